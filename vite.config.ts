@@ -1,0 +1,36 @@
+import { defineConfig } from "vite";
+import { corpusPlugin } from "./tools/vite/corpus";
+import { exactIndexPlugin } from "./tools/vite/exact-index";
+
+// The bundle is four documents that the host embeds verbatim; see tools/vite/*.
+export default defineConfig({
+  root: "ui",
+  publicDir: false,
+  plugins: [corpusPlugin(), exactIndexPlugin()],
+  build: {
+    outDir: "../dist",
+    emptyOutDir: true,
+  },
+  test: {
+    projects: [
+      {
+        extends: true,
+        test: {
+          name: "unit",
+          root: ".",
+          include: ["ui/**/*.test.ts", "ui/**/*.test.tsx", "tools/**/*.test.ts"],
+        },
+      },
+      {
+        test: {
+          name: "window",
+          root: ".",
+          include: ["tests/window/**/*.test.ts"],
+          testTimeout: 120_000,
+          hookTimeout: 120_000,
+          fileParallelism: false,
+        },
+      },
+    ],
+  },
+});
