@@ -1,3 +1,4 @@
+/// <reference types="vitest/config" />
 import { defineConfig } from "vite";
 import { corpusPlugin } from "./tools/vite/corpus";
 import { exactIndexPlugin } from "./tools/vite/exact-index";

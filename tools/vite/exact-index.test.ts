@@ -1,0 +1,170 @@
+import { existsSync } from "node:fs";
+import { mkdtemp, readdir, readFile, rm, writeFile, mkdir } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { dirname, join, relative, resolve } from "node:path";
+import { build } from "vite";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { exactIndexPlugin, findPageDocuments, type BundleEntry } from "./exact-index";
+
+const repo = resolve(import.meta.dirname, "../..");
+const suffix = "[A-Za-z0-9_-]{8}";
+
+async function listFiles(dir: string): Promise<string[]> {
+  const entries = await readdir(dir, { recursive: true, withFileTypes: true });
+  return entries
+    .filter((entry) => entry.isFile())
+    .map((entry) => relative(dir, join(entry.parentPath, entry.name)))
+    .sort();
+}
+
+/** Finds the one output file whose name matches, or says which files it looked through. */
+function pick(files: string[], pattern: RegExp): string {
+  const found = files.filter((file) => pattern.test(file));
+  if (found.length !== 1) {
+    throw new Error(`expected one file matching ${pattern}, found [${found.join(", ")}] in [${files.join(", ")}]`);
+  }
+  return found[0];
+}
+
+describe("findPageDocuments", () => {
+  const script: BundleEntry = { type: "chunk", fileName: "assets/index-a.js", isEntry: true };
+  const stylesheet: BundleEntry = { type: "asset", fileName: "assets/index-b.css" };
+  const logo: BundleEntry = { type: "asset", fileName: "assets/logo-c.png" };
+  const page: BundleEntry = { type: "asset", fileName: "index.html" };
+
+  it("names the entry script and the stylesheet, whatever else the bundle holds", () => {
+    expect(findPageDocuments({ page, logo, stylesheet, script })).toEqual({
+      script: "assets/index-a.js",
+      stylesheet: "assets/index-b.css",
+    });
+  });
+
+  it.each([
+    ["no script", [stylesheet, logo], /0 entry scripts \(none\)/],
+    [
+      "two entry scripts",
+      [script, { ...script, fileName: "assets/other-d.js" }, stylesheet],
+      /2 entry scripts \(assets\/index-a\.js, assets\/other-d\.js\)/,
+    ],
+    [
+      "a split-off chunk",
+      [script, { type: "chunk", fileName: "assets/lazy-e.js", isEntry: false }, stylesheet],
+      /extra script chunks \(assets\/lazy-e\.js\)/,
+    ],
+    ["no stylesheet", [script, logo], /0 stylesheets \(none\)/],
+    [
+      "two stylesheets",
+      [script, stylesheet, { type: "asset", fileName: "assets/more-f.css" }],
+      /2 stylesheets/,
+    ],
+  ] as const)("refuses a bundle with %s", (_case, entries, message) => {
+    const bundle = Object.fromEntries(entries.map((entry) => [entry.fileName, entry]));
+    expect(() => findPageDocuments(bundle)).toThrow(message);
+  });
+});
+
+describe("build with the repository's configuration", () => {
+  const corpusPluginReady = ["tools/vite/corpus.ts", "tools/vite/corpus/index.ts"].some((path) =>
+    existsSync(join(repo, path)),
+  );
+  let outDir = "";
+  let files: string[] = [];
+
+  beforeAll(async () => {
+    if (!corpusPluginReady) return;
+    outDir = await mkdtemp(join(tmpdir(), "orvanel-dist-"));
+    await build({
+      configFile: join(repo, "vite.config.ts"),
+      logLevel: "silent",
+      build: { outDir, emptyOutDir: true },
+    });
+    files = await listFiles(outDir);
+  }, 60_000);
+
+  afterAll(async () => {
+    if (outDir) await rm(outDir, { recursive: true, force: true });
+  });
+
+  it("writes the page, one script, one stylesheet and the logo, and nothing else", (ctx) => {
+    if (!corpusPluginReady) ctx.skip("the corpus plugin (tools/vite/corpus) is not in the repository yet");
+    expect(files).toHaveLength(4);
+    expect(files).toContain("index.html");
+    pick(files, new RegExp(`^assets/index-${suffix}\\.js$`));
+    pick(files, new RegExp(`^assets/index-${suffix}\\.css$`));
+    pick(files, new RegExp(`^assets/logo-${suffix}\\.png$`));
+  });
+
+  it("writes the page as exactly three lines naming the real script and stylesheet", async (ctx) => {
+    if (!corpusPluginReady) ctx.skip("the corpus plugin (tools/vite/corpus) is not in the repository yet");
+    const script = pick(files, /\.js$/);
+    const stylesheet = pick(files, /\.css$/);
+    const bytes = await readFile(join(outDir, "index.html"));
+    expect(bytes.toString("utf8")).toBe(
+      `<script type="module" crossorigin src="/${script}"></script>\n` +
+        `<link rel="stylesheet" crossorigin href="/${stylesheet}">\n` +
+        `<div id="root"></div>\r\n`,
+    );
+    expect(bytes.length).toBe(169);
+  });
+
+  it("emits the logo unchanged as a file and refers to it from the script by path", async (ctx) => {
+    if (!corpusPluginReady) ctx.skip("the corpus plugin (tools/vite/corpus) is not in the repository yet");
+    const logo = pick(files, /\.png$/);
+    const emitted = await readFile(join(outDir, logo));
+    expect(emitted.equals(await readFile(join(repo, "ui/assets/logo.png")))).toBe(true);
+    const script = await readFile(join(outDir, pick(files, /\.js$/)), "utf8");
+    expect(script).toContain(`/${logo}`);
+    expect(script).not.toContain("data:image/png");
+  });
+});
+
+describe("build of a small app with only this plugin", () => {
+  const roots: string[] = [];
+
+  afterAll(async () => {
+    await Promise.all(roots.map((root) => rm(root, { recursive: true, force: true })));
+  });
+
+  /** Builds an app made of the given source files, in memory, and lists what it would write. */
+  async function buildApp(sources: Record<string, string>): Promise<string[]> {
+    const root = await mkdtemp(join(tmpdir(), "orvanel-app-"));
+    roots.push(root);
+    for (const [path, text] of Object.entries(sources)) {
+      await mkdir(dirname(join(root, path)), { recursive: true });
+      await writeFile(join(root, path), text);
+    }
+    const output = await build({
+      configFile: false,
+      root,
+      logLevel: "silent",
+      publicDir: false,
+      plugins: [exactIndexPlugin()],
+      build: { write: false },
+    });
+    const [result] = Array.isArray(output) ? output : [output];
+    return (result as { output: BundleEntry[] }).output.map((entry) => entry.fileName).sort();
+  }
+
+  const page = '<script type="module" src="/src/main.js"></script>\n';
+
+  it("keeps a dynamically imported module inside the one script", async () => {
+    // Left to its defaults, the bundler would split later.js into a chunk that the page never names.
+    const names = await buildApp({
+      "index.html": page,
+      "src/main.js": 'import "./look.css";\nimport("./later.js").then((m) => m.run());\n',
+      "src/later.js": "export function run() { document.title = 'later'; }\n",
+      "src/look.css": "body { color: red; }\n",
+    });
+    expect(names).toHaveLength(3);
+    expect(names).toContain("index.html");
+    pick(names, new RegExp(`^assets/index-${suffix}\\.js$`));
+    pick(names, new RegExp(`^assets/index-${suffix}\\.css$`));
+  });
+
+  it("fails with a clear message when the app has no stylesheet", async () => {
+    const building = buildApp({ "index.html": page, "src/main.js": "document.title = 'plain';\n" });
+    await expect(building).rejects.toThrow(
+      /index\.html needs exactly one entry script and one stylesheet, but the bundle has 0 stylesheets/,
+    );
+  });
+});

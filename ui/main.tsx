@@ -1,0 +1,15 @@
+import { render } from "preact";
+import logoUrl from "./assets/logo.png";
+import "./styles.css";
+
+/** Stands in for the library window until the real shell is mounted here. */
+function Placeholder() {
+  return (
+    <main class="placeholder">
+      <img class="placeholder-logo" src={logoUrl} alt="" />
+      <p class="placeholder-name">Orvanel</p>
+    </main>
+  );
+}
+
+render(<Placeholder />, document.getElementById("root")!);
