@@ -1,0 +1,24 @@
+import corpusText from "virtual:corpus";
+import { deriveHymns, parseCorpus, type HymnRecord } from "./records";
+import { filterHymns, type Section } from "./search";
+
+/**
+ * All hymn records, in corpus order, derived once when the script starts. The list and its
+ * records are frozen: views hold references to them and never copy or change them.
+ */
+export const hymns: readonly HymnRecord[] = deriveHymns(parseCorpus(corpusText));
+
+/**
+ * The hymns the list pane shows: {@link filterHymns} over all hymn records, in corpus order.
+ * The shell recomputes it only when one of these six inputs changes.
+ */
+export function visibleHymns(
+  section: Section,
+  query: string,
+  favorites: readonly unknown[],
+  history: readonly { readonly id: number }[],
+  searchReference: boolean,
+  searchLyrics: boolean,
+): HymnRecord[] {
+  return filterHymns(hymns, section, query, favorites, history, searchReference, searchLyrics);
+}

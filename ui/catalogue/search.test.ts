@@ -1,0 +1,92 @@
+import { describe, expect, it } from "vitest";
+import { syntheticCorpus } from "./fixtures/synthetic-corpus";
+import { deriveHymns, type CorpusRecord } from "./records";
+import { filterHymns, matchesQuery, type Section } from "./search";
+
+// 193 records numbered 1 to 194 without 79, with no digit in any text: only numbers match digits.
+const numbered = deriveHymns(syntheticCorpus());
+
+// A few hand-made hymns for case, accents, the switches and line ends. The references use an en
+// dash, so only the empty reference (category " - ") holds a hyphen-minus.
+const sample = deriveHymns([
+  { id: 1, title: "Luz do dia", reference: "12 – Ó Deus", verses: ["Canto novo\\nde manhã", "Graça"], chorus: "Aleluia" },
+  { id: 2, title: "Sereia", reference: "", verses: ["Rio"], chorus: "" },
+  { id: 3, title: "Ó", reference: "40 – Hino", verses: [], chorus: "" },
+  { id: 4, title: "O vale", reference: "7 – Vale", verses: ["o\u0301rfão"], chorus: "" },
+] satisfies CorpusRecord[]);
+
+const ids = (records: readonly { id: number }[]) => records.map((record) => record.id);
+
+describe("matchesQuery by number", () => {
+  // Every id from 1 to 194 holding the digit 1, written out rather than computed.
+  const withOne = [1, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 31, 41, 51, 61, 71, 81, 91];
+  for (let id = 100; id <= 194; id++) withOne.push(id);
+
+  it.each<[string, number[]]>([
+    ["1", withOne],
+    ["79", [179]],
+    ["01", [101]],
+    ["12 ", []],
+    ["194", [194]],
+  ])("%j matches the numbers %j", (query, expected) => {
+    const matched = numbered.filter((hymn) => matchesQuery(hymn, query, true, true));
+    expect(ids(matched)).toEqual(expected);
+  });
+
+  it("finds 114 numbers holding the digit 1", () => {
+    expect(withOne).toHaveLength(114);
+  });
+});
+
+describe("matchesQuery on texts", () => {
+  it.each<[string, string, boolean, boolean, number[]]>([
+    ["the empty query", "", false, false, [1, 2, 3, 4]],
+    ["any letter case", "LUZ DO", false, false, [1]],
+    ["an accented capital by its small letter", "ó", false, false, [3]],
+    ["an accented small letter by its capital", "Ó", false, false, [3]],
+    ["accents, which matter", "o", false, false, [1, 4]],
+    ["no composed and decomposed forms", "órfão", false, true, []],
+    ["the reference, switch on", "deus", true, false, [1]],
+    ["the reference, switch off", "deus", false, true, []],
+    ["' - ', the category of an empty reference", " - ", true, false, [2]],
+    ["'-', the category of an empty reference", "-", true, false, [2]],
+    ["' ', the category of an empty reference", " ", true, false, [1, 2, 3, 4]],
+    ["' ' with the reference switch off", " ", false, false, [1, 4]],
+    ["a verse line, switch on", "graça", false, true, [1]],
+    ["a chorus line, switch on", "ALELUIA", false, true, [1]],
+    ["a verse line, switch off", "graça", true, false, []],
+    ["a query spanning a line end", "novo de", true, true, []],
+    ["a query holding the separator", "novo\\nde", true, true, []],
+    ["no trimming", " luz", true, true, []],
+  ])("sees %s", (_name, query, searchReference, searchLyrics, expected) => {
+    const matched = sample.filter((hymn) => matchesQuery(hymn, query, searchReference, searchLyrics));
+    expect(ids(matched)).toEqual(expected);
+  });
+});
+
+describe("filterHymns", () => {
+  it("lists every record, the same objects in corpus order, for the empty query", () => {
+    const listed = filterHymns(numbered, "library", "", [], [], true, true);
+    expect(listed).toHaveLength(193);
+    listed.forEach((hymn, index) => expect(hymn).toBe(numbered[index]));
+  });
+
+  it.each<[string, Section, string, unknown[], number[], number[]]>([
+    ["favorites in corpus order, unknown and repeated ids ignored", "favorites", "", [194, 79, 3, 3, 12], [], [3, 12, 194]],
+    ["favorites that are not numbers naming no hymn", "favorites", "", ["3", null, { id: 4 }, [5], 6], [], [6]],
+    ["no favorites", "favorites", "", [], [1, 2], []],
+    ["history in corpus order, newest first or not", "history", "", [], [12, 3, 79, 12], [3, 12]],
+    ["the query within favorites", "favorites", "19", [1, 19, 119, 190], [], [19, 119, 190]],
+    ["the query within the history", "history", "2", [], [2, 3, 12, 20], [2, 12, 20]],
+    ["the library ignoring favorites and history", "library", "79", [1], [2], [179]],
+    ["settings listing like the library", "settings", "101", [1], [2], [101]],
+  ])("lists %s", (_name, section, query, favorites, historyIds, expected) => {
+    const history = historyIds.map((id, index) => ({ id, timestamp: 1_000 - index }));
+    expect(ids(filterHymns(numbered, section, query, favorites, history, true, true))).toEqual(expected);
+  });
+
+  it("applies the switches within a section", () => {
+    expect(ids(filterHymns(sample, "favorites", "deus", [2, 1], [], true, true))).toEqual([1]);
+    expect(ids(filterHymns(sample, "favorites", "deus", [2, 1], [], false, true))).toEqual([]);
+  });
+});

@@ -1,0 +1,50 @@
+// The search predicate and the section filter behind the hymn list. Both are pure; the shell
+// caches the result and recomputes it only when one of the inputs changes.
+
+import type { HymnRecord } from "./records";
+
+/** The destinations of the navigation sidebar; also the filter of the hymn list. */
+export type Section = "library" | "favorites" | "history" | "settings";
+
+/**
+ * Whether `hymn` matches `query`. The query is lower-cased with the locale-independent Unicode
+ * mapping ("Ó" finds "ó"), never trimmed, accent-folded or normalised, and tested as a plain
+ * substring of the title, the number, the category (when `searchReference` is on) and each lyric
+ * line by itself (when `searchLyrics` is on), so a query never spans two lines. The empty query
+ * matches every hymn. The costly lyrics test comes last.
+ */
+export function matchesQuery(
+  hymn: HymnRecord,
+  query: string,
+  searchReference: boolean,
+  searchLyrics: boolean,
+): boolean {
+  const needle = query.toLowerCase();
+  if (hymn.title.toLowerCase().includes(needle)) return true;
+  if (hymn.number.includes(needle)) return true;
+  if (searchReference && hymn.category.toLowerCase().includes(needle)) return true;
+  return searchLyrics && hymn.lyrics.some((line) => line.toLowerCase().includes(needle));
+}
+
+/**
+ * The records of `records` to list for `section`, in corpus order: those that match the query,
+ * narrowed in "favorites" to ids in `favorites` and in "history" to ids with a history entry.
+ * Elements of `favorites` that are not numbers name no hymn; repeated ids list a hymn once.
+ */
+export function filterHymns(
+  records: readonly HymnRecord[],
+  section: Section,
+  query: string,
+  favorites: readonly unknown[],
+  history: readonly { readonly id: number }[],
+  searchReference: boolean,
+  searchLyrics: boolean,
+): HymnRecord[] {
+  // Sets compare by SameValueZero, so a stored "1" (a string) never equals the id 1.
+  let allowed: ReadonlySet<unknown> | undefined;
+  if (section === "favorites") allowed = new Set(favorites);
+  else if (section === "history") allowed = new Set(history.map((entry) => entry.id));
+  return records.filter(
+    (hymn) => (allowed === undefined || allowed.has(hymn.id)) && matchesQuery(hymn, query, searchReference, searchLyrics),
+  );
+}

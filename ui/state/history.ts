@@ -1,0 +1,97 @@
+// The reading history: which hymns were opened from the list, and when, newest first.
+
+/** One view of a hymn; `timestamp` is in milliseconds since 1970-01-01 00:00:00 UTC. */
+export interface HistoryEntry {
+  readonly id: number;
+  readonly timestamp: number;
+}
+
+/** How many entries a view leaves at most. */
+export const HISTORY_LIMIT = 8;
+
+/** The value under "history" when the store has none: bare ids, converted by {@link historyFromStored}. */
+export const DEFAULT_HISTORY: readonly number[] = Object.freeze([1, 3, 5]);
+
+/**
+ * The history from the value read under "history". A value that is not an array gives the empty
+ * history. Each element is judged by itself: a bare number (the older stored form) becomes an
+ * entry stamped with `now()` at its conversion; an object whose "id" and "timestamp" are both
+ * numbers becomes an entry of those two; anything else is dropped. Nothing is sorted, cut to the
+ * limit or de-duplicated: a view tidies the history, loading does not.
+ *
+ * Numbers are taken as given, whole or not and however large: the application only ever writes
+ * whole numbers, so others come from outside, and taking them costs nothing. An id that is not
+ * whole equals no hymn id, so like an id that names no hymn it lists no row and leaves at a later
+ * view; a fractional timestamp is harmless because a label rounds the age down anyway. Rounding
+ * or dropping them would only add rules that no user would ever see at work.
+ */
+export function historyFromStored(value: unknown, now: () => number): HistoryEntry[] {
+  if (!Array.isArray(value)) return [];
+  const entries: HistoryEntry[] = [];
+  for (const element of value) {
+    if (typeof element === "number") {
+      entries.push({ id: element, timestamp: now() });
+    } else if (typeof element === "object" && element !== null) {
+      const { id, timestamp } = element as { id?: unknown; timestamp?: unknown };
+      if (typeof id === "number" && typeof timestamp === "number") entries.push({ id, timestamp });
+    }
+  }
+  return entries;
+}
+
+/**
+ * Reads the history through `readStored` (the store's `loadStored`) under "history", with the
+ * default bare ids 1, 3 and 5; see {@link historyFromStored}.
+ */
+export function loadHistory(
+  readStored: (key: string, defaultValue: unknown) => unknown,
+  now: () => number,
+): HistoryEntry[] {
+  return historyFromStored(readStored("history", DEFAULT_HISTORY), now);
+}
+
+/**
+ * The history after opening hymn `id` at time `now`: a new entry first, then the older entries of
+ * other hymns in their order, at most {@link HISTORY_LIMIT} in all. Every earlier entry of `id`
+ * goes, so opening a hymn again only refreshes its time.
+ */
+export function recordView(history: readonly HistoryEntry[], id: number, now: number): HistoryEntry[] {
+  return [{ id, timestamp: now }, ...history.filter((entry) => entry.id !== id)].slice(0, HISTORY_LIMIT);
+}
+
+/** Whether hymn `id` has at least one history entry. */
+export function isInHistory(history: readonly HistoryEntry[], id: number): boolean {
+  return history.some((entry) => entry.id === id);
+}
+
+const LABEL_UNITS: ReadonlyArray<readonly [word: string, seconds: number]> = [
+  ["ano", 31_536_000],
+  ["mês", 2_592_000],
+  ["semana", 604_800],
+  ["dia", 86_400],
+  ["hora", 3_600],
+  ["minuto", 60],
+];
+
+/**
+ * How long ago `timestamp` was, against the clock value `now`: "Visto agora" under a minute
+ * (a future timestamp included), else "Visto há {count} {unit} atrás" in the largest unit that
+ * fits, rounded down. The plural only appends "s", for every unit, so two months read "mêss".
+ */
+export function seenLabel(timestamp: number, now: number): string {
+  const age = Math.max(0, Math.floor((now - timestamp) / 1000));
+  const unit = LABEL_UNITS.find(([, seconds]) => seconds <= age);
+  if (unit === undefined) return "Visto agora";
+  const [word, seconds] = unit;
+  const count = Math.floor(age / seconds);
+  return `Visto há ${count} ${word}${count === 1 ? "" : "s"} atrás`;
+}
+
+/**
+ * The time tag of hymn `id` in the history section: {@link seenLabel} of its first entry. With no
+ * entry, or an entry stamped 0, the clock's own value stands in, so the tag reads "Visto agora".
+ */
+export function historyLabel(history: readonly HistoryEntry[], id: number, now: number): string {
+  const timestamp = history.find((entry) => entry.id === id)?.timestamp;
+  return seenLabel(timestamp === undefined || timestamp === 0 ? now : timestamp, now);
+}

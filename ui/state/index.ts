@@ -1,0 +1,25 @@
+// Reader state: the preference store, the favourites and the reading history.
+export { favoriteCount, favoritesFromStored, isFavorite, toggleFavorite } from "./favorites";
+export type { Favorites } from "./favorites";
+export {
+  DEFAULT_HISTORY,
+  HISTORY_LIMIT,
+  historyFromStored,
+  historyLabel,
+  isInHistory,
+  loadHistory,
+  recordView,
+  seenLabel,
+} from "./history";
+export type { HistoryEntry } from "./history";
+export {
+  STORED_DEFAULTS,
+  STORED_KEYS,
+  isSwitchOn,
+  loadPreferences,
+  writePreference,
+  writePreferences,
+} from "./preferences";
+export type { ReadStored, StoredKey, StoredValues, WriteStored } from "./preferences";
+export { loadStored, useStore, writeStored } from "./storage";
+export type { KeyValueStore } from "./storage";
