@@ -1,0 +1,44 @@
+#include "shell/web_context.hpp"
+
+#include "core/identity.hpp"
+#include "shell/scheme_handler.hpp"
+#include "shell/shell_state.hpp"
+#include "shell/test_host.hpp"
+
+namespace orvanel {
+namespace {
+
+std::string under(const char* base) {
+    const gchar_ptr path{g_build_filename(base, std::string{app_identifier}.c_str(), nullptr)};
+    return path.get();
+}
+
+}  // namespace
+
+std::string app_data_folder() {
+    return under(g_get_user_data_dir());
+}
+
+gobject_ptr<WebKitWebContext> create_web_context(shell_state& state) {
+    const std::string data_folder = app_data_folder();
+    const std::string cache_folder = under(g_get_user_cache_dir());
+    const auto data_manager = adopt(
+        webkit_website_data_manager_new("base-data-directory", data_folder.c_str(),
+                                        "base-cache-directory", cache_folder.c_str(), nullptr));
+    auto context = adopt(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+
+    // Deliberately not registered as local, secure or CORS-enabled: registering it as local
+    // makes WebKit refuse the page's crossorigin module script and stylesheet.
+    webkit_web_context_register_uri_scheme(
+        context.get(), std::string{app_scheme}.c_str(), on_uri_scheme_request,
+        // GLib's user data is not const; the handler only reads the table.
+        const_cast<asset_table*>(state.context->assets),  // NOLINT(*-const-cast)
+        nullptr);
+
+#if ORVANEL_TEST_HOST
+    enable_automation(state, context.get());
+#endif
+    return context;
+}
+
+}  // namespace orvanel

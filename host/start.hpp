@@ -1,0 +1,10 @@
+#pragma once
+
+namespace orvanel {
+
+/// The host's start routine: builds the application context on a worker thread with a large
+/// stack, then runs the desktop shell with it on the calling thread. Returns the process's exit
+/// status: the shell's after a normal close, or 101 after one line on stderr when start-up fails.
+int start() noexcept;
+
+}  // namespace orvanel

@@ -1,0 +1,80 @@
+#include "tools/dist_layout.hpp"
+
+#include <algorithm>
+
+namespace orvanel {
+namespace {
+
+struct document_kind {
+    std::string_view description;
+    std::string_view prefix;
+    std::string_view extension;
+    bool hashed;
+};
+
+// The content hash that the front-end build puts between base name and extension.
+constexpr std::size_t hash_length = 8;
+
+constexpr std::array<document_kind, 4> kinds{{
+    {"page", "index", ".html", false},
+    {"script", "assets/index", ".js", true},
+    {"stylesheet", "assets/index", ".css", true},
+    {"logo", "assets/logo", ".png", true},
+}};
+
+bool is_hash_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+}
+
+bool matches(const document_kind& kind, std::string_view file) {
+    if (!file.starts_with(kind.prefix) || !file.ends_with(kind.extension)) {
+        return false;
+    }
+    std::string_view middle = file.substr(kind.prefix.size());
+    middle.remove_suffix(kind.extension.size());
+    if (!kind.hashed) {
+        return middle.empty();
+    }
+    return middle.size() == 1 + hash_length && middle.front() == '-' &&
+           std::ranges::all_of(middle.substr(1), is_hash_char);
+}
+
+std::string pattern_of(const document_kind& kind) {
+    std::string pattern{kind.prefix};
+    if (kind.hashed) {
+        pattern += "-*";
+    }
+    pattern += kind.extension;
+    return pattern;
+}
+
+}  // namespace
+
+dist_layout check_dist_layout(std::string_view folder_name, std::vector<std::string> files) {
+    dist_layout layout;
+    const std::string folder{folder_name};
+    std::ranges::sort(files);
+
+    for (const auto& file : files) {
+        const auto* const kind =
+            std::ranges::find_if(kinds, [&](const auto& k) { return matches(k, file); });
+        const auto index = static_cast<std::size_t>(kind - kinds.begin());
+        if (kind == kinds.end() || !layout.documents.at(index).empty()) {
+            layout.error = folder;
+            layout.error.append("/").append(file).append(": unexpected document");
+            return layout;
+        }
+        layout.documents.at(index) = file;
+    }
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (layout.documents.at(i).empty()) {
+            layout.error = folder + ": no " + std::string{kinds.at(i).description} + " " +
+                           pattern_of(kinds.at(i));
+            return layout;
+        }
+    }
+    return layout;
+}
+
+}  // namespace orvanel

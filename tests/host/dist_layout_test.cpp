@@ -1,0 +1,86 @@
+#include "tools/dist_layout.hpp"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace orvanel {
+namespace {
+
+const std::vector<std::string> complete{
+    "index.html",
+    "assets/index-CATKA8Bj.js",
+    "assets/index-vrn_K5p-.css",
+    "assets/logo-CMHWwXVe.png",
+};
+
+std::vector<std::string> with(std::vector<std::string> files, const std::string& extra) {
+    files.push_back(extra);
+    return files;
+}
+
+std::vector<std::string> without(std::vector<std::string> files, const std::string& missing) {
+    std::erase(files, missing);
+    return files;
+}
+
+TEST(check_dist_layout, sorts_a_complete_build_into_page_script_stylesheet_logo) {
+    // Listing order must not matter.
+    const dist_layout layout = check_dist_layout("dist", {complete.rbegin(), complete.rend()});
+    EXPECT_EQ(layout.error, "");
+    EXPECT_EQ(layout.documents, (std::array<std::string, 4>{
+                                    "index.html", "assets/index-CATKA8Bj.js",
+                                    "assets/index-vrn_K5p-.css", "assets/logo-CMHWwXVe.png"}));
+}
+
+struct layout_case {
+    const char* name;
+    std::vector<std::string> files;
+    std::string expected_error;
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const layout_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class check_dist_layout_test : public testing::TestWithParam<layout_case> {};
+
+TEST_P(check_dist_layout_test, names_the_problem_in_one_line) {
+    EXPECT_EQ(check_dist_layout("dist", GetParam().files).error, GetParam().expected_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    problems, check_dist_layout_test,
+    testing::Values(
+        layout_case{"extra_file", with(complete, "assets/foo.txt"),
+                    "dist/assets/foo.txt: unexpected document"},
+        layout_case{"source_map", with(complete, "assets/index-CATKA8Bj.js.map"),
+                    "dist/assets/index-CATKA8Bj.js.map: unexpected document"},
+        layout_case{"second_script", with(complete, "assets/index-AAAAAAAA.js"),
+                    "dist/assets/index-CATKA8Bj.js: unexpected document"},
+        layout_case{"page_in_subfolder", with(complete, "assets/index.html"),
+                    "dist/assets/index.html: unexpected document"},
+        layout_case{"hash_too_short",
+                    with(without(complete, "assets/logo-CMHWwXVe.png"), "assets/logo-CMHWwXV.png"),
+                    "dist/assets/logo-CMHWwXV.png: unexpected document"},
+        layout_case{"hash_with_dot",
+                    with(without(complete, "assets/logo-CMHWwXVe.png"), "assets/logo-CMHW.Xve.png"),
+                    "dist/assets/logo-CMHW.Xve.png: unexpected document"},
+        layout_case{"script_outside_assets",
+                    with(without(complete, "assets/index-CATKA8Bj.js"), "index-CATKA8Bj.js"),
+                    "dist/index-CATKA8Bj.js: unexpected document"},
+        layout_case{"no_page", without(complete, "index.html"), "dist: no page index.html"},
+        layout_case{"no_script", without(complete, "assets/index-CATKA8Bj.js"),
+                    "dist: no script assets/index-*.js"},
+        layout_case{"no_stylesheet", without(complete, "assets/index-vrn_K5p-.css"),
+                    "dist: no stylesheet assets/index-*.css"},
+        layout_case{"no_logo", without(complete, "assets/logo-CMHWwXVe.png"),
+                    "dist: no logo assets/logo-*.png"},
+        layout_case{"empty", {}, "dist: no page index.html"}),
+    [](const auto& info) { return std::string{info.param.name}; });
+
+}  // namespace
+}  // namespace orvanel
