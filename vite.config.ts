@@ -1,7 +1,7 @@
 /// <reference types="vitest/config" />
 import { defineConfig } from "vite";
-import { corpusPlugin } from "./tools/vite/corpus";
-import { exactIndexPlugin } from "./tools/vite/exact-index";
+import { corpusPlugin } from "./tools/vite/corpus.ts";
+import { exactIndexPlugin } from "./tools/vite/exact-index.ts";
 
 // The bundle is four documents that the host embeds verbatim; see tools/vite/*.
 export default defineConfig({

@@ -2,7 +2,7 @@ import { readFileSync } from "node:fs";
 import { basename, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import type { Plugin } from "vite";
-import { validateCorpus } from "./validate-corpus";
+import { validateCorpus } from "./validate-corpus.ts";
 
 /** The module id under which the script imports the corpus text. */
 export const CORPUS_MODULE_ID = "virtual:corpus";

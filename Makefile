@@ -1,0 +1,29 @@
+# Orvanel: `make run` builds and starts the hymnal, `make test` builds it and runs every test suite.
+# Both install what a fresh Debian 12 machine lacks first (scripts/setup.sh).
+#
+# CORPUS=/path/to/hymns.json compiles another hymn collection in place of data/hymns.json.
+
+SHELL := /bin/bash
+.DEFAULT_GOAL := build
+CORPUS ?=
+
+.PHONY: setup build run test clean
+
+setup:
+	@scripts/setup.sh
+
+build: setup
+	$(if $(CORPUS),CORPUS='$(CORPUS)' )npx vite build
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake --build build -j$$(nproc)
+
+# The check comes after the build so that `make run` without a display still leaves a fresh build.
+run: build
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then echo "orvanel: no display (DISPLAY and WAYLAND_DISPLAY are unset); run it under Xvfb instead: xvfb-run -a make run" >&2; exit 1; fi
+	exec build/orvanel
+
+test: build
+	@scripts/test.sh
+
+clean:
+	rm -rf build dist

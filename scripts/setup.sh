@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Brings a Debian 12 machine that has git, a compiler and Node.js up to what Orvanel's build and tests
+# need. A machine that already has everything does no network access at all: apt is asked only for
+# packages dpkg does not know as installed, and npm only when node_modules is missing or stale.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+apt_packages=(
+  build-essential cmake pkg-config
+  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libgtest-dev
+  xvfb xauth x11-utils xdotool imagemagick dbus
+  webkit2gtk-driver chromium sqlite3 binutils-mingw-w64-x86-64 fonts-dejavu-core
+)
+
+# dpkg-query prints a status line for every package it knows and exits non-zero when some are
+# unknown; both cases only tell us which ones still need installing.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${apt_packages[@]}" 2>/dev/null || true)
+missing=()
+for package in "${apt_packages[@]}"; do
+  if ! grep -qx "$package install ok installed" <<<"$installed"; then
+    missing+=("$package")
+  fi
+done
+
+if ((${#missing[@]} > 0)); then
+  as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    as_root=(sudo)
+  fi
+  echo "setup: installing ${missing[*]}"
+  "${as_root[@]}" apt-get update
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if ! command -v npm >/dev/null; then
+  echo "setup: npm not found; Orvanel's build needs Node.js 20 or later with npm" >&2
+  exit 1
+fi
+
+# npm ci writes node_modules/.package-lock.json last, so its age tells whether the installed tree
+# still matches the lock file.
+if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  echo "setup: installing npm packages"
+  npm ci --no-audit --no-fund
+fi

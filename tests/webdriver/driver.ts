@@ -1,0 +1,106 @@
+/**
+ * Drives the real Orvanel window through WebKitWebDriver. The driver starts the test host
+ * (build/orvanel-test-host, which allows automation) in a private desktop session, so a test gets
+ * the app exactly as a user would, with WebDriver's view into the page.
+ *
+ *   const app = await startWebDriver();
+ *   try {
+ *     expect(await app.driver.executeScript("return location.origin")).toBe("orvanel://localhost");
+ *   } finally {
+ *     await app.dispose();
+ *   }
+ */
+import { createServer } from "node:net";
+import { Capabilities, WebDriver } from "selenium-webdriver";
+import { Executor, HttpClient } from "selenium-webdriver/http/index.js";
+import { AppProcess, DesktopSession, requireExecutable, testHostPath, waitFor } from "../window/harness";
+
+export const WEBDRIVER_BINARY = "/usr/bin/WebKitWebDriver";
+
+export interface WebDriverOptions {
+  /** A desktop session to run in; by default a new one, disposed with the driver. */
+  session?: DesktopSession;
+  /** Source of a user script the test host injects at document start into every page. */
+  userScript?: string;
+  /** Further environment for the test host. */
+  env?: Record<string, string>;
+}
+
+export interface DrivenApp {
+  driver: WebDriver;
+  session: DesktopSession;
+  /** The WebKitWebDriver process; its output explains a failed session start. */
+  server: AppProcess;
+  /** Ends the WebDriver session (closing the app), stops the driver and, if owned, the session. */
+  dispose(): Promise<void>;
+}
+
+async function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const address = server.address();
+      server.close(() => (typeof address === "object" && address ? resolve(address.port) : reject(new Error("no port"))));
+    });
+  });
+}
+
+async function listening(url: string): Promise<true | undefined> {
+  try {
+    const response = await fetch(`${url}/status`);
+    return response.ok ? true : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+/** Starts WebKitWebDriver and a WebDriver session on the test host. */
+export async function startWebDriver({ session, userScript, env = {} }: WebDriverOptions = {}): Promise<DrivenApp> {
+  requireExecutable(testHostPath);
+  requireExecutable(WEBDRIVER_BINARY);
+  const owned = session === undefined;
+  const desktop = session ?? (await DesktopSession.start());
+  let server: AppProcess | undefined;
+  try {
+    // The driver launches the test host itself, with its own environment: anything the host
+    // should see has to be given to the driver. WebDriver screenshots never complete while the
+    // DMA-BUF renderer is off, which the host does unless the variable is already set.
+    const hostEnv: Record<string, string> = { WEBKIT_DISABLE_DMABUF_RENDERER: "0", ...env };
+    if (userScript !== undefined) {
+      hostEnv.ORVANEL_TEST_USER_SCRIPT = desktop.writeFile(`user-script-${Date.now()}.js`, userScript);
+    }
+    const port = await freePort();
+    server = desktop.launch(WEBDRIVER_BINARY, { args: [`--port=${port}`], env: hostEnv });
+    const url = `http://127.0.0.1:${port}`;
+    const driverProcess = server;
+    await waitFor(`WebKitWebDriver to listen on port ${port}`, async () => {
+      if (!driverProcess.running) throw new Error(`WebKitWebDriver ended: ${driverProcess.describe()}`);
+      return listening(url);
+    }, { timeoutMs: 15_000, intervalMs: 50 });
+
+    const capabilities = new Capabilities({
+      "webkitgtk:browserOptions": { binary: testHostPath, args: [] },
+    });
+    const driver = WebDriver.createSession(new Executor(new HttpClient(url)), capabilities);
+    await driver.getSession().catch((error: Error) => {
+      throw new Error(`WebKitWebDriver could not start a session on ${testHostPath}: ${error.message}; ${driverProcess.describe()}`);
+    });
+
+    return {
+      driver,
+      session: desktop,
+      server: driverProcess,
+      dispose: async () => {
+        await driver.quit().catch(() => undefined);
+        driverProcess.kill("SIGTERM");
+        await driverProcess.waitForExit(10_000).catch(() => driverProcess.kill("SIGKILL"));
+        if (owned) await desktop.dispose();
+      },
+    };
+  } catch (error) {
+    server?.kill("SIGKILL");
+    if (owned) await desktop.dispose();
+    throw error;
+  }
+}
