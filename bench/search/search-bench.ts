@@ -21,7 +21,8 @@ const QUERIES: ReadonlyArray<readonly [label: string, query: string]> = [
   ["a common word", "senhor"],
   ["a number", "12"],
   ["a phrase that matches nothing", "zzq nenhum hino tem isto"],
-  ["a 30-character phrase", "o senhor é a luz do meu abrigo"],
+  // A line of the shipped collection: the whole lyrics scan runs until the one hymn that has it.
+  ["a 30-character phrase", "o sol dourou a serra e o vale;"],
 ];
 
 function loadHymns(): { hymns: readonly HymnRecord[]; source: string } {
