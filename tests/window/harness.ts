@@ -7,6 +7,7 @@
  * Waits poll a condition until a deadline; on timeout they say what was not found and what was
  * seen instead.
  */
+import { afterEach, beforeEach } from "vitest";
 import { spawn, execFile, type ChildProcess } from "node:child_process";
 import { createHash } from "node:crypto";
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -563,4 +564,23 @@ ${body}
   });
 })();
 `;
+}
+
+/**
+ * Gives every test of the enclosing `describe` a desktop session of its own, started before the
+ * test and disposed of after it. Call the returned function inside a test to get the session.
+ */
+export function useDesktopSession(): () => DesktopSession {
+  let session: DesktopSession | undefined;
+  beforeEach(async () => {
+    session = await DesktopSession.start();
+  });
+  afterEach(async () => {
+    await session?.dispose();
+    session = undefined;
+  });
+  return () => {
+    if (!session) throw new Error("no desktop session: useDesktopSession() belongs in a describe block");
+    return session;
+  };
 }

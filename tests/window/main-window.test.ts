@@ -1,19 +1,12 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { type AppProcess, BRAND_TEAL, DesktopSession, productPath } from "./harness";
+import { describe, expect, it } from "vitest";
+import { type AppProcess, BRAND_TEAL, productPath, useDesktopSession } from "./harness";
 
 describe("the main window", () => {
-  let session: DesktopSession;
-
-  beforeEach(async () => {
-    session = await DesktopSession.start();
-  });
-
-  afterEach(async () => {
-    await session?.dispose();
-  });
+  const desktop = useDesktopSession();
 
   /** Waits for the app's one window and for the page to paint the sidebar down its left edge. */
   async function openedWindow(app: AppProcess): Promise<string> {
+    const session = desktop();
     const [window] = await session.waitForWindows(1, app);
     const { x, y, height } = await session.geometry(window);
     await session.waitForPixel(x + 8, y + Math.floor(height / 2), BRAND_TEAL, "the page painting its sidebar");
@@ -21,6 +14,7 @@ describe("the main window", () => {
   }
 
   it("opens one 1440x900 window titled Orvanel, with its minimum size, icon and class, and shows the page", async () => {
+    const session = desktop();
     const app = session.launch(productPath);
     const window = await openedWindow(app);
 
@@ -43,6 +37,7 @@ describe("the main window", () => {
   });
 
   it("ends the process with status 0 when the window is closed", async () => {
+    const session = desktop();
     const app = session.launch(productPath);
     const window = await openedWindow(app);
 
@@ -51,6 +46,7 @@ describe("the main window", () => {
   });
 
   it("ignores command-line arguments, even those GTK and GApplication understand", async () => {
+    const session = desktop();
     const app = session.launch(productPath, {
       args: ["--help", "--version", "--display=:9999", "--gapplication-service", "http://127.0.0.1:9/", "/nonexistent.html"],
     });

@@ -1,18 +1,11 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { DesktopSession, PAGE_URL, pageScript, testHostPath } from "./harness";
+import { describe, expect, it } from "vitest";
+import { PAGE_URL, pageScript, testHostPath, useDesktopSession } from "./harness";
 
 describe("navigation away from the app", () => {
-  let session: DesktopSession;
-
-  beforeEach(async () => {
-    session = await DesktopSession.start();
-  });
-
-  afterEach(async () => {
-    await session?.dispose();
-  });
+  const desktop = useDesktopSession();
 
   it("is refused, for the page itself and for new windows", async () => {
+    const session = desktop();
     // Port 9 on loopback refuses connections: nothing leaves the machine even if a load starts.
     const script = session.writeFile("leave.js", pageScript(`
       location.href = "http://127.0.0.1:9/";

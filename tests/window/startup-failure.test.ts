@@ -1,22 +1,15 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { DesktopSession, testHostPath } from "./harness";
+import { describe, expect, it } from "vitest";
+import { testHostPath, useDesktopSession } from "./harness";
 
 describe("a failure during start-up", () => {
-  let session: DesktopSession;
-
-  beforeEach(async () => {
-    session = await DesktopSession.start();
-  });
-
-  afterEach(async () => {
-    await session?.dispose();
-  });
+  const desktop = useDesktopSession();
 
   it.each([
     { fault: "thread", line: /^unable to create thread with 8MiB stack: \S/, windowless: true },
     { fault: "context", line: /generated application context.*fail|fail.*generated application context/i, windowless: true },
     { fault: "run", line: /^error while running Orvanel: \S/, windowless: false },
   ])("of $fault ends the process with status 101 after one line on stderr", async ({ fault, line, windowless }) => {
+    const session = desktop();
     const maps = await session.watchMaps();
     const app = session.launch(testHostPath, { env: { ORVANEL_INJECT_FAULT: fault } });
     const status = await app.waitForExit(30_000);

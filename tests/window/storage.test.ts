@@ -1,20 +1,13 @@
 import { randomUUID } from "node:crypto";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { DesktopSession, pageScript, testHostPath } from "./harness";
+import { describe, expect, it } from "vitest";
+import { pageScript, testHostPath, useDesktopSession } from "./harness";
 
 describe("the page's localStorage", () => {
-  let session: DesktopSession;
-
-  beforeEach(async () => {
-    session = await DesktopSession.start();
-  });
-
-  afterEach(async () => {
-    await session?.dispose();
-  });
+  const desktop = useDesktopSession();
 
   /** One run of the app with `script` in its page, ended by closing the window. */
   async function runWith(name: string, script: string): Promise<void> {
+    const session = desktop();
     const app = session.launch(testHostPath, {
       env: { ORVANEL_TEST_USER_SCRIPT: session.writeFile(name, pageScript(script)) },
     });
@@ -24,6 +17,7 @@ describe("the page's localStorage", () => {
   }
 
   it("keeps what the page stored across a restart", async () => {
+    const session = desktop();
     const value = randomUUID();
     await runWith("write.js", `
       if (localStorage.getItem("probe") === null) localStorage.setItem("probe", ${JSON.stringify(value)});
