@@ -24,6 +24,16 @@ export default defineConfig({
       },
       {
         test: {
+          name: "browser",
+          root: ".",
+          include: ["tests/browser/**/*.test.ts"],
+          testTimeout: 60_000,
+          hookTimeout: 60_000,
+          fileParallelism: false,
+        },
+      },
+      {
+        test: {
           name: "window",
           root: ".",
           include: ["tests/window/**/*.test.ts"],

@@ -1,0 +1,95 @@
+/**
+ * The built document in Debian's Chromium, driven by Playwright: one browser and one server per
+ * test file, a fresh context (so a fresh store) per test.
+ *
+ *   const app = useApp();
+ *   it("lists every hymn", async () => {
+ *     const page = await app().open();
+ *     await expect.poll(() => page.locator(".hymn-sidebar-item").count()).toBe(193);
+ *   });
+ *
+ * Every request that leaves loopback is refused at once, as on a machine with no network: the
+ * web fonts fall back and nothing waits for them.
+ */
+import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+import { afterAll, afterEach, beforeAll } from "vitest";
+import { serveDist, type DistServer } from "./server";
+
+export const CHROMIUM = "/usr/bin/chromium";
+
+export interface OpenOptions {
+  /** Values planted in the store before the page first loads, as raw text by key. */
+  stored?: Record<string, string>;
+  viewport?: { width: number; height: number };
+  /** Installs Playwright's controlled clock at this time (ms since the epoch) before the page loads. */
+  clockAt?: number;
+}
+
+export interface App {
+  readonly server: DistServer;
+  readonly browser: Browser;
+  /** Opens the document in a new context; the context is closed after the test. */
+  open(options?: OpenOptions): Promise<Page>;
+  /** The store's raw text by key, as the page sees it now. */
+  stored(page: Page): Promise<Record<string, string>>;
+}
+
+/** Sets up the browser and server for the test file; call at the top of a describe or the file. */
+export function useApp(): () => App {
+  let server: DistServer | undefined;
+  let browser: Browser | undefined;
+  const contexts: BrowserContext[] = [];
+
+  beforeAll(async () => {
+    server = await serveDist();
+    browser = await chromium.launch({ executablePath: CHROMIUM, args: ["--no-sandbox"] });
+  });
+
+  afterEach(async () => {
+    await Promise.all(contexts.splice(0).map((context) => context.close()));
+  });
+
+  afterAll(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+
+  return () => {
+    if (!server || !browser) throw new Error("useApp() must be called where beforeAll runs (top of a file or describe)");
+    const origin = server.origin;
+    const openBrowser = browser;
+    return {
+      server,
+      browser,
+      async open({ stored, viewport = { width: 1440, height: 900 }, clockAt }: OpenOptions = {}) {
+        const context = await openBrowser.newContext({
+          viewport,
+          storageState: {
+            cookies: [],
+            origins: stored
+              ? [{ origin, localStorage: Object.entries(stored).map(([name, value]) => ({ name, value })) }]
+              : [],
+          },
+        });
+        contexts.push(context);
+        await context.route(
+          (url) => !url.href.startsWith(origin),
+          (route) => route.abort("internetdisconnected"),
+        );
+        const page = await context.newPage();
+        if (clockAt !== undefined) await page.clock.install({ time: clockAt });
+        await page.goto(`${origin}/`);
+        return page;
+      },
+      stored: (page) =>
+        page.evaluate(() => {
+          const values: Record<string, string> = {};
+          for (let i = 0; i < localStorage.length; i++) {
+            const key = localStorage.key(i)!;
+            values[key] = localStorage.getItem(key)!;
+          }
+          return values;
+        }),
+    };
+  };
+}
