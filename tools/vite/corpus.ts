@@ -2,6 +2,7 @@ import { readFileSync } from "node:fs";
 import { basename, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import type { Plugin } from "vite";
+import { importForBuild, isCorpusJson } from "../import/for-build.ts";
 import { validateCorpus } from "./validate-corpus.ts";
 
 /** The module id under which the script imports the corpus text. */
@@ -12,8 +13,9 @@ const RESOLVED_ID = "\0" + CORPUS_MODULE_ID;
 export const DEFAULT_CORPUS_PATH = fileURLToPath(new URL("../../data/hymns.json", import.meta.url));
 
 /**
- * The corpus file of this build: the path in the environment variable CORPUS when it is set
- * (relative to the working directory), the repository's data/hymns.json otherwise.
+ * The corpus of this build: the path in the environment variable CORPUS when it is set (relative
+ * to the working directory), the repository's data/hymns.json otherwise. A path that is not a
+ * JSON file (a folder, OpenLyrics, ChordPro, plain text) is converted by tools/import.
  */
 export function corpusPath(env: NodeJS.ProcessEnv = process.env): string {
   const fromEnv = env.CORPUS;
@@ -37,7 +39,11 @@ export function corpusPlugin(): Plugin {
       const path = corpusPath();
       // Watched before anything can fail, so that fixing a broken file rebuilds in dev.
       this.addWatchFile(path);
-      const text = readCorpusText(path);
+      // A folder or another program's file is converted first, then checked like a corpus file.
+      const imported = isCorpusJson(path) ? undefined : importForBuild(path);
+      for (const file of imported?.files ?? []) this.addWatchFile(file);
+      if (imported && imported.report.length > 0) this.warn([`${path}: converted, with notes:`, ...imported.report].join("\n"));
+      const text = imported ? imported.result : readCorpusText(path);
       if (typeof text !== "string") return this.error(text.problem);
       const problems = validateCorpus(text, basename(path));
       if (problems.length > 0) {
