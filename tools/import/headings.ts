@@ -36,8 +36,10 @@ export interface Heading {
 }
 
 // A label word (letters, spaces, hyphens), an optional number ("2", "2b", "II"), optionally in
-// brackets or parentheses, optionally ending in a colon; after a colon, lyrics may follow.
-const HEADING = /^[[(]?\s*([\p{L}][\p{L}\s-]*?)(?:\s*(\d+[a-z]?)|\s+([ivx]+))?\s*[\])]?\s*(?::\s*(.*))?$/iu;
+// brackets or parentheses, an optional repeat mark ("(2x)", "bis"), optionally ending in a colon;
+// after a colon, lyrics may follow.
+const HEADING =
+  /^[[(]?\s*([\p{L}][\p{L}\s-]*?)(?:\s*(\d+[a-z]?)|\s+([ivx]+))?\s*[\])]?(?:\s*\(?(?:\d+\s*x|x\s*\d+|bis)\)?)?\s*(?::\s*(.*))?$/iu;
 const NUMBER_ONLY = /^(\d+)\s*[.)]?$/;
 
 /**
