@@ -9,7 +9,7 @@ describe("resizedListWidth", () => {
     { x: 300, nav: 240, window: 1440, width: 220 },
     { x: -50, nav: 240, window: 1440, width: 220 },
     { x: 1430, nav: 240, window: 1440, width: 1152 },
-    { x: 1100, nav: 240, window: 1080, width: 864 },
+    { x: 1200, nav: 240, window: 1080, width: 864 },
     { x: 500.75, nav: 240, window: 1440, width: 260.75 },
   ])("pointer at $x beside a $nav px sidebar in a $window px window gives $width px", ({ x, nav, window, width }) => {
     expect(resizedListWidth(x, nav, window)).toBe(width);
