@@ -1,7 +1,8 @@
 # Orvanel: `make run` builds and starts the hymnal, `make test` builds it and runs every test suite.
 # Both install what a fresh Debian 12 machine lacks first (scripts/setup.sh).
 #
-# CORPUS=/path/to/hymns.json compiles another hymn collection in place of data/hymns.json.
+# CORPUS=/path/to/hymns.json compiles another hymn collection in place of data/hymns.json; CORPUS may
+# also name a folder or a file of OpenLyrics, ChordPro or plain-text songs (see tools/import).
 
 SHELL := /bin/bash
 .DEFAULT_GOAL := build
