@@ -61,8 +61,9 @@ function parseSheet(sheet: string): ImportedSong {
 
 /**
  * Cuts the song's lines into parts: a part ends at a blank line, at a section directive, and where
- * the lines' section type changes (a {start_of_chorus} need not follow a blank line). A comment
- * that names a part ({c: Coro}) starts one, and so does a first line that does ("Coro:").
+ * the lines' section type changes (a {start_of_chorus} need not follow a blank line). Outside
+ * section directives, a comment that names a part ({c: Coro}) starts one, and so does a line that
+ * does ("Coro:").
  */
 class SectionCollector {
   readonly sections: Section[] = [];
@@ -106,14 +107,11 @@ class SectionCollector {
       if (pairs.some((pair) => pair.chords.trim() !== "")) this.chordLines++;
       return;
     }
-    if (this.lines.length === 0 && this.kind === undefined && this.type === "none") {
-      const heading = parseHeading(text);
-      if (heading) {
-        this.kind = heading.kind;
-        this.label = heading.label;
-        if (heading.rest !== "") this.lines.push(heading.rest);
-        return;
-      }
+    const heading = this.type === "none" ? parseHeading(text) : undefined;
+    if (heading) {
+      this.start("none", heading.label, heading.kind);
+      if (heading.rest !== "") this.lines.push(heading.rest);
+      return;
     }
     this.lines.push(text);
   }

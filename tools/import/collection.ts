@@ -113,7 +113,15 @@ function findFiles(input: string, report: string[], failures: string[]): string[
       // Hidden files are a system's or an editor's, never a song someone meant to bring.
       if (name.startsWith(".")) continue;
       const path = join(folder, name);
-      if (statSync(path).isDirectory()) walk(path);
+      let isFolder: boolean;
+      try {
+        isFolder = statSync(path).isDirectory();
+      } catch (error) {
+        // A link that leads nowhere, or a file that went away while the folder was read.
+        failures.push(`${displayName(path)}: ${describe(error)}`);
+        continue;
+      }
+      if (isFolder) walk(path);
       else if (READERS.has(extname(name).toLowerCase())) found.push(path);
       else report.push(`${displayName(path)}: left out: ${unsupported(path)}`);
     }

@@ -29,6 +29,15 @@ describe("parsePlainText", () => {
     ]);
   });
 
+  it("starts a part at a label line even without a blank line before it", () => {
+    const song = parsePlainText("Hino\nVerso 1\nlinha um\nlinha dois\nCoro\ncoro um\n2.\nlinha três\n");
+    expect(song.sections).toEqual([
+      { kind: "verse", label: "Verso 1", lines: ["linha um", "linha dois"] },
+      { kind: "chorus", label: "Coro", lines: ["coro um"] },
+      { kind: "verse", label: "2", lines: ["linha três"] },
+    ]);
+  });
+
   it("reads an empty file as a song without title or words", () => {
     expect(parsePlainText("")).toEqual({ title: "", songbooks: [], sections: [], problems: [] });
   });

@@ -1,5 +1,6 @@
 // Plain text: the title on the first line, then the stanzas, separated by blank lines. A stanza
-// whose first line names a part ("Coro", "Refrão:", "[Chorus]") is that part. Song services hand
+// whose first line names a part ("Coro", "Refrão:", "[Chorus]") is that part, and such a line
+// also starts a stanza where no blank line stands before it. Song services hand
 // out such texts with the chords on lines of their own above the words; chordsheetjs's reader of
 // that layout tells those lines apart from words, and they are left out.
 
@@ -30,9 +31,15 @@ export function parsePlainText(text: string): ImportedSong {
   };
   for (const line of lines.slice(titleAt + 1)) {
     const cleaned = cleanLine(line);
-    if (cleaned === "") endStanza();
-    else if (isChordLine(cleaned)) chordLines++;
-    else stanza.push(cleaned);
+    if (cleaned === "") {
+      endStanza();
+    } else if (isChordLine(cleaned)) {
+      chordLines++;
+    } else {
+      // A label starts a part even without a blank line before it.
+      if (stanza.length > 0 && parseHeading(cleaned)) endStanza();
+      stanza.push(cleaned);
+    }
   }
   endStanza();
 
