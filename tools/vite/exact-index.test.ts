@@ -22,7 +22,7 @@ function pick(files: string[], pattern: RegExp): string {
   if (found.length !== 1) {
     throw new Error(`expected one file matching ${pattern}, found [${found.join(", ")}] in [${files.join(", ")}]`);
   }
-  return found[0];
+  return found[0]!;
 }
 
 describe("findPageDocuments", () => {
