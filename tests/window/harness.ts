@@ -503,7 +503,7 @@ export class DesktopSession {
     }, { timeoutMs: 10_000, intervalMs: 10 });
     return {
       stop: async () => {
-        child.stdin!.end();
+        child.stdin.end();
         await watcher.waitForExit(10_000);
         return [...watcher.stdout.matchAll(/^map (0x[0-9a-f]+)$/gm)].map((match) => match[1]!);
       },
