@@ -55,7 +55,9 @@ run_suite() {
   if counts=$(node scripts/junit-counts.mjs "$report"); then
     read -r passed failed skipped <<<"$counts"
   else
+    # Whatever the runner's status, nothing shows that it ran a test.
     echo "=== $name: the runner wrote no report"
+    ((status != 0)) || status=1
   fi
   tally "$name" "$status" "$passed" "$failed" "$skipped"
 }
