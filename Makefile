@@ -1,4 +1,5 @@
-# Orvanel: `make run` builds and starts the hymnal, `make test` builds it and runs every test suite.
+# Orvanel: `make run` builds and starts the hymnal, `make test` builds it, type-checks and lints the
+# TypeScript, and runs every test suite.
 # Both install what a fresh Debian 12 machine lacks first (scripts/setup.sh).
 #
 # CORPUS=/path/to/hymns.json compiles another hymn collection in place of data/hymns.json; CORPUS may

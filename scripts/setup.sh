@@ -5,11 +5,27 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
+# The Node.js lines that Vite 8 and ESLint 10 support; "engines" in package.json says the same.
+# Checked first, because everything after npm ci fails on an older Node.js with messages that do
+# not name the cause.
+supported_node='^20.19.0 || ^22.13.0 || >=24'
+if ! command -v node >/dev/null; then
+  echo "setup: node not found; Orvanel's build needs Node.js $supported_node with npm" >&2
+  exit 1
+fi
+node_version=$(node --version)
+IFS=. read -r node_major node_minor _ <<<"${node_version#v}"
+if ! (((node_major == 20 && node_minor >= 19) || (node_major == 22 && node_minor >= 13) || node_major >= 24)); then
+  echo "setup: node is $node_version, but Orvanel's build needs Node.js $supported_node for Vite and ESLint" \
+    "(Debian 12's own nodejs package, 18, is too old)" >&2
+  exit 1
+fi
+
 apt_packages=(
   build-essential cmake pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libgtest-dev
   xvfb xauth x11-utils xdotool imagemagick dbus
-  webkit2gtk-driver chromium sqlite3 binutils-mingw-w64-x86-64 fonts-dejavu-core
+  webkit2gtk-driver chromium sqlite3 binutils-mingw-w64-x86-64 fonts-dejavu-core clang-tidy
 )
 
 # dpkg-query prints a status line for every package it knows and exits non-zero when some are
@@ -25,6 +41,11 @@ done
 if ((${#missing[@]} > 0)); then
   as_root=()
   if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "setup: missing Debian packages, and no sudo to install them; as root, run:" \
+        "apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
     as_root=(sudo)
   fi
   echo "setup: installing ${missing[*]}"
@@ -34,7 +55,7 @@ if ((${#missing[@]} > 0)); then
 fi
 
 if ! command -v npm >/dev/null; then
-  echo "setup: npm not found; Orvanel's build needs Node.js 20 or later with npm" >&2
+  echo "setup: npm not found; Orvanel's build needs Node.js $supported_node with npm" >&2
   exit 1
 fi
 

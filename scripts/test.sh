@@ -1,74 +1,91 @@
 #!/usr/bin/env bash
-# Runs every test suite in turn, even after one fails, so that a single run shows all results.
-# Each suite prints its own report; the last line sums them as "N passed, N failed" when every
-# suite's counts could be read from its output.
+# Runs the gates (type check, lint) and every test suite in turn, even after one fails, so that a
+# single run shows all results. Each runner prints its own report for people and writes a JUnit
+# report for this script, which sums the counts on the last line as "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-logs=$(mktemp -d)
-trap 'rm -rf "$logs"' EXIT
+reports=$(mktemp -d)
+trap 'rm -rf "$reports"' EXIT
 
 total_passed=0
 total_failed=0
-counts_known=1
 failed_suites=()
 
-strip_colours() { sed -E 's/\x1b\[[0-9;]*[A-Za-z]//g'; }
-
-# ctest ends with "NN% tests passed, F tests failed out of T".
-ctest_counts() {
-  strip_colours <"$1" | sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\2 \1/p' | tail -n1 |
-    awk '{ print $1 - $2, $2 }'
-}
-
-# vitest ends with "Tests  P passed | F failed | S skipped (T)", any part but the total optional.
-vitest_counts() {
-  local line
-  line=$(strip_colours <"$1" | grep -E '^ *Tests +[0-9]' | tail -n1)
-  [ -n "$line" ] || return 0
-  local passed failed
-  passed=$(sed -nE 's/.* ([0-9]+) passed.*/\1/p' <<<"$line")
-  failed=$(sed -nE 's/.* ([0-9]+) failed.*/\1/p' <<<"$line")
-  echo "${passed:-0} ${failed:-0}"
-}
-
-run_suite() {
-  local name=$1 counter=$2
-  shift 2
-  local log="$logs/$name.log"
-  echo
-  echo "=== $name: $*"
-  "$@" 2>&1 | tee "$log"
-  local status=${PIPESTATUS[0]}
-  local counts
-  counts=$("$counter" "$log")
-  local passed failed
-  read -r passed failed <<<"$counts"
-  # A suite that failed without counting a failed test (a crash, a missing build) has no
-  # trustworthy counts: the summary would understate its failure.
-  if [ -n "$counts" ] && { [ "$status" -eq 0 ] || [ "$failed" -gt 0 ]; }; then
-    total_passed=$((total_passed + passed))
-    total_failed=$((total_failed + failed))
-  else
-    counts_known=0
+# tally NAME STATUS PASSED FAILED SKIPPED
+tally() {
+  local name=$1 status=$2 passed=$3 failed=$4 skipped=$5
+  # A runner that failed without failing a test (a crash, a missing build, a broken config) would
+  # otherwise leave the sum looking clean: it counts as one failure itself.
+  if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
+    failed=1
   fi
+  total_passed=$((total_passed + passed))
+  total_failed=$((total_failed + failed))
   if [ "$status" -ne 0 ]; then
     failed_suites+=("$name")
   fi
-  echo "=== $name: exit status $status"
+  echo "=== $name: $passed passed, $failed failed, $skipped skipped (exit status $status)"
 }
 
-run_suite host ctest_counts ctest --test-dir build --output-on-failure
-run_suite unit vitest_counts npx vitest run --project unit
-run_suite window vitest_counts npx vitest run --project window
+# run_gate NAME COMMAND...: a check without test cases counts as one test.
+run_gate() {
+  local name=$1
+  shift
+  echo
+  echo "=== $name: $*"
+  "$@"
+  local status=$?
+  if [ "$status" -eq 0 ]; then
+    tally "$name" 0 1 0 0
+  else
+    tally "$name" "$status" 0 1 0
+  fi
+}
+
+# run_suite NAME REPORT COMMAND...: COMMAND writes the JUnit report REPORT.
+run_suite() {
+  local name=$1 report=$2
+  shift 2
+  echo
+  echo "=== $name: $*"
+  "$@"
+  local status=$?
+  local counts passed=0 failed=0 skipped=0
+  if counts=$(node scripts/junit-counts.mjs "$report"); then
+    read -r passed failed skipped <<<"$counts"
+  else
+    # Whatever the runner's status, nothing shows that it ran a test.
+    echo "=== $name: the runner wrote no report"
+    ((status != 0)) || status=1
+  fi
+  tally "$name" "$status" "$passed" "$failed" "$skipped"
+}
+
+# run_vitest PROJECT: one project of vite.config.ts.
+run_vitest() {
+  local project=$1 report="$reports/$1.xml" log="$reports/$1.log"
+  # A project that the configuration does not define (yet) is reported, not failed.
+  if ! npx vitest list --filesOnly --json --project "$project" >"$log" 2>&1 &&
+    grep -qF "No projects matched the filter \"$project\"" "$log"; then
+    echo
+    echo "=== $project: vite.config.ts defines no vitest project \"$project\"; nothing to run"
+    return
+  fi
+  run_suite "$project" "$report" npx vitest run --project "$project" \
+    --reporter=default --reporter=junit --outputFile.junit="$report"
+}
+
+run_gate typecheck npm run --silent typecheck
+run_gate lint npm run --silent lint
+run_suite host "$reports/host.xml" ctest --test-dir build --output-on-failure --output-junit "$reports/host.xml"
+run_vitest unit
+run_vitest window
+run_vitest browser
 
 echo
 if ((${#failed_suites[@]} > 0)); then
   echo "failed suites: ${failed_suites[*]}"
 fi
-if ((counts_known)); then
-  echo "$total_passed passed, $total_failed failed"
-else
-  echo "test counts unavailable: a suite ended without its summary line"
-fi
+echo "$total_passed passed, $total_failed failed"
 ((${#failed_suites[@]} == 0))

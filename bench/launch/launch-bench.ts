@@ -55,6 +55,13 @@ interface Launch {
   pssMiB: number;
 }
 
+/** A subject's medians; NaN where it could not be measured. */
+interface Result {
+  name: string;
+  paint: number;
+  pss: number;
+}
+
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
 /** Compiles a C file of this folder once per content, into the temp folder; returns the binary. */
@@ -157,13 +164,13 @@ function median(values: number[]): number {
   const sorted = values.filter(Number.isFinite).sort((a, b) => a - b);
   if (sorted.length === 0) return NaN;
   const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+  return sorted.length % 2 ? sorted[middle]! : (sorted[middle - 1]! + sorted[middle]!) / 2;
 }
 
 const format = (value: number, digits = 0) => (Number.isFinite(value) ? value.toFixed(digits) : "n/a");
 
 export async function runLaunchBench(runs: number): Promise<void> {
-  for (const [path, what] of [[productPath, "the product"], [join(dist, "index.html"), "the front-end build"]]) {
+  for (const [path, what] of [[productPath, "the product"], [join(dist, "index.html"), "the front-end build"]] as const) {
     if (!existsSync(path)) {
       console.error(`bench:launch: ${path} not found (${what}): build first with \`make build\``);
       process.exitCode = 1;
@@ -191,7 +198,7 @@ export async function runLaunchBench(runs: number): Promise<void> {
   ];
 
   console.log(`Launch to first paint, and PSS ${MEMORY_AT_MS / 1000} s after launch: medians of ${runs} runs after 1 warm-up.`);
-  const results: Array<{ name: string; paint: number; pss: number }> = [];
+  const results: Result[] = [];
   for (const subject of subjects) {
     if (!existsSync(subject.command)) {
       console.log(`${subject.name}: ${subject.command} not found, skipped`);
@@ -226,7 +233,8 @@ export async function runLaunchBench(runs: number): Promise<void> {
   for (const r of results) {
     console.log(`${r.name.padEnd(width)}  ${format(r.paint).padStart(16)}  ${format(r.pss, 1).padStart(9)}`);
   }
-  const [own, empty, chromium] = results;
+  // One result per subject, in their order.
+  const [own, empty, chromium] = results as [Result, Result, Result];
   console.log();
   console.log(`orvanel / empty page: first paint ${format(own.paint / empty.paint, 2)}x, PSS ${format(own.pss / empty.pss, 2)}x`);
   console.log(`orvanel / chromium:   first paint ${format(own.paint / chromium.paint, 2)}x, PSS ${format(own.pss / chromium.pss, 2)}x`);

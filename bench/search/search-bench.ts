@@ -15,6 +15,7 @@ const CORPUS_FILE = process.env.CORPUS
 const WARM_UP_RUNS = 200;
 const TIMED_RUNS = 5_000;
 const BUDGET_MS = 1;
+const BOTH_SWITCHES_ON = { searchReference: true, searchLyrics: true } as const;
 
 const QUERIES: ReadonlyArray<readonly [label: string, query: string]> = [
   ["one letter", "a"],
@@ -47,7 +48,7 @@ export function runSearchBench(): void {
   console.log(`${"query".padEnd(58)} ${"matches".padStart(7)} ${"median µs".padStart(10)} ${"p99 µs".padStart(10)}  p99 < 1 ms`);
   let sink = 0;
   for (const [label, query] of QUERIES) {
-    const run = () => filterHymns(hymns, "library", query, [], [], true, true).length;
+    const run = () => filterHymns(hymns, "library", query, [], [], BOTH_SWITCHES_ON).length;
     for (let i = 0; i < WARM_UP_RUNS; i++) sink += run();
     const samples: number[] = [];
     let matches = 0;

@@ -12,7 +12,7 @@
  */
 import { createServer } from "node:net";
 import { Capabilities, WebDriver } from "selenium-webdriver";
-import { Executor, HttpClient } from "selenium-webdriver/http/index.js";
+import { Executor, HttpClient } from "selenium-webdriver/http";
 import { AppProcess, DesktopSession, requireExecutable, testHostPath, waitFor } from "../window/harness";
 
 export const WEBDRIVER_BINARY = "/usr/bin/WebKitWebDriver";

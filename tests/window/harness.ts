@@ -170,8 +170,8 @@ function processTable(): ProcessEntry[] {
       pid: Number(name),
       ppid: Number(fields[1]),
       group: Number(fields[2]),
-      state: fields[0],
-      started: fields[19],
+      state: fields[0] ?? "",
+      started: fields[19] ?? "",
       name: stat.slice(stat.indexOf("(") + 1, close),
     });
   }
@@ -183,7 +183,7 @@ export function processTree(root: number): ProcessEntry[] {
   const table = processTable().filter((entry) => entry.state !== "Z");
   const tree = table.filter((entry) => entry.pid === root);
   for (let i = 0; i < tree.length; i++) {
-    tree.push(...table.filter((entry) => entry.ppid === tree[i].pid));
+    tree.push(...table.filter((entry) => entry.ppid === tree[i]!.pid));
   }
   return tree;
 }
@@ -340,7 +340,7 @@ export class DesktopSession {
 
   /** Whether the session's X server still runs, for failure messages. */
   describeDisplay(): string {
-    return `display ${this.display}: ${this.services[0].describe()}`;
+    return `display ${this.display}: ${this.services[0]?.describe() ?? "not started"}`;
   }
 
   /** The web view's localStorage database of the app's origin. */
@@ -384,14 +384,14 @@ export class DesktopSession {
    * Waits until at least `count` Orvanel windows are visible (of `app`'s process when given) and
    * returns them. Fails at once if `app` exits meanwhile.
    */
-  async waitForWindows(count: number, app?: AppProcess, timeoutMs = 30_000): Promise<string[]> {
+  async waitForWindows(count: number, app?: AppProcess, timeoutMs = 30_000): Promise<[string, ...string[]]> {
     let seen: string[] = [];
     return waitFor(`${count} visible window(s) titled "${WINDOW_TITLE}"${app ? ` of ${app.label} (pid ${app.pid})` : ""}`, async () => {
       if (app && !app.running) {
         throw new Error(`no window appeared before the process ended: ${app.describe()}; ${this.describeDisplay()}`);
       }
       seen = await this.windows(app?.pid);
-      return seen.length >= count ? seen : undefined;
+      return seen.length >= Math.max(count, 1) ? (seen as [string, ...string[]]) : undefined;
     }, { timeoutMs, lastSeen: () => `${seen.length} window(s)${app ? `; ${app.describe()}` : ""}` });
   }
 
@@ -440,7 +440,7 @@ export class DesktopSession {
     ]);
     const match = /#([0-9A-Fa-f]{6})\b/.exec(out);
     if (!match) throw new Error(`could not read the pixel at ${x},${y} from: ${out}`);
-    return `#${match[1].toLowerCase()}`;
+    return `#${match[1]!.toLowerCase()}`;
   }
 
   /**
@@ -503,9 +503,9 @@ export class DesktopSession {
     }, { timeoutMs: 10_000, intervalMs: 10 });
     return {
       stop: async () => {
-        child.stdin!.end();
+        child.stdin.end();
         await watcher.waitForExit(10_000);
-        return [...watcher.stdout.matchAll(/^map (0x[0-9a-f]+)$/gm)].map((match) => match[1]);
+        return [...watcher.stdout.matchAll(/^map (0x[0-9a-f]+)$/gm)].map((match) => match[1]!);
       },
     };
   }
@@ -521,7 +521,7 @@ export class DesktopSession {
     const out = await this.x("sqlite3", [this.storageFile, "select hex(key), hex(value) from ItemTable"]);
     const entries = new Map<string, string>();
     for (const line of out.split("\n").filter(Boolean)) {
-      const [key, value] = line.split("|");
+      const [key = "", value = ""] = line.split("|");
       entries.set(Buffer.from(key, "hex").toString("utf8"), Buffer.from(value, "hex").toString("utf16le"));
     }
     return entries;
@@ -543,7 +543,7 @@ export class DesktopSession {
 export function sameColour(a: string, b: string, tolerance = 0): boolean {
   const channels = (colour: string) => [1, 3, 5].map((i) => parseInt(colour.slice(i, i + 2), 16));
   const [x, y] = [channels(a), channels(b)];
-  return x.every((value, i) => Math.abs(value - y[i]) <= tolerance);
+  return x.every((value, i) => Math.abs(value - y[i]!) <= tolerance);
 }
 
 /**

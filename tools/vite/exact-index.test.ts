@@ -1,4 +1,3 @@
-import { existsSync } from "node:fs";
 import { mkdtemp, readdir, readFile, rm, writeFile, mkdir } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { dirname, join, relative, resolve } from "node:path";
@@ -23,7 +22,7 @@ function pick(files: string[], pattern: RegExp): string {
   if (found.length !== 1) {
     throw new Error(`expected one file matching ${pattern}, found [${found.join(", ")}] in [${files.join(", ")}]`);
   }
-  return found[0];
+  return found[0]!;
 }
 
 describe("findPageDocuments", () => {
@@ -64,14 +63,10 @@ describe("findPageDocuments", () => {
 });
 
 describe("build with the repository's configuration", () => {
-  const corpusPluginReady = ["tools/vite/corpus.ts", "tools/vite/corpus/index.ts"].some((path) =>
-    existsSync(join(repo, path)),
-  );
   let outDir = "";
   let files: string[] = [];
 
   beforeAll(async () => {
-    if (!corpusPluginReady) return;
     outDir = await mkdtemp(join(tmpdir(), "orvanel-dist-"));
     await build({
       configFile: join(repo, "vite.config.ts"),
@@ -85,8 +80,7 @@ describe("build with the repository's configuration", () => {
     if (outDir) await rm(outDir, { recursive: true, force: true });
   });
 
-  it("writes the page, one script, one stylesheet and the logo, and nothing else", (ctx) => {
-    if (!corpusPluginReady) ctx.skip("the corpus plugin (tools/vite/corpus) is not in the repository yet");
+  it("writes the page, one script, one stylesheet and the logo, and nothing else", () => {
     expect(files).toHaveLength(4);
     expect(files).toContain("index.html");
     pick(files, new RegExp(`^assets/index-${suffix}\\.js$`));
@@ -94,8 +88,7 @@ describe("build with the repository's configuration", () => {
     pick(files, new RegExp(`^assets/logo-${suffix}\\.png$`));
   });
 
-  it("writes the page as exactly three lines naming the real script and stylesheet", async (ctx) => {
-    if (!corpusPluginReady) ctx.skip("the corpus plugin (tools/vite/corpus) is not in the repository yet");
+  it("writes the page as exactly three lines naming the real script and stylesheet", async () => {
     const script = pick(files, /\.js$/);
     const stylesheet = pick(files, /\.css$/);
     const bytes = await readFile(join(outDir, "index.html"));
@@ -107,8 +100,7 @@ describe("build with the repository's configuration", () => {
     expect(bytes.length).toBe(169);
   });
 
-  it("emits the logo unchanged as a file and refers to it from the script by path", async (ctx) => {
-    if (!corpusPluginReady) ctx.skip("the corpus plugin (tools/vite/corpus) is not in the repository yet");
+  it("emits the logo unchanged as a file and refers to it from the script by path", async () => {
     const logo = pick(files, /\.png$/);
     const emitted = await readFile(join(outDir, logo));
     expect(emitted.equals(await readFile(join(repo, "ui/assets/logo.png")))).toBe(true);

@@ -58,7 +58,7 @@ export function findPageDocuments(bundle: Record<string, BundleEntry>): PageDocu
         problems.join(" and "),
     );
   }
-  return { script: scripts[0].fileName, stylesheet: stylesheets[0].fileName };
+  return { script: scripts[0]!.fileName, stylesheet: stylesheets[0]!.fileName };
 }
 
 function names(entries: BundleEntry[]): string {

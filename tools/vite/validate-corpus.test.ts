@@ -1,6 +1,6 @@
 import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
-import { findJsonErrorPosition, validateCorpus } from "./validate-corpus";
+import { validateCorpus } from "./validate-corpus";
 
 const FILE = "hymns.json";
 
@@ -124,55 +124,23 @@ describe("validateCorpus", () => {
     expect(lines[20]).toBe(last);
   });
 
+  // The engine names the place of some faults itself and only quotes the text for others; both
+  // kinds must come out as the line and column an editor shows.
   it.each<[string, string, number, number]>([
     ["a missing colon", `[\n  {"id": 1,\n   "title" "x"}\n]`, 3, 12],
+    ["a bad escape, at its character", `[\n  "a\\qb"]`, 2, 6],
+    ["a fault after a character outside the BMP, counted once", `["\u{1D11E}" 1]`, 1, 6],
     ["a stray token, which the engine reports without a position", `[1,\n  2,\n  x]`, 3, 3],
+    ["a trailing comma, which the engine reports without a position", `[\n  1,\n]`, 3, 1],
+    ["a comment, which JSON does not allow", `[\n  // hinos\n  1]`, 2, 3],
+    ["a misspelt literal, at its start", `[\n  tru]`, 2, 3],
     ["a text that ends too early", `[{"id": 1,`, 1, 11],
+    ["an empty text", ``, 1, 1],
     ["text after the array", `[]\n]`, 2, 1],
   ])("reports %s as one line with its line and column", (_name, text, line, column) => {
     const lines = validateCorpus(text, FILE);
     expect(lines).toHaveLength(1);
     expect(lines[0]).toMatch(new RegExp(`^hymns\\.json: not valid JSON: [^\\n]*\\S at line ${line}, column ${column}$`));
     expect(lines[0]).not.toMatch(/position|is not valid JSON/);
-  });
-});
-
-describe("findJsonErrorPosition", () => {
-  // Wherever the engine names a position, our own scan must agree with it, since it stands in
-  // for the engine when it names none.
-  it.each([
-    `{"a" 1}`,
-    `{"a":1,}`,
-    `["\\q"]`,
-    `[01]`,
-    `[1.]`,
-    `["a\tb"]`,
-    `[1] x`,
-    `[-]`,
-    `[1e]`,
-    `["\\u12g4"]`,
-    `{1:2}`,
-    `[1 2]`,
-    `{"a":1 "b":2}`,
-  ])("agrees with the engine on %j", (text) => {
-    let message = "";
-    try {
-      JSON.parse(text);
-    } catch (error) {
-      message = (error as Error).message;
-    }
-    const enginePosition = /at position (\d+)/.exec(message)?.[1];
-    expect(enginePosition, `the engine gave no position: ${message}`).toBeDefined();
-    expect(findJsonErrorPosition(text)).toBe(Number(enginePosition));
-  });
-
-  it.each([
-    [`[1,]`, 3],
-    [`[tru]`, 4],
-    [`[1,\n  2,\n  x]`, 11],
-    [`[`, 1],
-    [``, 0],
-  ])("places a fault the engine reports without a position: %j", (text, position) => {
-    expect(findJsonErrorPosition(text)).toBe(position);
   });
 });

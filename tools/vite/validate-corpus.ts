@@ -2,6 +2,8 @@
 // corpus blindly (it is parsed once at start and never checked), so every fault has to be caught
 // here, at build time, with a message that says where to look.
 
+import { parse, type ParseError } from "jsonc-parser";
+
 /** The keys of a corpus record, in the only order the file may hold them. */
 export const CORPUS_KEYS = ["id", "title", "reference", "verses", "chorus"] as const;
 
@@ -128,8 +130,9 @@ function describeType(value: unknown): string {
 
 /**
  * Turns a JSON.parse error into one line that ends with the line and column of the fault. V8
- * names the position only for some faults ("... in JSON at position 10"); for an unexpected token
- * it quotes the text instead, newlines and all, so the position then comes from our own scan.
+ * names the exact character for most faults ("... in JSON at position 10"); for an unexpected
+ * token or an early end it quotes the text instead, newlines and all, and the place then comes
+ * from a strict parse (no comments, no trailing commas) that reports where the bad token starts.
  */
 function describeJsonError(text: string, error: unknown): string {
   const raw = error instanceof Error ? error.message : String(error);
@@ -143,136 +146,24 @@ function describeJsonError(text: string, error: unknown): string {
     const quoted = /^(.*?), ".*" is not valid JSON$/s.exec(raw);
     if (quoted) message = quoted[1]!;
   }
-  position ??= findJsonErrorPosition(text);
+  position ??= firstSyntaxErrorOffset(text);
   const { line, column } = lineAndColumn(text, position);
   return `${message.replace(/\s+/g, " ")} at line ${line}, column ${column}`;
 }
 
+/** Where the first syntax error of `text` starts, as a UTF-16 offset; the end if none is found. */
+function firstSyntaxErrorOffset(text: string): number {
+  const errors: ParseError[] = [];
+  parse(text, errors, { disallowComments: true, allowTrailingComma: false, allowEmptyContent: false });
+  return errors[0]?.offset ?? text.length;
+}
+
 /** 1-based line and column of a UTF-16 offset; a column counts code points, as editors do. */
-export function lineAndColumn(text: string, position: number): { line: number; column: number } {
+function lineAndColumn(text: string, position: number): { line: number; column: number } {
   const before = text.slice(0, Math.min(position, text.length));
   const lineStart = before.lastIndexOf("\n") + 1;
   return {
     line: before.split("\n").length,
     column: [...before.slice(lineStart)].length + 1,
   };
-}
-
-/**
- * The offset of the first character at which `text` stops being JSON (the text's length when it
- * ends too early). Only used to place an error that JSON.parse already found, so it follows the
- * grammar of RFC 8259 without building any value.
- */
-export function findJsonErrorPosition(text: string): number {
-  let at = 0;
-  const fail = (): never => {
-    throw at;
-  };
-  const skipSpace = () => {
-    while (at < text.length && " \t\n\r".includes(text[at]!)) at++;
-  };
-  const expect = (literal: string) => {
-    for (const character of literal) {
-      if (text[at] !== character) fail();
-      at++;
-    }
-  };
-  const digits = () => {
-    if (!/[0-9]/.test(text[at] ?? "")) fail();
-    while (/[0-9]/.test(text[at] ?? "")) at++;
-  };
-  const string = () => {
-    expect('"');
-    for (;;) {
-      if (at >= text.length) fail();
-      const character = text[at]!;
-      if (character === '"') {
-        at++;
-        return;
-      }
-      if (character < " ") fail();
-      if (character === "\\") {
-        at++;
-        const escape = text[at] ?? "";
-        if ('"\\/bfnrt'.includes(escape) && escape !== "") {
-          at++;
-        } else if (escape === "u") {
-          at++;
-          for (let i = 0; i < 4; i++) {
-            if (!/[0-9a-fA-F]/.test(text[at] ?? "")) fail();
-            at++;
-          }
-        } else {
-          fail();
-        }
-      } else {
-        at++;
-      }
-    }
-  };
-  const value = (): void => {
-    skipSpace();
-    const character = text[at];
-    if (character === "{") {
-      at++;
-      skipSpace();
-      if (text[at] === "}") {
-        at++;
-        return;
-      }
-      for (;;) {
-        skipSpace();
-        string();
-        skipSpace();
-        expect(":");
-        value();
-        skipSpace();
-        if (text[at] === ",") at++;
-        else return expect("}");
-      }
-    }
-    if (character === "[") {
-      at++;
-      skipSpace();
-      if (text[at] === "]") {
-        at++;
-        return;
-      }
-      for (;;) {
-        value();
-        skipSpace();
-        if (text[at] === ",") at++;
-        else return expect("]");
-      }
-    }
-    if (character === '"') return string();
-    if (character === "t") return expect("true");
-    if (character === "f") return expect("false");
-    if (character === "n") return expect("null");
-    if (character === "-" || /[0-9]/.test(character ?? "")) {
-      if (text[at] === "-") at++;
-      if (text[at] === "0") at++;
-      else digits();
-      if (text[at] === ".") {
-        at++;
-        digits();
-      }
-      if (text[at] === "e" || text[at] === "E") {
-        at++;
-        if (text[at] === "+" || text[at] === "-") at++;
-        digits();
-      }
-      return;
-    }
-    fail();
-  };
-  try {
-    value();
-    skipSpace();
-    if (at < text.length) fail();
-  } catch (position) {
-    if (typeof position === "number") return Math.min(position, text.length);
-    throw position;
-  }
-  return text.length;
 }

@@ -1,6 +1,6 @@
 import corpusText from "virtual:corpus";
 import { deriveHymns, parseCorpus, type HymnRecord } from "./records";
-import { filterHymns, type Section } from "./search";
+import { filterHymns, type SearchOptions, type Section } from "./search";
 
 /**
  * All hymn records, in corpus order, derived once when the script starts. The list and its
@@ -17,8 +17,7 @@ export function visibleHymns(
   query: string,
   favorites: readonly unknown[],
   history: readonly { readonly id: number }[],
-  searchReference: boolean,
-  searchLyrics: boolean,
+  options: SearchOptions,
 ): HymnRecord[] {
-  return filterHymns(hymns, section, query, favorites, history, searchReference, searchLyrics);
+  return filterHymns(hymns, section, query, favorites, history, options);
 }

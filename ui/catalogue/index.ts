@@ -3,4 +3,4 @@ export { hymns, visibleHymns } from "./hymns";
 export { EMPTY_CATEGORY, LINE_SEPARATOR, deriveHymn, deriveHymns, parseCorpus, splitLines } from "./records";
 export type { CorpusRecord, HymnRecord } from "./records";
 export { filterHymns, matchesQuery } from "./search";
-export type { Section } from "./search";
+export type { SearchOptions, Section } from "./search";

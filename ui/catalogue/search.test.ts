@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { syntheticCorpus } from "./fixtures/synthetic-corpus";
 import { deriveHymns, type CorpusRecord } from "./records";
-import { filterHymns, matchesQuery, type Section } from "./search";
+import { filterHymns, matchesQuery, type SearchOptions, type Section } from "./search";
 
 // 193 records numbered 1 to 194 without 79, with no digit in any text: only numbers match digits.
 const numbered = deriveHymns(syntheticCorpus());
@@ -15,10 +15,16 @@ const sample = deriveHymns([
   { id: 4, title: "O vale", reference: "7 – Vale", verses: ["o\u0301rfão"], chorus: "" },
 ] satisfies CorpusRecord[]);
 
+// The four settings of the two search switches.
+const BOTH: SearchOptions = { searchReference: true, searchLyrics: true };
+const REFERENCE: SearchOptions = { searchReference: true, searchLyrics: false };
+const LYRICS: SearchOptions = { searchReference: false, searchLyrics: true };
+const NEITHER: SearchOptions = { searchReference: false, searchLyrics: false };
+
 const ids = (records: readonly { id: number }[]) => records.map((record) => record.id);
 
 describe("matchesQuery by number", () => {
-  // Every id from 1 to 194 holding the digit 1, written out rather than computed.
+  // Every id from 1 to 194 holding the digit 1, written out rather than computed: 114 of them.
   const withOne = [1, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 31, 41, 51, 61, 71, 81, 91];
   for (let id = 100; id <= 194; id++) withOne.push(id);
 
@@ -29,44 +35,40 @@ describe("matchesQuery by number", () => {
     ["12 ", []],
     ["194", [194]],
   ])("%j matches the numbers %j", (query, expected) => {
-    const matched = numbered.filter((hymn) => matchesQuery(hymn, query, true, true));
+    const matched = numbered.filter((hymn) => matchesQuery(hymn, query, BOTH));
     expect(ids(matched)).toEqual(expected);
-  });
-
-  it("finds 114 numbers holding the digit 1", () => {
-    expect(withOne).toHaveLength(114);
   });
 });
 
 describe("matchesQuery on texts", () => {
-  it.each<[string, string, boolean, boolean, number[]]>([
-    ["the empty query", "", false, false, [1, 2, 3, 4]],
-    ["any letter case", "LUZ DO", false, false, [1]],
-    ["an accented capital by its small letter", "ó", false, false, [3]],
-    ["an accented small letter by its capital", "Ó", false, false, [3]],
-    ["accents, which matter", "o", false, false, [1, 4]],
-    ["no composed and decomposed forms", "órfão", false, true, []],
-    ["the reference, switch on", "deus", true, false, [1]],
-    ["the reference, switch off", "deus", false, true, []],
-    ["' - ', the category of an empty reference", " - ", true, false, [2]],
-    ["'-', the category of an empty reference", "-", true, false, [2]],
-    ["' ', the category of an empty reference", " ", true, false, [1, 2, 3, 4]],
-    ["' ' with the reference switch off", " ", false, false, [1, 4]],
-    ["a verse line, switch on", "graça", false, true, [1]],
-    ["a chorus line, switch on", "ALELUIA", false, true, [1]],
-    ["a verse line, switch off", "graça", true, false, []],
-    ["a query spanning a line end", "novo de", true, true, []],
-    ["a query holding the separator", "novo\\nde", true, true, []],
-    ["no trimming", " luz", true, true, []],
-  ])("sees %s", (_name, query, searchReference, searchLyrics, expected) => {
-    const matched = sample.filter((hymn) => matchesQuery(hymn, query, searchReference, searchLyrics));
+  it.each<[string, string, SearchOptions, number[]]>([
+    ["the empty query", "", NEITHER, [1, 2, 3, 4]],
+    ["any letter case", "LUZ DO", NEITHER, [1]],
+    ["an accented capital by its small letter", "ó", NEITHER, [3]],
+    ["an accented small letter by its capital", "Ó", NEITHER, [3]],
+    ["accents, which matter", "o", NEITHER, [1, 4]],
+    ["no composed and decomposed forms", "órfão", LYRICS, []],
+    ["the reference, switch on", "deus", REFERENCE, [1]],
+    ["the reference, switch off", "deus", LYRICS, []],
+    ["' - ', the category of an empty reference", " - ", REFERENCE, [2]],
+    ["'-', the category of an empty reference", "-", REFERENCE, [2]],
+    ["' ', the category of an empty reference", " ", REFERENCE, [1, 2, 3, 4]],
+    ["' ' with the reference switch off", " ", NEITHER, [1, 4]],
+    ["a verse line, switch on", "graça", LYRICS, [1]],
+    ["a chorus line, switch on", "ALELUIA", LYRICS, [1]],
+    ["a verse line, switch off", "graça", REFERENCE, []],
+    ["a query spanning a line end", "novo de", BOTH, []],
+    ["a query holding the separator", "novo\\nde", BOTH, []],
+    ["no trimming", " luz", BOTH, []],
+  ])("sees %s", (_name, query, options, expected) => {
+    const matched = sample.filter((hymn) => matchesQuery(hymn, query, options));
     expect(ids(matched)).toEqual(expected);
   });
 });
 
 describe("filterHymns", () => {
   it("lists every record, the same objects in corpus order, for the empty query", () => {
-    const listed = filterHymns(numbered, "library", "", [], [], true, true);
+    const listed = filterHymns(numbered, "library", "", [], [], BOTH);
     expect(listed).toHaveLength(193);
     listed.forEach((hymn, index) => expect(hymn).toBe(numbered[index]));
   });
@@ -82,11 +84,11 @@ describe("filterHymns", () => {
     ["settings listing like the library", "settings", "101", [1], [2], [101]],
   ])("lists %s", (_name, section, query, favorites, historyIds, expected) => {
     const history = historyIds.map((id, index) => ({ id, timestamp: 1_000 - index }));
-    expect(ids(filterHymns(numbered, section, query, favorites, history, true, true))).toEqual(expected);
+    expect(ids(filterHymns(numbered, section, query, favorites, history, BOTH))).toEqual(expected);
   });
 
   it("applies the switches within a section", () => {
-    expect(ids(filterHymns(sample, "favorites", "deus", [2, 1], [], true, true))).toEqual([1]);
-    expect(ids(filterHymns(sample, "favorites", "deus", [2, 1], [], false, true))).toEqual([]);
+    expect(ids(filterHymns(sample, "favorites", "deus", [2, 1], [], BOTH))).toEqual([1]);
+    expect(ids(filterHymns(sample, "favorites", "deus", [2, 1], [], LYRICS))).toEqual([]);
   });
 });

@@ -6,6 +6,14 @@ import type { HymnRecord } from "./records";
 /** The destinations of the navigation sidebar; also the filter of the hymn list. */
 export type Section = "library" | "favorites" | "history" | "settings";
 
+/** The two search switches of the settings page: what a query looks at besides title and number. */
+export interface SearchOptions {
+  /** Search the category (the reference, or " - " when there is none). */
+  readonly searchReference: boolean;
+  /** Search each lyric line. */
+  readonly searchLyrics: boolean;
+}
+
 /**
  * Whether `hymn` matches `query`. The query is lower-cased with the locale-independent Unicode
  * mapping ("Ó" finds "ó"), never trimmed, accent-folded or normalised, and tested as a plain
@@ -13,17 +21,12 @@ export type Section = "library" | "favorites" | "history" | "settings";
  * line by itself (when `searchLyrics` is on), so a query never spans two lines. The empty query
  * matches every hymn. The costly lyrics test comes last.
  */
-export function matchesQuery(
-  hymn: HymnRecord,
-  query: string,
-  searchReference: boolean,
-  searchLyrics: boolean,
-): boolean {
+export function matchesQuery(hymn: HymnRecord, query: string, options: SearchOptions): boolean {
   const needle = query.toLowerCase();
   if (hymn.title.toLowerCase().includes(needle)) return true;
   if (hymn.number.includes(needle)) return true;
-  if (searchReference && hymn.category.toLowerCase().includes(needle)) return true;
-  return searchLyrics && hymn.lyrics.some((line) => line.toLowerCase().includes(needle));
+  if (options.searchReference && hymn.category.toLowerCase().includes(needle)) return true;
+  return options.searchLyrics && hymn.lyrics.some((line) => line.toLowerCase().includes(needle));
 }
 
 /**
@@ -37,14 +40,11 @@ export function filterHymns(
   query: string,
   favorites: readonly unknown[],
   history: readonly { readonly id: number }[],
-  searchReference: boolean,
-  searchLyrics: boolean,
+  options: SearchOptions,
 ): HymnRecord[] {
   // Sets compare by SameValueZero, so a stored "1" (a string) never equals the id 1.
   let allowed: ReadonlySet<unknown> | undefined;
   if (section === "favorites") allowed = new Set(favorites);
   else if (section === "history") allowed = new Set(history.map((entry) => entry.id));
-  return records.filter(
-    (hymn) => (allowed === undefined || allowed.has(hymn.id)) && matchesQuery(hymn, query, searchReference, searchLyrics),
-  );
+  return records.filter((hymn) => (allowed === undefined || allowed.has(hymn.id)) && matchesQuery(hymn, query, options));
 }

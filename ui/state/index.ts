@@ -21,5 +21,5 @@ export {
   writePreferences,
 } from "./preferences";
 export type { ReadStored, StoredKey, StoredValues, WriteStored } from "./preferences";
-export { loadStored, useStore, writeStored } from "./storage";
+export { loadStored, writeStored } from "./storage";
 export type { KeyValueStore } from "./storage";

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { isSwitchOn, loadPreferences, writePreference, writePreferences } from "./preferences";
-import { loadStored, useStore, writeStored, type KeyValueStore } from "./storage";
+import { loadStored, replaceStore, restoreWebViewStore, writeStored, type KeyValueStore } from "./storage";
 
 const NOW = 1_750_000_000_000;
 
@@ -23,13 +23,13 @@ function recordingStore(items: Record<string, string>) {
 /** Starts the way the shell does: read the four values, then write them all back. */
 function startWith(items: Record<string, string>) {
   const recording = recordingStore(items);
-  useStore(recording.store);
+  replaceStore(() => recording.store);
   const values = loadPreferences(loadStored, () => NOW);
   writePreferences(values, writeStored);
   return { values, ...recording };
 }
 
-afterEach(() => useStore(undefined));
+afterEach(restoreWebViewStore);
 
 describe("a start against the store", () => {
   it("reads the four keys in order, then writes the defaults in that order on a first run", () => {

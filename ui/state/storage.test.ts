@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { loadStored, useStore, writeStored, type KeyValueStore } from "./storage";
+import { loadStored, replaceStore, restoreWebViewStore, writeStored, type KeyValueStore } from "./storage";
 
 /** A store holding `items`; reads and writes can be made to throw, as a disabled store does. */
 function fakeStore(items: Record<string, string> = {}, fails: { read?: boolean; write?: boolean } = {}) {
@@ -18,7 +18,7 @@ function fakeStore(items: Record<string, string> = {}, fails: { read?: boolean; 
   return { store, items, writes };
 }
 
-afterEach(() => useStore(undefined));
+afterEach(restoreWebViewStore);
 
 describe("loadStored", () => {
   it.each<[string, string | undefined, unknown]>([
@@ -34,40 +34,36 @@ describe("loadStored", () => {
     ["a stored null is null, not the default", "null", null],
     ["a stored zero is zero", "0", 0],
   ])("%s", (_name, text, expected) => {
-    useStore(fakeStore(text === undefined ? {} : { key: text }).store);
+    const { store } = fakeStore(text === undefined ? {} : { key: text });
+    replaceStore(() => store);
     expect(loadStored("key", "default")).toEqual(expected);
   });
 
   it("gives the default when the store throws on read", () => {
-    useStore(fakeStore({ key: "[1]" }, { read: true }).store);
+    const { store } = fakeStore({ key: "[1]" }, { read: true });
+    replaceStore(() => store);
     expect(loadStored("key", [1, 4])).toEqual([1, 4]);
   });
 
-  it.each([
-    ["there is no store at all", { value: undefined }],
+  it.each<[string, () => KeyValueStore | undefined]>([
+    ["there is no store at all", () => undefined],
     [
       "merely naming the store throws",
-      {
-        get(): never {
-          throw new DOMException("storage is disabled", "SecurityError");
-        },
+      () => {
+        throw new DOMException("storage is disabled", "SecurityError");
       },
     ],
-  ])("falls back to defaults and drops writes when %s", (_name, descriptor) => {
-    Object.defineProperty(globalThis, "localStorage", { ...descriptor, configurable: true });
-    try {
-      expect(loadStored("key", true)).toBe(true);
-      expect(() => writeStored("key", false)).not.toThrow();
-    } finally {
-      delete (globalThis as { localStorage?: unknown }).localStorage;
-    }
+  ])("falls back to defaults and drops writes when %s", (_name, source) => {
+    replaceStore(source);
+    expect(loadStored("key", true)).toBe(true);
+    expect(() => writeStored("key", false)).not.toThrow();
   });
 });
 
 describe("writeStored", () => {
   it("writes compact JSON under the key", () => {
     const { store, writes } = fakeStore();
-    useStore(store);
+    replaceStore(() => store);
     writeStored("history", [{ id: 3, timestamp: 1_700_000_000_000 }]);
     writeStored("favorites", [1, 4]);
     writeStored("searchLyrics", false);
@@ -80,7 +76,7 @@ describe("writeStored", () => {
 
   it("swallows a write the store refuses", () => {
     const { store, items } = fakeStore({ favorites: "[1]" }, { write: true });
-    useStore(store);
+    replaceStore(() => store);
     expect(() => writeStored("favorites", [1, 2])).not.toThrow();
     expect(items.favorites).toBe("[1]");
   });

@@ -7,17 +7,25 @@ export interface KeyValueStore {
   setItem(key: string, value: string): void;
 }
 
-let injected: KeyValueStore | undefined;
+/** Where the store comes from; naming `localStorage` is itself a call that may throw. */
+type StoreSource = () => KeyValueStore | undefined;
+
+const webViewStore: StoreSource = () => globalThis.localStorage;
+let storeSource: StoreSource = webViewStore;
 
 /**
- * Replaces the store for tests (a small fake), or restores the web view's own with `undefined`.
+ * Makes every later read and write go to the store that `source` gives, for tests. The source is
+ * called at each access, inside the same guard as the web view's own, so a test can stand in a
+ * small fake, no store at all (`() => undefined`), or a store that throws when it is named.
+ * Tests undo it with {@link restoreWebViewStore}.
  */
-export function useStore(store: KeyValueStore | undefined): void {
-  injected = store;
+export function replaceStore(source: StoreSource): void {
+  storeSource = source;
 }
 
-function currentStore(): KeyValueStore | undefined {
-  return injected ?? globalThis.localStorage;
+/** Goes back to the web view's own store after {@link replaceStore}. */
+export function restoreWebViewStore(): void {
+  storeSource = webViewStore;
 }
 
 /**
@@ -27,7 +35,7 @@ function currentStore(): KeyValueStore | undefined {
 export function loadStored(key: string, defaultValue: unknown): unknown {
   let text: string | null | undefined;
   try {
-    text = currentStore()?.getItem(key);
+    text = storeSource()?.getItem(key);
   } catch {
     return defaultValue;
   }
@@ -46,7 +54,7 @@ export function loadStored(key: string, defaultValue: unknown): unknown {
  */
 export function writeStored(key: string, value: unknown): void {
   try {
-    currentStore()?.setItem(key, JSON.stringify(value));
+    storeSource()?.setItem(key, JSON.stringify(value));
   } catch {
     // Dropped on purpose; see above.
   }

@@ -1,0 +1,103 @@
+// setup.sh is the first thing a new machine runs, before anything else is installed, so when it
+// cannot go on it has to say why in one line. It runs here against stand-ins for the system tools,
+// which record what they are asked to do.
+
+import { spawnSync } from "node:child_process";
+import { chmodSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+
+const SETUP = fileURLToPath(new URL("./setup.sh", import.meta.url));
+const { engines } = JSON.parse(readFileSync(new URL("../package.json", import.meta.url), "utf8")) as {
+  engines: { node: string };
+};
+
+interface Machine {
+  /** What `node --version` prints. */
+  node?: string;
+  /** The user id `id -u` prints. */
+  uid?: number;
+  /** Whether dpkg knows every package as installed. */
+  packagesInstalled?: boolean;
+  /** Whether sudo is on the PATH. */
+  sudo?: boolean;
+}
+
+let bin: string;
+let calls: string;
+
+beforeEach(() => {
+  bin = mkdtempSync(join(tmpdir(), "orvanel-setup-"));
+  calls = join(bin, "calls.log");
+  writeFileSync(calls, "");
+});
+
+afterEach(() => rmSync(bin, { recursive: true, force: true }));
+
+function tool(name: string, body: string): void {
+  const path = join(bin, name);
+  writeFileSync(path, `#!/bin/sh\necho "${name} $*" >>"${calls}"\n${body}\n`);
+  chmodSync(path, 0o755);
+}
+
+/** Runs setup.sh on a PATH that holds only the stand-ins and the few real tools it needs. */
+function runSetup({ node = "v20.19.0", uid = 1000, packagesInstalled = false, sudo = false }: Machine) {
+  for (const real of ["dirname", "grep"]) symlinkSync(`/usr/bin/${real}`, join(bin, real));
+  tool("node", `echo ${node}`);
+  tool("id", `echo ${uid}`);
+  // With every package installed, dpkg-query prints the status line of each one it is asked about.
+  tool("dpkg-query", packagesInstalled ? `shift 2; for p; do echo "$p install ok installed"; done` : "exit 1");
+  tool("apt-get", "exit 0");
+  tool("npm", "exit 0");
+  if (sudo) tool("sudo", "exit 0");
+  const result = spawnSync("/bin/bash", [SETUP], { env: { PATH: bin }, encoding: "utf8" });
+  return {
+    status: result.status,
+    stderr: result.stderr,
+    calls: readFileSync(calls, "utf8").split("\n").filter(Boolean),
+  };
+}
+
+describe("setup.sh", () => {
+  it.each<[string, boolean]>([
+    ["v18.19.0", false],
+    ["v20.18.1", false],
+    ["v20.19.0", true],
+    ["v21.7.3", false],
+    ["v22.12.0", false],
+    ["v22.13.0", true],
+    ["v23.11.0", false],
+    ["v24.0.0", true],
+  ])("with Node.js %s goes on: %s", (node, supported) => {
+    const run = runSetup({ node, uid: 0, packagesInstalled: true });
+    if (supported) {
+      expect(run.stderr).toBe("");
+      expect(run.status).toBe(0);
+    } else {
+      expect(run.status).toBe(1);
+      expect(run.stderr).toBe(
+        `setup: node is ${node}, but Orvanel's build needs Node.js ${engines.node} for Vite and ESLint` +
+          " (Debian 12's own nodejs package, 18, is too old)\n",
+      );
+      expect(run.calls).toEqual(["node --version"]);
+    }
+  });
+
+  it("names the missing packages in one line when it is neither root nor has sudo", () => {
+    const run = runSetup({ uid: 1000, sudo: false });
+    expect(run.status).toBe(1);
+    expect(run.stderr).toMatch(
+      /^setup: missing Debian packages, and no sudo to install them; as root, run: apt-get install build-essential( [a-z0-9.-]+)* clang-tidy\n$/,
+    );
+    expect(run.calls.filter((call) => call.startsWith("apt-get"))).toEqual([]);
+  });
+
+  it("installs the missing packages through sudo when it has it", () => {
+    const run = runSetup({ uid: 1000, sudo: true });
+    expect(run.status).toBe(0);
+    expect(run.calls).toContain("sudo apt-get update");
+    expect(run.calls.find((call) => call.startsWith("sudo env"))).toMatch(/apt-get install -y --no-install-recommends .*clang-tidy/);
+  });
+});
