@@ -11,6 +11,7 @@ const sectionButton = (page: Page, name: string) => page.locator("nav button", {
 function recordWrites(): void {
   const writes: string[] = [];
   (window as unknown as { writes: string[] }).writes = writes;
+  // eslint-disable-next-line @typescript-eslint/unbound-method -- called below with the storage as `this`
   const setItem = Storage.prototype.setItem;
   Storage.prototype.setItem = function (this: Storage, key: string, value: string) {
     writes.push(key);
@@ -64,7 +65,7 @@ describe("search", () => {
     return rowNumbers(page);
   }
 
-  it.each([
+  it.each<{ query: string; stored: Record<string, string>; expected: string[] }>([
     // query, switches stored, expected rows
     { query: "Sombras", stored: {}, expected: ["6"] },
     { query: "Sombras", stored: { searchReference: "false" }, expected: [] },

@@ -73,7 +73,7 @@ export function Shell({ hymns }: ShellProps) {
   const referenceOn = isSwitchOn(searchReference);
   const lyricsOn = isSwitchOn(searchLyrics);
   const visible = useMemo(
-    () => visibleHymns(section, query, favorites, history, referenceOn, lyricsOn),
+    () => visibleHymns(section, query, favorites, history, { searchReference: referenceOn, searchLyrics: lyricsOn }),
     [section, query, favorites, history, referenceOn, lyricsOn],
   );
 
