@@ -32,6 +32,9 @@ export type StageEvent =
   | { readonly type: "left" }
   | { readonly type: "entered" };
 
+/** The events by which the view reports that an animation has run to its end. */
+export type MotionEnd = Extract<StageEvent, { readonly type: "left" | "entered" }>;
+
 /** Whether two keys name the same slide. */
 export function sameSlide(a: SlideKey, b: SlideKey): boolean {
   return a.hymnId === b.hymnId && a.index === b.index;
