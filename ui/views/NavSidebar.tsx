@@ -1,0 +1,56 @@
+import logoUrl from "../assets/logo.png";
+import type { Section } from "../catalogue";
+import { Gear, PanelClose } from "./icons";
+import { SECTION_ENTRIES } from "./sections";
+
+export interface NavSidebarProps {
+  section: Section;
+  collapsed: boolean;
+  /** How many entries the favourites list has, ids that name no hymn included. */
+  favoriteCount: number;
+  onSection: (section: Section) => void;
+  onToggleCollapsed: () => void;
+}
+
+/** The teal column on the left: brand, collapse toggle, section buttons and the settings button. */
+export function NavSidebar({ section, collapsed, favoriteCount, onSection, onToggleCollapsed }: NavSidebarProps) {
+  return (
+    <aside class={collapsed ? "nav-sidebar collapsed" : "nav-sidebar"}>
+      <div class="brand">
+        <span class="brandmark">
+          <img src={logoUrl} alt="" />
+        </span>
+        <div>
+          <b>Orvanel</b>
+        </div>
+      </div>
+      <div class="sidebar-toggle-row">
+        <button
+          type="button"
+          class="sidebar-toggle"
+          aria-label={collapsed ? "Expand navigation sidebar" : "Collapse navigation sidebar"}
+          onClick={onToggleCollapsed}
+        >
+          <span>
+            <PanelClose />
+          </span>
+        </button>
+      </div>
+      <nav>
+        {SECTION_ENTRIES.map(({ id, label, icon: Icon }) => (
+          <button type="button" key={id} class={section === id ? "active" : ""} onClick={() => onSection(id)}>
+            <Icon />
+            {label}
+            {id === "favorites" && favoriteCount > 0 && <em>{favoriteCount}</em>}
+          </button>
+        ))}
+      </nav>
+      <div class="aside-bottom">
+        <button type="button" class={section === "settings" ? "active" : ""} onClick={() => onSection("settings")}>
+          <Gear />
+          {" Settings"}
+        </button>
+      </div>
+    </aside>
+  );
+}
