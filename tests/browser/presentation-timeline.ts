@@ -71,7 +71,7 @@ export function heldAnimations(page: Page): Promise<HeldAnimation[]> {
         id,
         kind,
         target: target.getAttribute("class") ?? "",
-        firstLine: target.querySelector("p")?.textContent ?? "",
+        firstLine: kind === "fade" ? "" : (target.querySelector("p")?.textContent ?? ""),
         playState: animation.playState,
         currentTime: animation.currentTime === null ? null : Number(animation.currentTime),
         duration: Number(timing.duration),
