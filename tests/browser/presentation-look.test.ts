@@ -144,10 +144,10 @@ describe("presentation look at 1440 × 900", () => {
       expect(icon.x - buttons[i]!.x).toBe(5);
       expect(icon.y - buttons[i]!.y).toBe(1);
     });
-    expect(await page.locator(".controls button").evaluateAll((all) => all.map((b) => [b.textContent, b.title, b.getAttribute("aria-label")]))).toEqual([
-      ["", "", null],
-      ["", "", null],
-      ["", "", null],
+    expect(await page.locator(".controls button").evaluateAll((all) => all.map((b) => [b.textContent, b.getAttribute("title"), b.getAttribute("aria-label")]))).toEqual([
+      ["", null, null],
+      ["", null, null],
+      ["", null, null],
     ]);
   });
 

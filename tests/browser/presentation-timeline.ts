@@ -45,7 +45,7 @@ export async function holdAnimations(page: Page): Promise<void> {
   await page.evaluate(() => {
     const recorder: MotionRecorder = { animations: [] };
     window.__motion = recorder;
-    const animate = Element.prototype.animate;
+    const animate = Object.getOwnPropertyDescriptor(Element.prototype, "animate")!.value as Element["animate"];
     Element.prototype.animate = function (this: Element, ...args: Parameters<Element["animate"]>) {
       const animation = animate.apply(this, args);
       animation.pause();

@@ -56,7 +56,7 @@ describe("keyboard", () => {
     ];
     for (const [press, key, index, prevented] of steps) {
       await page.keyboard.press(press);
-      await expect.poll(() => currentIndex(page), `index after ${press}`).toBe(index);
+      await expect.poll(() => currentIndex(page), { message: `index after ${press}` }).toBe(index);
       // A modifier's own keydown comes first and is left alone like any other key.
       const seen = await keys();
       expect(seen.at(-1), press).toEqual([key, prevented]);
@@ -118,7 +118,7 @@ describe("foot bar and slide indicators", () => {
     ];
     for (const [label, index, previousDisabled, nextDisabled] of clicks) {
       await page.getByRole("button", { name: label, exact: true }).click();
-      await expect.poll(() => currentIndex(page), label).toBe(index);
+      await expect.poll(() => currentIndex(page), { message: label }).toBe(index);
       expect([await previous.isDisabled(), await next.isDisabled()], label).toEqual([previousDisabled, nextDisabled]);
     }
 
@@ -212,7 +212,7 @@ describe("opening and closing", () => {
     await page.locator(".hymn-sidebar-item", { hasText: title }).click();
 
     await present(page);
-    expect(await page.locator("#root > *").evaluateAll((all) => all.map((element) => element.className))).toEqual([
+    expect(await page.locator("#root > *").evaluateAll((all) => all.map((element) => element.getAttribute("class")))).toEqual([
       "presentation",
     ]);
     await expect.poll(() => shownLines(page)).toEqual([...shippedHymn(4).verses[0]!]);

@@ -6,12 +6,12 @@ import { useLayoutEffect, useRef } from "preact/hooks";
  * `handler` was rendered last, so a new handler on every draw never re-adds the listener.
  */
 export function useWindowKeydown(handler: (event: KeyboardEvent) => void): void {
-  const latest = useRef(handler);
+  const handlerRef = useRef(handler);
   useLayoutEffect(() => {
-    latest.current = handler;
+    handlerRef.current = handler;
   });
   useLayoutEffect(() => {
-    const listener = (event: KeyboardEvent) => latest.current(event);
+    const listener = (event: KeyboardEvent) => handlerRef.current(event);
     window.addEventListener("keydown", listener);
     return () => window.removeEventListener("keydown", listener);
   }, []);
