@@ -23,6 +23,8 @@ export interface OpenOptions {
   viewport?: { width: number; height: number };
   /** Installs Playwright's controlled clock at this time (ms since the epoch) before the page loads. */
   clockAt?: number;
+  /** A script run in the page before the document's own, at every load. */
+  initScript?: () => void;
 }
 
 export interface App {
@@ -61,7 +63,7 @@ export function useApp(): () => App {
     return {
       server,
       browser,
-      async open({ stored, viewport = { width: 1440, height: 900 }, clockAt }: OpenOptions = {}) {
+      async open({ stored, viewport = { width: 1440, height: 900 }, clockAt, initScript }: OpenOptions = {}) {
         const context = await openBrowser.newContext({
           viewport,
           storageState: {
@@ -78,6 +80,7 @@ export function useApp(): () => App {
         );
         const page = await context.newPage();
         if (clockAt !== undefined) await page.clock.install({ time: clockAt });
+        if (initScript) await page.addInitScript(initScript);
         await page.goto(`${origin}/`);
         return page;
       },
