@@ -10,8 +10,9 @@ import type { MotionEnd, SlidePhase } from "./stage";
  *
  * When the phase moves on, the animation just played stops reporting: its end would be stale. An
  * entrance is left to run under the leave that follows it, since the leave starts from wherever
- * the entrance has got to; a leave is cancelled, which puts the slide straight back at full
- * opacity in its place when the leave is called off.
+ * the entrance has got to. A leave is cancelled, which puts the slide straight back at full
+ * opacity in its place when the leave is called off (or, if the leave had cut into an entrance,
+ * back into that same entrance, which carries on to there).
  */
 export function useSlideMotion(
   ref: RefObject<HTMLElement>,
