@@ -240,3 +240,36 @@ describe("opening and closing", () => {
     expect(await page.locator(".hymn-detail h1").textContent()).toBe(title);
   });
 });
+
+describe("handing back to the library window", () => {
+  it("draws it again from the same shell state, with a new list scrolled to the top", async () => {
+    const page = await app().open();
+    await page.locator(".sidebar-toggle").click();
+    await present(page, 60);
+    await page.keyboard.press("Escape");
+    await page.locator(".shell").waitFor();
+    // The state as it stands after the toggle and the opening, now that both have settled.
+    const list = page.locator(".hymn-sidebar-list");
+    await list.evaluate((element) => (element.scrollTop = 1500));
+    expect(await list.evaluate((element) => element.scrollTop)).toBe(1500);
+    const lookOf = () =>
+      page.evaluate(() => ({
+        columns: document.querySelector<HTMLElement>(".shell")!.style.gridTemplateColumns,
+        navigation: document.querySelector(".nav-sidebar")!.getAttribute("class"),
+        selected: document.querySelector(".hymn-sidebar-item.selected")?.textContent,
+        title: document.querySelector(".hymn-detail h1")?.textContent,
+      }));
+    const before = await lookOf();
+    expect(before.navigation).toContain("collapsed");
+    expect(before.title).toBe(shippedHymn(60).title);
+
+    await page.locator("button.present").click();
+    await page.locator(".presentation").waitFor();
+    expect(await page.locator(".shell").count()).toBe(0);
+    await page.keyboard.press("Escape");
+    await page.locator(".shell").waitFor();
+
+    expect(await lookOf()).toEqual(before);
+    expect(await list.evaluate((element) => element.scrollTop)).toBe(0);
+  });
+});
