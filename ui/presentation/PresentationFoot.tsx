@@ -1,6 +1,7 @@
 import { ChevronLeft, ChevronRight } from "../views/icons";
 import { SlideIndicators } from "./SlideIndicators";
 import type { Slide } from "./slides";
+import { disabledSteps } from "./stage";
 
 interface PresentationFootProps {
   slides: readonly Slide[];
@@ -10,19 +11,17 @@ interface PresentationFootProps {
   go: (index: number) => void;
 }
 
-/**
- * The foot bar: Previous, the slide indicators, Next. Previous is disabled on slide 0 and Next on
- * the last slide; with no slides Next stays enabled, so it can step to −1 and Previous back.
- */
+/** The foot bar: Previous, the slide indicators, Next. */
 export function PresentationFoot({ slides, current, previous, next, go }: PresentationFootProps) {
+  const disabled = disabledSteps(current, slides.length);
   return (
     <div class="pfoot">
-      <button type="button" disabled={current === 0} onClick={previous}>
+      <button type="button" disabled={disabled.previous} onClick={previous}>
         <ChevronLeft />
         Previous
       </button>
       <SlideIndicators slides={slides} current={current} go={go} />
-      <button type="button" disabled={current === slides.length - 1} onClick={next}>
+      <button type="button" disabled={disabled.next} onClick={next}>
         Next
         <ChevronRight />
       </button>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { openStage, stageReducer, type Stage, type StageEvent } from "./stage";
+import { disabledSteps, openStage, stageReducer, type Stage, type StageEvent } from "./stage";
 
 const HYMN = 7;
 const prev: StageEvent = { type: "previous" };
@@ -96,5 +96,18 @@ describe("another hymn under the view", () => {
   it("ignores the same hymn", () => {
     const stage = play(5, [go(2), left, entered]);
     expect(stageReducer(stage, { type: "hymn", hymnId: HYMN, count: 5 })).toBe(stage);
+  });
+});
+
+describe("disabledSteps", () => {
+  it.each<[string, number, number, { previous: boolean; next: boolean }]>([
+    ["first of five", 0, 5, { previous: true, next: false }],
+    ["middle of five", 2, 5, { previous: false, next: false }],
+    ["last of five", 4, 5, { previous: false, next: true }],
+    ["the only slide", 0, 1, { previous: true, next: true }],
+    ["no slides, at 0: only Next", 0, 0, { previous: true, next: false }],
+    ["no slides, at −1: only Previous", -1, 0, { previous: false, next: true }],
+  ])("%s", (_name, index, count, expected) => {
+    expect(disabledSteps(index, count)).toEqual(expected);
   });
 });

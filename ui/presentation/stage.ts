@@ -83,3 +83,12 @@ export function stageReducer(stage: Stage, event: StageEvent): Stage {
       return stage.phase === "entering" ? { ...stage, phase: "still" } : stage;
   }
 }
+
+/**
+ * Which foot buttons are disabled at `index` of `count` slides: Previous on slide 0, Next on the
+ * last slide. With no slides, Next at 0 is still enabled (it steps to −1) and Previous at −1 too
+ * (it steps back to 0).
+ */
+export function disabledSteps(index: number, count: number): { previous: boolean; next: boolean } {
+  return { previous: index === 0, next: index === count - 1 };
+}
