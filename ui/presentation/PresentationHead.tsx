@@ -1,0 +1,35 @@
+import logoUrl from "../assets/logo.png";
+import { Cross, Minus, Plus } from "../views/icons";
+import { largerSize, smallerSize } from "./fontSize";
+
+interface PresentationHeadProps {
+  size: number;
+  setSize: (size: number) => void;
+  close: () => void;
+}
+
+/**
+ * The head bar: the logo, then the lyric size controls and the close button. The buttons are bare
+ * pictures, with no text or label, as on a projector nobody reads them.
+ */
+export function PresentationHead({ size, setSize, close }: PresentationHeadProps) {
+  return (
+    <div class="phead">
+      <div class="pbrand">
+        <img src={logoUrl} alt="" />
+      </div>
+      <div class="controls">
+        <button type="button" onClick={() => setSize(smallerSize(size))}>
+          <Minus />
+        </button>
+        <span>Aa</span>
+        <button type="button" onClick={() => setSize(largerSize(size))}>
+          <Plus />
+        </button>
+        <button type="button" onClick={close}>
+          <Cross />
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,42 @@
+// The slide sequence of a projected hymn: each verse in turn, with the chorus sung between verses.
+import type { HymnRecord } from "../catalogue";
+
+/** One screenful of a projected hymn. */
+export interface Slide {
+  readonly type: "verse" | "chorus";
+  /**
+   * The verse's position counting from 1; for a chorus, the number of the verse it follows, so
+   * that the chorus after verse 2 reads "Go to chorus after verse 2".
+   */
+  readonly number: number;
+  /** One paragraph each; a chorus slide holds the hymn's own chorus list, shared by every chorus slide. */
+  readonly lines: readonly string[];
+}
+
+/** What an index that names no slide shows: an empty first verse, so the body is simply empty. */
+export const FALLBACK_SLIDE: Slide = Object.freeze({ type: "verse", number: 1, lines: Object.freeze([]) });
+
+/**
+ * The slides of `hymn`: verse 1, chorus, verse 2, chorus, …, last verse. The chorus is never sung
+ * after the last verse, so a one-verse hymn never shows it; a hymn with no chorus lines shows
+ * verses only. A verse without lines still gets its (empty) slide.
+ */
+export function buildSlides(hymn: Pick<HymnRecord, "verses" | "chorus">): readonly Slide[] {
+  const { verses, chorus } = hymn;
+  const slides: Slide[] = [];
+  verses.forEach((lines, i) => {
+    slides.push({ type: "verse", number: i + 1, lines });
+    if (chorus.length > 0 && i < verses.length - 1) slides.push({ type: "chorus", number: i + 1, lines: chorus });
+  });
+  return slides;
+}
+
+/** The slide at `index`, or the fallback slide when `index` names none (an empty hymn, index −1). */
+export function slideAt(slides: readonly Slide[], index: number): Slide {
+  return slides[index] ?? FALLBACK_SLIDE;
+}
+
+/** The accessible label of a slide's indicator. */
+export function indicatorLabel(slide: Slide): string {
+  return slide.type === "verse" ? `Go to verse ${slide.number}` : `Go to chorus after verse ${slide.number}`;
+}
