@@ -2,7 +2,6 @@ import type { JSX } from "preact";
 import { useLayoutEffect, useMemo, useReducer, useRef } from "preact/hooks";
 import type { HymnRecord } from "../catalogue";
 import { OPENING_FADE } from "./motion";
-import "./presentation.css";
 import { PresentationFoot } from "./PresentationFoot";
 import { PresentationHead } from "./PresentationHead";
 import { SlideLyrics } from "./SlideLyrics";
