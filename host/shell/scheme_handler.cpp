@@ -1,4 +1,4 @@
-#include "shell/scheme_handler.hpp"
+#include "scheme_handler.hpp"
 
 #include <cstdint>
 #include <exception>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/asset_response.hpp"
-#include "shell/glib_ptr.hpp"
+#include "glib_ptr.hpp"
 
 namespace orvanel {
 namespace {
