@@ -26,8 +26,10 @@ WebKitWebView* on_create_web_view(WebKitAutomationSession* /*session*/,
         return view;
     } catch (const std::exception& e) {
         g_critical("cannot open a window for the automation session: %s", e.what());
-        return nullptr;
+    } catch (...) {
+        g_critical("cannot open a window for the automation session");
     }
+    return nullptr;
 }
 
 void on_automation_started(WebKitWebContext* /*context*/, WebKitAutomationSession* session,
@@ -42,6 +44,8 @@ void on_automation_started(WebKitWebContext* /*context*/, WebKitAutomationSessio
         webkit_automation_session_set_application_info(session, info.get());
     } catch (const std::exception& e) {
         g_warning("automation session left without application info: %s", e.what());
+    } catch (...) {
+        g_warning("automation session left without application info");
     }
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), user_data);
 }

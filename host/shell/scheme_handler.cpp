@@ -43,6 +43,10 @@ void on_uri_scheme_request(WebKitURISchemeRequest* request, gpointer user_data) 
     } catch (const std::exception& e) {
         const gerror_ptr error{g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, e.what())};
         webkit_uri_scheme_request_finish_error(request, error.get());
+    } catch (...) {
+        const gerror_ptr error{
+            g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "unknown exception")};
+        webkit_uri_scheme_request_finish_error(request, error.get());
     }
 }
 
