@@ -26,7 +26,7 @@ struct usage_error : std::runtime_error {
 };
 
 std::string_view environment(const char* name) {
-    const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): one thread yet
+    const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
 
