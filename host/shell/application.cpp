@@ -108,8 +108,8 @@ run_result application_builder::run(const application_context& context) {
                 return {0, std::move(lock_error)};
         }
         constexpr std::array<const char*, 2> full_screen_keys{"F11", nullptr};
-        gtk_application_set_accels_for_action(state_->application.get(),
-                                              full_screen_action.data(), full_screen_keys.data());
+        gtk_application_set_accels_for_action(state_->application.get(), full_screen_action.data(),
+                                              full_screen_keys.data());
     }
 
     // No arguments: GApplication must not parse the command line, which the program ignores.

@@ -52,9 +52,9 @@ WebKitWebView* create_web_view(shell_state& state, window_control control) {
     const auto content_manager = adopt(webkit_user_content_manager_new());
     const auto& page_script = state.hooks.page_script;
     if (page_script) {
-        const user_script_ptr script{webkit_user_script_new(
-            page_script->c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)};
+        const user_script_ptr script{
+            webkit_user_script_new(page_script->c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)};
         webkit_user_content_manager_add_script(content_manager.get(), script.get());
     }
     auto* view = WEBKIT_WEB_VIEW(

@@ -74,7 +74,8 @@ TEST(bundled_assets, each_document_is_served_whole_with_the_type_the_web_view_ne
         const std::string_view path = entries[i].path;
         const asset_response response = respond_to_request(bundled_assets(), path);
         EXPECT_EQ(response.status, 200) << expected[i].role << " " << path;
-        EXPECT_EQ(response.content_type, expected[i].content_type) << expected[i].role << " " << path;
+        EXPECT_EQ(response.content_type, expected[i].content_type)
+            << expected[i].role << " " << path;
         EXPECT_TRUE(response.body == read_dist_file(path)) << expected[i].role << " " << path;
     }
     const asset_response root = respond_to_request(bundled_assets(), "/");
