@@ -109,7 +109,7 @@ export class DesktopSession {
   }
 
   /** The app origin's localStorage. Only meaningful once every process of the app has exited. */
-  async readStorage(): Promise<Map<string, string>> {
+  readStorage(): Promise<Map<string, string>> {
     return readStorage(storageFile(this.dataHome));
   }
 

@@ -174,7 +174,7 @@ export class X11Display {
    * Starts xhelper's window manager: it holds resize requests to a window's size hints and
    * performs _NET_WM_STATE full-screen requests, which nothing does on a bare X server.
    */
-  async startWindowManager(): Promise<AppProcess> {
+  startWindowManager(): Promise<AppProcess> {
     return startHelper("wm", this.env);
   }
 }
