@@ -1,4 +1,4 @@
-#include "start.hpp"
+#include "app/start.hpp"
 
 // Command-line arguments are ignored on purpose: the program reads none.
 int main() {

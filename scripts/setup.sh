@@ -22,7 +22,7 @@ if ! (((node_major == 20 && node_minor >= 19) || (node_major == 22 && node_minor
 fi
 
 apt_packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang-tidy
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libgtest-dev
   xvfb xauth x11-utils xdotool imagemagick dbus
   webkit2gtk-driver chromium sqlite3 binutils-mingw-w64-x86-64 fonts-dejavu-core clang-tidy

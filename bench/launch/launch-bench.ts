@@ -23,17 +23,12 @@ import type { AddressInfo } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, extname, join, normalize } from "node:path";
 import { fileURLToPath } from "node:url";
-import {
-  type AppProcess,
-  BRAND_TEAL,
-  DesktopSession,
-  processTree,
-  productPath,
-  repoRoot,
-  sameColour,
-  waitFor,
-  waitUntilEnded,
-} from "../../tests/window/harness";
+import { BRAND_TEAL, productPath, repoRoot } from "../../tests/window/support/app";
+import { DesktopSession } from "../../tests/window/support/desktop-session";
+import { sameColour } from "../../tests/window/support/pixels";
+import { processTree, waitUntilEnded } from "../../tests/window/support/proc";
+import type { AppProcess } from "../../tests/window/support/processes";
+import { waitFor } from "../../tests/window/support/wait";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const dist = join(repoRoot, "dist");
@@ -130,7 +125,7 @@ async function stop(app: AppProcess): Promise<void> {
 async function launchOnce(subject: Subject, session: DesktopSession, probe: string): Promise<Launch> {
   // The X server removes a killed client's window a moment after the process has gone.
   await waitFor("the previous window to leave the screen", async () => {
-    return sameColour(await session.pixel(PROBE.x, PROBE.y), BRAND_TEAL, 3) ? undefined : true;
+    return sameColour(await session.screen.pixel(PROBE.x, PROBE.y), BRAND_TEAL, 3) ? undefined : true;
   }, { timeoutMs: 10_000, intervalMs: 20 });
 
   // The probe watches the pixel from before the spawn, so the first paint cannot slip by.

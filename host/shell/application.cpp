@@ -1,36 +1,50 @@
 #include "shell/application.hpp"
 
+#include <array>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
+#include "automation.hpp"
 #include "core/identity.hpp"
-#include "shell/main_window.hpp"
-#include "shell/shell_state.hpp"
-#include "shell/test_host.hpp"
-#include "shell/web_context.hpp"
+#include "main_window.hpp"
+#include "shell_state.hpp"
+#include "web_context.hpp"
 
 namespace orvanel {
 namespace {
 
 constexpr const char* lock_file_name = "orvanel.lock";
 
-void on_activate(GtkApplication* /*application*/, gpointer user_data) noexcept {
+/// Opens the window an activation asks for. Throws whatever the shell's set-up throws.
+void activate(shell_state& state) {
+    if (state.hooks.fault == injected_fault::activate) {
+        throw std::runtime_error{"injected fault at activation"};
+    }
+    if (!state.web_context) {
+        state.web_context = create_web_context(state);
+    }
+    if (state.hooks.automation) {
+        hold_for_automation(state);
+        return;
+    }
+    open_main_window(state, window_control::user);
+}
+
+void on_activate(GtkApplication* application, gpointer user_data) noexcept {
     auto& state = *static_cast<shell_state*>(user_data);
     try {
-        if (!state.web_context) {
-            state.web_context = create_web_context(state);
-        }
-#if ORVANEL_TEST_HOST
-        if (state.automation) {
-            hold_for_automation(state);
-            return;
-        }
-#endif
-        open_main_window(state, window_control::user);
+        activate(state);
+        return;
     } catch (const std::exception& e) {
-        g_critical("cannot open the main window: %s", e.what());
+        state.failure = e.what();
+    } catch (...) {
+        state.failure = "unknown exception while activating";
     }
+    // A failed activation is a failure of the run: the event loop ends, and run() reports it
+    // instead of leaving a process with no window that exits as if all went well.
+    g_application_quit(G_APPLICATION(application));
 }
 
 std::string display_error() {
@@ -41,29 +55,33 @@ std::string display_error() {
 
 }  // namespace
 
-application_builder::application_builder() : state_{std::make_unique<shell_state>()} {
+application_builder::application_builder(shell_hooks hooks)
+    : state_{std::make_unique<shell_state>()} {
+    state_->hooks = std::move(hooks);
     // Both must happen before GTK starts: the program name becomes the windows' WM_CLASS, and
     // the DMA-BUF renderer costs a slower first paint and more memory under a software
     // renderer. A user's own setting of the variable wins.
     g_set_prgname(std::string{program_name}.c_str());
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
 
-    state_->application = adopt(
-        gtk_application_new(std::string{app_identifier}.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+    auto flags = G_APPLICATION_DEFAULT_FLAGS;
+    if (state_->hooks.automation) {
+        // A driven test host must not hand its activation to some other running instance.
+        flags = static_cast<GApplicationFlags>(flags | G_APPLICATION_NON_UNIQUE);
+    }
+    state_->application = adopt(gtk_application_new(std::string{app_identifier}.c_str(), flags));
     g_signal_connect(state_->application.get(), "activate", G_CALLBACK(on_activate), state_.get());
 }
 
 application_builder::~application_builder() = default;
 
-run_result application_builder::run(application_context context) {
+run_result application_builder::run(const application_context& context) {
     state_->context.emplace(context);
     auto* application = G_APPLICATION(state_->application.get());
 
-#if ORVANEL_TEST_HOST
-    if (std::string error = prepare_test_host(*state_); !error.empty()) {
-        return {0, std::move(error)};
+    if (state_->hooks.fault == injected_fault::run) {
+        return {0, "injected fault before the run"};
     }
-#endif
 
     // GtkApplication's own start-up would call gtk_init(), which exits the process when there
     // is no display; checking first lets that become an ordinary error.
@@ -89,10 +107,16 @@ run_result application_builder::run(application_context context) {
             case instance_lock::outcome::failed:
                 return {0, std::move(lock_error)};
         }
+        constexpr std::array<const char*, 2> full_screen_keys{"F11", nullptr};
+        gtk_application_set_accels_for_action(state_->application.get(), full_screen_action.data(),
+                                              full_screen_keys.data());
     }
 
     // No arguments: GApplication must not parse the command line, which the program ignores.
     const int status = g_application_run(application, 0, nullptr);
+    if (!state_->failure.empty()) {
+        return {0, state_->failure};
+    }
     return {status, {}};
 }
 

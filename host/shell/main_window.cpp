@@ -1,16 +1,17 @@
-#include "shell/main_window.hpp"
+#include "main_window.hpp"
 
 #include <string>
 
 #include <gtk/gtk.h>
 
 #include "core/identity.hpp"
-#include "shell/navigation_policy.hpp"
-#include "shell/shell_state.hpp"
-#include "shell/test_host.hpp"
+#include "navigation_policy.hpp"
+#include "shell_state.hpp"
 
 namespace orvanel {
 namespace {
+
+using user_script_ptr = std::unique_ptr<WebKitUserScript, release_with<webkit_user_script_unref>>;
 
 GdkPixbuf* window_icon(shell_state& state) {
     if (!state.window_icon) {
@@ -27,11 +28,35 @@ void on_close(WebKitWebView* view, gpointer /*user_data*/) noexcept {
     gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(view)));
 }
 
+// The window's own state rather than a flag of ours: the window manager may also take the
+// window out of full screen (or refuse to put it there), and the next F11 must follow that.
+void on_toggle_full_screen(GSimpleAction* /*action*/, GVariant* /*parameter*/,
+                           gpointer window) noexcept {
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+    const bool full_screen =
+        surface != nullptr && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    if (full_screen) {
+        gtk_window_unfullscreen(GTK_WINDOW(window));
+    } else {
+        gtk_window_fullscreen(GTK_WINDOW(window));
+    }
+}
+
+void add_full_screen_action(GtkWidget* window) {
+    const auto action = adopt(g_simple_action_new(full_screen_action_name.data(), nullptr));
+    g_signal_connect(action.get(), "activate", G_CALLBACK(on_toggle_full_screen), window);
+    g_action_map_add_action(G_ACTION_MAP(window), G_ACTION(action.get()));
+}
+
 WebKitWebView* create_web_view(shell_state& state, window_control control) {
     const auto content_manager = adopt(webkit_user_content_manager_new());
-#if ORVANEL_TEST_HOST
-    add_test_user_script(state, content_manager.get());
-#endif
+    const auto& page_script = state.hooks.page_script;
+    if (page_script) {
+        const user_script_ptr script{
+            webkit_user_script_new(page_script->c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)};
+        webkit_user_content_manager_add_script(content_manager.get(), script.get());
+    }
     auto* view = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state.web_context.get(),
                      "user-content-manager", content_manager.get(), "is-controlled-by-automation",
@@ -39,11 +64,10 @@ WebKitWebView* create_web_view(shell_state& state, window_control control) {
 
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     webkit_settings_set_enable_developer_extras(
-        settings, static_cast<gboolean>(state.context->config.main_window.devtools));
-#if ORVANEL_TEST_HOST
-    // Console messages and security errors of the page, for whoever reads the test's output.
-    webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
-#endif
+        settings, static_cast<gboolean>(state.context->main_window.devtools));
+    // Console messages and security errors of a page that runs a test's script.
+    webkit_settings_set_enable_write_console_messages_to_stdout(
+        settings, static_cast<gboolean>(page_script.has_value()));
 
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     if (control == window_control::automation) {
@@ -54,21 +78,17 @@ WebKitWebView* create_web_view(shell_state& state, window_control control) {
 }
 
 void apply_window_config(GtkWindow* window, const window_config& config) {
+    gtk_window_set_role(window, std::string{config.label}.c_str());
     gtk_window_set_title(window, std::string{config.title}.c_str());
     gtk_window_set_default_size(window, config.size.width, config.size.height);
 
     // Geometry hints rather than a size request: they reach the window manager as the
-    // program's minimum size, so the frame cannot be dragged smaller either.
+    // program's minimum size, so the frame cannot be dragged smaller either, and GTK itself
+    // takes back a smaller size that some other client forces on the window.
     GdkGeometry geometry{};
-    auto hints = GDK_HINT_MIN_SIZE;
     geometry.min_width = config.min_size.width;
     geometry.min_height = config.min_size.height;
-    if (config.max_size) {
-        geometry.max_width = config.max_size->width;
-        geometry.max_height = config.max_size->height;
-        hints = static_cast<GdkWindowHints>(hints | GDK_HINT_MAX_SIZE);
-    }
-    gtk_window_set_geometry_hints(window, nullptr, &geometry, hints);
+    gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
 
     gtk_window_set_position(window, config.centered ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
     gtk_window_set_resizable(window, static_cast<gboolean>(config.resizable));
@@ -90,10 +110,11 @@ void apply_window_config(GtkWindow* window, const window_config& config) {
 }  // namespace
 
 WebKitWebView* open_main_window(shell_state& state, window_control control) {
-    const window_config& config = state.context->config.main_window;
+    const window_config& config = state.context->main_window;
     GtkWidget* window = gtk_application_window_new(state.application.get());
     apply_window_config(GTK_WINDOW(window), config);
     gtk_window_set_icon(GTK_WINDOW(window), window_icon(state));
+    add_full_screen_action(window);
 
     WebKitWebView* view = create_web_view(state, control);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include <webkit2/webkit2.h>
 
 namespace orvanel {
@@ -9,10 +11,14 @@ struct shell_state;
 /// Who drives the window: the user, or a WebDriver session (test host only).
 enum class window_control { user, automation };
 
-/// Opens a main window from the configuration: title, content size and minimum size, the
-/// default icon, and a web view on the process's web context showing the start page. The
-/// window is shown and takes the keyboard focus; GTK owns it and the application ends when the
-/// last one closes.
+/// The window action that toggles full screen, and the accelerator's action name for it.
+inline constexpr std::string_view full_screen_action_name = "toggle-fullscreen";
+inline constexpr std::string_view full_screen_action = "win.toggle-fullscreen";
+
+/// Opens a main window from the configuration: role, title, content size and minimum size,
+/// frame and state, the default icon, the full-screen action, and a web view on the process's
+/// web context showing the start page. The window is shown and takes the keyboard focus; GTK
+/// owns it and the application ends when the last one closes.
 WebKitWebView* open_main_window(shell_state& state, window_control control);
 
 }  // namespace orvanel

@@ -1,4 +1,4 @@
-#include "shell/navigation_policy.hpp"
+#include "navigation_policy.hpp"
 
 #include "core/identity.hpp"
 
@@ -16,13 +16,22 @@ gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decisio
             if (uri != nullptr && is_app_uri(uri)) {
                 webkit_policy_decision_use(decision);
             } else {
+                // Debug messages show with G_MESSAGES_DEBUG=Orvanel; tests wait on them.
+                g_debug("refused navigation to %s", uri != nullptr ? uri : "(no URI)");
                 webkit_policy_decision_ignore(decision);
             }
             return TRUE;
         }
-        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+            WebKitNavigationAction* action =
+                webkit_navigation_policy_decision_get_navigation_action(
+                    WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            const char* uri =
+                webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+            g_debug("refused a new window for %s", uri != nullptr ? uri : "(no URI)");
             webkit_policy_decision_ignore(decision);
             return TRUE;
+        }
         case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
         default:
             return FALSE;

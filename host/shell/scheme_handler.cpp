@@ -1,4 +1,4 @@
-#include "shell/scheme_handler.hpp"
+#include "scheme_handler.hpp"
 
 #include <cstdint>
 #include <exception>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/asset_response.hpp"
-#include "shell/glib_ptr.hpp"
+#include "glib_ptr.hpp"
 
 namespace orvanel {
 namespace {
@@ -42,6 +42,10 @@ void on_uri_scheme_request(WebKitURISchemeRequest* request, gpointer user_data) 
         finish(request, respond_to_request(table, path != nullptr ? path : ""));
     } catch (const std::exception& e) {
         const gerror_ptr error{g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, e.what())};
+        webkit_uri_scheme_request_finish_error(request, error.get());
+    } catch (...) {
+        const gerror_ptr error{
+            g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "unknown exception")};
         webkit_uri_scheme_request_finish_error(request, error.get());
     }
 }

@@ -7,8 +7,9 @@
 #include <webkit2/webkit2.h>
 
 #include "core/application_context.hpp"
-#include "core/instance_lock.hpp"
-#include "shell/glib_ptr.hpp"
+#include "glib_ptr.hpp"
+#include "instance_lock.hpp"
+#include "shell/hooks.hpp"
 
 namespace orvanel {
 
@@ -17,20 +18,16 @@ namespace orvanel {
 struct shell_state {
     /// Declared first so that it is released last, after the web context has gone.
     instance_lock lock;
+    shell_hooks hooks;
     gobject_ptr<GtkApplication> application;
     std::optional<application_context> context;
     /// One web context for every window of the process, made at the first activation.
     gobject_ptr<WebKitWebContext> web_context;
     gobject_ptr<GdkPixbuf> window_icon;
-
-#if ORVANEL_TEST_HOST
-    /// Injected at document start into every page (ORVANEL_TEST_USER_SCRIPT).
-    std::optional<std::string> user_script;
-    /// Launched by WebKitWebDriver: windows are made on the automation session's request.
-    bool automation = false;
-    /// Keeps the application alive until the automation session asks for its first window.
+    /// Why an activation failed; the run then ends and reports it.
+    std::string failure;
+    /// Keeps a driven application alive until the automation session asks for its first window.
     bool holding_for_automation = false;
-#endif
 };
 
 }  // namespace orvanel

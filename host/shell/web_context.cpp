@@ -1,9 +1,9 @@
-#include "shell/web_context.hpp"
+#include "web_context.hpp"
 
+#include "automation.hpp"
 #include "core/identity.hpp"
-#include "shell/scheme_handler.hpp"
-#include "shell/shell_state.hpp"
-#include "shell/test_host.hpp"
+#include "scheme_handler.hpp"
+#include "shell_state.hpp"
 
 namespace orvanel {
 namespace {
@@ -35,9 +35,9 @@ gobject_ptr<WebKitWebContext> create_web_context(shell_state& state) {
         const_cast<asset_table*>(state.context->assets),  // NOLINT(*-const-cast)
         nullptr);
 
-#if ORVANEL_TEST_HOST
-    enable_automation(state, context.get());
-#endif
+    if (state.hooks.automation) {
+        enable_automation(state, context.get());
+    }
     return context;
 }
 

@@ -4,7 +4,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "shell/glib_ptr.hpp"
+#include "glib_ptr.hpp"
 
 namespace orvanel {
 

@@ -54,39 +54,55 @@ TEST(bundled_assets, every_document_decompresses_to_its_dist_file_byte_for_byte)
     }
 }
 
-TEST(bundled_assets, each_request_for_a_document_is_answered_with_it) {
-    for (const asset& document : bundled_assets().entries()) {
-        const asset_response response = respond_to_request(bundled_assets(), document.path);
-        EXPECT_EQ(response.status, 200) << document.path;
-        EXPECT_EQ(response.content_type, document.content_type) << document.path;
-        EXPECT_TRUE(response.body == read_dist_file(document.path)) << document.path;
+TEST(bundled_assets, each_document_is_served_whole_with_the_type_the_web_view_needs) {
+    // The table lists the page, the script, the stylesheet and the logo, in that order. Text
+    // carries its charset: without one WebKit decodes the page as windows-1252, and a module
+    // script needs a JavaScript type to run at all.
+    struct served {
+        std::string_view role;
+        std::string_view content_type;
+    };
+    constexpr std::array<served, 4> expected{{
+        {"page", "text/html; charset=utf-8"},
+        {"script", "text/javascript; charset=utf-8"},
+        {"stylesheet", "text/css; charset=utf-8"},
+        {"logo", "image/png"},
+    }};
+    const auto entries = bundled_assets().entries();
+    ASSERT_EQ(entries.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::string_view path = entries[i].path;
+        const asset_response response = respond_to_request(bundled_assets(), path);
+        EXPECT_EQ(response.status, 200) << expected[i].role << " " << path;
+        EXPECT_EQ(response.content_type, expected[i].content_type)
+            << expected[i].role << " " << path;
+        EXPECT_TRUE(response.body == read_dist_file(path)) << expected[i].role << " " << path;
     }
     const asset_response root = respond_to_request(bundled_assets(), "/");
     EXPECT_EQ(root.status, 200);
+    EXPECT_EQ(root.content_type, expected[0].content_type);
     EXPECT_TRUE(root.body == read_dist_file("/index.html"));
 }
 
-TEST(bundled_assets, serves_each_document_as_its_kind) {
-    // Media types compare without parameters: a charset may follow.
-    const auto media_type = [](std::string_view type) { return type.substr(0, type.find(';')); };
-    for (const asset& document : bundled_assets().entries()) {
-        const std::string_view path = document.path;
-        const std::string_view expected = path.ends_with(".html")  ? "text/html"
-                                          : path.ends_with(".js")  ? "text/javascript"
-                                          : path.ends_with(".css") ? "text/css"
-                                                                   : "image/png";
-        EXPECT_EQ(media_type(document.content_type), expected) << path;
+TEST(content_type_for, gives_only_the_bundle_kinds_a_specific_type) {
+    struct type_case {
+        std::string_view path;
+        std::string_view type;
+    };
+    constexpr auto cases = std::to_array<type_case>({
+        {"/index.html", "text/html; charset=utf-8"},
+        {"/assets/index-CATKA8Bj.js", "text/javascript; charset=utf-8"},
+        {"/assets/index-vrn_K5p-.css", "text/css; charset=utf-8"},
+        {"/assets/logo-CMHWwXVe.png", "image/png"},
+        // Only the extension counts, and only at the very end.
+        {"/assets/index-CATKA8Bj.js.map", "application/octet-stream"},
+        {"/assets/index.html.br", "application/octet-stream"},
+        {"/favicon.ico", "application/octet-stream"},
+        {"/", "application/octet-stream"},
+    });
+    for (const auto& [path, type] : cases) {
+        EXPECT_EQ(content_type_for(path), type) << path;
     }
-}
-
-TEST(content_type_for, names_the_four_kinds_and_a_generic_type_for_the_rest) {
-    const auto media_type = [](std::string_view type) { return type.substr(0, type.find(';')); };
-    EXPECT_EQ(media_type(content_type_for("/index.html")), "text/html");
-    EXPECT_EQ(media_type(content_type_for("/assets/index-CATKA8Bj.js")), "text/javascript");
-    EXPECT_EQ(media_type(content_type_for("/assets/index-vrn_K5p-.css")), "text/css");
-    EXPECT_EQ(content_type_for("/assets/logo-CMHWwXVe.png"), "image/png");
-    EXPECT_EQ(content_type_for("/assets/index-CATKA8Bj.js.map"), "application/octet-stream");
-    EXPECT_EQ(content_type_for("/favicon.ico"), "application/octet-stream");
 }
 
 TEST(respond_to_request, turns_a_damaged_document_into_a_server_error) {

@@ -13,7 +13,10 @@
 import { createServer } from "node:net";
 import { Capabilities, WebDriver } from "selenium-webdriver";
 import { Executor, HttpClient } from "selenium-webdriver/http";
-import { AppProcess, DesktopSession, requireExecutable, testHostPath, waitFor } from "../window/harness";
+import { requireExecutable, testHostPath } from "../window/support/app";
+import { DesktopSession } from "../window/support/desktop-session";
+import type { AppProcess } from "../window/support/processes";
+import { waitFor } from "../window/support/wait";
 
 export const WEBDRIVER_BINARY = "/usr/bin/WebKitWebDriver";
 

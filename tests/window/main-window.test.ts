@@ -1,58 +1,77 @@
 import { describe, expect, it } from "vitest";
-import { type AppProcess, BRAND_TEAL, productPath, useDesktopSession } from "./harness";
+import { BRAND_TEAL, productPath } from "./support/app";
+import { type DesktopSession, useDesktopSession } from "./support/desktop-session";
+import type { AppProcess } from "./support/processes";
+
+/** Waits for the app's one window and for the page to paint the sidebar down its left edge. */
+async function openedWindow(session: DesktopSession, app: AppProcess): Promise<string> {
+  const [window = ""] = await session.x11.waitForWindows(1, app);
+  const { x, y, height } = await session.x11.geometry(window);
+  await session.screen.waitForPixel(x + 8, y + Math.floor(height / 2), BRAND_TEAL, "the page painting its sidebar");
+  return window;
+}
 
 describe("the main window", () => {
   const desktop = useDesktopSession();
 
-  /** Waits for the app's one window and for the page to paint the sidebar down its left edge. */
-  async function openedWindow(app: AppProcess): Promise<string> {
-    const session = desktop();
-    const [window] = await session.waitForWindows(1, app);
-    const { x, y, height } = await session.geometry(window);
-    await session.waitForPixel(x + 8, y + Math.floor(height / 2), BRAND_TEAL, "the page painting its sidebar");
-    return window;
-  }
-
   it("opens one 1440x900 window titled Orvanel, with its minimum size, icon and class, and shows the page", async () => {
-    const session = desktop();
+    const session = await desktop();
     const app = session.launch(productPath);
-    const window = await openedWindow(app);
+    const window = await openedWindow(session, app);
 
-    expect(await session.geometry(window)).toMatchObject({ width: 1440, height: 900 });
-    expect(await session.property(window, "WM_NORMAL_HINTS")).toContain("program specified minimum size: 1080 by 700");
+    expect(await session.x11.geometry(window)).toMatchObject({ width: 1440, height: 900 });
 
-    const icon = await session.cardinals(window, "_NET_WM_ICON");
+    const icon = await session.x11.cardinals(window, "_NET_WM_ICON");
     expect(icon.slice(0, 2), "_NET_WM_ICON's first image size").toEqual([32, 32]);
     expect(icon.length).toBeGreaterThanOrEqual(2 + 32 * 32);
     const alphas = icon.slice(2, 2 + 32 * 32).map((argb) => argb >>> 24);
     expect(alphas.some((alpha) => alpha > 0), "the icon has visible pixels").toBe(true);
 
-    const wmClass = await session.property(window, "WM_CLASS");
+    const wmClass = await session.x11.property(window, "WM_CLASS");
     const [instance, className] = [...wmClass.matchAll(/"([^"]*)"/g)].map((match) => match[1]);
     expect(instance, wmClass).toMatch(/orvanel/i);
     expect(className, wmClass).toMatch(/orvanel/i);
 
-    expect(await session.windows(), "windows titled Orvanel").toEqual([window]);
+    expect(await session.x11.windows(), "windows titled Orvanel").toEqual([window]);
     expect(app.running).toBe(true);
   });
 
+  it("tells the window manager what kind of window it is", async () => {
+    const session = await desktop();
+    const window = await openedWindow(session, session.launch(productPath));
+    const property = (name: string) => session.x11.property(window, name);
+
+    const hints = await property("WM_NORMAL_HINTS");
+    expect(hints).toContain("program specified minimum size: 1080 by 700");
+    expect(hints, "no maximum size").not.toMatch(/maximum size/);
+    expect(hints, "the system places the window").not.toMatch(/specified location/);
+    expect(await property("WM_WINDOW_ROLE")).toMatch(/= "main"$/);
+    expect(await property("WM_HINTS")).toContain("Client accepts input or input focus: True");
+    // No Motif hints: the frame is the standard one and closing, resizing, maximizing and
+    // minimizing are all offered.
+    expect(await property("_MOTIF_WM_HINTS")).toMatch(/not found|no such atom/);
+    // Not full screen, maximized, above or below others, nor kept out of the taskbar.
+    expect(await property("_NET_WM_STATE")).toMatch(/not found/);
+    expect((await session.x11.run("xdotool", ["getwindowfocus"])).trim(), "the focused window").toBe(window);
+  });
+
   it("ends the process with status 0 when the window is closed", async () => {
-    const session = desktop();
+    const session = await desktop();
     const app = session.launch(productPath);
-    const window = await openedWindow(app);
+    const window = await openedWindow(session, app);
 
     expect(await session.closeApp(app, [window])).toEqual({ code: 0, signal: null });
-    expect(await session.windows()).toEqual([]);
+    expect(await session.x11.windows()).toEqual([]);
   });
 
   it("ignores command-line arguments, even those GTK and GApplication understand", async () => {
-    const session = desktop();
+    const session = await desktop();
     const app = session.launch(productPath, {
       args: ["--help", "--version", "--display=:9999", "--gapplication-service", "http://127.0.0.1:9/", "/nonexistent.html"],
     });
-    const window = await openedWindow(app);
+    const window = await openedWindow(session, app);
 
-    expect(await session.windows(), "windows titled Orvanel").toEqual([window]);
+    expect(await session.x11.windows(), "windows titled Orvanel").toEqual([window]);
     expect(app.stdout, "output of --help or --version").toBe("");
     expect(await session.closeApp(app, [window])).toEqual({ code: 0, signal: null });
   });

@@ -1,5 +1,7 @@
-import { afterEach, describe, expect, it } from "vitest";
-import { BRAND_TEAL, DesktopSession, pageScript, productPath, testHostPath } from "./harness";
+import { describe, expect, it } from "vitest";
+import { BRAND_TEAL, productPath, testHostPath } from "./support/app";
+import { type DesktopSession, useDesktopSession } from "./support/desktop-session";
+import { pageScript } from "./support/page-script";
 
 /**
  * Without a window manager every window opens at 0,0. A new window shows whatever was beneath it
@@ -7,44 +9,39 @@ import { BRAND_TEAL, DesktopSession, pageScript, productPath, testHostPath } fro
  * pass for the second window's.
  */
 async function moveAside(session: DesktopSession, window: string): Promise<void> {
-  await session.x("xdotool", ["windowmove", "--sync", window, "480", "180"]);
+  await session.x11.run("xdotool", ["windowmove", "--sync", window, "480", "180"]);
 }
 
 // Two processes on one web view data folder silently lose each other's storage writes, so a
 // second launch must hand over to the first process instead of running beside it.
 describe("a second launch", () => {
-  let session: DesktopSession | undefined;
-
-  afterEach(async () => {
-    await session?.dispose();
-    session = undefined;
-  });
+  const desktop = useDesktopSession();
 
   it("opens a second window in the running process and exits with status 0", async () => {
-    session = await DesktopSession.start();
+    const session = await desktop();
     const first = session.launch(productPath);
-    const [firstWindow] = await session.waitForWindows(1, first);
+    const [firstWindow = ""] = await session.x11.waitForWindows(1, first);
     await moveAside(session, firstWindow);
 
     const second = session.launch(productPath);
     expect(await second.waitForExit(15_000), second.describe()).toEqual({ code: 0, signal: null });
 
-    const windows = await session.waitForWindows(2, first);
+    const windows = await session.x11.waitForWindows(2, first);
     expect(windows).toHaveLength(2);
     expect(windows).toContain(firstWindow);
-    expect(await session.windows(), "all windows titled Orvanel").toHaveLength(2);
+    expect(await session.x11.windows(), "all windows titled Orvanel").toHaveLength(2);
 
     // The new window shows the page too.
-    const newWindow = windows.find((window) => window !== firstWindow)!;
-    await session.x("xdotool", ["windowraise", newWindow]);
-    const { x, y, height } = await session.geometry(newWindow);
-    await session.waitForPixel(x + 8, y + Math.floor(height / 2), BRAND_TEAL, "the second window's page");
+    const newWindow = windows.find((window) => window !== firstWindow) ?? "";
+    await session.x11.run("xdotool", ["windowraise", newWindow]);
+    const { x, y, height } = await session.x11.geometry(newWindow);
+    await session.screen.waitForPixel(x + 8, y + Math.floor(height / 2), BRAND_TEAL, "the second window's page");
 
     expect(await session.closeApp(first, windows)).toEqual({ code: 0, signal: null });
   });
 
   it("loses no storage write of either window", async () => {
-    session = await DesktopSession.start();
+    const session = await desktop();
     // Each page load writes 50 keys under a prefix of its own.
     const script = session.writeFile("fifty-keys.js", pageScript(`
       const prefix = "page-" + Math.random().toString(36).slice(2, 10);
@@ -53,15 +50,15 @@ describe("a second launch", () => {
     const env = { ORVANEL_TEST_USER_SCRIPT: script };
 
     const first = session.launch(testHostPath, { env });
-    const [firstWindow] = await session.waitForWindows(1, first);
-    await session.waitForMarker(firstWindow);
+    const [firstWindow = ""] = await session.x11.waitForWindows(1, first);
+    await session.screen.waitForMarker(firstWindow);
     await moveAside(session, firstWindow);
 
     const second = session.launch(testHostPath, { env });
     expect(await second.waitForExit(15_000), second.describe()).toEqual({ code: 0, signal: null });
-    const windows = await session.waitForWindows(2, first);
-    const secondWindow = windows.find((window) => window !== firstWindow)!;
-    await session.waitForMarker(secondWindow);
+    const windows = await session.x11.waitForWindows(2, first);
+    const secondWindow = windows.find((window) => window !== firstWindow) ?? "";
+    await session.screen.waitForMarker(secondWindow);
 
     expect(await session.closeApp(first, [secondWindow, firstWindow])).toEqual({ code: 0, signal: null });
 
@@ -73,20 +70,22 @@ describe("a second launch", () => {
     expect([...perPage.values()], "keys stored per page load").toEqual([50, 50]);
   });
 
-  it("without a session bus, says Orvanel is already running and exits with status 0", async () => {
-    session = await DesktopSession.start({ bus: false });
+  it("without a session bus, says Orvanel is already running in one line, opens nothing and exits with status 0", async () => {
+    const session = await desktop({ bus: false });
     const first = session.launch(productPath);
-    const [firstWindow] = await session.waitForWindows(1, first);
+    const [firstWindow = ""] = await session.x11.waitForWindows(1, first);
     await moveAside(session, firstWindow);
 
+    const maps = await session.x11.watchMaps();
     const second = session.launch(productPath);
     expect(await second.waitForExit(15_000), second.describe()).toEqual({ code: 0, signal: null });
+    const mapped = await maps.stop();
     await second.closed;
-    const lines = second.stderr.split("\n").filter((line) => line.trim() !== "");
-    expect(lines, "the second process's stderr").toHaveLength(1);
-    expect(lines[0]).toMatch(/Orvanel is already running/i);
+    expect(second.stderrLines, "the second process's stderr").toEqual(["Orvanel is already running"]);
+    expect(second.stdout).toBe("");
+    expect(mapped, "windows mapped by the second launch").toEqual([]);
 
     expect(first.running, first.describe()).toBe(true);
-    expect(await session.windows()).toEqual([firstWindow]);
+    expect(await session.x11.windows()).toEqual([firstWindow]);
   });
 });

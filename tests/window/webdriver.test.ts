@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { type DrivenApp, startWebDriver } from "../webdriver/driver";
-import { APP_ORIGIN } from "./harness";
+import { APP_ORIGIN } from "./support/app";
 
 describe("WebDriver on the real window", () => {
   let app: DrivenApp | undefined;

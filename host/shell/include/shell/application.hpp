@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/application_context.hpp"
+#include "shell/hooks.hpp"
 
 namespace orvanel {
 
@@ -22,17 +23,18 @@ struct run_result {
 /// main window; the process ends when its last window closes.
 class application_builder {
   public:
-    application_builder();
+    explicit application_builder(shell_hooks hooks = {});
     application_builder(const application_builder&) = delete;
     application_builder& operator=(const application_builder&) = delete;
     application_builder(application_builder&&) = delete;
     application_builder& operator=(application_builder&&) = delete;
     ~application_builder();
 
-    /// Runs the event loop on the calling thread until the last window closes. Returns early
-    /// with an error when the display cannot be opened or the application cannot register; a
-    /// second instance on the same data folder returns status 0 at once.
-    run_result run(application_context context);
+    /// Runs the event loop on the calling thread until the last window closes. Returns an error
+    /// when the display cannot be opened, the application cannot register, or an activation
+    /// fails (the event loop then ends at once); a second instance on the same data folder
+    /// returns status 0 at once.
+    run_result run(const application_context& context);
 
   private:
     std::unique_ptr<shell_state> state_;

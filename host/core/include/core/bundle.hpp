@@ -13,7 +13,8 @@ inline constexpr int window_icon_side = 32;
 inline constexpr std::size_t window_icon_bytes =
     std::size_t{window_icon_side} * window_icon_side * 4;
 
-// Both are defined in sources that the build generates with embed_assets.
+// Both are defined in sources that the build generates with embed_assets (the library
+// orvanel_bundle), so the core itself compiles without a front-end build.
 
 /// The four documents of the front-end build, Brotli-compressed.
 const asset_table& bundled_assets() noexcept;

@@ -1,4 +1,4 @@
-#include "core/instance_lock.hpp"
+#include "instance_lock.hpp"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "start.hpp"
+#include "app/start.hpp"
 
 #include <cerrno>
 #include <cstddef>
@@ -13,10 +13,8 @@
 #include <pthread.h>
 
 #include "core/application_context.hpp"
+#include "core/bundle.hpp"
 #include "shell/application.hpp"
-#if ORVANEL_TEST_HOST
-#include "shell/test_host.hpp"
-#endif
 
 namespace orvanel {
 namespace {
@@ -31,24 +29,23 @@ constexpr const char* worker_name = "build-context";
 
 /// Filled by the worker; read by the main thread only after joining it.
 struct worker_result {
+    injected_fault fault = injected_fault::none;
     std::optional<application_context> context;
-    std::string fault;
+    std::string failure;
 };
 
 void* build_context(void* result_slot) noexcept {
     auto& result = *static_cast<worker_result*>(result_slot);
     pthread_setname_np(pthread_self(), worker_name);
     try {
-#if ORVANEL_TEST_HOST
-        if (injected_fault() == "context") {
-            throw std::runtime_error{"fault injected by ORVANEL_INJECT_FAULT=context"};
+        if (result.fault == injected_fault::context) {
+            throw std::runtime_error{"injected fault while building the context"};
         }
-#endif
-        result.context.emplace(make_application_context());
+        result.context.emplace(make_application_context(bundled_assets(), window_icon_rgba()));
     } catch (const std::exception& e) {
-        result.fault = e.what();
+        result.failure = e.what();
     } catch (...) {
-        result.fault = "unknown exception";
+        result.failure = "unknown exception";
     }
     return nullptr;
 }
@@ -71,11 +68,9 @@ class thread_attributes {
 /// Runs build_context() on a new thread with the large stack and waits for it. Returns 0 or the
 /// error number of the failed creation.
 int run_worker(worker_result& result) noexcept {
-#if ORVANEL_TEST_HOST
-    if (injected_fault() == "thread") {
+    if (result.fault == injected_fault::thread) {
         return EAGAIN;
     }
-#endif
     thread_attributes attributes;
     if (const int error = pthread_attr_setstacksize(attributes.get(), worker_stack_size);
         error != 0) {
@@ -98,18 +93,19 @@ int fail(std::string_view line) noexcept {
 
 }  // namespace
 
-int start() noexcept {
+int start(const shell_hooks& hooks) noexcept {
     try {
-        application_builder builder;
+        application_builder builder{hooks};
 
         worker_result result;
+        result.fault = hooks.fault;
         if (const int error = run_worker(result); error != 0) {
             return fail(std::string{"unable to create thread with 8MiB stack: "} +
                         std::strerror(error));
         }
         if (!result.context) {
             return fail("the generated application context failed during its creation: " +
-                        result.fault);
+                        result.failure);
         }
 
         const run_result run = builder.run(*result.context);
@@ -119,6 +115,9 @@ int start() noexcept {
         return run.exit_status;
     } catch (const std::exception& e) {
         return fail(std::string{"error while running Orvanel: "} + e.what());
+    } catch (...) {
+        // The edge of the process: nothing may pass it, whatever was thrown.
+        return fail("error while running Orvanel: unknown exception");
     }
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace orvanel {
+
+/// A start-up step that fails on purpose, so that tests see each failure's report.
+enum class injected_fault {
+    none,
+    /// The worker thread that builds the context cannot be created.
+    thread,
+    /// Building the context throws on the worker.
+    context,
+    /// The shell refuses to run.
+    run,
+    /// Activating the application throws before a window exists.
+    activate,
+};
+
+/// What the test host adds to a run: the product's main passes this empty, and an empty value
+/// changes nothing. The shell is one build for both, so the window tests drive the code users
+/// get; only these values differ.
+struct shell_hooks {
+    /// Lets WebKitWebDriver drive the web context; its session then asks for the windows.
+    bool automation = false;
+    /// Script source added at document start to every page. The page's console messages then go
+    /// to stdout too, for whoever reads the test's output.
+    std::optional<std::string> page_script;
+    injected_fault fault = injected_fault::none;
+};
+
+}  // namespace orvanel

@@ -1,0 +1,70 @@
+/** What the screen shows: screenshots and the colour of single pixels. */
+import { copyFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { MARKER_COLOUR } from "./page-script";
+import { waitFor } from "./wait";
+import type { X11Display } from "./x11";
+
+/** Whether two "#rrggbb" colours differ by at most `tolerance` in every channel. */
+export function sameColour(a: string, b: string, tolerance = 0): boolean {
+  const channels = (colour: string) => [1, 3, 5].map((i) => parseInt(colour.slice(i, i + 2), 16));
+  const [x, y] = [channels(a), channels(b)];
+  return x.every((value, i) => Math.abs(value - (y[i] ?? Number.NaN)) <= tolerance);
+}
+
+export class Screen {
+  private shots = 0;
+
+  constructor(
+    private readonly display: X11Display,
+    private readonly folder: string,
+  ) {}
+
+  /** Screenshot of the whole screen into the session folder; returns its path. */
+  async screenshot(): Promise<string> {
+    const path = join(this.folder, `screen-${++this.shots}.png`);
+    await this.display.run("import", ["-window", "root", path]);
+    return path;
+  }
+
+  /** Copies a fresh screenshot out of the session folder, which the session removes. */
+  async keepScreenshot(): Promise<string> {
+    const kept = join(tmpdir(), `orvanel-window-failure-${Date.now()}.png`);
+    copyFileSync(await this.screenshot(), kept);
+    return kept;
+  }
+
+  /** The colour of one screen pixel, as "#rrggbb". */
+  async pixel(x: number, y: number): Promise<string> {
+    const out = await this.display.run("import", [
+      "-window", "root", "-crop", `1x1+${x}+${y}`, "+repage", "-type", "TrueColor", "-depth", "8", "txt:-",
+    ]);
+    const match = /#([0-9A-Fa-f]{6})\b/.exec(out);
+    if (!match?.[1]) throw new Error(`could not read the pixel at ${x},${y} from: ${out}`);
+    return `#${match[1].toLowerCase()}`;
+  }
+
+  /**
+   * Waits until the screen pixel at `x`,`y` is `colour` (each channel within `tolerance`). On
+   * timeout the message names the colour last seen and keeps a screenshot for inspection.
+   */
+  async waitForPixel(x: number, y: number, colour: string, what: string, timeoutMs = 30_000, tolerance = 3): Promise<void> {
+    let last = "(none)";
+    await waitFor(`${what}: ${colour} at ${x},${y}`, async () => {
+      last = await this.pixel(x, y);
+      return sameColour(last, colour, tolerance) ? true : undefined;
+    }, {
+      timeoutMs,
+      intervalMs: 150,
+      lastSeen: async () => `${last}; screenshot kept at ${await this.keepScreenshot()}`,
+    });
+  }
+
+  /** Raises `window` and waits until the test page in it has painted its marker (see `pageScript`). */
+  async waitForMarker(window: string, colour = MARKER_COLOUR, timeoutMs = 30_000): Promise<void> {
+    await this.display.run("xdotool", ["windowraise", window]);
+    const { x, y } = await this.display.geometry(window);
+    await this.waitForPixel(x + 8, y + 8, colour, `the test page's marker in window ${window}`, timeoutMs);
+  }
+}
