@@ -1,0 +1,98 @@
+/**
+ * The library window as a WebDriver test sees it: what is on screen, read in one round trip, and
+ * the few actions the tests take. Functions handed to `executeScript` run inside the page, so they
+ * use only the DOM and their own arguments.
+ */
+import { By, type WebDriver, type WebElement } from "selenium-webdriver";
+import { processTree, waitFor, waitUntilEnded } from "../window/harness";
+import type { DrivenApp } from "./driver";
+
+/** Every hymn of the shipped collection is listed while the query is empty. */
+export const HYMN_COUNT = 193;
+
+/** What the library window shows, as a user would read it; `null` where the element is absent. */
+export interface LibraryView {
+  /** The number chips of the listed rows, in list order. */
+  rowNumbers: string[];
+  /** The number chip of the row marked selected, if any. */
+  selectedNumber: string | null;
+  /** The reading view's heading. */
+  title: string | null;
+  /** Whether the reading view's favourite button shows the hymn as a favourite. */
+  favorite: boolean | null;
+  /** The count badge of "Favoritos", if shown. */
+  favoriteBadge: string | null;
+  /** The text of the navigation button marked active. */
+  activeSection: string | null;
+  query: string | null;
+}
+
+function readView(): LibraryView {
+  const text = (selector: string) => document.querySelector(selector)?.textContent?.trim() ?? null;
+  const rows = [...document.querySelectorAll("aside.hymn-sidebar button.hymn-sidebar-item")];
+  const favorite = document.querySelector("button.detail-favorite");
+  const badge = [...document.querySelectorAll("aside.nav-sidebar nav button")].find((b) => b.textContent?.includes("Favoritos"));
+  return {
+    rowNumbers: rows.map((row) => row.querySelector("span")?.textContent ?? ""),
+    selectedNumber: text("button.hymn-sidebar-item.selected > span"),
+    title: text("article.hymn-detail h1"),
+    favorite: favorite ? favorite.classList.contains("active") : null,
+    favoriteBadge: badge?.querySelector("em")?.textContent ?? null,
+    activeSection: text("aside.nav-sidebar .active"),
+    query: document.querySelector<HTMLInputElement>(".search input")?.value ?? null,
+  };
+}
+
+/** Reads the library window in one round trip. */
+export async function libraryView(driver: WebDriver): Promise<LibraryView> {
+  return driver.executeScript<LibraryView>(readView);
+}
+
+/**
+ * Waits until the library window shows what `ready` accepts (by default: rows listed and a hymn in
+ * the reading view) and returns that view. On timeout the message shows the last view seen.
+ */
+export async function waitForView(
+  driver: WebDriver,
+  what: string,
+  ready: (view: LibraryView) => boolean = (view) => view.rowNumbers.length > 0 && view.title !== null,
+  timeoutMs = 30_000,
+): Promise<LibraryView> {
+  let last: LibraryView | undefined;
+  return waitFor(what, async () => {
+    last = await libraryView(driver);
+    return ready(last) ? last : undefined;
+  }, { timeoutMs, intervalMs: 100, lastSeen: () => JSON.stringify(last ? { ...last, rowNumbers: `${last.rowNumbers.length} rows: ${last.rowNumbers.slice(0, 12).join(",")}` } : last) });
+}
+
+/**
+ * Clicks, as a user would with the pointer, the first element matching `selector` whose text
+ * contains `text` (any text when empty).
+ */
+export async function press(driver: WebDriver, selector: string, text = ""): Promise<void> {
+  const target = await driver.executeScript<WebElement | null>(
+    (selector: string, text: string) =>
+      [...document.querySelectorAll(selector)].find((element) => element.textContent?.includes(text)) ?? null,
+    selector,
+    text,
+  );
+  if (!target) throw new Error(`nothing to press: no ${selector} with the text ${JSON.stringify(text)}`);
+  await target.click();
+}
+
+/** Types `text` into the search field, key by key, after what it holds already. */
+export async function typeQuery(driver: WebDriver, text: string): Promise<void> {
+  await (await driver.findElement(By.css(".search input"))).sendKeys(text);
+}
+
+/**
+ * Ends the WebDriver session, which closes the window, and waits until the app and the web view's
+ * helpers have exited: only then is localStorage on disk. Killing them instead could lose the last
+ * write. Then stops the driver.
+ */
+export async function closeApp(app: DrivenApp): Promise<void> {
+  const appProcesses = processTree(app.server.pid).filter((entry) => entry.pid !== app.server.pid);
+  await app.driver.quit();
+  await waitUntilEnded(appProcesses, "the test host after the session ended");
+  await app.dispose();
+}
