@@ -3,12 +3,23 @@
  * the few actions the tests take. Functions handed to `executeScript` run inside the page, so they
  * use only the DOM and their own arguments.
  */
-import { By, type WebDriver, type WebElement } from "selenium-webdriver";
-import { processTree, waitFor, waitUntilEnded } from "../window/harness";
-import type { DrivenApp } from "./driver";
+import { By, type WebDriver } from "selenium-webdriver";
+import { type DesktopSession, processTree, waitFor, waitUntilEnded } from "../window/harness";
+import { type DrivenApp, startWebDriver } from "./driver";
 
 /** Every hymn of the shipped collection is listed while the query is empty. */
 export const HYMN_COUNT = 193;
+
+/**
+ * Starts the test host under WebDriver with the product's own renderer setting (DMA-BUF renderer
+ * off). The driver turns that renderer on by default because WebDriver screenshots hang without
+ * it, but under Xvfb it then draws about one frame a second: transitions and
+ * requestAnimationFrame barely advance. Tests that take no WebDriver screenshot run as the
+ * product does.
+ */
+export async function startLibrary(session: DesktopSession): Promise<DrivenApp> {
+  return startWebDriver({ session, env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1" } });
+}
 
 /** What the library window shows, as a user would read it; `null` where the element is absent. */
 export interface LibraryView {
@@ -66,18 +77,37 @@ export async function waitForView(
 }
 
 /**
- * Clicks, as a user would with the pointer, the first element matching `selector` whose text
- * contains `text` (any text when empty).
+ * Clicks, as a user would with the pointer, the element at `index` among those matching
+ * `selector`; false when there is none (index -1).
  */
+async function clickNth(driver: WebDriver, selector: string, index: number): Promise<boolean> {
+  const target = index >= 0 ? (await driver.findElements(By.css(selector)))[index] : undefined;
+  await target?.click();
+  return target !== undefined;
+}
+
+/** Clicks the first element matching `selector` whose text contains `text` (any text when empty). */
 export async function press(driver: WebDriver, selector: string, text = ""): Promise<void> {
-  const target = await driver.executeScript<WebElement | null>(
-    (selector: string, text: string) =>
-      [...document.querySelectorAll(selector)].find((element) => element.textContent?.includes(text)) ?? null,
+  const index = await driver.executeScript<number>(
+    (selector: string, text: string) => [...document.querySelectorAll(selector)].findIndex((element) => element.textContent?.includes(text)),
     selector,
     text,
   );
-  if (!target) throw new Error(`nothing to press: no ${selector} with the text ${JSON.stringify(text)}`);
-  await target.click();
+  if (!(await clickNth(driver, selector, index))) {
+    throw new Error(`nothing to press: no ${selector} with the text ${JSON.stringify(text)}`);
+  }
+}
+
+/** Clicks the list row of hymn `number` (it must be listed) and waits until it is selected. */
+export async function openHymn(driver: WebDriver, number: string): Promise<void> {
+  const row = "button.hymn-sidebar-item";
+  const index = await driver.executeScript<number>(
+    (row: string, number: string) => [...document.querySelectorAll(row)].findIndex((element) => element.querySelector("span")?.textContent === number),
+    row,
+    number,
+  );
+  if (!(await clickNth(driver, row, index))) throw new Error(`hymn ${number} is not listed`);
+  await waitForView(driver, `hymn ${number} selected`, (view) => view.selectedNumber === number);
 }
 
 /** Types `text` into the search field, key by key, after what it holds already. */

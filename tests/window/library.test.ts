@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { type DrivenApp, startWebDriver } from "../webdriver/driver";
-import { HYMN_COUNT, closeApp, libraryView, press, typeQuery, waitForView } from "../webdriver/library-page";
+import type { DrivenApp } from "../webdriver/driver";
+import { HYMN_COUNT, closeApp, libraryView, press, startLibrary, typeQuery, waitForView } from "../webdriver/library-page";
 import { useDesktopSession } from "./harness";
 
 /** The numbers the collection lists with the empty query: 1 to 194 in order, without 79. */
@@ -16,7 +16,7 @@ describe("the library window in WebKitGTK", () => {
   });
 
   async function launch(): Promise<DrivenApp> {
-    app = await startWebDriver({ session: desktop() });
+    app = await startLibrary(desktop());
     return app;
   }
 
