@@ -1,0 +1,81 @@
+/**
+ * Watching the library window from outside, as a user sees it: screen pixels that only the painted
+ * library shows, and loopback proxies that stand for the two ways the fonts' host can fail (no
+ * answer at all, or a refusal at once). Shared by the real-window tests and the launch benchmark.
+ */
+import { createServer, type Socket } from "node:net";
+import type { AddressInfo } from "node:net";
+
+/** A point of the window's client area and the colour it has once the library is painted. */
+export interface ScreenPoint {
+  what: string;
+  x: number;
+  y: number;
+  colour: string;
+}
+
+/**
+ * Points of the library window at 1440 x 900 with hymn 1 selected: the navigation sidebar, the
+ * selected first row of the hymn list, and the reading view's present button. Together they mean
+ * the three columns are on screen, not just the sidebar's teal.
+ */
+export const LIBRARY_PAINTED: readonly ScreenPoint[] = [
+  { what: "the navigation sidebar", x: 12, y: 450, colour: "#065160" },
+  // The first row spans y 90 to 150; its left padding, before the number chip, shows the highlight.
+  { what: "the selected first row of the hymn list", x: 245, y: 120, colour: "#e7f1ef" },
+  // The button spans x 1291 to 1398, y 822 to 868; its right padding is plain teal.
+  { what: "the reading view's present button", x: 1393, y: 845, colour: "#065160" },
+];
+
+/** The proxy settings that send every http and https request of the app to `url`. */
+export function proxyEnv(url: string): Record<string, string> {
+  return { http_proxy: url, https_proxy: url, HTTP_PROXY: url, HTTPS_PROXY: url, no_proxy: "", NO_PROXY: "" };
+}
+
+/** A loopback proxy that accepts every connection, reads what it is sent, and never answers. */
+export interface StalledProxy {
+  url: string;
+  /** The first line each client sent, in arrival order ("CONNECT host:443 HTTP/1.1", ...). */
+  requests(): string[];
+  close(): Promise<void>;
+}
+
+export async function startStalledProxy(): Promise<StalledProxy> {
+  const sockets = new Set<Socket>();
+  const firstLines: string[] = [];
+  const server = createServer((socket) => {
+    sockets.add(socket);
+    socket.once("close", () => sockets.delete(socket));
+    socket.on("error", () => undefined);
+    let received = "";
+    const onData = (chunk: Buffer) => {
+      received += chunk.toString("latin1");
+      const end = received.indexOf("\r\n");
+      if (end >= 0) {
+        firstLines.push(received.slice(0, end));
+        socket.off("data", onData);
+        socket.resume(); // Keep reading, answer nothing.
+      }
+    };
+    socket.on("data", onData);
+  });
+  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const { port } = server.address() as AddressInfo;
+  return {
+    url: `http://127.0.0.1:${port}`,
+    requests: () => [...firstLines],
+    close: async () => {
+      for (const socket of sockets) socket.destroy();
+      await new Promise<void>((resolve) => server.close(() => resolve()));
+    },
+  };
+}
+
+/** The address of a loopback port that nothing listens on: connections to it are refused at once. */
+export async function refusingProxyUrl(): Promise<string> {
+  const server = createServer();
+  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const { port } = server.address() as AddressInfo;
+  await new Promise<void>((resolve) => server.close(() => resolve()));
+  return `http://127.0.0.1:${port}`;
+}
