@@ -3,8 +3,13 @@
  * library shows, and loopback proxies that stand for the two ways the fonts' host can fail (no
  * answer at all, or a refusal at once). Shared by the real-window tests and the launch benchmark.
  */
-import { createServer, type Socket } from "node:net";
-import type { AddressInfo } from "node:net";
+import { execFile } from "node:child_process";
+import { renameSync, rmSync } from "node:fs";
+import { createServer, type AddressInfo, type Socket } from "node:net";
+import { promisify } from "node:util";
+import { type DesktopSession, waitFor } from "./harness";
+
+const run = promisify(execFile);
 
 /** A point of the window's client area and the colour it has once the library is painted. */
 export interface ScreenPoint {
@@ -78,4 +83,33 @@ export async function refusingProxyUrl(): Promise<string> {
   const { port } = server.address() as AddressInfo;
   await new Promise<void>((resolve) => server.close(() => resolve()));
   return `http://127.0.0.1:${port}`;
+}
+
+/** How many pixels of two images of one size differ (ImageMagick's absolute error count). */
+export async function differingPixels(a: string, b: string): Promise<number> {
+  // compare exits 1 when the images differ; the count is on stderr either way.
+  const { stderr } = await run("compare", ["-metric", "AE", a, b, "null:"]).catch((error: { stderr?: string }) => ({ stderr: error.stderr ?? "" }));
+  const count = Number.parseFloat(stderr);
+  if (!Number.isFinite(count)) throw new Error(`compare printed no pixel count: ${stderr}`);
+  return count;
+}
+
+/**
+ * Saves a picture of `window`'s client area to `path` once two pictures taken in a row are the
+ * same, so that no transition or late image is caught half-way. Returns `path`.
+ */
+export async function settledPicture(session: DesktopSession, window: string, path: string): Promise<string> {
+  const { x, y, width, height } = await session.geometry(window);
+  const [one, other] = [`${path}.1.png`, `${path}.2.png`];
+  let latest: string | undefined;
+  await waitFor(`the picture of window ${window} to settle`, async () => {
+    const take = latest === one ? other : one;
+    await session.x("import", ["-window", "root", "-crop", `${width}x${height}+${x}+${y}`, "+repage", take]);
+    const previous = latest;
+    latest = take;
+    return previous !== undefined && (await differingPixels(previous, take)) === 0 ? true : undefined;
+  }, { timeoutMs: 30_000, intervalMs: 200 });
+  renameSync(latest ?? one, path);
+  rmSync(latest === one ? other : one, { force: true });
+  return path;
 }
