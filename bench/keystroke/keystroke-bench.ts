@@ -1,0 +1,125 @@
+/**
+ * Keystroke to list repainted, in the real web view: the test host under WebDriver, with the
+ * product's renderer (DMA-BUF off) and a fresh profile, so both search switches are on. A fixed
+ * sequence of keys is typed into the search field one at a time, each a real key event through
+ * WebDriver. Inside the page, each sample runs from the keydown event's timestamp to the end of the
+ * first frame after the input event: a requestAnimationFrame callback, then a message posted from
+ * it, which arrives once that frame's style, layout and paint have run on the page's thread.
+ *
+ * Prints p50, p95 and the worst sample, overall and by how many rows the key left listed, against
+ * the goal p95 <= 16 ms; beside it, the two shares of work in that time (the script's update of
+ * the list, and the frame's own style, layout and paint), whose sum leaves out the wait for the
+ * frame clock. It only reports: no figure makes it fail.
+ */
+import { By, Key, type WebDriver } from "selenium-webdriver";
+import { startWebDriver } from "../../tests/webdriver/driver";
+import { waitForView } from "../../tests/webdriver/library-page";
+import { testHostPath, waitFor } from "../../tests/window/harness";
+import { format, percentile } from "../stats";
+
+const GOAL_P95_MS = 16;
+
+/** Words typed and then erased key by key: titles, a lyric word, numbers, an accent. */
+const WORDS = ["cordeiro", "senhor", "12", "graça", "luz do"];
+
+/** One pass: each word typed letter by letter, then erased with Backspace, back to all hymns. */
+function keySequence(): string[] {
+  return WORDS.flatMap((word) => [...word, ...Array.from(word, () => Key.BACK_SPACE ?? "\uE003")]);
+}
+
+interface Sample {
+  /** Keydown to the end of the first frame after the input event: the figure the goal is about. */
+  ms: number;
+  /** Keydown until the list's DOM is updated: the script's share. */
+  updateMs: number;
+  /** From the frame's start (the animation frame callback) to its end: style, layout and paint. */
+  frameMs: number;
+  rows: number;
+}
+
+/** Installs the in-page recorder; samples gather in `window.keystrokeSamples`. */
+function installRecorder(): void {
+  const samples: Sample[] = [];
+  Object.assign(window, { keystrokeSamples: samples });
+  let keydownAt = 0;
+  let current: { keydownAt: number; updatedAt: number; frameAt: number } | undefined;
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    if (!current) return;
+    const end = performance.now();
+    samples.push({
+      ms: end - current.keydownAt,
+      updateMs: current.updatedAt - current.keydownAt,
+      frameMs: end - current.frameAt,
+      rows: document.querySelectorAll("button.hymn-sidebar-item").length,
+    });
+    current = undefined;
+  };
+  document.addEventListener("keydown", (event) => (keydownAt = event.timeStamp), true);
+  document.addEventListener("input", () => {
+    const sample = { keydownAt, updatedAt: NaN, frameAt: NaN };
+    current = sample;
+    // Queued after the view's own redraw, which the field's input handler queued first.
+    queueMicrotask(() => (sample.updatedAt = performance.now()));
+    requestAnimationFrame(() => {
+      sample.frameAt = performance.now();
+      channel.port2.postMessage(null);
+    });
+  });
+}
+
+async function sampleCount(driver: WebDriver): Promise<number> {
+  return driver.executeScript<number>(() => (window as unknown as { keystrokeSamples: Sample[] }).keystrokeSamples.length);
+}
+
+export async function runKeystrokeBench(passes: number): Promise<void> {
+  const app = await startWebDriver({ env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1" } }).catch((error: Error) => {
+    console.error(`bench:keystroke: ${error.message} (is ${testHostPath} built? \`make build\`)`);
+    process.exitCode = 1;
+    return undefined;
+  });
+  if (!app) return;
+  try {
+    const { driver } = app;
+    await waitForView(driver, "the library");
+    const switches = await driver.executeScript<string>(() => `${localStorage.getItem("searchReference")} ${localStorage.getItem("searchLyrics")}`);
+    await driver.executeScript(installRecorder);
+    const field = await driver.findElement(By.css(".search input"));
+    await field.click();
+
+    const sequence = keySequence();
+    const warmUp = sequence.length;
+    const keys = Array.from({ length: passes + 1 }, () => sequence).flat();
+    for (const [i, key] of keys.entries()) {
+      await field.sendKeys(key);
+      await waitFor(`the sample of key ${i + 1}`, async () => ((await sampleCount(driver)) > i ? true : undefined), { timeoutMs: 10_000, intervalMs: 5 });
+    }
+    const all = (await driver.executeScript<Sample[]>(() => (window as unknown as { keystrokeSamples: Sample[] }).keystrokeSamples)).slice(warmUp);
+
+    console.log(`Keystroke to the end of the next frame, in the real web view; switches (reference, lyrics): ${switches}.`);
+    console.log(`${passes} passes of ${sequence.length} keys (${WORDS.map((w) => JSON.stringify(w)).join(", ")}, each typed then erased), after 1 warm-up pass.`);
+    console.log();
+    const groups: Array<[string, Sample[]]> = [
+      ["all keys", all],
+      ["193 rows listed after the key", all.filter((s) => s.rows === 193)],
+      ["10 to 192 rows", all.filter((s) => s.rows >= 10 && s.rows < 193)],
+      ["under 10 rows", all.filter((s) => s.rows < 10)],
+    ];
+    const width = Math.max(...groups.map(([name]) => name.length));
+    const figures = (values: number[]) =>
+      [50, 95, 100].map((p) => format(percentile(values, p), 1).padStart(6)).join(" ");
+    console.log(`${"".padEnd(width)}  keys  to the next frame (ms)  update (ms)           frame (ms)`);
+    console.log(`${"".padEnd(width)}        ${"p50    p95  worst".padEnd(22)}  ${"p50    p95  worst".padEnd(20)}  p50    p95  worst`);
+    for (const [name, samples] of groups) {
+      console.log(
+        `${name.padEnd(width)}  ${String(samples.length).padStart(4)}  ${figures(samples.map((s) => s.ms)).padEnd(22)}  ` +
+          `${figures(samples.map((s) => s.updateMs)).padEnd(20)}  ${figures(samples.map((s) => s.frameMs))}`,
+      );
+    }
+    const p95 = percentile(all.map((s) => s.ms), 95);
+    console.log();
+    console.log(`goal: p95 at most ${GOAL_P95_MS} ms: ${Number.isFinite(p95) ? (p95 <= GOAL_P95_MS ? "yes" : "no") : "unknown"} (${format(p95, 1)} ms)`);
+  } finally {
+    await app.dispose();
+  }
+}
