@@ -13,8 +13,8 @@ export const HYMN_COUNT = 193;
 /**
  * Starts the test host under WebDriver with the product's own renderer setting (DMA-BUF renderer
  * off). The driver turns that renderer on by default because WebDriver screenshots hang without
- * it, but under Xvfb it then draws about one frame a second: transitions and
- * requestAnimationFrame barely advance. Tests that take no WebDriver screenshot run as the
+ * it, but under Xvfb it then draws almost no frames (2 animation frames in 2 s, measured), so
+ * transitions and requestAnimationFrame barely advance. Tests that take no WebDriver screenshot run as the
  * product does.
  */
 export async function startLibrary(session: DesktopSession): Promise<DrivenApp> {
