@@ -10,7 +10,7 @@ import { useDesktopSession, waitFor } from "./harness";
 
 const box = (x: number, y: number, width: number, height: number): Box => ({ x, y, width, height });
 
-function present(measured: Box | null, what: string): Box {
+function measuredBox(measured: Box | null, what: string): Box {
   if (!measured) throw new Error(`${what} is not in the page`);
   return measured;
 }
@@ -156,15 +156,33 @@ describe("the library window's geometry in WebKitGTK", () => {
     });
     await settled(driver, ".settings-switch span");
     const { knob, track } = await boxes(driver, { knob: ".settings-switch span", track: ".settings-switch" });
-    const [knobBox, trackBox] = [present(knob, "the switch's knob"), present(track, "the switch")];
+    const [knobBox, trackBox] = [measuredBox(knob, "the switch's knob"), measuredBox(track, "the switch")];
     expect(box(knobBox.x - trackBox.x, knobBox.y - trackBox.y, knobBox.width, knobBox.height), "the knob of a switch that is on").toEqual(box(21, 3, 18, 18));
+  });
+
+  it("narrows the content box's side padding to 28 px in a window 1150 px wide, not 1151 px", async () => {
+    const driver = await library();
+    const session = desktop();
+    const [window] = await session.waitForWindows(1);
+    if (window === undefined) throw new Error("no window");
+    const articleAt = async (width: number) => {
+      await session.x("xdotool", ["windowsize", window, String(width), "900"]);
+      await waitFor(`the page to be ${width} px wide`, async () => ((await driver.executeScript<number>(() => innerWidth)) === width ? true : undefined), {
+        timeoutMs: 15_000,
+      });
+      return measuredBox((await boxes(driver, { article: "article.hymn-detail" })).article, "the reading view");
+    };
+
+    // The main column starts at 500 px; the reading view inside the content box's padding.
+    expect(await articleAt(1150)).toMatchObject({ x: 500 + 28, width: 1150 - 500 - 2 * 28 });
+    expect(await articleAt(1151)).toMatchObject({ x: 500 + 42, width: 1151 - 500 - 2 * 42 });
   });
 
   it("centres short lyrics in the reading view and starts long ones at their first line", async () => {
     const driver = await library();
     const lyrics = async () => {
       const measured = await boxes(driver, { area: ".hymn-detail-lyrics", first: ".hymn-verse", last: ".hymn-verse:last-child" });
-      const [area, first, last] = [present(measured.area, "the lyrics area"), present(measured.first, "a verse"), present(measured.last, "the last verse")];
+      const [area, first, last] = [measuredBox(measured.area, "the lyrics area"), measuredBox(measured.first, "a verse"), measuredBox(measured.last, "the last verse")];
       const scroll = await driver.executeScript<{ top: number; height: number; client: number }>(() => {
         const area = document.querySelector(".hymn-detail-lyrics");
         return { top: area?.scrollTop ?? NaN, height: area?.scrollHeight ?? NaN, client: area?.clientHeight ?? NaN };
