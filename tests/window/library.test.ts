@@ -1,7 +1,8 @@
 import { afterEach, describe, expect, it } from "vitest";
 import type { DrivenApp } from "../webdriver/driver";
+import { boxes } from "../webdriver/geometry";
 import { HYMN_COUNT, closeApp, libraryView, press, startLibrary, typeQuery, waitForView } from "../webdriver/library-page";
-import { useDesktopSession } from "./harness";
+import { useDesktopSession, waitFor } from "./harness";
 
 /** The numbers the collection lists with the empty query: 1 to 194 in order, without 79. */
 const ALL_NUMBERS = Array.from({ length: 194 }, (_, i) => String(i + 1)).filter((n) => n !== "79");
@@ -62,6 +63,30 @@ describe("the library window in WebKitGTK", () => {
     await press(driver, "aside.nav-sidebar nav button", "Favoritos");
     const favourites = await waitForView(driver, "the favourites section", (v) => v.activeSection?.startsWith("Favoritos") === true);
     expect(favourites.rowNumbers).toEqual(["4", "131"]);
+  });
+
+  it("follows the pointer when the list pane's edge is dragged, between 220 px and 80 % of the window", async () => {
+    const session = desktop();
+    const { driver } = await launch();
+    await waitForView(driver, "the library");
+    const paneWidth = async () => (await boxes(driver, { pane: "aside.hymn-sidebar" })).pane?.width;
+    const resizing = () => driver.executeScript<boolean>(() => document.querySelector("div.shell")?.classList.contains("resizing-sidebar") === true);
+
+    /** Presses on the pane's edge (x 497: the resizer's part inside the pane), moves, releases. */
+    const drag = async (fromX: number, toX: number) => {
+      await session.x("xdotool", ["mousemove", String(fromX), "450", "mousedown", "1"]);
+      await waitFor("the drag to start", async () => ((await resizing()) ? true : undefined));
+      // Two moves: the page sees a move event however the server coalesces motion.
+      await session.x("xdotool", ["mousemove", String(toX - 1), "450", "mousemove", String(toX), "450", "mouseup", "1"]);
+      await waitFor("the drag to end", async () => ((await resizing()) ? undefined : true));
+    };
+
+    await drag(497, 700);
+    expect(await paneWidth(), "the pane's right edge under the pointer").toBe(700 - 240);
+    await drag(697, 100);
+    expect(await paneWidth(), "the narrowest").toBe(220);
+    await drag(457, 1430);
+    expect(await paneWidth(), "the widest: 80 % of 1440 px").toBe(1152);
   });
 
   it("finds a hymn by a line of its lyrics, whatever the letter case, and opens it", async () => {
