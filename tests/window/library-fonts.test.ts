@@ -1,7 +1,9 @@
-import { join } from "node:path";
+import { copyFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { basename, join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { type AppProcess, type DesktopSession, productPath, useDesktopSession, waitFor } from "./harness";
-import { LIBRARY_PAINTED, type StalledProxy, differingPixels, proxyEnv, refusingProxyUrl, settledPicture, startStalledProxy } from "./library-screen";
+import { LIBRARY_PAINTED, LIBRARY_WITHOUT_SCROLL_BAR, type StalledProxy, differingPixels, proxyEnv, refusingProxyUrl, settledPicture, startStalledProxy } from "./library-screen";
 
 describe("the library window when the fonts' host fails", () => {
   const desktop = useDesktopSession();
@@ -41,7 +43,12 @@ describe("the library window when the fonts' host fails", () => {
       { lastSeen: () => JSON.stringify(stalledProxy.requests()) });
     const hanging = await settledPicture(session, stalled.window, join(session.root, "stalled.png"));
 
-    expect(await differingPixels(offline, hanging), `pixels that differ between ${offline} and ${hanging}`).toBe(0);
+    const differing = await differingPixels(offline, hanging, LIBRARY_WITHOUT_SCROLL_BAR);
+    if (differing > 0) {
+      // The session's folder goes with the session: keep the two pictures for a look.
+      for (const picture of [offline, hanging]) copyFileSync(picture, join(tmpdir(), `orvanel-fonts-${basename(picture)}`));
+    }
+    expect(differing, `pixels that differ between the two runs (pictures kept as ${join(tmpdir(), "orvanel-fonts-*.png")})`).toBe(0);
     expect(await session.closeApp(stalled.app, [stalled.window])).toEqual({ code: 0, signal: null });
   });
 });

@@ -85,14 +85,31 @@ export async function refusingProxyUrl(): Promise<string> {
   return `http://127.0.0.1:${port}`;
 }
 
-/** How many pixels of two images of one size differ (ImageMagick's absolute error count). */
-export async function differingPixels(a: string, b: string): Promise<number> {
-  // compare exits 1 when the images differ; the count is on stderr either way.
-  const { stderr } = await run("compare", ["-metric", "AE", a, b, "null:"]).catch((error: { stderr?: string }) => ({ stderr: error.stderr ?? "" }));
-  const count = Number.parseFloat(stderr);
-  if (!Number.isFinite(count)) throw new Error(`compare printed no pixel count: ${stderr}`);
-  return count;
+/**
+ * How many pixels of two images of one size differ (ImageMagick's absolute error count), over the
+ * whole images or summed over `regions` (ImageMagick geometries such as "485x900+0+0").
+ */
+export async function differingPixels(a: string, b: string, regions: readonly string[] = []): Promise<number> {
+  let total = 0;
+  for (const region of regions.length > 0 ? regions : [undefined]) {
+    const [left, right] = region === undefined ? [a, b] : [`${a}[${region}]`, `${b}[${region}]`];
+    // compare exits 1 when the images differ; the count is on stderr either way.
+    const { stderr } = await run("compare", ["-metric", "AE", left, right, "null:"]).catch((error: { stderr?: string }) => ({
+      stderr: error.stderr ?? "",
+    }));
+    const count = Number.parseFloat(stderr);
+    if (!Number.isFinite(count)) throw new Error(`compare printed no pixel count: ${stderr}`);
+    total += count;
+  }
+  return total;
 }
+
+/**
+ * The library window at 1440 x 900 without the hymn list's overlay scroll bar (x 485 to 498),
+ * which fades out over the first seconds after the list appears: two pictures taken at different
+ * moments differ there and nowhere else.
+ */
+export const LIBRARY_WITHOUT_SCROLL_BAR = ["485x900+0+0", "941x900+499+0"];
 
 /**
  * Saves a picture of `window`'s client area to `path` once two pictures taken in a row are the
