@@ -6,6 +6,9 @@
  * first frame after the input event: a requestAnimationFrame callback, then a message posted from
  * it, which arrives once that frame's style, layout and paint have run on the page's thread.
  *
+ * The same keys typed into a bare field outside the app give the floor: the engine's own cost of
+ * a key plus the wait for the frame clock, with no list to update.
+ *
  * Prints p50, p95 and the worst sample, overall and by how many rows the key left listed, against
  * the goal p95 <= 16 ms; beside it, the two shares of work in that time (the script's update of
  * the list, and the frame's own style, layout and paint), whose sum leaves out the wait for the
@@ -14,7 +17,7 @@
 import { By, Key, type WebDriver } from "selenium-webdriver";
 import { startWebDriver } from "../../tests/webdriver/driver";
 import { waitForView } from "../../tests/webdriver/library-page";
-import { testHostPath, waitFor } from "../../tests/window/harness";
+import { testHostPath } from "../../tests/window/harness";
 import { format, percentile } from "../stats";
 
 const GOAL_P95_MS = 16;
@@ -54,6 +57,7 @@ function installRecorder(): void {
       rows: document.querySelectorAll("button.hymn-sidebar-item").length,
     });
     current = undefined;
+    (window as unknown as { onKeystrokeSample?: () => void }).onKeystrokeSample?.();
   };
   document.addEventListener("keydown", (event) => (keydownAt = event.timeStamp), true);
   document.addEventListener("input", () => {
@@ -68,8 +72,24 @@ function installRecorder(): void {
   });
 }
 
-async function sampleCount(driver: WebDriver): Promise<number> {
-  return driver.executeScript<number>(() => (window as unknown as { keystrokeSamples: Sample[] }).keystrokeSamples.length);
+/**
+ * Resolves once the page holds more than `count` samples. The page calls back when it records
+ * one, so nothing polls the page's thread while a frame is being measured.
+ */
+async function sampleRecorded(driver: WebDriver, count: number): Promise<void> {
+  await driver.executeAsyncScript(
+    (count: number, done: () => void) => {
+      const page = window as unknown as { keystrokeSamples: Sample[]; onKeystrokeSample?: () => void };
+      const check = () => {
+        if (page.keystrokeSamples.length <= count) return;
+        page.onKeystrokeSample = undefined;
+        done();
+      };
+      page.onKeystrokeSample = check;
+      check();
+    },
+    count,
+  );
 }
 
 export async function runKeystrokeBench(passes: number): Promise<void> {
@@ -84,17 +104,32 @@ export async function runKeystrokeBench(passes: number): Promise<void> {
     await waitForView(driver, "the library");
     const switches = await driver.executeScript<string>(() => `${localStorage.getItem("searchReference")} ${localStorage.getItem("searchLyrics")}`);
     await driver.executeScript(installRecorder);
-    const field = await driver.findElement(By.css(".search input"));
-    await field.click();
-
     const sequence = keySequence();
-    const warmUp = sequence.length;
-    const keys = Array.from({ length: passes + 1 }, () => sequence).flat();
-    for (const [i, key] of keys.entries()) {
-      await field.sendKeys(key);
-      await waitFor(`the sample of key ${i + 1}`, async () => ((await sampleCount(driver)) > i ? true : undefined), { timeoutMs: 10_000, intervalMs: 5 });
-    }
-    const all = (await driver.executeScript<Sample[]>(() => (window as unknown as { keystrokeSamples: Sample[] }).keystrokeSamples)).slice(warmUp);
+    const typeAll = async (selector: string, keys: string[]) => {
+      const field = await driver.findElement(By.css(selector));
+      await field.click();
+      for (const key of keys) {
+        const before = await driver.executeScript<number>(() => (window as unknown as { keystrokeSamples: Sample[] }).keystrokeSamples.length);
+        await field.sendKeys(key);
+        await sampleRecorded(driver, before);
+      }
+    };
+    const samples = async () => driver.executeScript<Sample[]>(() => (window as unknown as { keystrokeSamples: Sample[] }).keystrokeSamples);
+
+    await typeAll(".search input", Array.from({ length: passes + 1 }, () => sequence).flat());
+    const all = (await samples()).slice(sequence.length);
+
+    // The floor: the same keys into a bare field outside the app's views, which nothing listens
+    // to. What is left is the engine's own cost of a key and the wait for the frame clock.
+    await driver.executeScript(() => {
+      const bare = document.createElement("input");
+      bare.id = "keystroke-floor";
+      bare.style.cssText = "position:fixed;right:0;bottom:0;width:120px;z-index:2147483647";
+      document.body.append(bare);
+    });
+    const before = (await samples()).length;
+    await typeAll("#keystroke-floor", Array.from({ length: passes }, () => sequence).flat());
+    const floor = (await samples()).slice(before);
 
     console.log(`Keystroke to the end of the next frame, in the real web view; switches (reference, lyrics): ${switches}.`);
     console.log(`${passes} passes of ${sequence.length} keys (${WORDS.map((w) => JSON.stringify(w)).join(", ")}, each typed then erased), after 1 warm-up pass.`);
@@ -104,6 +139,7 @@ export async function runKeystrokeBench(passes: number): Promise<void> {
       ["193 rows listed after the key", all.filter((s) => s.rows === 193)],
       ["10 to 192 rows", all.filter((s) => s.rows >= 10 && s.rows < 193)],
       ["under 10 rows", all.filter((s) => s.rows < 10)],
+      ["floor: a bare field, no list", floor],
     ];
     const width = Math.max(...groups.map(([name]) => name.length));
     const figures = (values: number[]) =>
