@@ -1,6 +1,7 @@
 /**
  * Keystroke to list repainted, in the real web view: the test host under WebDriver, with the
- * product's renderer (DMA-BUF off) and a fresh profile, so both search switches are on. A fixed
+ * product's renderer (DMA-BUF off), a fresh profile (so both search switches are on) and no
+ * network. A fixed
  * sequence of keys is typed into the search field one at a time, each a real key event through
  * WebDriver. Inside the page, each sample runs from the keydown event's timestamp to the end of the
  * first frame after the input event: a requestAnimationFrame callback, then a message posted from
@@ -18,6 +19,7 @@ import { By, Key, type WebDriver } from "selenium-webdriver";
 import { startWebDriver } from "../../tests/webdriver/driver";
 import { waitForView } from "../../tests/webdriver/library-page";
 import { testHostPath } from "../../tests/window/harness";
+import { proxyEnv, refusingProxyUrl } from "../../tests/window/library-screen";
 import { format, percentile } from "../stats";
 
 const GOAL_P95_MS = 16;
@@ -93,7 +95,9 @@ async function sampleRecorded(driver: WebDriver, count: number): Promise<void> {
 }
 
 export async function runKeystrokeBench(passes: number): Promise<void> {
-  const app = await startWebDriver({ env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1" } }).catch((error: Error) => {
+  // A proxy on a closed loopback port refuses the page's font request at once: no network.
+  const offline = proxyEnv(await refusingProxyUrl());
+  const app = await startWebDriver({ env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1", ...offline } }).catch((error: Error) => {
     console.error(`bench:keystroke: ${error.message} (is ${testHostPath} built? \`make build\`)`);
     process.exitCode = 1;
     return undefined;

@@ -5,6 +5,7 @@
  */
 import { By, type WebDriver } from "selenium-webdriver";
 import { type DesktopSession, processTree, waitFor, waitUntilEnded } from "../window/harness";
+import { proxyEnv, refusingProxyUrl } from "../window/library-screen";
 import { type DrivenApp, startWebDriver } from "./driver";
 
 /** Every hymn of the shipped collection is listed while the query is empty. */
@@ -14,11 +15,15 @@ export const HYMN_COUNT = 193;
  * Starts the test host under WebDriver with the product's own renderer setting (DMA-BUF renderer
  * off). The driver turns that renderer on by default because WebDriver screenshots hang without
  * it, but under Xvfb it then draws almost no frames (2 animation frames in 2 s, measured), so
- * transitions and requestAnimationFrame barely advance. Tests that take no WebDriver screenshot run as the
- * product does.
+ * transitions and requestAnimationFrame barely advance. Tests that take no WebDriver screenshot
+ * run as the product does.
+ *
+ * The page asks for its web fonts; a proxy on a closed loopback port refuses that at once, so the
+ * test stays off the network and sees what a machine without network sees.
  */
 export async function startLibrary(session: DesktopSession): Promise<DrivenApp> {
-  return startWebDriver({ session, env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1" } });
+  const offline = proxyEnv(await refusingProxyUrl());
+  return startWebDriver({ session, env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1", ...offline } });
 }
 
 /** What the library window shows, as a user would read it; `null` where the element is absent. */

@@ -32,9 +32,13 @@ export const LIBRARY_PAINTED: readonly ScreenPoint[] = [
   { what: "the reading view's present button", x: 1393, y: 845, colour: "#065160" },
 ];
 
-/** The proxy settings that send every http and https request of the app to `url`. */
+/**
+ * The proxy settings that send every http and https request of the app to `url`, but for loopback,
+ * where WebKitWebDriver reaches the app it drives.
+ */
 export function proxyEnv(url: string): Record<string, string> {
-  return { http_proxy: url, https_proxy: url, HTTP_PROXY: url, HTTPS_PROXY: url, no_proxy: "", NO_PROXY: "" };
+  const direct = "localhost,127.0.0.1";
+  return { http_proxy: url, https_proxy: url, HTTP_PROXY: url, HTTPS_PROXY: url, no_proxy: direct, NO_PROXY: direct };
 }
 
 /** A loopback proxy that accepts every connection, reads what it is sent, and never answers. */
