@@ -1,9 +1,8 @@
 /**
  * Keystroke to list repainted, in the real web view: the test host under WebDriver, with the
  * product's renderer (DMA-BUF off), a fresh profile (so both search switches are on) and no
- * network. A fixed
- * sequence of keys is typed into the search field one at a time, each a real key event through
- * WebDriver. Inside the page, each sample runs from the keydown event's timestamp to the end of the
+ * network. A fixed sequence of keys is typed into the search field one at a time, each a real key
+ * event through WebDriver. Inside the page, each sample runs from the keydown event's timestamp to the end of the
  * first frame after the input event: a requestAnimationFrame callback, then a message posted from
  * it, which arrives once that frame's style, layout and paint have run on the page's thread.
  *
