@@ -1,19 +1,26 @@
 /**
- * What starting Orvanel costs, beside two references:
+ * What starting Orvanel costs, beside two references, all in one run:
  *
  *   - an empty WebKitGTK page (empty_page.c): the floor for any app built on this web view;
  *   - Debian's Chromium in --app mode, showing the same document served on loopback.
  *
- * Each runs once to warm up and then `runs` times, in a private desktop (Xvfb, session bus and
- * XDG folders of its own, kept across its runs as a user's would be). Measured per launch:
+ * Orvanel runs twice over: once with the fonts' host refused at once (as on a machine without
+ * network), once with it never answering (a loopback proxy that accepts and stays silent), so
+ * the two first paints compare within one run. No subject reaches beyond loopback: each is given
+ * a proxy on loopback.
  *
- *   - first paint: from spawning the process to the moment the screen shows the page's teal at a
- *     point near the window's left edge (the sidebar in Orvanel, the whole page in the empty one);
+ * Each subject runs once to warm up and then `runs` times, the subjects taking turns, each in a
+ * private desktop (Xvfb, session bus and XDG folders of its own, kept across its runs as a user's
+ * would be). Measured per launch:
+ *
+ *   - painted: from spawning the process to the moment the screen shows the library window: the
+ *     sidebar, the selected first row of the hymn list and the reading view's present button, in
+ *     one look (the empty page: its teal at the same points);
  *   - memory: the summed proportional set size (PSS) of the process and all its descendants
  *     (the web engine's helper processes), 5 s after the spawn.
  *
- * Prints the medians, the ratios and whether Orvanel stays within 1.15x of the empty page. It only
- * reports: no figure makes it fail.
+ * Prints every launch, the medians and the ratios against the goals (painted within 1.10x of the
+ * empty page, PSS within 1.15x). It only reports: no figure makes it fail.
  */
 import { execFileSync, spawn } from "node:child_process";
 import { createHash } from "node:crypto";
@@ -23,26 +30,30 @@ import type { AddressInfo } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, extname, join, normalize } from "node:path";
 import { fileURLToPath } from "node:url";
-import { BRAND_TEAL, productPath, repoRoot } from "../../tests/window/support/app";
+import { productPath, repoRoot } from "../../tests/window/support/app";
 import { DesktopSession } from "../../tests/window/support/desktop-session";
 import { sameColour } from "../../tests/window/support/pixels";
 import { processTree, waitUntilEnded } from "../../tests/window/support/proc";
-import type { AppProcess } from "../../tests/window/support/processes";
+import { type AppProcess } from "../../tests/window/support/processes";
 import { waitFor } from "../../tests/window/support/wait";
+import { LIBRARY_PAINTED, type ScreenPoint, proxyEnv, refusingProxyUrl, startStalledProxy } from "../../tests/window/library-screen";
+import { format, median, ratio } from "../stats";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const dist = join(repoRoot, "dist");
 
 const MEMORY_AT_MS = 5_000;
 const PAINT_TIMEOUT_MS = 30_000;
-/** Inside the left 20 px of the window, which is teal in every subject once the page shows. */
-const PROBE = { x: 12, y: 450 };
-const WITHIN = 1.15;
+const PAINT_GOAL = 1.1;
+const PSS_GOAL = 1.15;
 
 interface Subject {
   name: string;
   command: string;
   args(session: DesktopSession): string[];
+  env?: Record<string, string>;
+  /** What the screen shows once this subject has painted. */
+  painted: readonly ScreenPoint[];
 }
 
 interface Launch {
@@ -50,7 +61,6 @@ interface Launch {
   pssMiB: number;
 }
 
-/** A subject's medians; NaN where it could not be measured. */
 interface Result {
   name: string;
   paint: number;
@@ -98,7 +108,7 @@ function treePss(pid: number): number {
   for (const entry of processTree(pid)) {
     try {
       const match = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${entry.pid}/smaps_rollup`, "utf8"));
-      if (match) kib += Number(match[1]);
+      if (match?.[1]) kib += Number(match[1]);
     } catch {
       // Ended while we looked.
     }
@@ -121,16 +131,18 @@ async function stop(app: AppProcess): Promise<void> {
   });
 }
 
-/** One launch of `subject`: time to the page's first paint and memory at 5 s. */
+/** One launch of `subject`: time until it is painted, and memory at 5 s. */
 async function launchOnce(subject: Subject, session: DesktopSession, probe: string): Promise<Launch> {
+  const [first] = subject.painted;
+  if (!first) throw new Error(`${subject.name}: no point to watch`);
   // The X server removes a killed client's window a moment after the process has gone.
   await waitFor("the previous window to leave the screen", async () => {
-    return sameColour(await session.screen.pixel(PROBE.x, PROBE.y), BRAND_TEAL, 3) ? undefined : true;
+    return sameColour(await session.screen.pixel(first.x, first.y), first.colour, 3) ? undefined : true;
   }, { timeoutMs: 10_000, intervalMs: 20 });
 
-  // The probe watches the pixel from before the spawn, so the first paint cannot slip by.
-  const teal = BRAND_TEAL.slice(1);
-  const watcher = spawn(probe, [PROBE.x, PROBE.y, teal, 3, PAINT_TIMEOUT_MS].map(String), {
+  // The probe watches the screen from before the spawn, so the paint cannot slip by.
+  const points = subject.painted.map((p) => `${p.x},${p.y},${p.colour.slice(1)}`);
+  const watcher = spawn(probe, ["3", String(PAINT_TIMEOUT_MS), ...points], {
     env: session.env,
     stdio: ["ignore", "pipe", "inherit"],
   });
@@ -143,7 +155,7 @@ async function launchOnce(subject: Subject, session: DesktopSession, probe: stri
   }, { timeoutMs: 10_000, intervalMs: 5 });
 
   const started = process.hrtime.bigint();
-  const app = session.launch(subject.command, { args: subject.args(session) });
+  const app = session.launch(subject.command, { args: subject.args(session), env: subject.env });
   await sleep(MEMORY_AT_MS - Number(process.hrtime.bigint() - started) / 1e6);
   const pssMiB = app.running ? treePss(app.pid) : NaN;
 
@@ -155,14 +167,44 @@ async function launchOnce(subject: Subject, session: DesktopSession, probe: stri
   return { paintMs, pssMiB };
 }
 
-function median(values: number[]): number {
-  const sorted = values.filter(Number.isFinite).sort((a, b) => a - b);
-  if (sorted.length === 0) return NaN;
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle]! : (sorted[middle - 1]! + sorted[middle]!) / 2;
+/**
+ * Launches every subject `runs` times after one warm-up round, in rounds that take each subject in
+ * turn (in a rotated order each round), so that a change in the machine's load falls on all of
+ * them alike. Each subject keeps one desktop session for all its launches.
+ */
+async function measureAll(subjects: readonly Subject[], runs: number, probe: string): Promise<Result[]> {
+  const present = subjects.filter((subject) => {
+    if (existsSync(subject.command)) return true;
+    console.log(`  ${subject.name}: ${subject.command} not found, skipped`);
+    return false;
+  });
+  const sessions = new Map<Subject, DesktopSession>();
+  const launches = new Map<Subject, Launch[]>(present.map((subject) => [subject, []]));
+  try {
+    for (const subject of present) sessions.set(subject, await DesktopSession.start());
+    for (let round = 0; round <= runs; round++) {
+      const order = present.map((_, i) => present[(i + round) % present.length]);
+      for (const subject of order) {
+        const session = subject && sessions.get(subject);
+        if (!subject || !session) continue;
+        const launch = await launchOnce(subject, session, probe);
+        if (round > 0) launches.get(subject)?.push(launch);
+      }
+    }
+  } finally {
+    for (const session of sessions.values()) await session.dispose();
+  }
+  return subjects.map((subject) => {
+    const own = launches.get(subject) ?? [];
+    if (own.length > 0) {
+      console.log(
+        `  ${subject.name}: painted ms ${own.map((l) => format(l.paintMs)).join(", ")};` +
+          ` PSS MiB ${own.map((l) => format(l.pssMiB, 1)).join(", ")}`,
+      );
+    }
+    return { name: subject.name, paint: median(own.map((l) => l.paintMs)), pss: median(own.map((l) => l.pssMiB)) };
+  });
 }
-
-const format = (value: number, digits = 0) => (Number.isFinite(value) ? value.toFixed(digits) : "n/a");
 
 export async function runLaunchBench(runs: number): Promise<void> {
   for (const [path, what] of [[productPath, "the product"], [join(dist, "index.html"), "the front-end build"]] as const) {
@@ -175,67 +217,54 @@ export async function runLaunchBench(runs: number): Promise<void> {
   const probe = compile("pixel_probe", ["-lX11"]);
   const emptyPage = compile("empty_page", pkgConfig("webkit2gtk-4.1"));
   const site = await serveDist();
+  const refusing = await refusingProxyUrl();
+  const stalled = await startStalledProxy();
 
+  const teal = LIBRARY_PAINTED.map((point) => ({ ...point, colour: "#065160" }));
   const subjects: Subject[] = [
-    { name: "orvanel", command: productPath, args: () => [] },
-    { name: "empty WebKitGTK page", command: emptyPage, args: () => [] },
+    { name: "orvanel", command: productPath, args: () => [], env: proxyEnv(refusing), painted: LIBRARY_PAINTED },
+    { name: "orvanel, fonts' host silent", command: productPath, args: () => [], env: proxyEnv(stalled.url), painted: LIBRARY_PAINTED },
+    { name: "empty WebKitGTK page", command: emptyPage, args: () => [], painted: teal },
     {
       name: "chromium --app",
       command: "/usr/bin/chromium",
       args: (session) => [
         `--app=http://127.0.0.1:${site.port}/`,
-        "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+        // --test-type keeps the warning bar about --no-sandbox off the page.
+        "--no-sandbox", "--test-type", "--disable-gpu", "--no-first-run", "--disable-background-networking",
         "--disable-component-update", "--disable-sync", "--password-store=basic",
+        `--proxy-server=${refusing}`,
         "--window-position=0,0", "--window-size=1440,900",
         `--user-data-dir=${join(session.root, "chromium-profile")}`,
       ],
+      painted: LIBRARY_PAINTED,
     },
   ];
 
-  console.log(`Launch to first paint, and PSS ${MEMORY_AT_MS / 1000} s after launch: medians of ${runs} runs after 1 warm-up.`);
-  const results: Result[] = [];
-  for (const subject of subjects) {
-    if (!existsSync(subject.command)) {
-      console.log(`${subject.name}: ${subject.command} not found, skipped`);
-      results.push({ name: subject.name, paint: NaN, pss: NaN });
-      continue;
-    }
-    const session = await DesktopSession.start();
-    try {
-      const launches: Launch[] = [];
-      for (let i = 0; i <= runs; i++) {
-        const launch = await launchOnce(subject, session, probe);
-        if (i > 0) launches.push(launch);
-      }
-      console.log(
-        `  ${subject.name}: first paint ms ${launches.map((l) => format(l.paintMs)).join(", ")};` +
-          ` PSS MiB ${launches.map((l) => format(l.pssMiB, 1)).join(", ")}`,
-      );
-      results.push({
-        name: subject.name,
-        paint: median(launches.map((l) => l.paintMs)),
-        pss: median(launches.map((l) => l.pssMiB)),
-      });
-    } finally {
-      await session.dispose();
-    }
+  console.log(`Launch until the library window is painted, and PSS ${MEMORY_AT_MS / 1000} s after launch: medians of ${runs} runs after 1 warm-up.`);
+  let results: Result[];
+  try {
+    results = await measureAll(subjects, runs, probe);
+  } finally {
+    await stalled.close();
+    await site.close();
   }
-  await site.close();
 
   const width = Math.max(...results.map((r) => r.name.length));
   console.log();
-  console.log(`${"".padEnd(width)}  first paint (ms)  PSS (MiB)`);
+  console.log(`${"".padEnd(width)}  painted (ms)  PSS (MiB)`);
   for (const r of results) {
-    console.log(`${r.name.padEnd(width)}  ${format(r.paint).padStart(16)}  ${format(r.pss, 1).padStart(9)}`);
+    console.log(`${r.name.padEnd(width)}  ${format(r.paint).padStart(12)}  ${format(r.pss, 1).padStart(9)}`);
   }
-  // One result per subject, in their order.
-  const [own, empty, chromium] = results as [Result, Result, Result];
+  const [own, silent, empty, chromium] = results;
+  if (!own || !silent || !empty || !chromium) return;
+  const within = (a: number, b: number, goal: number) => (Number.isFinite(a / b) ? (a / b <= goal ? "yes" : "no") : "unknown");
   console.log();
-  console.log(`orvanel / empty page: first paint ${format(own.paint / empty.paint, 2)}x, PSS ${format(own.pss / empty.pss, 2)}x`);
-  console.log(`orvanel / chromium:   first paint ${format(own.paint / chromium.paint, 2)}x, PSS ${format(own.pss / chromium.pss, 2)}x`);
-  const within = (ratio: number) => (Number.isFinite(ratio) ? (ratio <= WITHIN ? "yes" : "no") : "unknown");
+  console.log(`orvanel / empty page:          painted ${ratio(own.paint, empty.paint)}, PSS ${ratio(own.pss, empty.pss)}`);
+  console.log(`orvanel / chromium:            painted ${ratio(own.paint, chromium.paint)}, PSS ${ratio(own.pss, chromium.pss)}`);
+  console.log(`fonts' host silent / refused:  painted ${ratio(silent.paint, own.paint)}`);
   console.log(
-    `orvanel within ${WITHIN}x of the empty page: first paint ${within(own.paint / empty.paint)},` +
-      ` PSS ${within(own.pss / empty.pss)}`,
+    `goals: painted within ${PAINT_GOAL}x of the empty page: ${within(own.paint, empty.paint, PAINT_GOAL)};` +
+      ` PSS within ${PSS_GOAL}x: ${within(own.pss, empty.pss, PSS_GOAL)}`,
   );
 }

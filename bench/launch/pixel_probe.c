@@ -1,16 +1,24 @@
-/* Watches one pixel of the X screen and reports when it turns a given colour.
+/* Watches points of the X screen and reports when all of them show given colours at once.
  *
- *   pixel_probe X Y RRGGBB TOLERANCE TIMEOUT_MS
+ *   pixel_probe TOLERANCE TIMEOUT_MS X,Y,RRGGBB [X,Y,RRGGBB ...]
  *
- * Prints "ready" once connected, then, when the pixel at X,Y is within TOLERANCE of RRGGBB in
- * every channel, the CLOCK_MONOTONIC time in nanoseconds (the clock Node's process.hrtime uses)
- * and exits 0; exits 1 on timeout. Reading one pixel costs a fraction of a millisecond, so it can
- * poll every few milliseconds where a screenshot tool takes a tenth of a second per look. */
+ * Prints "ready" once connected, then, when every point is within TOLERANCE of its colour in
+ * every channel in one look, the CLOCK_MONOTONIC time in nanoseconds (the clock Node's
+ * process.hrtime uses) and exits 0; exits 1 on timeout. Reading a pixel costs a fraction of a
+ * millisecond, so it can look every few milliseconds where a screenshot tool takes a tenth of a
+ * second per look. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
+
+#define MAX_POINTS 16
+
+struct point {
+    int x, y;
+    unsigned long colour;
+};
 
 static long long now_ns(void) {
     struct timespec ts;
@@ -23,15 +31,33 @@ static int near(unsigned long a, unsigned long b, int tolerance) {
     return d >= -tolerance && d <= tolerance;
 }
 
+/* A 24-bit TrueColor screen, as Xvfb's: red, green and blue in that byte order. */
+static int shows(Display *display, Window root, const struct point *p, int tolerance) {
+    XImage *image = XGetImage(display, root, p->x, p->y, 1, 1, AllPlanes, ZPixmap);
+    if (image == NULL) return 0;
+    unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return near((pixel >> 16) & 0xff, (p->colour >> 16) & 0xff, tolerance) &&
+           near((pixel >> 8) & 0xff, (p->colour >> 8) & 0xff, tolerance) &&
+           near(pixel & 0xff, p->colour & 0xff, tolerance);
+}
+
 int main(int argc, char **argv) {
-    if (argc != 6) {
-        fprintf(stderr, "usage: pixel_probe X Y RRGGBB TOLERANCE TIMEOUT_MS\n");
+    if (argc < 4 || argc - 3 > MAX_POINTS) {
+        fprintf(stderr, "usage: pixel_probe TOLERANCE TIMEOUT_MS X,Y,RRGGBB [X,Y,RRGGBB ...] (at most %d points)\n",
+                MAX_POINTS);
         return 2;
     }
-    int x = atoi(argv[1]), y = atoi(argv[2]);
-    unsigned long want = strtoul(argv[3], NULL, 16);
-    int tolerance = atoi(argv[4]);
-    long long deadline = now_ns() + atoll(argv[5]) * 1000000LL;
+    int tolerance = atoi(argv[1]);
+    long long deadline = now_ns() + atoll(argv[2]) * 1000000LL;
+    struct point points[MAX_POINTS];
+    int count = argc - 3;
+    for (int i = 0; i < count; i++) {
+        if (sscanf(argv[i + 3], "%d,%d,%lx", &points[i].x, &points[i].y, &points[i].colour) != 3) {
+            fprintf(stderr, "pixel_probe: not X,Y,RRGGBB: %s\n", argv[i + 3]);
+            return 2;
+        }
+    }
 
     Display *display = XOpenDisplay(NULL);
     if (display == NULL) {
@@ -44,17 +70,11 @@ int main(int argc, char **argv) {
 
     const struct timespec pause = {0, 3 * 1000000L};
     while (now_ns() < deadline) {
-        XImage *image = XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap);
-        if (image != NULL) {
-            unsigned long pixel = XGetPixel(image, 0, 0);
-            XDestroyImage(image);
-            /* A 24-bit TrueColor screen, as Xvfb's: red, green and blue in that byte order. */
-            if (near((pixel >> 16) & 0xff, (want >> 16) & 0xff, tolerance) &&
-                near((pixel >> 8) & 0xff, (want >> 8) & 0xff, tolerance) &&
-                near(pixel & 0xff, want & 0xff, tolerance)) {
-                printf("%lld\n", now_ns());
-                return 0;
-            }
+        int all = 1;
+        for (int i = 0; i < count && all; i++) all = shows(display, root, &points[i], tolerance);
+        if (all) {
+            printf("%lld\n", now_ns());
+            return 0;
         }
         nanosleep(&pause, NULL);
     }

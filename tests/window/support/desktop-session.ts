@@ -8,6 +8,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { requireExecutable } from "./app";
+import { proxyEnv, refusingProxyUrl } from "./network";
 import { type AppProcess, type ExitStatus, startProcess } from "./processes";
 import { processTree, waitUntilEnded } from "./proc";
 import { Screen } from "./pixels";
@@ -65,7 +66,13 @@ export class DesktopSession {
 
     // NO_AT_BRIDGE: GTK's accessibility bridge would start an accessibility bus of its own in
     // every session, which costs start-up time and is nothing these tests look at.
-    const env: NodeJS.ProcessEnv = { ...process.env, ...folders, GDK_BACKEND: "x11", NO_AT_BRIDGE: "1" };
+    const env: NodeJS.ProcessEnv = {
+      ...process.env,
+      ...folders,
+      GDK_BACKEND: "x11",
+      NO_AT_BRIDGE: "1",
+      ...proxyEnv(await refusingProxyUrl()),
+    };
     for (const name of ["DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY", "G_MESSAGES_DEBUG"]) {
       delete env[name];
     }
@@ -145,6 +152,9 @@ export class DesktopSession {
  *   const desktop = useDesktopSession();
  *   it("...", async () => {
  *     const session = await desktop({ bus: false });
+ *
+ * Asking again in the same test returns the same session; asking again with options is an error,
+ * since the session already running may not have them.
  */
 export function useDesktopSession(): (options?: SessionOptions) => Promise<DesktopSession> {
   let session: DesktopSession | undefined;
@@ -153,7 +163,8 @@ export function useDesktopSession(): (options?: SessionOptions) => Promise<Deskt
     session = undefined;
   });
   return async (options) => {
-    if (session) throw new Error("this test already has a desktop session");
+    if (session && options) throw new Error("this test already has a desktop session; options go with its first request");
+    if (session) return session;
     session = await DesktopSession.start(options);
     return session;
   };

@@ -1,0 +1,111 @@
+import { afterEach, describe, expect, it } from "vitest";
+import type { DrivenApp } from "../webdriver/driver";
+import { boxes } from "../webdriver/geometry";
+import { HYMN_COUNT, closeApp, libraryView, press, startLibrary, typeQuery, waitForView } from "../webdriver/library-page";
+import { useDesktopSession } from "./support/desktop-session";
+import { waitFor } from "./support/wait";
+
+/** The numbers the collection lists with the empty query: 1 to 194 in order, without 79. */
+const ALL_NUMBERS = Array.from({ length: 194 }, (_, i) => String(i + 1)).filter((n) => n !== "79");
+
+describe("the library window in WebKitGTK", () => {
+  const desktop = useDesktopSession();
+  let app: DrivenApp | undefined;
+
+  afterEach(async () => {
+    await app?.dispose();
+    app = undefined;
+  });
+
+  async function launch(): Promise<DrivenApp> {
+    app = await startLibrary(await desktop());
+    return app;
+  }
+
+  it("opens on the library: every hymn listed, hymn 1 selected and shown, the default favourites counted", async () => {
+    const { driver } = await launch();
+    const view = await waitForView(driver, `the library with ${HYMN_COUNT} rows`, (v) => v.rowNumbers.length === HYMN_COUNT && v.title !== null);
+
+    expect(view).toEqual({
+      rowNumbers: ALL_NUMBERS,
+      selectedNumber: "1",
+      title: "Louvor da Criação",
+      favorite: true,
+      favoriteBadge: "2",
+      activeSection: "Hinos",
+      query: "",
+    });
+  });
+
+  it("keeps a favourite toggled in one run for the next run", async () => {
+    const session = await desktop();
+    const first = await launch();
+    let { driver } = first;
+    await waitForView(driver, "the library");
+
+    // Hymn 1 leaves the default favourites [1, 4]; hymn 131 joins them.
+    await press(driver, "button.detail-favorite");
+    await waitForView(driver, "hymn 1 no longer a favourite", (v) => v.favorite === false && v.favoriteBadge === "1");
+    await typeQuery(driver, "131");
+    await waitForView(driver, "the list narrowed to hymn 131", (v) => v.rowNumbers.join() === "131");
+    await press(driver, "button.hymn-sidebar-item", "131");
+    await waitForView(driver, "hymn 131 in the reading view", (v) => v.selectedNumber === "131" && v.favorite === false);
+    await press(driver, "button.detail-favorite");
+    await waitForView(driver, "hymn 131 a favourite", (v) => v.favorite === true && v.favoriteBadge === "2");
+
+    app = undefined;
+    await closeApp(first);
+    expect((await session.readStorage()).get("favorites")).toBe("[4,131]");
+
+    ({ driver } = await launch());
+    const restarted = await waitForView(driver, "the library after the restart");
+    expect(restarted).toMatchObject({ selectedNumber: "1", title: "Louvor da Criação", favorite: false, favoriteBadge: "2" });
+
+    await press(driver, "aside.nav-sidebar nav button", "Favoritos");
+    const favourites = await waitForView(driver, "the favourites section", (v) => v.activeSection?.startsWith("Favoritos") === true);
+    expect(favourites.rowNumbers).toEqual(["4", "131"]);
+  });
+
+  it("follows the pointer when the list pane's edge is dragged, between 220 px and 80 % of the window", async () => {
+    const session = await desktop();
+    const { driver } = await launch();
+    await waitForView(driver, "the library");
+    const paneWidth = async () => (await boxes(driver, { pane: "aside.hymn-sidebar" })).pane?.width;
+    const resizing = () => driver.executeScript<boolean>(() => document.querySelector("div.shell")?.classList.contains("resizing-sidebar") === true);
+
+    /** Presses on the pane's edge (x 497: the resizer's part inside the pane), moves, releases. */
+    const drag = async (fromX: number, toX: number) => {
+      await session.x11.run("xdotool", ["mousemove", String(fromX), "450", "mousedown", "1"]);
+      await waitFor("the drag to start", async () => ((await resizing()) ? true : undefined));
+      // Two moves: the page sees a move event however the server coalesces motion.
+      await session.x11.run("xdotool", ["mousemove", String(toX - 1), "450", "mousemove", String(toX), "450", "mouseup", "1"]);
+      await waitFor("the drag to end", async () => ((await resizing()) ? undefined : true));
+    };
+
+    await drag(497, 700);
+    expect(await paneWidth(), "the pane's right edge under the pointer").toBe(700 - 240);
+    await drag(697, 100);
+    expect(await paneWidth(), "the narrowest").toBe(220);
+    await drag(457, 1430);
+    expect(await paneWidth(), "the widest: 80 % of 1440 px").toBe(1152);
+  });
+
+  it("finds a hymn by a line of its lyrics, whatever the letter case, and opens it", async () => {
+    const { driver } = await launch();
+    await waitForView(driver, "the library");
+
+    // A line of hymn 63's second verse, in neither its title nor its reference; the capital Ê
+    // needs the engine's Unicode lower-casing.
+    await typeQuery(driver, "SILÊNCIO E AMOR");
+    const found = await waitForView(driver, "the list narrowed to one hymn", (v) => v.rowNumbers.length === 1);
+    expect(found).toMatchObject({ rowNumbers: ["63"], selectedNumber: null, title: "Louvor da Criação", query: "SILÊNCIO E AMOR" });
+
+    await press(driver, "button.hymn-sidebar-item", "63");
+    const opened = await waitForView(driver, "hymn 63 in the reading view", (v) => v.selectedNumber === "63");
+    expect(opened.title).toBe("O Cordeiro Desde o Princípio");
+    const lyrics = await driver.executeScript<string>(() => document.querySelector(".hymn-detail-lyrics")?.textContent ?? "");
+    expect(lyrics).toContain("levaria em silêncio e amor.");
+
+    expect((await libraryView(driver)).rowNumbers).toEqual(["63"]);
+  });
+});
