@@ -50,22 +50,24 @@ add_custom_command(
   VERBATIM)
 list(APPEND icon_outputs "${scalable_icon}")
 
-# gzip -n keeps the name and time stamp out, so an unchanged file compresses to the same bytes.
+# Compresses packaging/<name> into the build tree as <name>.gz, as Debian installs manual pages
+# and changelogs. gzip -n keeps the name and time stamp out, so unchanged text compresses to the
+# same bytes.
 set(compressed_docs "")
-foreach(pair "orvanel.1|orvanel.1.gz" "changelog|changelog.gz")
-  string(REPLACE "|" ";" pair "${pair}")
-  list(GET pair 0 source)
-  list(GET pair 1 output)
+function(orvanel_compress name)
+  set(output "${CMAKE_BINARY_DIR}/packaging/${name}.gz")
   add_custom_command(
-    OUTPUT "${CMAKE_BINARY_DIR}/packaging/${output}"
+    OUTPUT "${output}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/packaging"
     COMMAND sh -c "\"$0\" -9 -n -c \"$1\" > \"$2\"" "${GZIP}"
-            "${CMAKE_SOURCE_DIR}/packaging/${source}" "${CMAKE_BINARY_DIR}/packaging/${output}"
-    DEPENDS "${CMAKE_SOURCE_DIR}/packaging/${source}"
-    COMMENT "Compressing packaging/${source}"
+            "${CMAKE_SOURCE_DIR}/packaging/${name}" "${output}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/packaging/${name}"
+    COMMENT "Compressing packaging/${name}"
     VERBATIM)
-  list(APPEND compressed_docs "${CMAKE_BINARY_DIR}/packaging/${output}")
-endforeach()
+  set(compressed_docs ${compressed_docs} "${output}" PARENT_SCOPE)
+endfunction()
+orvanel_compress(orvanel.1)
+orvanel_compress(changelog)
 
 add_custom_target(orvanel_install_files ALL DEPENDS ${icon_outputs} ${compressed_docs})
 
@@ -117,6 +119,4 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}")
-# Only the product: the test programs are built in the same tree but never installed.
-set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};orvanel;ALL;/")
 include(CPack)
