@@ -9,7 +9,7 @@ SHELL := /bin/bash
 .DEFAULT_GOAL := build
 CORPUS ?=
 
-.PHONY: setup build run test clean
+.PHONY: setup build run test package clean
 
 setup:
 	@scripts/setup.sh
@@ -26,6 +26,10 @@ run: build
 
 test: build
 	@scripts/test.sh
+
+# build/orvanel_0.1.0_amd64.deb: the files `cmake --install` puts under /usr.
+package: build
+	cd build && cpack
 
 clean:
 	rm -rf build dist

@@ -25,6 +25,9 @@ apt_packages=(
   build-essential cmake pkg-config clang-tidy
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libgtest-dev
   xvfb xauth x11-utils xdotool imagemagick dbus
+  # The icons rendered from art/, the installed metadata's validators, and the Debian package with
+  # its computed dependencies. lintian is not needed: the package test runs it when installed.
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file
   webkit2gtk-driver chromium sqlite3 binutils-mingw-w64-x86-64 fonts-dejavu-core clang-tidy
 )
 

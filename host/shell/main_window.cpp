@@ -24,6 +24,23 @@ GdkPixbuf* window_icon(shell_state& state) {
     return state.window_icon.get();
 }
 
+/// The installed icon when the icon theme has it, so that the window shows the same picture as
+/// the app menu and the dock (and the theme's sizes, where the window manager wants another);
+/// otherwise, as for a build that is not installed, the compiled-in icon. The theme is looked up
+/// once per process.
+void set_window_icon(GtkWindow* window, shell_state& state) {
+    const std::string icon_name{app_identifier};
+    if (!state.themed_icon) {
+        state.themed_icon =
+            gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), icon_name.c_str()) != FALSE;
+    }
+    if (*state.themed_icon) {
+        gtk_window_set_icon_name(window, icon_name.c_str());
+    } else {
+        gtk_window_set_icon(window, window_icon(state));
+    }
+}
+
 void on_close(WebKitWebView* view, gpointer /*user_data*/) noexcept {
     gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(view)));
 }
@@ -113,7 +130,7 @@ WebKitWebView* open_main_window(shell_state& state, window_control control) {
     const window_config& config = state.context->main_window;
     GtkWidget* window = gtk_application_window_new(state.application.get());
     apply_window_config(GTK_WINDOW(window), config);
-    gtk_window_set_icon(GTK_WINDOW(window), window_icon(state));
+    set_window_icon(GTK_WINDOW(window), state);
     add_full_screen_action(window);
 
     WebKitWebView* view = create_web_view(state, control);

@@ -16,9 +16,9 @@ inline constexpr std::string_view full_screen_action_name = "toggle-fullscreen";
 inline constexpr std::string_view full_screen_action = "win.toggle-fullscreen";
 
 /// Opens a main window from the configuration: role, title, content size and minimum size,
-/// frame and state, the default icon, the full-screen action, and a web view on the process's
-/// web context showing the start page. The window is shown and takes the keyboard focus; GTK
-/// owns it and the application ends when the last one closes.
+/// frame and state, the installed or the compiled-in icon, the full-screen action, and a web
+/// view on the process's web context showing the start page. The window is shown and takes the
+/// keyboard focus; GTK owns it and the application ends when the last one closes.
 WebKitWebView* open_main_window(shell_state& state, window_control control);
 
 }  // namespace orvanel

@@ -24,6 +24,8 @@ struct shell_state {
     /// One web context for every window of the process, made at the first activation.
     gobject_ptr<WebKitWebContext> web_context;
     gobject_ptr<GdkPixbuf> window_icon;
+    /// Whether the icon theme has the app's installed icon; looked up for the first window.
+    std::optional<bool> themed_icon;
     /// Why an activation failed; the run then ends and reports it.
     std::string failure;
     /// Keeps a driven application alive until the automation session asks for its first window.
