@@ -69,6 +69,10 @@ export function Shell({ hymns }: ShellProps) {
   }, []);
 
   const closePresentation = useCallback(() => setPresenting(false), []);
+  const openHymn = useCallback((hymn: HymnRecord) => {
+    setSelectedHymn(hymn);
+    setHistory((current) => recordView(current, hymn.id, Date.now()));
+  }, []);
 
   const referenceOn = isSwitchOn(searchReference);
   const lyricsOn = isSwitchOn(searchLyrics);
@@ -87,11 +91,6 @@ export function Shell({ hymns }: ShellProps) {
       />
     );
   }
-
-  const openHymn = (hymn: HymnRecord) => {
-    setSelectedHymn(hymn);
-    setHistory((current) => recordView(current, hymn.id, Date.now()));
-  };
 
   return (
     <div
