@@ -10,12 +10,12 @@
  *     await app.dispose();
  *   }
  */
-import { createServer } from "node:net";
 import { Capabilities, WebDriver } from "selenium-webdriver";
 import { Executor, HttpClient } from "selenium-webdriver/http";
 import { requireExecutable, testHostPath } from "../window/support/app";
 import { DesktopSession } from "../window/support/desktop-session";
 import type { AppProcess } from "../window/support/processes";
+import { freeLoopbackPort } from "../window/support/network";
 import { waitFor } from "../window/support/wait";
 
 export const WEBDRIVER_BINARY = "/usr/bin/WebKitWebDriver";
@@ -36,17 +36,6 @@ export interface DrivenApp {
   server: AppProcess;
   /** Ends the WebDriver session (closing the app), stops the driver and, if owned, the session. */
   dispose(): Promise<void>;
-}
-
-async function freePort(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.once("error", reject);
-    server.listen(0, "127.0.0.1", () => {
-      const address = server.address();
-      server.close(() => (typeof address === "object" && address ? resolve(address.port) : reject(new Error("no port"))));
-    });
-  });
 }
 
 async function listening(url: string): Promise<true | undefined> {
@@ -73,7 +62,7 @@ export async function startWebDriver({ session, userScript, env = {} }: WebDrive
     if (userScript !== undefined) {
       hostEnv.ORVANEL_TEST_USER_SCRIPT = desktop.writeFile(`user-script-${Date.now()}.js`, userScript);
     }
-    const port = await freePort();
+    const port = await freeLoopbackPort();
     server = desktop.launch(WEBDRIVER_BINARY, { args: [`--port=${port}`], env: hostEnv });
     const url = `http://127.0.0.1:${port}`;
     const driverProcess = server;

@@ -1,21 +1,9 @@
-import { createServer } from "node:net";
 import { describe, expect, it } from "vitest";
 import { testHostPath } from "./support/app";
 import { useDesktopSession } from "./support/desktop-session";
+import { freeLoopbackPort } from "./support/network";
 import { pageScript } from "./support/page-script";
 import { waitFor } from "./support/wait";
-
-/** A loopback port that nothing listens on (WebKit itself blocks well-known ones such as 9). */
-async function unusedPort(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.once("error", reject);
-    server.listen(0, "127.0.0.1", () => {
-      const address = server.address();
-      server.close(() => (typeof address === "object" && address ? resolve(address.port) : reject(new Error("no port"))));
-    });
-  });
-}
 
 describe("navigation away from the app", () => {
   const desktop = useDesktopSession();
@@ -25,7 +13,7 @@ describe("navigation away from the app", () => {
     // Nothing listens on the port: nothing leaves the machine even if a load starts. The page
     // tries to leave at once; a link over the whole page then waits for a real click, since
     // WebKit opens no new window for a script's click.
-    const away = `http://127.0.0.1:${await unusedPort()}`;
+    const away = `http://127.0.0.1:${await freeLoopbackPort()}`;
     const script = session.writeFile("leave.js", pageScript(`
       const link = document.createElement("a");
       link.href = "${away}/new-window";

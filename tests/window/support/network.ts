@@ -14,11 +14,22 @@ export function proxyEnv(url: string): Record<string, string> {
   return { http_proxy: url, https_proxy: url, HTTP_PROXY: url, HTTPS_PROXY: url, no_proxy: direct, NO_PROXY: direct };
 }
 
-/** The address of a loopback port that nothing listens on: connections to it are refused at once. */
-export async function refusingProxyUrl(): Promise<string> {
+/**
+ * A loopback port that was free a moment ago: the system picks it, and it is given back at once.
+ * (WebKit itself refuses well-known ports such as 9, so tests never name one.)
+ */
+export async function freeLoopbackPort(): Promise<number> {
   const server = createServer();
-  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  await new Promise<void>((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", resolve);
+  });
   const { port } = server.address() as AddressInfo;
   await new Promise<void>((resolve) => server.close(() => resolve()));
-  return `http://127.0.0.1:${port}`;
+  return port;
+}
+
+/** The address of a loopback port that nothing listens on: connections to it are refused at once. */
+export async function refusingProxyUrl(): Promise<string> {
+  return `http://127.0.0.1:${await freeLoopbackPort()}`;
 }
