@@ -2,14 +2,18 @@
 # TypeScript, and runs every test suite.
 # Both install what a fresh Debian 12 machine lacks first (scripts/setup.sh).
 #
+# `make reliability` runs RELIABILITY_TRIALS (20) trials of each case of the no-change-lost and
+# two-launches suites and prints a table of the trials that kept their data.
+#
 # CORPUS=/path/to/hymns.json compiles another hymn collection in place of data/hymns.json; CORPUS may
 # also name a folder or a file of OpenLyrics, ChordPro or plain-text songs (see tools/import).
 
 SHELL := /bin/bash
 .DEFAULT_GOAL := build
 CORPUS ?=
+RELIABILITY_TRIALS ?= 20
 
-.PHONY: setup build run test clean
+.PHONY: setup build run test clean reliability
 
 setup:
 	@scripts/setup.sh
@@ -29,3 +33,9 @@ test: build
 
 clean:
 	rm -rf build dist
+
+reliability: build
+	@results=$$(mktemp); status=0; \
+	RELIABILITY_TRIALS=$(RELIABILITY_TRIALS) RELIABILITY_RESULTS=$$results \
+	  npx vitest run --project window tests/window/reliability-durability.test.ts || status=$$?; \
+	node tests/window/support/trial-table.mjs $$results; rm -f $$results; exit $$status
