@@ -40,9 +40,18 @@ export interface ReapedApp {
   host: number;
 }
 
-/** Starts `binary` in `session` under the reaper and waits until the host process runs. */
-export async function launchReaped(session: DesktopSession, binary: string, env: Record<string, string> = {}): Promise<ReapedApp> {
-  const app = session.launch(await reaper(), { args: [binary], env });
+/**
+ * Starts `binary` in `session` under the reaper and waits until the host process runs. `wrapper`
+ * is a command that ends by executing its last argument in its own place (`unshare ... sh -c
+ * '... exec "$@"'`), so that the reaper's child is still the host.
+ */
+export async function launchReaped(
+  session: DesktopSession,
+  binary: string,
+  env: Record<string, string> = {},
+  wrapper: string[] = [],
+): Promise<ReapedApp> {
+  const app = session.launch(await reaper(), { args: [...wrapper, binary], env });
   const host = await waitFor(`the reaper to start ${binary}`, () => {
     const pid = /^child (\d+)$/m.exec(app.stdout)?.[1];
     if (pid) return Number(pid);
