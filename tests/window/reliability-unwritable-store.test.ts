@@ -78,7 +78,7 @@ interface Setup {
 
 interface Case {
   name: string;
-  setUp(session: DesktopSession, file: string): Promise<Setup>;
+  setUp: (session: DesktopSession, file: string) => Promise<Setup>;
   /** What the window shows at start, or undefined when the app does not start at all. */
   shows?: typeof SHOWS_EARLIER;
   /** The store once the app has ended: the earlier values unchanged, or no store at all. */
