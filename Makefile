@@ -5,6 +5,8 @@
 # `make reliability` runs RELIABILITY_TRIALS (20) trials of each case of the no-change-lost and
 # two-launches suites and prints a table of the trials that kept their data.
 #
+# `make soak` uses the app for SOAK_MINUTES (30) in one run and prints what grew (bench/soak).
+#
 # CORPUS=/path/to/hymns.json compiles another hymn collection in place of data/hymns.json; CORPUS may
 # also name a folder or a file of OpenLyrics, ChordPro or plain-text songs (see tools/import).
 
@@ -12,8 +14,9 @@ SHELL := /bin/bash
 .DEFAULT_GOAL := build
 CORPUS ?=
 RELIABILITY_TRIALS ?= 20
+SOAK_MINUTES ?= 30
 
-.PHONY: setup build run test clean reliability
+.PHONY: setup build run test clean reliability soak
 
 setup:
 	@scripts/setup.sh
@@ -39,3 +42,6 @@ reliability: build
 	RELIABILITY_TRIALS=$(RELIABILITY_TRIALS) RELIABILITY_RESULTS=$$results \
 	  npx vitest run --project window tests/window/reliability-durability.test.ts || status=$$?; \
 	node tests/window/support/trial-table.mjs $$results; rm -f $$results; exit $$status
+
+soak: build
+	SOAK_MINUTES=$(SOAK_MINUTES) node bench/soak/run.mjs

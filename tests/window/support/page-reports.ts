@@ -62,16 +62,21 @@ export class PageReports {
     return this.received;
   }
 
-  /** Waits for the first report of `kind` not taken before, and takes it. Fails at once if `alive()` turns false. */
-  async next(kind: string, { timeoutMs = 60_000, alive }: { timeoutMs?: number; alive?: () => string | undefined } = {}): Promise<Report> {
-    return waitFor(`the page to report "${kind}"`, () => {
-      const report = this.received.find((r) => r.kind === kind && !this.taken.has(r));
+  /**
+   * Waits for the first report of `kind` (or of any of several kinds) not taken before, and takes
+   * it. Fails at once if `alive()` returns a reason.
+   */
+  async next(kind: string | string[], { timeoutMs = 60_000, alive }: { timeoutMs?: number; alive?: () => string | undefined } = {}): Promise<Report> {
+    const kinds = Array.isArray(kind) ? kind : [kind];
+    const what = kinds.map((k) => `"${k}"`).join(" or ");
+    return waitFor(`the page to report ${what}`, () => {
+      const report = this.received.find((r) => kinds.includes(r.kind) && !this.taken.has(r));
       if (report) {
         this.taken.add(report);
         return report;
       }
       const gone = alive?.();
-      if (gone) throw new Error(`no "${kind}" report: ${gone}`);
+      if (gone) throw new Error(`no ${what} report: ${gone}`);
       return undefined;
     }, { timeoutMs, intervalMs: 5, lastSeen: () => JSON.stringify(this.received.map((r) => r.kind)) });
   }
