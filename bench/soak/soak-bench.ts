@@ -177,17 +177,23 @@ function soakScript(reportUrl: string, minutes: number): string {
   })().catch((error) => report("failed", String(error)));`) + TRACKING;
 }
 
-/** Summed PSS in MiB of `pid` and every process below it. */
-function treePss(pid: number): number {
-  let kib = 0;
-  for (const { pid: member } of processTree(pid)) {
+/** PSS in MiB of `pid` and of every process below it, by process name. */
+function pssByProcess(pid: number): Map<string, number> {
+  const byName = new Map<string, number>();
+  for (const { pid: member, name } of processTree(pid)) {
     try {
-      kib += Number(/^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${member}/smaps_rollup`, "utf8"))?.[1] ?? 0);
+      const kib = Number(/^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${member}/smaps_rollup`, "utf8"))?.[1] ?? 0);
+      byName.set(name, (byName.get(name) ?? 0) + kib / 1024);
     } catch {
       // Ended while we looked.
     }
   }
-  return kib / 1024;
+  return byName;
+}
+
+/** Summed PSS in MiB of `pid` and every process below it. */
+function treePss(pid: number): number {
+  return [...pssByProcess(pid).values()].reduce((sum, value) => sum + value, 0);
 }
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -208,6 +214,14 @@ export async function runSoak(minutes: number): Promise<void> {
   const session = await DesktopSession.start();
   const reports = await PageReports.start();
   let resizer: NodeJS.Timeout | undefined;
+  // An interrupted soak (Ctrl+C) still ends the app and its private desktop, which run in process
+  // groups of their own and would otherwise stay behind.
+  const interrupted = (signal: NodeJS.Signals) => {
+    console.log(`\nSoak interrupted by ${signal}; ending the app.`);
+    void session.dispose().finally(() => process.exit(130));
+  };
+  process.once("SIGINT", interrupted);
+  process.once("SIGTERM", interrupted);
   try {
     const script = session.writeFile("soak.js", soakScript(reports.url, minutes));
     const app = session.launch(testHostPath, { env: { ORVANEL_TEST_USER_SCRIPT: script } });
@@ -217,6 +231,7 @@ export async function runSoak(minutes: number): Promise<void> {
 
     const start = (await reports.next("start", { timeoutMs: 120_000, alive })).value as Metrics;
     const startPss = await medianPss(app.pid);
+    const startByProcess = pssByProcess(app.pid);
     const began = Date.now();
     console.log(`  start   PSS ${mib(startPss)}, ${start.nodes} DOM nodes`);
 
@@ -243,6 +258,7 @@ export async function runSoak(minutes: number): Promise<void> {
     resizer = undefined;
     await session.x11.run("xdotool", ["windowsize", window, "1440", "900"]);
     const endPss = await medianPss(app.pid);
+    const endByProcess = pssByProcess(app.pid);
     console.log(`  end     PSS ${mib(endPss)}, ${end.nodes} DOM nodes, after ${end.rounds} rounds and ${resizes} window resizes`);
 
     const status = await session.closeApp(app, [window]);
@@ -251,8 +267,13 @@ export async function runSoak(minutes: number): Promise<void> {
     console.log();
     console.log(`                     start       end    growth`);
     console.log(`  PSS (MiB)     ${startPss.toFixed(1).padStart(9)} ${endPss.toFixed(1).padStart(9)} ${(endPss - startPss).toFixed(1).padStart(9)}  (${(((endPss - startPss) / startPss) * 100).toFixed(1)}%)`);
+    for (const name of [...new Set([...startByProcess.keys(), ...endByProcess.keys()])].sort()) {
+      const [a, b] = [startByProcess.get(name) ?? 0, endByProcess.get(name) ?? 0];
+      console.log(`    ${name.padEnd(16)}${a.toFixed(1).padStart(6)} ${b.toFixed(1).padStart(9)} ${(b - a).toFixed(1).padStart(9)}`);
+    }
     console.log(`  DOM nodes     ${String(start.nodes).padStart(9)} ${String(end.nodes).padStart(9)} ${String(end.nodes - start.nodes).padStart(9)}`);
     const types = [...new Set([...Object.keys(start.listeners), ...Object.keys(end.listeners)])].sort();
+    if (types.length === 0) console.log("  window and document listeners of the app: none at either point");
     for (const type of types) {
       const [a, b] = [start.listeners[type] ?? 0, end.listeners[type] ?? 0];
       console.log(`  ${type.padEnd(26)} ${String(a).padStart(4)} ${String(b).padStart(9)} ${String(b - a).padStart(9)}   listeners`);
@@ -263,6 +284,8 @@ export async function runSoak(minutes: number): Promise<void> {
     for (const line of consoleErrors.slice(0, 10)) console.log(`    ${line}`);
     console.log(`  exit status after closing the window: ${status.signal ?? status.code}`);
   } finally {
+    process.off("SIGINT", interrupted);
+    process.off("SIGTERM", interrupted);
     if (resizer) clearInterval(resizer);
     await reports.close();
     await session.dispose();

@@ -3,20 +3,23 @@
  * two windows of one process lose none of each other's writes. Each trial looks at the store
  * itself (WebKit's SQLite file) once every process of the app has ended, not at what the page
  * believes. The page script acts inside the page because the trial must know the moment of the
- * change; the test host runs the product's start routine and shell unchanged.
+ * change; the test host runs the product's start routine and shell unchanged. The product itself
+ * gets the same change by real clicks, and the trial takes the moment the screen shows it.
  *
  * Trials: RELIABILITY_TRIALS per case (see support/trials.ts); `make reliability` prints the table.
  */
 import { readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
-import { productPath, testHostPath } from "./support/app";
+import { BRAND_TEAL, productPath, testHostPath } from "./support/app";
 import { type DesktopSession, useDesktopSession } from "./support/desktop-session";
-import { pageHelpers, type PageReports, type Report, usePageReports } from "./support/page-reports";
+import { pageHelpers, type PageReports, usePageReports } from "./support/page-reports";
 import { pageScript } from "./support/page-script";
+import { sameColour } from "./support/pixels";
 import { processTree } from "./support/proc";
 import { appEnded, launchReaped, type ReapedApp } from "./support/reaper";
 import { recordTrial, trials } from "./support/trials";
+import { waitFor } from "./support/wait";
 
 const delay = (ms: number) => new Promise((resolve) => setTimeout(resolve, Math.max(0, ms)));
 
@@ -42,8 +45,8 @@ function changeScript(reportUrl: string): string {
 
 interface Ending {
   name: string;
-  /** Ends the app, given the moment the page reported its change. */
-  end(session: DesktopSession, app: ReapedApp, changed: Report): Promise<void>;
+  /** Ends the app, given the moment the change was made (`Date.now()`). */
+  end: (session: DesktopSession, app: ReapedApp, changedAt: number) => Promise<void>;
 }
 
 function signalHost(app: ReapedApp, signal: NodeJS.Signals): Promise<void> {
@@ -61,8 +64,8 @@ const ENDINGS: Ending[] = [
   },
   {
     name: "1b host killed (SIGKILL) 100 ms after the change",
-    async end(_session, app, changed) {
-      await delay(changed.receivedAt + 100 - Date.now());
+    async end(_session, app, changedAt) {
+      await delay(changedAt + 100 - Date.now());
       await signalHost(app, "SIGKILL");
     },
   },
@@ -72,9 +75,100 @@ const ENDINGS: Ending[] = [
   },
   {
     name: "1d power cut: host and every helper killed (SIGKILL) 1 s after the change",
-    async end(_session, app, changed) {
-      await delay(changed.receivedAt + 1000 - Date.now());
+    async end(_session, app, changedAt) {
+      await delay(changedAt + 1000 - Date.now());
       for (const { pid } of processTree(app.host)) process.kill(pid, "SIGKILL");
+    },
+  },
+];
+
+interface Point {
+  x: number;
+  y: number;
+}
+
+/** Where, inside the window, the product's change is clicked and seen. */
+interface Layout {
+  /** Inside the favourite button, beside its heart: its background shows the state. */
+  heart: Point;
+  settings: Point;
+  /** On the left of the reference switch's track, where its knob is only when it is off. */
+  toggle: Point;
+}
+
+let measured: Promise<Layout> | undefined;
+
+/**
+ * The layout of the window at its opening size, measured once by the test host (the same
+ * document) in a data folder of its own, so that the product's store starts empty.
+ */
+function layout(session: DesktopSession, reports: PageReports): Promise<Layout> {
+  measured ??= (async () => {
+    const script = session.writeFile("measure.js", pageScript(`${pageHelpers(reports.url)}
+    (async () => {
+      await rendered();
+      const rect = (selector) => document.querySelector(selector).getBoundingClientRect();
+      const heart = rect(".detail-favorite");
+      const settings = rect(".aside-bottom button");
+      await click(".aside-bottom button");
+      await until(() => document.querySelector(".settings-switch"), "the settings page");
+      const toggle = rect(".settings-switch");
+      report("layout", {
+        heart: { x: heart.left + 5, y: heart.top + heart.height / 2 },
+        settings: { x: settings.left + settings.width / 2, y: settings.top + settings.height / 2 },
+        toggle: { x: toggle.left + 8, y: toggle.top + toggle.height / 2 },
+      });
+    })();`));
+    const host = await launchReaped(session, testHostPath, { ORVANEL_TEST_USER_SCRIPT: script, XDG_DATA_HOME: join(session.root, "measure") });
+    const { value } = await reports.next("layout", { alive: () => (host.reaper.running ? undefined : host.reaper.describe()) });
+    await session.x11.closeWindow((await session.x11.waitForWindows(1))[0] ?? "");
+    await appEnded(host);
+    return value as Layout;
+  })();
+  return measured;
+}
+
+/** One way of making the change: in which binary, and how; returns the moment it was made. */
+interface Driver {
+  name: string;
+  change: (session: DesktopSession, reports: PageReports) => Promise<{ app: ReapedApp; changedAt: number }>;
+}
+
+const DRIVERS: Driver[] = [
+  {
+    name: "test host, page script",
+    async change(session, reports) {
+      const script = session.writeFile("change.js", changeScript(reports.url));
+      const app = await launchReaped(session, testHostPath, { ORVANEL_TEST_USER_SCRIPT: script });
+      const changed = await reports.next("changed", { alive: () => (app.reaper.running ? undefined : app.reaper.describe()) });
+      return { app, changedAt: changed.receivedAt };
+    },
+  },
+  {
+    name: "product, real clicks",
+    async change(session, reports) {
+      const points = await layout(session, reports);
+      const app = await launchReaped(session, productPath);
+      const [window = ""] = await session.x11.waitForWindows(1);
+      const origin = await session.x11.geometry(window);
+      await session.screen.waitForPixel(origin.x + 8, origin.y + 450, BRAND_TEAL, "the page painting its sidebar");
+      // As with the script: the change comes a second after the first render's writes.
+      await delay(1000);
+      /** Clicks `target` and waits until the screen at `seen` changes: the page has redrawn, and written. */
+      const clickAndSee = async (target: Point, seen: Point, what: string) => {
+        const [x, y] = [origin.x + seen.x, origin.y + seen.y];
+        const before = await session.screen.pixel(x, y);
+        await session.x11.run("xdotool", ["mousemove", "--sync", String(origin.x + target.x), String(origin.y + target.y), "click", "1"]);
+        let now = before;
+        await waitFor(what, async () => {
+          now = await session.screen.pixel(x, y);
+          return sameColour(now, before, 3) ? undefined : true;
+        }, { intervalMs: 10, lastSeen: () => `${now} at ${x},${y}` });
+      };
+      await clickAndSee(points.heart, points.heart, "the favourite button redrawn");
+      await clickAndSee(points.settings, points.toggle, "the settings page shown");
+      await clickAndSee(points.toggle, points.toggle, "the switch redrawn");
+      return { app, changedAt: Date.now() };
     },
   },
 ];
@@ -83,20 +177,19 @@ describe("no change lost", () => {
   const desktop = useDesktopSession();
   const pageReports = usePageReports();
 
-  describe.each(ENDINGS)("$name", (ending) => {
+  const table = DRIVERS.flatMap((driver) => ENDINGS.map((ending) => ({ driver, ending, name: `${ending.name} (${driver.name})` })));
+  describe.each(table)("$name", ({ driver, ending, name }) => {
     it.each(trials())("keeps the favourite and the switch (trial %i)", async (trial) => {
-      recordTrial(ending.name, trial, "started");
+      recordTrial(name, trial, "started");
       const session = await desktop();
       const reports = await pageReports();
-      const script = session.writeFile("change.js", changeScript(reports.url));
-      const app = await launchReaped(session, testHostPath, { ORVANEL_TEST_USER_SCRIPT: script });
-      const changed = await reports.next("changed", { alive: () => (app.reaper.running ? undefined : app.reaper.describe()) });
+      const { app, changedAt } = await driver.change(session, reports);
 
-      await ending.end(session, app, changed);
+      await ending.end(session, app, changedAt);
       const status = await appEnded(app);
       const stored = await session.readStorage();
       const kept = stored.get("favorites") === "[4]" && stored.get("searchReference") === "false";
-      recordTrial(ending.name, trial, kept ? "kept" : "lost", JSON.stringify(Object.fromEntries(stored)));
+      recordTrial(name, trial, kept ? "kept" : "lost", JSON.stringify(Object.fromEntries(stored)));
 
       expect({ favorites: stored.get("favorites"), searchReference: stored.get("searchReference") }, app.reaper.describe())
         .toEqual({ favorites: "[4]", searchReference: "false" });
