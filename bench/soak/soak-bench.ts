@@ -177,34 +177,45 @@ function soakScript(reportUrl: string, minutes: number): string {
   })().catch((error) => report("failed", String(error)));`) + TRACKING;
 }
 
-/** PSS in MiB of `pid` and of every process below it, by process name. */
-function pssByProcess(pid: number): Map<string, number> {
-  const byName = new Map<string, number>();
-  for (const { pid: member, name } of processTree(pid)) {
-    try {
-      const kib = Number(/^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${member}/smaps_rollup`, "utf8"))?.[1] ?? 0);
-      byName.set(name, (byName.get(name) ?? 0) + kib / 1024);
-    } catch {
-      // Ended while we looked.
-    }
-  }
-  return byName;
+/**
+ * One look at the memory of `pid` and every process below it, in MiB: PSS (shared pages divided
+ * among the processes that map them, so other programs running the same libraries lower it) and
+ * private memory (pages of these processes alone, which nothing else running moves), with the
+ * PSS of each process by name.
+ */
+interface Memory {
+  pss: number;
+  private: number;
+  pssByName: Map<string, number>;
 }
 
-/** Summed PSS in MiB of `pid` and every process below it. */
-function treePss(pid: number): number {
-  return [...pssByProcess(pid).values()].reduce((sum, value) => sum + value, 0);
+function memory(pid: number): Memory {
+  const sample: Memory = { pss: 0, private: 0, pssByName: new Map() };
+  for (const { pid: member, name } of processTree(pid)) {
+    let rollup: string;
+    try {
+      rollup = readFileSync(`/proc/${member}/smaps_rollup`, "utf8");
+    } catch {
+      continue; // Ended while we looked.
+    }
+    const field = (key: string) => Number(new RegExp(`^${key}:\\s+(\\d+) kB`, "m").exec(rollup)?.[1] ?? 0) / 1024;
+    sample.pss += field("Pss");
+    sample.private += field("Private_Clean") + field("Private_Dirty");
+    sample.pssByName.set(name, (sample.pssByName.get(name) ?? 0) + field("Pss"));
+  }
+  return sample;
 }
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function medianPss(pid: number): Promise<number> {
-  const samples: number[] = [];
+/** The middle of three looks, half a second apart, by PSS. */
+async function medianMemory(pid: number): Promise<Memory> {
+  const samples: Memory[] = [];
   for (let i = 0; i < 3; i++) {
-    samples.push(treePss(pid));
+    samples.push(memory(pid));
     if (i < 2) await sleep(500);
   }
-  return samples.sort((a, b) => a - b)[1] ?? NaN;
+  return samples.sort((x, y) => x.pss - y.pss)[1] ?? memory(pid);
 }
 
 const mib = (value: number) => `${value.toFixed(1)} MiB`;
@@ -230,8 +241,8 @@ export async function runSoak(minutes: number): Promise<void> {
     console.log(`Soak: ${minutes} min of scripted use in one run of the app (pid ${app.pid}).`);
 
     const start = (await reports.next("start", { timeoutMs: 120_000, alive })).value as Metrics;
-    const startPss = await medianPss(app.pid);
-    const startByProcess = pssByProcess(app.pid);
+    const startMemory = await medianMemory(app.pid);
+    const startPss = startMemory.pss;
     const began = Date.now();
     console.log(`  start   PSS ${mib(startPss)}, ${start.nodes} DOM nodes`);
 
@@ -251,14 +262,14 @@ export async function runSoak(minutes: number): Promise<void> {
         end = metrics;
       } else {
         const elapsed = (Date.now() - began) / 60_000;
-        console.log(`  ${elapsed.toFixed(1).padStart(5)} min  PSS ${mib(treePss(app.pid))}, ${metrics.rounds} rounds, ${metrics.nodes} DOM nodes`);
+        console.log(`  ${elapsed.toFixed(1).padStart(5)} min  PSS ${mib(memory(app.pid).pss)}, ${metrics.rounds} rounds, ${metrics.nodes} DOM nodes`);
       }
     }
     clearInterval(resizer);
     resizer = undefined;
     await session.x11.run("xdotool", ["windowsize", window, "1440", "900"]);
-    const endPss = await medianPss(app.pid);
-    const endByProcess = pssByProcess(app.pid);
+    const endMemory = await medianMemory(app.pid);
+    const endPss = endMemory.pss;
     console.log(`  end     PSS ${mib(endPss)}, ${end.nodes} DOM nodes, after ${end.rounds} rounds and ${resizes} window resizes`);
 
     const status = await session.closeApp(app, [window]);
@@ -267,10 +278,12 @@ export async function runSoak(minutes: number): Promise<void> {
     console.log();
     console.log(`                     start       end    growth`);
     console.log(`  PSS (MiB)     ${startPss.toFixed(1).padStart(9)} ${endPss.toFixed(1).padStart(9)} ${(endPss - startPss).toFixed(1).padStart(9)}  (${(((endPss - startPss) / startPss) * 100).toFixed(1)}%)`);
-    for (const name of [...new Set([...startByProcess.keys(), ...endByProcess.keys()])].sort()) {
-      const [a, b] = [startByProcess.get(name) ?? 0, endByProcess.get(name) ?? 0];
+    for (const name of [...new Set([...startMemory.pssByName.keys(), ...endMemory.pssByName.keys()])].sort()) {
+      const [a, b] = [startMemory.pssByName.get(name) ?? 0, endMemory.pssByName.get(name) ?? 0];
       console.log(`    ${name.padEnd(16)}${a.toFixed(1).padStart(6)} ${b.toFixed(1).padStart(9)} ${(b - a).toFixed(1).padStart(9)}`);
     }
+    const [pa, pb] = [startMemory.private, endMemory.private];
+    console.log(`  private (MiB) ${pa.toFixed(1).padStart(9)} ${pb.toFixed(1).padStart(9)} ${(pb - pa).toFixed(1).padStart(9)}  (${(((pb - pa) / pa) * 100).toFixed(1)}%)`);
     console.log(`  DOM nodes     ${String(start.nodes).padStart(9)} ${String(end.nodes).padStart(9)} ${String(end.nodes - start.nodes).padStart(9)}`);
     const types = [...new Set([...Object.keys(start.listeners), ...Object.keys(end.listeners)])].sort();
     if (types.length === 0) console.log("  window and document listeners of the app: none at either point");

@@ -125,6 +125,8 @@ function layout(session: DesktopSession, reports: PageReports): Promise<Layout> 
     await appEnded(host);
     return value as Layout;
   })();
+  // A measurement that failed is tried again by the next trial.
+  measured.catch(() => (measured = undefined));
   return measured;
 }
 

@@ -3,11 +3,12 @@
  * store, the app starts, shows the values it makes of them, and after its first render the store
  * holds them in the app's own form. Each case plants the store's SQLite file before the start; the
  * page script only looks (it opens sections, which writes nothing) and reports what is shown; the
- * store is read once every process of the app has ended.
+ * store is read once every process of the app has ended. The product, which takes no script, is
+ * held to what its store holds.
  */
 import { describe, expect, it } from "vitest";
-import { testHostPath } from "./support/app";
-import { useDesktopSession } from "./support/desktop-session";
+import { BRAND_TEAL, productPath, testHostPath } from "./support/app";
+import { type DesktopSession, useDesktopSession } from "./support/desktop-session";
 import { pageHelpers, usePageReports } from "./support/page-reports";
 import { pageScript } from "./support/page-script";
 import { plantStorage } from "./support/plant";
@@ -191,45 +192,66 @@ const CASES: Case[] = [
   },
 ];
 
+/** Checks the store, once the app has ended, against what the case expects after the first render. */
+async function expectStored(session: DesktopSession, { stored }: Case, launchedAt: number, renderedBy: number): Promise<void> {
+  const store = await session.readStorage();
+  expect([...store.keys()].sort(), "the keys stored").toEqual(["favorites", "history", "searchLyrics", "searchReference"]);
+  expect({
+    favorites: store.get("favorites"),
+    searchReference: store.get("searchReference"),
+    searchLyrics: store.get("searchLyrics"),
+  }).toEqual({ favorites: stored.favorites, searchReference: stored.searchReference, searchLyrics: stored.searchLyrics });
+
+  const history = store.get("history") ?? "";
+  if ("text" in stored.history) {
+    expect(history, "the stored history").toBe(stored.history.text);
+    return;
+  }
+  // Bare ids are stamped with the load time, in order, before what was stored as entries.
+  const entries = JSON.parse(history) as { id: number; timestamp: number }[];
+  const stamped = entries.slice(0, stored.history.stampedIds.length);
+  expect(stamped.map((e) => e.id)).toEqual(stored.history.stampedIds);
+  for (const { timestamp } of stamped) {
+    expect(timestamp).toBeGreaterThanOrEqual(launchedAt);
+    expect(timestamp).toBeLessThanOrEqual(renderedBy);
+  }
+  expect(entries.slice(stamped.length)).toEqual(stored.history.then);
+  expect(history, "the stored form: compact, id before timestamp").toBe(compact(entries.map((e) => entry(e.id, e.timestamp))));
+}
+
 describe("bad stored values", () => {
   const desktop = useDesktopSession();
   const pageReports = usePageReports();
 
-  it.each(CASES)("$name: the app starts and shows, then stores, what it makes of them", async ({ planted, shown, stored }) => {
+  it.each(CASES)("$name: the app starts and shows, then stores, what it makes of them", async (testCase) => {
     const session = await desktop();
     const reports = await pageReports();
-    if (planted) await plantStorage(session.dataHome, planted);
+    if (testCase.planted) await plantStorage(session.dataHome, testCase.planted);
 
     const launchedAt = Date.now();
     const app = await launchReaped(session, testHostPath, { ORVANEL_TEST_USER_SCRIPT: session.writeFile("look.js", lookScript(reports.url)) });
     const report = await reports.next("shown", { alive: () => (app.reaper.running ? undefined : app.reaper.describe()) });
-    const reportedAt = report.receivedAt;
-    expect(report.value, "what the window shows").toEqual(shown);
+    expect(report.value, "what the window shows").toEqual(testCase.shown);
 
     await session.x11.closeWindow((await session.x11.waitForWindows(1))[0] ?? "");
     expect(await appEnded(app), app.reaper.describe()).toEqual({ code: 0, signal: null });
-    const store = await session.readStorage();
-    expect([...store.keys()].sort(), "the keys stored").toEqual(["favorites", "history", "searchLyrics", "searchReference"]);
-    expect({
-      favorites: store.get("favorites"),
-      searchReference: store.get("searchReference"),
-      searchLyrics: store.get("searchLyrics"),
-    }).toEqual({ favorites: stored.favorites, searchReference: stored.searchReference, searchLyrics: stored.searchLyrics });
+    await expectStored(session, testCase, launchedAt, report.receivedAt);
+  });
 
-    const history = store.get("history") ?? "";
-    if ("text" in stored.history) {
-      expect(history, "the stored history").toBe(stored.history.text);
-    } else {
-      // Bare ids are stamped with the load time, in order, before what was stored as entries.
-      const entries = JSON.parse(history) as { id: number; timestamp: number }[];
-      const stamped = entries.slice(0, stored.history.stampedIds.length);
-      expect(stamped.map((e) => e.id)).toEqual(stored.history.stampedIds);
-      for (const { timestamp } of stamped) {
-        expect(timestamp).toBeGreaterThanOrEqual(launchedAt);
-        expect(timestamp).toBeLessThanOrEqual(reportedAt);
-      }
-      expect(entries.slice(stamped.length)).toEqual(stored.history.then);
-      expect(history, "the stored form: compact, id before timestamp").toBe(compact(entries.map((e) => entry(e.id, e.timestamp))));
-    }
+  // The product, with no script in its page: started, closed once its page has painted, and the
+  // store read.
+  it.each(CASES)("$name: the product starts and stores what it makes of them", async (testCase) => {
+    const session = await desktop();
+    if (testCase.planted) await plantStorage(session.dataHome, testCase.planted);
+
+    const launchedAt = Date.now();
+    const app = await launchReaped(session, productPath);
+    const [window = ""] = await session.x11.waitForWindows(1);
+    const { x, y, height } = await session.x11.geometry(window);
+    await session.screen.waitForPixel(x + 8, y + Math.floor(height / 2), BRAND_TEAL, "the page painting its sidebar");
+    const paintedAt = Date.now();
+    await session.x11.closeWindow(window);
+    expect(await appEnded(app), app.reaper.describe()).toEqual({ code: 0, signal: null });
+    await expectStored(session, testCase, launchedAt, paintedAt);
   });
 });
