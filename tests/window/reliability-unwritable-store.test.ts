@@ -146,7 +146,10 @@ describe("a store that cannot be written", () => {
       expect(app.reaper.stderr.replace(/^child \d+\n/, ""), "stderr").toBe("");
     } else {
       expect(await appEnded(app)).toEqual({ code: 101, signal: null });
-      expect(app.reaper.stderrLines).toEqual([`error while running Orvanel: ${join(session.dataHome, APP_ID, "orvanel.lock")}: Read-only file system`]);
+      // Then the system's description of EROFS, in the user's language.
+      const lock = join(session.dataHome, APP_ID, "orvanel.lock");
+      expect(app.reaper.stderrLines).toHaveLength(1);
+      expect(app.reaper.stderrLines[0]?.startsWith(`error while running Orvanel: ${lock}: `), app.reaper.stderr).toBe(true);
       expect(await maps.stop(), "windows mapped").toEqual([]);
     }
 
