@@ -16,7 +16,7 @@ CORPUS ?=
 RELIABILITY_TRIALS ?= 20
 SOAK_MINUTES ?= 30
 
-.PHONY: setup build run test clean reliability soak
+.PHONY: setup build run test clean
 
 setup:
 	@scripts/setup.sh
@@ -36,6 +36,8 @@ test: build
 
 clean:
 	rm -rf build dist
+
+.PHONY: reliability soak
 
 reliability: build
 	@results=$$(mktemp); status=0; \
