@@ -2,12 +2,19 @@
 # TypeScript, and runs every test suite.
 # Both install what a fresh Debian 12 machine lacks first (scripts/setup.sh).
 #
+# `make reliability` runs RELIABILITY_TRIALS (20) trials of each case of the no-change-lost and
+# two-launches suites and prints a table of the trials that kept their data.
+#
+# `make soak` uses the app for SOAK_MINUTES (30) in one run and prints what grew (bench/soak).
+#
 # CORPUS=/path/to/hymns.json compiles another hymn collection in place of data/hymns.json; CORPUS may
 # also name a folder or a file of OpenLyrics, ChordPro or plain-text songs (see tools/import).
 
 SHELL := /bin/bash
 .DEFAULT_GOAL := build
 CORPUS ?=
+RELIABILITY_TRIALS ?= 20
+SOAK_MINUTES ?= 30
 
 .PHONY: setup build run test package clean
 
@@ -33,3 +40,14 @@ package: build
 
 clean:
 	rm -rf build dist
+
+.PHONY: reliability soak
+
+reliability: build
+	@results=$$(mktemp); status=0; \
+	RELIABILITY_TRIALS=$(RELIABILITY_TRIALS) RELIABILITY_RESULTS=$$results \
+	  npx vitest run --project window tests/window/reliability-durability.test.ts || status=$$?; \
+	node tests/window/support/trial-table.mjs $$results; rm -f $$results; exit $$status
+
+soak: build
+	SOAK_MINUTES=$(SOAK_MINUTES) node bench/soak/run.mjs

@@ -1,0 +1,71 @@
+/**
+ * Drag and drop from another program: tests/window/drag-source.c offers a URI from a small GTK
+ * window, and the pointer (XTEST, through xdotool) carries it onto a window as a user's hand would.
+ */
+import { execFile, spawn } from "node:child_process";
+import { createHash } from "node:crypto";
+import { existsSync, readFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { promisify } from "node:util";
+import { repoRoot } from "./app";
+import type { DesktopSession } from "./desktop-session";
+import { AppProcess } from "./processes";
+import { waitFor } from "./wait";
+
+const run = promisify(execFile);
+
+let sourcePath: string | undefined;
+
+/** Compiles tests/window/drag-source.c once per source version, into a cache under the temp folder. */
+async function dragSource(): Promise<string> {
+  if (sourcePath) return sourcePath;
+  const source = join(repoRoot, "tests/window/drag-source.c");
+  const digest = createHash("sha256").update(readFileSync(source)).digest("hex").slice(0, 16);
+  const binary = join(tmpdir(), `orvanel-drag-source-${digest}`);
+  if (!existsSync(binary)) {
+    const { stdout: flags } = await run("pkg-config", ["--cflags", "--libs", "gtk+-3.0"]);
+    const partial = `${binary}.${process.pid}`;
+    await run("cc", ["-O2", "-o", partial, source, ...flags.trim().split(/\s+/)]);
+    await run("mv", ["-f", partial, binary]);
+  }
+  sourcePath = binary;
+  return binary;
+}
+
+/** Where the source window sits: beside a 1440 x 900 window at 0,0, on the 1920 x 1080 screen. */
+const SOURCE_AT = { x: 1680, y: 840 };
+
+/**
+ * Drags `uri` from another program's window onto the screen point `x`,`y` and drops it there;
+ * returns once the drop has been made. The source program ends before this returns.
+ */
+export async function dropUri(session: DesktopSession, uri: string, x: number, y: number): Promise<void> {
+  const child = spawn(await dragSource(), [uri], { env: session.env, stdio: ["pipe", "pipe", "pipe"] });
+  const source = new AppProcess("drag-source", child);
+  try {
+    await waitFor("the drag source's window", () => {
+      if (!source.running) throw new Error(source.describe());
+      return source.stdout.startsWith("ready\n") ? true : undefined;
+    }, { timeoutMs: 15_000, intervalMs: 10 });
+    const [window = ""] = (await session.x11.run("xdotool", ["search", "--onlyvisible", "--name", "^drag-source$"])).split("\n");
+    await session.x11.run("xdotool", ["windowmove", "--sync", window, String(SOURCE_AT.x), String(SOURCE_AT.y)]);
+    await session.x11.run("xdotool", ["windowraise", window]);
+    // Press inside the source, move past the drag threshold, then over the target in steps (the
+    // target sees the pointer enter and move, as with a hand), and let go.
+    const start = { x: SOURCE_AT.x + 100, y: SOURCE_AT.y + 100 };
+    const steps = 12;
+    const moves = Array.from({ length: steps }, (_, i) => {
+      const t = (i + 1) / steps;
+      return ["mousemove", "--sync", String(Math.round(start.x + (x - start.x) * t)), String(Math.round(start.y + (y - start.y) * t)), "sleep", "0.05"];
+    }).flat();
+    await session.x11.run("xdotool", [
+      "mousemove", "--sync", String(start.x), String(start.y), "mousedown", "1",
+      "mousemove", "--sync", String(start.x + 20), String(start.y + 20), "sleep", "0.1",
+      ...moves, "sleep", "0.2", "mouseup", "1",
+    ]);
+  } finally {
+    child.stdin?.end();
+    await source.waitForExit(10_000).catch(() => source.kill("SIGKILL"));
+  }
+}
