@@ -105,7 +105,10 @@ run_result application_builder::run(const application_context& context) {
                 std::fputs("Orvanel is already running\n", stderr);
                 return {0, {}};
             case instance_lock::outcome::failed:
-                return {0, std::move(lock_error)};
+                // A folder that cannot hold the lock (a read-only file system) is no reason to
+                // leave the user without their hymnal minutes before a service: run unguarded.
+                std::fprintf(stderr, "Orvanel is running without its instance lock: %s\n", lock_error.c_str());
+                break;
         }
         constexpr std::array<const char*, 2> full_screen_keys{"F11", nullptr};
         gtk_application_set_accels_for_action(state_->application.get(), full_screen_action.data(),

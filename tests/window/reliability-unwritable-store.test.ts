@@ -79,18 +79,22 @@ interface Setup {
 interface Case {
   name: string;
   setUp: (session: DesktopSession, file: string) => Promise<Setup>;
-  /** What the window shows at start, or undefined when the app does not start at all. */
-  shows?: typeof SHOWS_EARLIER;
+  /** What the window shows at start. */
+  shows: typeof SHOWS_EARLIER;
+  /** What the host says on stderr; nothing by default. */
+  stderr?: RegExp;
   /** The store once the app has ended: the earlier values unchanged, or no store at all. */
   afterwards: "earlier values" | "no store";
 }
 
 const CASES: Case[] = [
   {
-    // Fault: the instance lock cannot be created in a read-only folder, and the host treats that
-    // as a start-up failure (status 101, one line on stderr the user never sees): nothing opens.
-    name: "4a the data folder read-only: FAULT, the app does not start",
+    // The instance lock cannot be created in a read-only folder: the host says so in one line and
+    // runs without it, rather than leaving the user with no window at all.
+    name: "4a the data folder read-only: runs without its lock, shows the defaults, works, keeps nothing",
     setUp: (session) => Promise.resolve({ wrapper: readOnly(session, join(session.dataHome, APP_ID)) }),
+    shows: SHOWS_DEFAULTS,
+    stderr: /^Orvanel is running without its instance lock: .*orvanel\.lock: .+\n$/,
     afterwards: "earlier values",
   },
   {
@@ -125,7 +129,7 @@ describe("a store that cannot be written", () => {
   const desktop = useDesktopSession();
   const pageReports = usePageReports();
 
-  it.each(CASES)("$name", async ({ setUp, shows, afterwards }) => {
+  it.each(CASES)("$name", async ({ setUp, shows, stderr, afterwards }) => {
     const session = await desktop();
     const reports = await pageReports();
     await plantStorage(session.dataHome, EARLIER);
@@ -135,23 +139,14 @@ describe("a store that cannot be written", () => {
 
     const maps = await session.x11.watchMaps();
     const app = await launchReaped(session, testHostPath, { ORVANEL_TEST_USER_SCRIPT: session.writeFile("use.js", useScript(reports.url)) }, wrapper);
-    if (shows) {
-      const { value } = await reports.next("used", { alive: () => (app.reaper.running ? undefined : app.reaper.describe()) });
-      const used = value as Used;
-      expect(used.shown, "what the window shows at start").toEqual(shows);
-      expect(await maps.stop(), "windows mapped").toHaveLength(1);
-      await session.x11.closeWindow((await session.x11.waitForWindows(1))[0] ?? "");
-      // Nothing crashed: the host ends as after any close, its helpers with it.
-      expect(await appEnded(app), app.reaper.describe()).toEqual({ code: 0, signal: null });
-      expect(app.reaper.stderr.replace(/^child \d+\n/, ""), "stderr").toBe("");
-    } else {
-      expect(await appEnded(app)).toEqual({ code: 101, signal: null });
-      // Then the system's description of EROFS, in the user's language.
-      const lock = join(session.dataHome, APP_ID, "orvanel.lock");
-      expect(app.reaper.stderrLines).toHaveLength(1);
-      expect(app.reaper.stderrLines[0]?.startsWith(`error while running Orvanel: ${lock}: `), app.reaper.stderr).toBe(true);
-      expect(await maps.stop(), "windows mapped").toEqual([]);
-    }
+    const { value } = await reports.next("used", { alive: () => (app.reaper.running ? undefined : app.reaper.describe()) });
+    const used = value as Used;
+    expect(used.shown, "what the window shows at start").toEqual(shows);
+    expect(await maps.stop(), "windows mapped").toHaveLength(1);
+    await session.x11.closeWindow((await session.x11.waitForWindows(1))[0] ?? "");
+    // Nothing crashed: the host ends as after any close, its helpers with it.
+    expect(await appEnded(app), app.reaper.describe()).toEqual({ code: 0, signal: null });
+    expect(app.reaper.stderr.replace(/^child \d+\n/, ""), "stderr").toMatch(stderr ?? /^$/);
 
     if (holder) {
       holder.child.stdin?.end();
