@@ -98,7 +98,7 @@ export async function runHarness(runs: number, passes: number, steps: number): P
   const loadAfter = load();
 
   // One table: figure, the four subjects, ratios, goal.
-  const table: string[][] = [["figure", "orvanel", "empty page", "chromium --app", "peer", "ratios", "goal"]];
+  const table: string[][] = [["figure", "orvanel", "empty page", "chromium --app", "peer program", "ratios", "goal (at most)"]];
   const rule = () => table.push([]);
   if (launch) {
     const { own, empty, chromium } = launch;
@@ -106,16 +106,16 @@ export async function runHarness(runs: number, passes: number, steps: number): P
       "launch -> library painted, ms",
       format(own.paint), format(empty.paint), format(chromium.paint), PEER,
       `${x(own.paint, empty.paint)} floor, ${x(own.paint, chromium.paint)} chromium`,
-      `<= ${GOALS.paintFloor}x floor ${met(within(own.paint, empty.paint, GOALS.paintFloor))}; <= ${GOALS.paintChromium}x chromium ${met(within(own.paint, chromium.paint, GOALS.paintChromium))}`,
+      `${GOALS.paintFloor}x floor ${met(within(own.paint, empty.paint, GOALS.paintFloor))}, ${GOALS.paintChromium}x chromium ${met(within(own.paint, chromium.paint, GOALS.paintChromium))}`,
     ]);
     table.push([
       "summed PSS 5 s after paint, MiB",
       format(own.pss, 1), format(empty.pss, 1), format(chromium.pss, 1), PEER,
       `${x(own.pss, empty.pss)} floor, ${x(own.pss, chromium.pss)} chromium`,
-      `<= ${GOALS.pssFloor}x floor ${met(within(own.pss, empty.pss, GOALS.pssFloor))}; <= ${GOALS.pssChromium}x chromium ${met(within(own.pss, chromium.pss, GOALS.pssChromium))}`,
+      `${GOALS.pssFloor}x floor ${met(within(own.pss, empty.pss, GOALS.pssFloor))}, ${GOALS.pssChromium}x chromium ${met(within(own.pss, chromium.pss, GOALS.pssChromium))}`,
     ]);
     table.push([
-      "  same, fonts' host silent: painted ms",
+      "  launch, fonts' host silent, ms",
       format(launch.silent.paint), "", "", "", `${x(launch.silent.paint, own.paint)} of refused`, "",
     ]);
   } else {
@@ -127,25 +127,25 @@ export async function runHarness(runs: number, passes: number, steps: number): P
     const floor = keys.floor.map((s) => s.ms);
     const p95 = percentile(all, 95);
     table.push([
-      `keystroke -> next frame p50 / p95, ms (${all.length} keys)`,
+      `keystroke -> frame p50 / p95, ms (${all.length})`,
       `${ms(percentile(all, 50))} / ${ms(p95)}`,
-      `${ms(percentile(floor, 50))} / ${ms(percentile(floor, 95))} bare field`,
+      `${ms(percentile(floor, 50))} / ${ms(percentile(floor, 95))} (bare field)`,
       "", PEER,
       `p95 ${x(p95, percentile(floor, 95))} bare field`,
-      `p95 <= ${GOALS.keystrokeP95} ms ${met(Number.isFinite(p95) ? p95 <= GOALS.keystrokeP95 : undefined)}`,
+      `p95 ${GOALS.keystrokeP95} ms ${met(Number.isFinite(p95) ? p95 <= GOALS.keystrokeP95 : undefined)}`,
     ]);
   } else {
     table.push(["keystroke", "not measured (see above)", "", "", PEER, "", ""]);
   }
   if (present) {
     const { keyToEntrance: k, frameDelta: f, stepLength: l } = present;
-    table.push([`slide step: key -> entering slide's 1st frame p50 / p95, ms`, `${ms(k.p50)} / ${ms(k.p95)}`, "", "", PEER, "leave alone: 220 ms", ""]);
+    table.push(["step: key -> entering frame p50 / p95, ms", `${ms(k.p50)} / ${ms(k.p95)}`, "", "", PEER, "leave alone: 220 ms", ""]);
     table.push([
-      `slide step: frame delta p50 / p95 / worst, ms`, `${ms(f.p50)} / ${ms(f.p95)} / ${ms(f.worst)}`, "", "", PEER,
-      `${f.over33} of ${f.count} frames over ${GOALS.frameMs} ms`,
-      `no frame over ${GOALS.frameMs} ms ${met(f.count > 0 ? f.over33 === 0 : undefined)}`,
+      "step: frame delta p50 / p95 / max, ms", `${ms(f.p50)} / ${ms(f.p95)} / ${ms(f.worst)}`, "", "", PEER,
+      `${f.over33} of ${f.count} over ${GOALS.frameMs} ms`,
+      `none over ${GOALS.frameMs} ms ${met(f.count > 0 ? f.over33 === 0 : undefined)}`,
     ]);
-    table.push([`slide step: key -> entrance ended p50 / p95, ms`, `${ms(l.p50)} / ${ms(l.p95)}`, "", "", PEER, "by design: 440 ms", ""]);
+    table.push(["step: key -> entrance ended p50 / p95, ms", `${ms(l.p50)} / ${ms(l.p95)}`, "", "", PEER, "by design: 440 ms", ""]);
   } else {
     table.push(["slide step", "not measured (see above)", "", "", PEER, "", ""]);
   }
@@ -153,17 +153,17 @@ export async function runHarness(runs: number, passes: number, steps: number): P
   for (const row of bundle.rows) {
     const original = ORIGINAL[kind(row.path)];
     table.push([
-      `${kind(row.path)} ${row.path}, served / Brotli bytes`,
+      `${kind(row.path)}, bytes served / Brotli`,
       `${bytes(row.served)} / ${bytes(row.stored)}`, "", "", "",
-      original ? `original ${bytes(original.served)} / ${bytes(original.stored)}: ${x(row.served, original.served)} / ${x(row.stored, original.stored)}` : "",
+      original ? `${x(row.served, original.served)} / ${x(row.stored, original.stored)} of original ${bytes(original.served)} / ${bytes(original.stored)}` : "",
       "",
     ]);
   }
   const without = bundle.withoutCorpus;
   table.push([
-    "script without the corpus, served / Brotli bytes",
+    "script without the corpus, bytes",
     without ? `${bytes(without.served)} / ${bytes(without.stored)}` : "corpus not found in the script", "", "", "", "",
-    `<= ${GOALS.scriptWithoutCorpus.toLocaleString("en")} B served ${met(without ? without.served <= GOALS.scriptWithoutCorpus : undefined)}`,
+    `${GOALS.scriptWithoutCorpus.toLocaleString("en")} served ${met(without ? without.served <= GOALS.scriptWithoutCorpus : undefined)}`,
   ]);
 
   const widths = table[0]!.map((_, column) => Math.max(...table.map((row) => (row[column] ?? "").length)));

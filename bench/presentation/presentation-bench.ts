@@ -6,8 +6,9 @@
  *   - key to entrance: from the keydown event to the first frame that draws the entering slide
  *     (the first animation frame after it joined the document); the leave before it takes 220 ms
  *     by design, so the cost is what lies above that;
- *   - frame deltas: the time between successive animation frames from the key until the entrance
- *     has ended (the whole 0.44 s step), which shows frames dropped while the slides move.
+ *   - frame deltas: the time between successive animation frames from the first after the key
+ *     until the entrance has ended (the whole 0.44 s step), which shows frames dropped while the
+ *     slides move. The key's own wait for the next frame is in the first figure, not here.
  *
  * Steps walk hymn 131 (eleven slides) to its end and back, each step after the last has settled.
  * Prints p50 and p95 of each; it only reports, no figure makes it fail.
@@ -21,6 +22,8 @@ const VIEWPORT = { width: 1440, height: 900 };
 
 export interface StepTiming {
   keyToEntrance: number;
+  /** From the keydown to the first frame with no animation running. */
+  keyToEnd: number;
   frameDeltas: number[];
 }
 
@@ -42,8 +45,8 @@ export function recordSteps(): void {
   }
   const body = document.querySelector(".pbody")!;
   let recording: Recording | undefined;
-  let last: Promise<{ keyToEntrance: number; frameDeltas: number[] }> | undefined;
-  let resolve: ((timing: { keyToEntrance: number; frameDeltas: number[] }) => void) | undefined;
+  let last: Promise<{ keyToEntrance: number; keyToEnd: number; frameDeltas: number[] }> | undefined;
+  let resolve: ((timing: { keyToEntrance: number; keyToEnd: number; frameDeltas: number[] }) => void) | undefined;
   let sawEntrance = false;
 
   const frame = (time: number) => {
@@ -55,7 +58,7 @@ export function recordSteps(): void {
       const { key, entered, frames } = recording;
       const deltas = frames.slice(1).map((t, i) => t - frames[i]!);
       recording = undefined;
-      resolve?.({ keyToEntrance: entered - key, frameDeltas: deltas });
+      resolve?.({ keyToEntrance: entered - key, keyToEnd: time - key, frameDeltas: deltas });
       return;
     }
     requestAnimationFrame(frame);
@@ -71,7 +74,7 @@ export function recordSteps(): void {
     (event) => {
       sawEntrance = false;
       last = new Promise((r) => (resolve = r));
-      recording = { key: event.timeStamp, frames: [event.timeStamp] };
+      recording = { key: event.timeStamp, frames: [] };
       requestAnimationFrame(frame);
     },
     { capture: true },
@@ -90,7 +93,7 @@ export interface StepFigures {
 export function stepFigures(timings: readonly StepTiming[]): StepFigures {
   const keyToEntrance = timings.map((timing) => timing.keyToEntrance).sort((a, b) => a - b);
   const deltas = timings.flatMap((timing) => timing.frameDeltas).sort((a, b) => a - b);
-  const stepLength = timings.map((timing) => timing.frameDeltas.reduce((sum, delta) => sum + delta, 0)).sort((a, b) => a - b);
+  const stepLength = timings.map((timing) => timing.keyToEnd).sort((a, b) => a - b);
   return {
     steps: timings.length,
     keyToEntrance: { p50: percentile(keyToEntrance, 0.5), p95: percentile(keyToEntrance, 0.95) },
@@ -153,7 +156,7 @@ export async function runPresentationBench(steps: number): Promise<void> {
 
     const keyToEntrance = timings.map((timing) => timing.keyToEntrance).sort((a, b) => a - b);
     const deltas = timings.flatMap((timing) => timing.frameDeltas).sort((a, b) => a - b);
-    const stepLength = timings.map((timing) => timing.frameDeltas.reduce((sum, delta) => sum + delta, 0)).sort((a, b) => a - b);
+    const stepLength = timings.map((timing) => timing.keyToEnd).sort((a, b) => a - b);
     const row = (name: string, sorted: number[], unit: string) =>
       console.log(
         `${name.padEnd(34)} ${percentile(sorted, 0.5).toFixed(1).padStart(8)} ${percentile(sorted, 0.95).toFixed(1).padStart(8)}  ${unit}`,

@@ -32,7 +32,10 @@ async function step(driver: WebDriver, key: "ArrowRight" | "ArrowLeft"): Promise
 }
 
 /** `steps` slide changes in the real web view; undefined (with a message) if the test host cannot start. */
-export async function measureWebViewSteps(steps: number): Promise<(StepFigures & { slides: number; size: string }) | undefined> {
+export async function measureWebViewSteps(
+  steps: number,
+  each?: (timings: readonly StepTiming[]) => void,
+): Promise<(StepFigures & { slides: number; size: string }) | undefined> {
   const session = await DesktopSession.start();
   try {
     const app = await startLibrary(session).catch((error: Error) => {
@@ -48,6 +51,7 @@ export async function measureWebViewSteps(steps: number): Promise<(StepFigures &
       // One walk to the end and back first, so the measured steps find every slide laid out once.
       await walkSteps(2 * (slides - 1), slides, (key) => step(driver, key));
       const timings = await walkSteps(steps, slides, (key) => step(driver, key));
+      each?.(timings);
       return { ...stepFigures(timings), slides, size };
     } finally {
       await app.dispose();
