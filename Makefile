@@ -16,7 +16,7 @@ CORPUS ?=
 RELIABILITY_TRIALS ?= 20
 SOAK_MINUTES ?= 30
 
-.PHONY: setup build run test package clean
+.PHONY: setup build run test bench package clean
 
 setup:
 	@scripts/setup.sh
@@ -33,6 +33,12 @@ run: build
 
 test: build
 	@scripts/test.sh
+
+# One table of every performance figure: launch and memory beside an empty WebKitGTK page and
+# Chromium, keystroke and slide-step frames in the real web view, document sizes. Needs a display
+# server only in the form of Xvfb, which it starts itself. RUNS=9 for more launches per subject.
+bench: build
+	node bench/harness/run.mjs
 
 # build/orvanel_0.1.0_amd64.deb: the files `cmake --install` puts under /usr.
 package: build

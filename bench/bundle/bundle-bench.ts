@@ -63,6 +63,30 @@ export function corpusLiteral(script: string, corpus: string): { start: number; 
   return undefined;
 }
 
+export interface DocumentSize {
+  path: string;
+  served: number;
+  stored: number;
+}
+
+/** The sizes of dist/'s documents, and of the script without the corpus when the corpus is found in it. */
+export function measureBundle(): { rows: DocumentSize[]; withoutCorpus?: DocumentSize } | undefined {
+  const dist = join(repoRoot, "dist");
+  if (!existsSync(join(dist, "index.html"))) return undefined;
+  const rows: DocumentSize[] = [];
+  let script: string | undefined;
+  for (const path of files(dist).sort()) {
+    const bytes = readFileSync(path);
+    const text = [".html", ".js", ".css"].includes(extname(path));
+    rows.push({ path: `/${relative(dist, path)}`, served: bytes.length, stored: brotli(bytes, text) });
+    if (extname(path) === ".js") script = bytes.toString("utf8");
+  }
+  const literal = script === undefined ? undefined : corpusLiteral(script, readFileSync(corpusPath(), "utf8"));
+  if (script === undefined || !literal) return { rows };
+  const without = Buffer.from(script.slice(0, literal.start) + '""' + script.slice(literal.end));
+  return { rows, withoutCorpus: { path: "script without the corpus", served: without.length, stored: brotli(without, true) } };
+}
+
 export function runBundleBench(): void {
   const dist = join(repoRoot, "dist");
   if (!existsSync(join(dist, "index.html"))) {
@@ -70,7 +94,7 @@ export function runBundleBench(): void {
     process.exitCode = 1;
     return;
   }
-  const rows: Array<{ path: string; served: number; stored: number }> = [];
+  const rows: DocumentSize[] = [];
   let script: { path: string; text: string } | undefined;
   for (const path of files(dist).sort()) {
     const bytes = readFileSync(path);

@@ -31,7 +31,7 @@ function keySequence(): string[] {
   return WORDS.flatMap((word) => [...word, ...Array.from(word, () => Key.BACK_SPACE ?? "\uE003")]);
 }
 
-interface Sample {
+export interface Sample {
   /** Keydown to the end of the first frame after the input event: the figure the goal is about. */
   ms: number;
   /** Keydown until the list's DOM is updated: the script's share. */
@@ -93,7 +93,17 @@ async function sampleRecorded(driver: WebDriver, count: number): Promise<void> {
   );
 }
 
-export async function runKeystrokeBench(passes: number): Promise<void> {
+/** The samples of one run: the app's search field's, and the bare field's (the floor). */
+export interface KeystrokeFigures {
+  /** The search switches (reference, lyrics) as the fresh profile had them. */
+  switches: string;
+  keys: number;
+  all: Sample[];
+  floor: Sample[];
+}
+
+/** Types `passes` passes of the key sequence (after a warm-up pass) into the search field, then into a bare field. */
+export async function measureKeystrokes(passes: number): Promise<KeystrokeFigures | undefined> {
   // A proxy on a closed loopback port refuses the page's font request at once: no network.
   const offline = proxyEnv(await refusingProxyUrl());
   const app = await startWebDriver({ env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1", ...offline } }).catch((error: Error) => {
@@ -101,7 +111,7 @@ export async function runKeystrokeBench(passes: number): Promise<void> {
     process.exitCode = 1;
     return undefined;
   });
-  if (!app) return;
+  if (!app) return undefined;
   try {
     const { driver } = app;
     await waitForView(driver, "the library");
@@ -133,32 +143,39 @@ export async function runKeystrokeBench(passes: number): Promise<void> {
     const before = (await samples()).length;
     await typeAll("#keystroke-floor", Array.from({ length: passes }, () => sequence).flat());
     const floor = (await samples()).slice(before);
-
-    console.log(`Keystroke to the end of the next frame, in the real web view; switches (reference, lyrics): ${switches}.`);
-    console.log(`${passes} passes of ${sequence.length} keys (${WORDS.map((w) => JSON.stringify(w)).join(", ")}, each typed then erased), after 1 warm-up pass.`);
-    console.log();
-    const groups: Array<[string, Sample[]]> = [
-      ["all keys", all],
-      ["193 rows listed after the key", all.filter((s) => s.rows === 193)],
-      ["10 to 192 rows", all.filter((s) => s.rows >= 10 && s.rows < 193)],
-      ["under 10 rows", all.filter((s) => s.rows < 10)],
-      ["floor: a bare field, no list", floor],
-    ];
-    const width = Math.max(...groups.map(([name]) => name.length));
-    const figures = (values: number[]) =>
-      [50, 95, 100].map((p) => format(percentile(values, p), 1).padStart(6)).join(" ");
-    console.log(`${"".padEnd(width)}  keys  to the next frame (ms)  update (ms)           frame (ms)`);
-    console.log(`${"".padEnd(width)}        ${"p50    p95  worst".padEnd(22)}  ${"p50    p95  worst".padEnd(20)}  p50    p95  worst`);
-    for (const [name, samples] of groups) {
-      console.log(
-        `${name.padEnd(width)}  ${String(samples.length).padStart(4)}  ${figures(samples.map((s) => s.ms)).padEnd(22)}  ` +
-          `${figures(samples.map((s) => s.updateMs)).padEnd(20)}  ${figures(samples.map((s) => s.frameMs))}`,
-      );
-    }
-    const p95 = percentile(all.map((s) => s.ms), 95);
-    console.log();
-    console.log(`goal: p95 at most ${GOAL_P95_MS} ms: ${Number.isFinite(p95) ? (p95 <= GOAL_P95_MS ? "yes" : "no") : "unknown"} (${format(p95, 1)} ms)`);
+    return { switches, keys: sequence.length, all, floor };
   } finally {
     await app.dispose();
   }
+}
+
+export async function runKeystrokeBench(passes: number): Promise<void> {
+  const measured = await measureKeystrokes(passes);
+  if (!measured) return;
+  const { switches, all, floor } = measured;
+  const sequence = keySequence();
+  console.log(`Keystroke to the end of the next frame, in the real web view; switches (reference, lyrics): ${switches}.`);
+  console.log(`${passes} passes of ${sequence.length} keys (${WORDS.map((w) => JSON.stringify(w)).join(", ")}, each typed then erased), after 1 warm-up pass.`);
+  console.log();
+  const groups: Array<[string, Sample[]]> = [
+    ["all keys", all],
+    ["193 rows listed after the key", all.filter((s) => s.rows === 193)],
+    ["10 to 192 rows", all.filter((s) => s.rows >= 10 && s.rows < 193)],
+    ["under 10 rows", all.filter((s) => s.rows < 10)],
+    ["floor: a bare field, no list", floor],
+  ];
+  const width = Math.max(...groups.map(([name]) => name.length));
+  const figures = (values: number[]) =>
+    [50, 95, 100].map((p) => format(percentile(values, p), 1).padStart(6)).join(" ");
+  console.log(`${"".padEnd(width)}  keys  to the next frame (ms)  update (ms)           frame (ms)`);
+  console.log(`${"".padEnd(width)}        ${"p50    p95  worst".padEnd(22)}  ${"p50    p95  worst".padEnd(20)}  p50    p95  worst`);
+  for (const [name, samples] of groups) {
+    console.log(
+      `${name.padEnd(width)}  ${String(samples.length).padStart(4)}  ${figures(samples.map((s) => s.ms)).padEnd(22)}  ` +
+        `${figures(samples.map((s) => s.updateMs)).padEnd(20)}  ${figures(samples.map((s) => s.frameMs))}`,
+    );
+  }
+  const p95 = percentile(all.map((s) => s.ms), 95);
+  console.log();
+  console.log(`goal: p95 at most ${GOAL_P95_MS} ms: ${Number.isFinite(p95) ? (p95 <= GOAL_P95_MS ? "yes" : "no") : "unknown"} (${format(p95, 1)} ms)`);
 }

@@ -17,7 +17,7 @@
  *     sidebar, the selected first row of the hymn list and the reading view's present button, in
  *     one look (the empty page: its teal at the same points);
  *   - memory: the summed proportional set size (PSS) of the process and all its descendants
- *     (the web engine's helper processes), 5 s after the spawn.
+ *     (the web engine's helper processes), 5 s after the paint.
  *
  * Prints every launch, the medians and the ratios against the goals (painted within 1.10x of the
  * empty page, PSS within 1.15x). It only reports: no figure makes it fail.
@@ -61,7 +61,7 @@ interface Launch {
   pssMiB: number;
 }
 
-interface Result {
+export interface Result {
   name: string;
   paint: number;
   pss: number;
@@ -156,13 +156,14 @@ async function launchOnce(subject: Subject, session: DesktopSession, probe: stri
 
   const started = process.hrtime.bigint();
   const app = session.launch(subject.command, { args: subject.args(session), env: subject.env });
-  await sleep(MEMORY_AT_MS - Number(process.hrtime.bigint() - started) / 1e6);
-  const pssMiB = app.running ? treePss(app.pid) : NaN;
-
   await watcherDone;
   const paintedAt = /^(\d+)$/m.exec(watched.slice("ready\n".length))?.[1];
   // pixel_probe reports CLOCK_MONOTONIC, the clock behind process.hrtime.
   const paintMs = paintedAt ? Number(BigInt(paintedAt) - started) / 1e6 : NaN;
+  // Memory once the painted window has settled: 5 s after the paint (or after the spawn, if it
+  // never painted), when the first layout's garbage is collectable and nothing is loading.
+  await sleep((Number.isFinite(paintMs) ? paintMs : 0) + MEMORY_AT_MS - Number(process.hrtime.bigint() - started) / 1e6);
+  const pssMiB = app.running ? treePss(app.pid) : NaN;
   await stop(app);
   return { paintMs, pssMiB };
 }
@@ -206,12 +207,21 @@ async function measureAll(subjects: readonly Subject[], runs: number, probe: str
   });
 }
 
-export async function runLaunchBench(runs: number): Promise<void> {
+/** The four subjects' medians: orvanel, orvanel with the fonts' host silent, the empty page, Chromium. */
+export interface LaunchFigures {
+  own: Result;
+  silent: Result;
+  empty: Result;
+  chromium: Result;
+}
+
+/** Launches the four subjects in turn, `runs` times each after a warm-up; undefined if unbuilt. */
+export async function measureLaunch(runs: number): Promise<LaunchFigures | undefined> {
   for (const [path, what] of [[productPath, "the product"], [join(dist, "index.html"), "the front-end build"]] as const) {
     if (!existsSync(path)) {
       console.error(`bench:launch: ${path} not found (${what}): build first with \`make build\``);
       process.exitCode = 1;
-      return;
+      return undefined;
     }
   }
   const probe = compile("pixel_probe", ["-lX11"]);
@@ -241,7 +251,7 @@ export async function runLaunchBench(runs: number): Promise<void> {
     },
   ];
 
-  console.log(`Launch until the library window is painted, and PSS ${MEMORY_AT_MS / 1000} s after launch: medians of ${runs} runs after 1 warm-up.`);
+  console.log(`Launch until the library window is painted, and PSS ${MEMORY_AT_MS / 1000} s after the paint: medians of ${runs} runs after 1 warm-up.`);
   let results: Result[];
   try {
     results = await measureAll(subjects, runs, probe);
@@ -249,6 +259,14 @@ export async function runLaunchBench(runs: number): Promise<void> {
     await stalled.close();
     await site.close();
   }
+  const [own, silent, empty, chromium] = results;
+  return own && silent && empty && chromium ? { own, silent, empty, chromium } : undefined;
+}
+
+export async function runLaunchBench(runs: number): Promise<void> {
+  const figures = await measureLaunch(runs);
+  if (!figures) return;
+  const results = [figures.own, figures.silent, figures.empty, figures.chromium];
 
   const width = Math.max(...results.map((r) => r.name.length));
   console.log();
@@ -256,8 +274,7 @@ export async function runLaunchBench(runs: number): Promise<void> {
   for (const r of results) {
     console.log(`${r.name.padEnd(width)}  ${format(r.paint).padStart(12)}  ${format(r.pss, 1).padStart(9)}`);
   }
-  const [own, silent, empty, chromium] = results;
-  if (!own || !silent || !empty || !chromium) return;
+  const { own, silent, empty, chromium } = figures;
   const within = (a: number, b: number, goal: number) => (Number.isFinite(a / b) ? (a / b <= goal ? "yes" : "no") : "unknown");
   console.log();
   console.log(`orvanel / empty page:          painted ${ratio(own.paint, empty.paint)}, PSS ${ratio(own.pss, empty.pss)}`);

@@ -1,0 +1,182 @@
+/**
+ * Every performance figure of Orvanel in one run and one table (`make bench`):
+ *
+ *   - the four documents' sizes, served and Brotli-compressed as the host stores them, beside the
+ *     original build's, and the script without the hymn corpus;
+ *   - launch until the library window is painted, and the summed PSS of every process 5 s after
+ *     the paint: Orvanel, an empty page in the same WebKitGTK setup (the floor) and Debian's
+ *     Chromium in --app mode showing dist/ on loopback, taking turns, medians of RUNS runs (7 by
+ *     default) after a warm-up;
+ *   - keystroke to the next frame in the real web view, p50 and p95, beside a bare field's;
+ *   - slide steps in the real web view: key to the entering slide's first frame, and the animation
+ *     frame deltas over each 0.44 s step.
+ *
+ * A peer worship-presentation program is a column of the table but is never run: this project
+ * runs no existing program of its kind. The load average is printed before and after, since every
+ * figure but the sizes moves with it. Nothing here fails on a figure: it reports.
+ */
+import { execFileSync } from "node:child_process";
+import { cpus, loadavg, totalmem } from "node:os";
+import { readFileSync } from "node:fs";
+import { measureBundle } from "../bundle/bundle-bench";
+import { measureKeystrokes } from "../keystroke/keystroke-bench";
+import { measureLaunch } from "../launch/launch-bench";
+import { measureWebViewSteps } from "../presentation/webview-bench";
+import { format, percentile } from "../stats";
+
+/** The original build's documents: bytes served and bytes stored (Brotli). */
+const ORIGINAL: Record<string, { served: number; stored: number }> = {
+  script: { served: 384_548, stored: 116_615 },
+  page: { served: 169, stored: 90 },
+  stylesheet: { served: 20_579, stored: 4_907 },
+  logo: { served: 25_317, stored: 24_791 },
+};
+
+const GOALS = {
+  paintFloor: 1.1,
+  paintChromium: 0.6,
+  pssFloor: 1.15,
+  pssChromium: 0.6,
+  scriptWithoutCorpus: 40_000,
+  keystrokeP95: 16,
+  frameMs: 33,
+};
+
+const PEER = "not measured";
+
+function command(file: string, args: string[]): string {
+  try {
+    return execFileSync(file, args, { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] }).trim();
+  } catch {
+    return "unknown";
+  }
+}
+
+function machine(): string {
+  const os = /^PRETTY_NAME="?([^"\n]*)/m.exec(readFileSync("/etc/os-release", "utf8"))?.[1] ?? "Linux";
+  const cpu = cpus()[0]?.model.replace(/\s+/g, " ").trim() ?? "unknown CPU";
+  return (
+    `${cpu}, ${cpus().length} logical CPUs, ${format(totalmem() / 2 ** 30, 1)} GiB; ${os}, kernel ${command("uname", ["-r"])}; ` +
+    `WebKitGTK ${command("pkg-config", ["--modversion", "webkit2gtk-4.1"])}; ${command("/usr/bin/chromium", ["--version"])}`
+  );
+}
+
+const load = () => loadavg().map((l) => l.toFixed(2)).join(" ");
+const bytes = (n: number | undefined) => (n === undefined ? "n/a" : n.toLocaleString("en"));
+const ms = (n: number) => format(n, 1);
+const x = (a: number, b: number) => (Number.isFinite(a / b) ? `${(a / b).toFixed(2)}x` : "n/a");
+const met = (ok: boolean | undefined) => (ok === undefined ? "unknown" : ok ? "met" : "missed");
+const within = (a: number, b: number, goal: number) => (Number.isFinite(a / b) ? a / b <= goal : undefined);
+
+/** Which of dist/'s documents a path is. */
+function kind(path: string): string {
+  if (path.endsWith(".js")) return "script";
+  if (path.endsWith(".html")) return "page";
+  if (path.endsWith(".css")) return "stylesheet";
+  if (path.endsWith(".png")) return "logo";
+  return path;
+}
+
+export async function runHarness(runs: number, passes: number, steps: number): Promise<void> {
+  const loadBefore = load();
+  const started = Date.now();
+  console.log(`Orvanel performance harness: ${runs} launches per subject after a warm-up, ${passes} keystroke passes, ${steps} slide steps.`);
+  console.log(`load average (1, 5, 15 min) at the start: ${loadBefore}`);
+
+  const bundle = measureBundle();
+  if (!bundle) {
+    console.error("bench: dist/index.html not found: build first with `make build`");
+    process.exitCode = 1;
+    return;
+  }
+  console.log("\n== launch ==");
+  const launch = await measureLaunch(runs);
+  console.log("\n== keystroke ==");
+  const keys = await measureKeystrokes(passes);
+  console.log("\n== presentation ==");
+  const present = await measureWebViewSteps(steps);
+  const loadAfter = load();
+
+  // One table: figure, the four subjects, ratios, goal.
+  const table: string[][] = [["figure", "orvanel", "empty page", "chromium --app", "peer program", "ratios", "goal (at most)"]];
+  const rule = () => table.push([]);
+  if (launch) {
+    const { own, empty, chromium } = launch;
+    table.push([
+      "launch -> library painted, ms",
+      format(own.paint), format(empty.paint), format(chromium.paint), PEER,
+      `${x(own.paint, empty.paint)} floor, ${x(own.paint, chromium.paint)} chromium`,
+      `${GOALS.paintFloor}x floor ${met(within(own.paint, empty.paint, GOALS.paintFloor))}, ${GOALS.paintChromium}x chromium ${met(within(own.paint, chromium.paint, GOALS.paintChromium))}`,
+    ]);
+    table.push([
+      "summed PSS 5 s after paint, MiB",
+      format(own.pss, 1), format(empty.pss, 1), format(chromium.pss, 1), PEER,
+      `${x(own.pss, empty.pss)} floor, ${x(own.pss, chromium.pss)} chromium`,
+      `${GOALS.pssFloor}x floor ${met(within(own.pss, empty.pss, GOALS.pssFloor))}, ${GOALS.pssChromium}x chromium ${met(within(own.pss, chromium.pss, GOALS.pssChromium))}`,
+    ]);
+    table.push([
+      "  launch, fonts' host silent, ms",
+      format(launch.silent.paint), "", "", "", `${x(launch.silent.paint, own.paint)} of refused`, "",
+    ]);
+  } else {
+    table.push(["launch and PSS", "not measured (see above)", "", "", PEER, "", ""]);
+  }
+  rule();
+  if (keys) {
+    const all = keys.all.map((s) => s.ms);
+    const floor = keys.floor.map((s) => s.ms);
+    const p95 = percentile(all, 95);
+    table.push([
+      `keystroke -> frame p50 / p95, ms (${all.length})`,
+      `${ms(percentile(all, 50))} / ${ms(p95)}`,
+      `${ms(percentile(floor, 50))} / ${ms(percentile(floor, 95))} (bare field)`,
+      "", PEER,
+      `p95 ${x(p95, percentile(floor, 95))} bare field`,
+      `p95 ${GOALS.keystrokeP95} ms ${met(Number.isFinite(p95) ? p95 <= GOALS.keystrokeP95 : undefined)}`,
+    ]);
+  } else {
+    table.push(["keystroke", "not measured (see above)", "", "", PEER, "", ""]);
+  }
+  if (present) {
+    const { keyToEntrance: k, frameDelta: f, stepLength: l } = present;
+    table.push(["step: key -> entering frame p50 / p95, ms", `${ms(k.p50)} / ${ms(k.p95)}`, "", "", PEER, "leave alone: 220 ms", ""]);
+    table.push([
+      "step: frame delta p50 / p95 / max, ms", `${ms(f.p50)} / ${ms(f.p95)} / ${ms(f.worst)}`, "", "", PEER,
+      `${f.over33} of ${f.count} over ${GOALS.frameMs} ms`,
+      `none over ${GOALS.frameMs} ms ${met(f.count > 0 ? f.over33 === 0 : undefined)}`,
+    ]);
+    table.push(["step: key -> entrance ended p50 / p95, ms", `${ms(l.p50)} / ${ms(l.p95)}`, "", "", PEER, "by design: 440 ms", ""]);
+  } else {
+    table.push(["slide step", "not measured (see above)", "", "", PEER, "", ""]);
+  }
+  rule();
+  for (const row of bundle.rows) {
+    const original = ORIGINAL[kind(row.path)];
+    table.push([
+      `${kind(row.path)}, bytes served / Brotli`,
+      `${bytes(row.served)} / ${bytes(row.stored)}`, "", "", "",
+      original ? `${x(row.served, original.served)} / ${x(row.stored, original.stored)} of original ${bytes(original.served)} / ${bytes(original.stored)}` : "",
+      "",
+    ]);
+  }
+  const without = bundle.withoutCorpus;
+  table.push([
+    "script without the corpus, bytes",
+    without ? `${bytes(without.served)} / ${bytes(without.stored)}` : "corpus not found in the script", "", "", "", "",
+    `${GOALS.scriptWithoutCorpus.toLocaleString("en")} served ${met(without ? without.served <= GOALS.scriptWithoutCorpus : undefined)}`,
+  ]);
+
+  const widths = table[0]!.map((_, column) => Math.max(...table.map((row) => (row[column] ?? "").length)));
+  const line = (row: string[]) => row.map((cell, column) => cell.padEnd(widths[column] ?? 0)).join("  ").trimEnd();
+  console.log(`\n== Orvanel performance, ${new Date().toISOString().slice(0, 16).replace("T", " ")} UTC ==`);
+  console.log(`machine: ${machine()}`);
+  console.log(`load average (1, 5, 15 min): ${loadBefore} at the start, ${loadAfter} at the end; ${format((Date.now() - started) / 60_000, 1)} min`);
+  console.log(
+    `launch and PSS: medians of ${runs} launches after a warm-up, subjects taking turns, each in its own Xvfb desktop; ` +
+      `keystroke and slide steps in the real web view (test host, DMA-BUF renderer off${present ? `, ${present.size}, hymn 131, ${present.steps} steps` : ""})`,
+  );
+  console.log(line(table[0]!));
+  console.log(widths.map((w) => "-".repeat(w)).join("  "));
+  for (const row of table.slice(1)) console.log(row.length === 0 ? "" : line(row));
+  console.log(`\npeer: a peer worship-presentation program is not measured: this project runs no existing program of its kind.`);
+}

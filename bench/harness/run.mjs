@@ -1,0 +1,11 @@
+// Node cannot load TypeScript by itself, so the harness runs through Vite's module runner.
+// Usage, from the repository root, after `make build`: make bench
+//   (RUNS=9 PASSES=3 STEPS=50 make bench for other counts)
+import { fileURLToPath } from "node:url";
+import { runnerImport } from "vite";
+
+const { module } = await runnerImport(fileURLToPath(new URL("./harness-bench.ts", import.meta.url)), {
+  configFile: false,
+  logLevel: "error",
+});
+await module.runHarness(Number(process.env.RUNS ?? 7), Number(process.env.PASSES ?? 2), Number(process.env.STEPS ?? 50));
