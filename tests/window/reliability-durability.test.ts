@@ -16,7 +16,7 @@ import { type DesktopSession, useDesktopSession } from "./support/desktop-sessio
 import { pageHelpers, type PageReports, usePageReports } from "./support/page-reports";
 import { pageScript } from "./support/page-script";
 import { sameColour } from "./support/pixels";
-import { processTree } from "./support/proc";
+import { processTree, signalTree } from "./support/proc";
 import { appEnded, launchReaped, type ReapedApp } from "./support/reaper";
 import { recordTrial, trials } from "./support/trials";
 import { waitFor } from "./support/wait";
@@ -77,7 +77,7 @@ const ENDINGS: Ending[] = [
     name: "1d power cut: host and every helper killed (SIGKILL) 1 s after the change",
     async end(_session, app, changedAt) {
       await delay(changedAt + 1000 - Date.now());
-      for (const { pid } of processTree(app.host)) process.kill(pid, "SIGKILL");
+      signalTree(app.host, "SIGKILL");
     },
   },
 ];

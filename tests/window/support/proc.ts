@@ -64,3 +64,18 @@ export async function waitUntilEnded(processes: ProcessEntry[], what: string, ti
     return left.length === 0 ? true : undefined;
   }, { timeoutMs, lastSeen: () => left.map((e) => `${e.name} (pid ${e.pid})`).join(", ") });
 }
+
+/**
+ * Sends `signal` to every process of the tree under `root` (root included). A process that ends
+ * between the listing and its signal is simply gone already: a helper of the web view may exit
+ * by itself at any moment.
+ */
+export function signalTree(root: number, signal: NodeJS.Signals): void {
+  for (const { pid } of processTree(root)) {
+    try {
+      process.kill(pid, signal);
+    } catch (error) {
+      if ((error as NodeJS.ErrnoException).code !== "ESRCH") throw error;
+    }
+  }
+}
