@@ -22,6 +22,9 @@
  *
  *   - summed PSS of the host and its helper processes (median of three samples);
  *   - DOM nodes in the document, and the animations it holds (`document.getAnimations()`);
+ *   - the animations the page has started, and how many of them are not yet collected, and the
+ *     elements taken out of the document and not yet collected (held weakly, so the count falls
+ *     as the collector runs, and stays up only for what something keeps);
  *   - window and document listeners still attached, by event type (every other listener goes
  *     with its element);
  *   - console errors, uncaught errors and unhandled rejections of the page since it loaded;
@@ -47,6 +50,8 @@ interface Metrics {
   rounds: number;
   nodes: number;
   animations: number;
+  /** Animations the page has started, and how many of those are not yet collected. */
+  animationObjects: { started: number; alive: number };
   /** Elements taken out of the document and not yet collected, by tag and class. */
   detached: Record<string, number>;
   listeners: Record<string, number>;
@@ -109,7 +114,23 @@ const TRACKING = `(() => {
     }
     return byClass;
   };
+  // Every animation the page starts, held weakly: an engine may keep spent ones for the page's
+  // whole life, which no count of the document's animations shows.
+  let animations = [];
+  let animationsStarted = 0;
+  const animate = Element.prototype.animate;
+  Element.prototype.animate = function (...args) {
+    const animation = animate.apply(this, args);
+    animationsStarted += 1;
+    animations.push(new WeakRef(animation));
+    return animation;
+  };
+  const animationObjects = () => {
+    animations = animations.filter((ref) => ref.deref() !== undefined);
+    return { started: animationsStarted, alive: animations.length };
+  };
   window.__soak = {
+    animationObjects,
     detached,
     listeners: () => Object.fromEntries([...live].filter(([, set]) => set.size > 0).map(([key, set]) => [key, set.size])),
     errors,
@@ -142,6 +163,7 @@ function soakScript(reportUrl: string, minutes: number, activity: Activity): str
     nodes: document.getElementsByTagName("*").length,
     animations: document.getAnimations().length,
     detached: window.__soak.detached(),
+    animationObjects: window.__soak.animationObjects(),
     listeners: window.__soak.listeners(),
     errors: window.__soak.errors.slice(),
   });
@@ -282,6 +304,12 @@ async function medianMemory(pid: number): Promise<Memory> {
   return samples.sort((x, y) => x.pss - y.pss)[1] ?? memory(pid);
 }
 
+/** "300 of 412 animations alive, 12 detached elements alive (div.lyrics 3, …)". */
+function objectSummary(metrics: Metrics): string {
+  const { started, alive } = metrics.animationObjects;
+  return `${alive} of ${started} animations alive, ${detachedSummary(metrics.detached)}`;
+}
+
 /** "412 detached elements alive (div.lyrics 300, …)": the five most numerous kinds. */
 function detachedSummary(detached: Record<string, number>): string {
   const kinds = Object.entries(detached).sort(([, a], [, b]) => b - a);
@@ -320,7 +348,7 @@ export async function runSoak(minutes: number, activity: string = "all", idleSec
     const startMemory = await medianMemory(app.pid);
     const startPss = startMemory.pss;
     const began = Date.now();
-    console.log(`  start   PSS ${mib(startPss)}, private ${mib(startMemory.private)} (web process ${mib(startMemory.webPrivate)}), ${start.nodes} DOM nodes, ${start.animations} animations, ${detachedSummary(start.detached)}`);
+    console.log(`  start   PSS ${mib(startPss)}, private ${mib(startMemory.private)} (web process ${mib(startMemory.webPrivate)}), ${start.nodes} DOM nodes, ${start.animations} animations, ${objectSummary(start)}`);
 
     const sizes = [[1200, 800], [1440, 900], [900, 600], [1440, 900]] as const;
     let resizes = 0;
@@ -340,7 +368,7 @@ export async function runSoak(minutes: number, activity: string = "all", idleSec
       } else {
         const elapsed = (Date.now() - began) / 60_000;
         const now = memory(app.pid);
-        console.log(`  ${elapsed.toFixed(1).padStart(5)} min  PSS ${mib(now.pss)}, private ${mib(now.private)} (web process ${mib(now.webPrivate)}), ${metrics.rounds} rounds, ${metrics.nodes} DOM nodes, ${metrics.animations} animations, ${detachedSummary(metrics.detached)}`);
+        console.log(`  ${elapsed.toFixed(1).padStart(5)} min  PSS ${mib(now.pss)}, private ${mib(now.private)} (web process ${mib(now.webPrivate)}), ${metrics.rounds} rounds, ${metrics.nodes} DOM nodes, ${metrics.animations} animations, ${objectSummary(metrics)}`);
       }
     }
     clearInterval(resizer);
@@ -348,7 +376,7 @@ export async function runSoak(minutes: number, activity: string = "all", idleSec
     await session.x11.run("xdotool", ["windowsize", window, "1440", "900"]);
     const endMemory = await medianMemory(app.pid);
     const endPss = endMemory.pss;
-    console.log(`  end     PSS ${mib(endPss)}, private ${mib(endMemory.private)} (web process ${mib(endMemory.webPrivate)}), ${end.nodes} DOM nodes, ${end.animations} animations, ${detachedSummary(end.detached)}, after ${end.rounds} rounds and ${resizes} window resizes`);
+    console.log(`  end     PSS ${mib(endPss)}, private ${mib(endMemory.private)} (web process ${mib(endMemory.webPrivate)}), ${end.nodes} DOM nodes, ${end.animations} animations, ${objectSummary(end)}, after ${end.rounds} rounds and ${resizes} window resizes`);
     // Left alone, the engine may give memory back (its collector and its allocator's scavenger run
     // on timers): what stays after a long idle is what the use kept.
     for (let waited = 0; waited < idleSeconds; ) {
