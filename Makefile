@@ -5,7 +5,9 @@
 # `make reliability` runs RELIABILITY_TRIALS (20) trials of each case of the no-change-lost and
 # two-launches suites and prints a table of the trials that kept their data.
 #
-# `make soak` uses the app for SOAK_MINUTES (30) in one run and prints what grew (bench/soak).
+# `make soak` uses the app for SOAK_MINUTES (30) in one run and prints what grew (bench/soak);
+# SOAK_ACTIVITY=present (search, open, drag, collapse, settings, window, idle) runs one kind of use
+# alone, and SOAK_IDLE_SECONDS=N reads memory through N seconds of idle after the last round.
 #
 # CORPUS=/path/to/hymns.json compiles another hymn collection in place of data/hymns.json; CORPUS may
 # also name a folder or a file of OpenLyrics, ChordPro or plain-text songs (see tools/import).
@@ -15,6 +17,8 @@ SHELL := /bin/bash
 CORPUS ?=
 RELIABILITY_TRIALS ?= 20
 SOAK_MINUTES ?= 30
+SOAK_ACTIVITY ?= all
+SOAK_IDLE_SECONDS ?= 0
 
 .PHONY: setup build run test bench package clean
 
@@ -56,4 +60,4 @@ reliability: build
 	node tests/window/support/trial-table.mjs $$results; rm -f $$results; exit $$status
 
 soak: build
-	SOAK_MINUTES=$(SOAK_MINUTES) node bench/soak/run.mjs
+	SOAK_MINUTES=$(SOAK_MINUTES) SOAK_ACTIVITY=$(SOAK_ACTIVITY) SOAK_IDLE_SECONDS=$(SOAK_IDLE_SECONDS) node bench/soak/run.mjs

@@ -7,4 +7,8 @@ const { module } = await runnerImport(fileURLToPath(new URL("./soak-bench.ts", i
   configFile: false,
   logLevel: "error",
 });
-await module.runSoak(Number(process.env.SOAK_MINUTES ?? 30));
+await module.runSoak(
+  Number(process.env.SOAK_MINUTES ?? 30),
+  process.env.SOAK_ACTIVITY ?? "all",
+  Number(process.env.SOAK_IDLE_SECONDS ?? 0),
+);

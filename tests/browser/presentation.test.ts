@@ -273,3 +273,45 @@ describe("handing back to the library window", () => {
     expect(await list.evaluate((element) => element.scrollTop)).toBe(0);
   });
 });
+
+describe("animations left behind", () => {
+  it("takes every animation it started off the timeline once it has ended, also when closed mid-step", async () => {
+    const page = await app().open();
+    // Every animation the document starts, in real time (nothing held).
+    await page.evaluate(() => {
+      const started: Animation[] = [];
+      (window as unknown as { __started: Animation[] }).__started = started;
+      const animate = Object.getOwnPropertyDescriptor(Element.prototype, "animate")!.value as Element["animate"];
+      Element.prototype.animate = function (this: Element, ...args: Parameters<Element["animate"]>) {
+        const animation = animate.apply(this, args);
+        started.push(animation);
+        return animation;
+      };
+    });
+    const kept = () =>
+      page.evaluate(() =>
+        (window as unknown as { __started: Animation[] }).__started
+          .filter((animation) => animation.timeline !== null)
+          .map((animation) => `${animation.playState} ${(animation.effect as KeyframeEffect).target?.getAttribute("class")}`),
+      );
+
+    // Settled steps, then steps that cut into each other, then Escape while a slide still moves.
+    await present(page);
+    await page.waitForTimeout(400);
+    for (const key of ["ArrowRight", "ArrowRight", "ArrowLeft"]) {
+      await page.keyboard.press(key);
+      await page.waitForTimeout(600);
+    }
+    for (const key of ["ArrowRight", "ArrowRight", "ArrowRight", "ArrowLeft"]) {
+      await page.keyboard.press(key);
+      await page.waitForTimeout(100);
+    }
+    await page.keyboard.press("Escape");
+    await page.locator(".shell").waitFor();
+
+    const started = await page.evaluate(() => (window as unknown as { __started: Animation[] }).__started.length);
+    expect(started).toBeGreaterThan(8);
+    await expect.poll(kept).toEqual([]);
+    expect(await page.evaluate(() => document.getAnimations().length)).toBe(0);
+  });
+});

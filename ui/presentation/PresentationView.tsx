@@ -1,7 +1,7 @@
 import type { JSX } from "preact";
 import { useLayoutEffect, useMemo, useReducer, useRef } from "preact/hooks";
 import type { HymnRecord } from "../catalogue";
-import { OPENING_FADE } from "./motion";
+import { OPENING_FADE, releaseWhenFinished } from "./motion";
 import { PresentationFoot } from "./PresentationFoot";
 import { PresentationHead } from "./PresentationHead";
 import { SlideLyrics } from "./SlideLyrics";
@@ -28,7 +28,8 @@ export function PresentationView({ hymn, size, setSize, close }: PresentationVie
   const root = useRef<HTMLDivElement>(null);
 
   useLayoutEffect(() => {
-    root.current?.animate(OPENING_FADE.keyframes, OPENING_FADE.timing);
+    const fade = root.current?.animate(OPENING_FADE.keyframes, OPENING_FADE.timing);
+    if (fade) releaseWhenFinished(fade);
   }, []);
 
   useLayoutEffect(() => {

@@ -37,3 +37,20 @@ export const SLIDE_LEAVE = {
   keyframes: [{ opacity: 0, transform: `translateY(-${SLIDE_SHIFT_PX}px)` }] satisfies Keyframe[],
   timing: { duration: SLIDE_MS, easing: SLIDE_EASING, fill: "forwards" } satisfies KeyframeAnimationOptions,
 };
+
+/**
+ * Takes an animation that has done its work off the document's timeline. WebKit keeps an
+ * animation that still has a timeline alive for as long as the page lives, finished and cancelled
+ * ones alike, with its effect and keyframes: without this each opening of the view and each slide
+ * change leaves its animations behind, and a long service grows by megabytes. Detached, an
+ * animation that has ended shows nothing either way, so the picture does not change.
+ */
+export function releaseAnimation(animation: Animation): void {
+  animation.timeline = null;
+}
+
+/** Releases `animation` once it has played to its end (an animation that fills nothing forwards). */
+export function releaseWhenFinished(animation: Animation): void {
+  const release = () => releaseAnimation(animation);
+  animation.finished.then(release, release);
+}

@@ -1,6 +1,6 @@
 import type { RefObject } from "preact";
 import { useLayoutEffect } from "preact/hooks";
-import { SLIDE_ENTER, SLIDE_LEAVE } from "./motion";
+import { releaseAnimation, releaseWhenFinished, SLIDE_ENTER, SLIDE_LEAVE } from "./motion";
 import type { MotionEnd, SlidePhase } from "./stage";
 
 /**
@@ -13,6 +13,10 @@ import type { MotionEnd, SlidePhase } from "./stage";
  * the entrance has got to. A leave is cancelled, which puts the slide straight back at full
  * opacity in its place when the leave is called off (or, if the leave had cut into an entrance,
  * back into that same entrance, which carries on to there).
+ *
+ * Each animation is then released (see {@link releaseAnimation}): an entrance, which fills nothing
+ * forwards, when it ends, even on a slide already gone; a leave, which holds the slide hidden
+ * until it goes, once it has been cancelled.
  */
 export function useSlideMotion(
   ref: RefObject<HTMLElement>,
@@ -25,9 +29,13 @@ export function useSlideMotion(
     const { keyframes, timing } = phase === "entering" ? SLIDE_ENTER : SLIDE_LEAVE;
     const animation = element.animate(keyframes, timing);
     animation.onfinish = () => report({ type: phase === "entering" ? "entered" : "left" });
+    if (phase === "entering") releaseWhenFinished(animation);
     return () => {
       animation.onfinish = null;
-      if (phase === "leaving") animation.cancel();
+      if (phase === "leaving") {
+        animation.cancel();
+        releaseAnimation(animation);
+      }
     };
   }, [ref, phase, report]);
 }
