@@ -1,5 +1,5 @@
 import type { HymnRecord } from "../catalogue";
-import { Heart, Play } from "./icons";
+import { Heart, Play } from "../icons";
 
 export interface ReadingViewProps {
   hymn: HymnRecord;
