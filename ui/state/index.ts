@@ -6,7 +6,6 @@ export {
   HISTORY_LIMIT,
   historyFromStored,
   historyLabel,
-  isInHistory,
   loadHistory,
   recordView,
   seenLabel,
@@ -17,9 +16,7 @@ export {
   STORED_KEYS,
   isSwitchOn,
   loadPreferences,
-  writePreference,
-  writePreferences,
 } from "./preferences";
-export type { ReadStored, StoredKey, StoredValues, WriteStored } from "./preferences";
+export type { ReadStored, StoredKey, StoredValues } from "./preferences";
 export { loadStored, writeStored } from "./storage";
 export type { KeyValueStore } from "./storage";

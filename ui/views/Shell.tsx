@@ -84,6 +84,7 @@ export function Shell({ hymns }: ShellProps) {
   if (presenting && selectedHymn) {
     return (
       <PresentationView
+        key={selectedHymn.id}
         hymn={selectedHymn}
         size={presentationFontSize}
         setSize={setPresentationFontSize}
