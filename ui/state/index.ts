@@ -12,11 +12,13 @@ export {
 } from "./history";
 export type { HistoryEntry } from "./history";
 export {
+  KEPT,
   STORED_DEFAULTS,
   STORED_KEYS,
   isSwitchOn,
+  loadKept,
   loadPreferences,
 } from "./preferences";
-export type { ReadStored, StoredKey, StoredValues } from "./preferences";
-export { loadStored, writeStored } from "./storage";
+export type { KeptKind, ReadStored, StoredKey, StoredValues } from "./preferences";
+export { loadStored, onStoreFailure, storeKeepsNothing, watchStored, writeStored } from "./storage";
 export type { KeyValueStore } from "./storage";
