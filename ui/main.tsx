@@ -1,8 +1,6 @@
 import { render } from "preact";
 import { hymns } from "./catalogue";
-import { linkWebFonts } from "./fonts";
 import "./styles.css";
 import { Shell } from "./views/Shell";
 
 render(<Shell hymns={hymns} />, document.getElementById("root")!);
-requestAnimationFrame(() => linkWebFonts());
