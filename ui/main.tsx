@@ -1,6 +1,8 @@
+// The faces' module comes first: its loads are under way before the collection is parsed.
+import { libraryFacesLoaded } from "./faces-start";
 import { render } from "preact";
 import { hymns } from "./catalogue";
 import "./styles.css";
 import { Shell } from "./views/Shell";
 
-render(<Shell hymns={hymns} />, document.getElementById("root")!);
+void libraryFacesLoaded.then(() => render(<Shell hymns={hymns} />, document.getElementById("root")!));

@@ -114,10 +114,13 @@ export async function runHarness(runs: number, passes: number, steps: number): P
       `${x(own.pss, empty.pss)} floor, ${x(own.pss, chromium.pss)} chromium`,
       `${GOALS.pssFloor}x floor ${met(within(own.pss, empty.pss, GOALS.pssFloor))}, ${GOALS.pssChromium}x chromium ${met(within(own.pss, chromium.pss, GOALS.pssChromium))}`,
     ]);
-    table.push([
-      "  launch, fonts' host silent, ms",
-      format(launch.silent.paint), "", "", "", `${x(launch.silent.paint, own.paint)} of refused`, "",
-    ]);
+    for (const other of launch.compared) {
+      table.push([
+        `  ${other.name}: painted ms / PSS MiB`,
+        `${format(other.paint)} / ${format(other.pss, 1)}`, "", "", "",
+        `orvanel ${x(own.paint, other.paint)} / ${x(own.pss, other.pss)} of it`, "",
+      ]);
+    }
   } else {
     table.push(["launch and PSS", "not measured (see above)", "", "", PEER, "", ""]);
   }

@@ -20,11 +20,11 @@ export const HYMN_COUNT = 193;
  * transitions and requestAnimationFrame barely advance. Tests that take no WebDriver screenshot
  * run as the product does.
  *
- * The page asks for its web fonts; a proxy on a closed loopback port refuses that at once, so the
- * test stays off the network and sees what a machine without network sees.
+ * Whatever the app asked of the network would go to `proxyUrl`: by default a closed loopback port,
+ * which refuses at once, as on a machine without network.
  */
-export async function startLibrary(session: DesktopSession): Promise<DrivenApp> {
-  const offline = proxyEnv(await refusingProxyUrl());
+export async function startLibrary(session: DesktopSession, proxyUrl?: string): Promise<DrivenApp> {
+  const offline = proxyEnv(proxyUrl ?? (await refusingProxyUrl()));
   return startWebDriver({ session, env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1", ...offline } });
 }
 
