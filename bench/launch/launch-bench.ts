@@ -81,9 +81,9 @@ function pkgConfig(library: string): string[] {
   return execFileSync("pkg-config", ["--cflags", "--libs", library], { encoding: "utf8" }).trim().split(/\s+/);
 }
 
-/** Serves dist/ on loopback, as a web server would serve the same four documents. */
+/** Serves dist/ on loopback, as a web server would serve the same documents. */
 async function serveDist(): Promise<{ port: number; close(): Promise<void> }> {
-  const types: Record<string, string> = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".png": "image/png" };
+  const types: Record<string, string> = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".png": "image/png", ".woff2": "font/woff2" };
   const server = createServer((request, response) => {
     const path = new URL(request.url ?? "/", "http://localhost").pathname;
     const file = normalize(join(dist, path === "/" ? "index.html" : path));
