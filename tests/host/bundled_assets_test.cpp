@@ -54,8 +54,9 @@ TEST(bundled_assets, every_document_decompresses_to_its_dist_file_byte_for_byte)
         const auto expected = read_dist_file(document.path);
         ASSERT_FALSE(expected.empty()) << document.path;
         EXPECT_EQ(document.size, expected.size()) << document.path;
-        // A face is Brotli-compressed already; its stream can only add a few bytes of framing.
-        if (document.content_type == "font/woff2") {
+        // The logo (PNG) and the faces (WOFF2) are compressed already: Brotli can only add a few
+        // bytes of framing to them. Text must shrink.
+        if (!document.content_type.starts_with("text/")) {
             EXPECT_LT(document.brotli.size(), expected.size() + 64) << document.path;
         } else {
             EXPECT_LT(document.brotli.size(), expected.size()) << document.path << " is not compressed";

@@ -56,23 +56,23 @@ describe("the library window whatever the network does", () => {
 
   const pageReports = usePageReports();
 
-  it("draws its first frame with the built-in faces already loaded, and asks for no other face", async () => {
+  it("has the library's faces loaded before its first render, and no other face asked for", async () => {
     const session = await desktop();
     const reports = await pageReports();
-    // At document start: the frame after the first render's is the first with any text. Once it
-    // has been laid out and painted, a face its text needed that was not there yet is "loading".
-    const script = session.writeFile("first-frame.js", `(() => {
+    // At document start: the faces' state the moment the first render has filled the root, before
+    // any frame of it is laid out or painted. A face it needs that is not "loaded" here would be
+    // drawn invisible, or in a fallback face, in the first frame.
+    const script = session.writeFile("first-render.js", `(() => {
       if (location.origin !== ${JSON.stringify(APP_ORIGIN)}) return;
       ${pageHelpers(reports.url)}
-      const faces = () => [...document.fonts].map((face) => face.family.replace(/"/g, "") + " " + face.style + " " + face.weight + ": " + face.status);
       new MutationObserver((_, observer) => {
         if (!document.getElementById("root")?.firstChild) return;
         observer.disconnect();
-        requestAnimationFrame(() => setTimeout(() => report("first-frame", faces())));
+        report("first-render", [...document.fonts].map((face) => face.family.replace(/"/g, "") + " " + face.style + " " + face.weight + ": " + face.status));
       }).observe(document, { childList: true, subtree: true });
     })();`);
     const app = session.launch(testHostPath, { env: { ORVANEL_TEST_USER_SCRIPT: script } });
-    const { value } = await reports.next("first-frame", { alive: () => (app.running ? undefined : app.describe()) });
+    const { value } = await reports.next("first-render", { alive: () => (app.running ? undefined : app.describe()) });
 
     expect(value).toEqual([
       "DM Sans normal 400: loaded",
