@@ -1,7 +1,7 @@
+// The faces' module comes first: its loads are under way before the collection is parsed.
+import { libraryFacesLoaded } from "./faces-start";
 import { render } from "preact";
-import { linkWebFonts } from "./fonts";
 import "./styles.css";
 import { Shell } from "./views/Shell";
 
-render(<Shell />, document.getElementById("root")!);
-requestAnimationFrame(() => linkWebFonts());
+void libraryFacesLoaded.then(() => render(<Shell />, document.getElementById("root")!));

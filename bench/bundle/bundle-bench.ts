@@ -1,5 +1,5 @@
 /**
- * What the UI bundle weighs: each of the four documents of dist/ as served and as the host stores
+ * What the UI bundle weighs: each document of dist/ as served and as the host stores
  * it (Brotli at the settings of host/tools/embed_assets.cpp: best quality, default window, text
  * mode for text), and the script without the hymn corpus, which it carries as one string literal.
  * Compared with the original build's script (384,548 bytes served, 116,615 stored). Prints only:

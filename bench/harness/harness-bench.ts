@@ -1,8 +1,8 @@
 /**
  * Every performance figure of Orvanel in one run and one table (`make bench`):
  *
- *   - the four documents' sizes, served and Brotli-compressed as the host stores them, beside the
- *     original build's, and the script without the hymn corpus;
+ *   - the documents' sizes, served and Brotli-compressed as the host stores them, beside the
+ *     original build's, the font faces together, and the script without the hymn corpus;
  *   - launch until the library window is painted, and the summed PSS of every process 5 s after
  *     the paint: Orvanel, an empty page in the same WebKitGTK setup (the floor) and Debian's
  *     Chromium in --app mode showing dist/ on loopback, taking turns, medians of RUNS runs (7 by
@@ -74,6 +74,7 @@ function kind(path: string): string {
   if (path.endsWith(".html")) return "page";
   if (path.endsWith(".css")) return "stylesheet";
   if (path.endsWith(".png")) return "logo";
+  if (path.endsWith(".woff2")) return "font faces";
   return path;
 }
 
@@ -114,10 +115,13 @@ export async function runHarness(runs: number, passes: number, steps: number): P
       `${x(own.pss, empty.pss)} floor, ${x(own.pss, chromium.pss)} chromium`,
       `${GOALS.pssFloor}x floor ${met(within(own.pss, empty.pss, GOALS.pssFloor))}, ${GOALS.pssChromium}x chromium ${met(within(own.pss, chromium.pss, GOALS.pssChromium))}`,
     ]);
-    table.push([
-      "  launch, fonts' host silent, ms",
-      format(launch.silent.paint), "", "", "", `${x(launch.silent.paint, own.paint)} of refused`, "",
-    ]);
+    for (const other of launch.compared) {
+      table.push([
+        `  ${other.name}: painted ms / PSS MiB`,
+        `${format(other.paint)} / ${format(other.pss, 1)}`, "", "", "",
+        `orvanel ${x(own.paint, other.paint)} / ${x(own.pss, other.pss)} of it`, "",
+      ]);
+    }
   } else {
     table.push(["launch and PSS", "not measured (see above)", "", "", PEER, "", ""]);
   }
@@ -150,7 +154,17 @@ export async function runHarness(runs: number, passes: number, steps: number): P
     table.push(["slide step", "not measured (see above)", "", "", PEER, "", ""]);
   }
   rule();
-  for (const row of bundle.rows) {
+  // The faces are one row: seven files that only ever change together.
+  const faces = bundle.rows.filter((row) => kind(row.path) === "font faces");
+  const rows = bundle.rows.filter((row) => kind(row.path) !== "font faces");
+  if (faces.length > 0) {
+    rows.push({
+      path: `${faces.length} font faces.woff2`,
+      served: faces.reduce((sum, row) => sum + row.served, 0),
+      stored: faces.reduce((sum, row) => sum + row.stored, 0),
+    });
+  }
+  for (const row of rows) {
     const original = ORIGINAL[kind(row.path)];
     table.push([
       `${kind(row.path)}, bytes served / Brotli`,

@@ -4,10 +4,9 @@
  *   - an empty WebKitGTK page (empty_page.c): the floor for any app built on this web view;
  *   - Debian's Chromium in --app mode, showing the same document served on loopback.
  *
- * Orvanel runs twice over: once with the fonts' host refused at once (as on a machine without
- * network), once with it never answering (a loopback proxy that accepts and stays silent), so
- * the two first paints compare within one run. No subject reaches beyond loopback: each is given
- * a proxy on loopback.
+ * No subject reaches beyond loopback: each is given a proxy on loopback that refuses at once.
+ * COMPARE=path[,label=path...] adds other builds of Orvanel as subjects of the same run (a build
+ * without one change, to see what that change costs against the same floor, under the same load).
  *
  * Each subject runs once to warm up and then `runs` times, the subjects taking turns, each in a
  * private desktop (Xvfb, session bus and XDG folders of its own, kept across its runs as a user's
@@ -35,7 +34,7 @@ import { sameColour } from "../../tests/window/support/pixels";
 import { processTree, treeMemory, waitUntilEnded } from "../../tests/window/support/proc";
 import { type AppProcess } from "../../tests/window/support/processes";
 import { waitFor } from "../../tests/window/support/wait";
-import { LIBRARY_PAINTED, type ScreenPoint, proxyEnv, refusingProxyUrl, startStalledProxy } from "../../tests/window/library-screen";
+import { LIBRARY_PAINTED, type ScreenPoint, proxyEnv, refusingProxyUrl } from "../../tests/window/library-screen";
 import { format, median, ratio } from "../stats";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -70,7 +69,7 @@ const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
 /** Serves dist/ on loopback, as a web server would serve the same four documents. */
 async function serveDist(): Promise<{ port: number; close(): Promise<void> }> {
-  const types: Record<string, string> = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".png": "image/png" };
+  const types: Record<string, string> = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".png": "image/png", ".woff2": "font/woff2" };
   const server = createServer((request, response) => {
     const path = new URL(request.url ?? "/", "http://localhost").pathname;
     const file = normalize(join(dist, path === "/" ? "index.html" : path));
@@ -184,12 +183,24 @@ async function measureAll(subjects: readonly Subject[], runs: number, probe: str
   });
 }
 
-/** The four subjects' medians: orvanel, orvanel with the fonts' host silent, the empty page, Chromium. */
+/** The subjects' medians: orvanel, the empty page, Chromium, and the builds COMPARE names. */
 export interface LaunchFigures {
   own: Result;
-  silent: Result;
   empty: Result;
   chromium: Result;
+  compared: Result[];
+}
+
+/** The other builds that COMPARE names, as "path" or "label=path", separated by commas. */
+export function comparedBuilds(value = process.env.COMPARE ?? ""): { name: string; path: string }[] {
+  return value
+    .split(",")
+    .map((item) => item.trim())
+    .filter((item) => item !== "")
+    .map((item) => {
+      const at = item.indexOf("=");
+      return at > 0 ? { name: item.slice(0, at), path: item.slice(at + 1) } : { name: item, path: item };
+    });
 }
 
 /** Launches the four subjects in turn, `runs` times each after a warm-up; undefined if unbuilt. */
@@ -205,12 +216,10 @@ export async function measureLaunch(runs: number): Promise<LaunchFigures | undef
   const emptyPage = await compiledHelper(join(here, "empty_page.c"), { packages: ["webkit2gtk-4.1"] });
   const site = await serveDist();
   const refusing = await refusingProxyUrl();
-  const stalled = await startStalledProxy();
 
   const teal = LIBRARY_PAINTED.map((point) => ({ ...point, colour: "#065160" }));
   const subjects: Subject[] = [
     { name: "orvanel", command: productPath, args: () => [], env: proxyEnv(refusing), painted: LIBRARY_PAINTED },
-    { name: "orvanel, fonts' host silent", command: productPath, args: () => [], env: proxyEnv(stalled.url), painted: LIBRARY_PAINTED },
     { name: "empty WebKitGTK page", command: emptyPage, args: () => [], painted: teal },
     {
       name: "chromium --app",
@@ -226,6 +235,9 @@ export async function measureLaunch(runs: number): Promise<LaunchFigures | undef
       ],
       painted: LIBRARY_PAINTED,
     },
+    ...comparedBuilds().map(({ name, path }) => ({
+      name: `orvanel, ${name}`, command: path, args: () => [], env: proxyEnv(refusing), painted: LIBRARY_PAINTED,
+    })),
   ];
 
   console.log(`Launch until the library window is painted, and PSS ${MEMORY_AT_MS / 1000} s after the paint: medians of ${runs} runs after 1 warm-up.`);
@@ -233,17 +245,16 @@ export async function measureLaunch(runs: number): Promise<LaunchFigures | undef
   try {
     results = await measureAll(subjects, runs, probe);
   } finally {
-    await stalled.close();
     await site.close();
   }
-  const [own, silent, empty, chromium] = results;
-  return own && silent && empty && chromium ? { own, silent, empty, chromium } : undefined;
+  const [own, empty, chromium, ...compared] = results;
+  return own && empty && chromium ? { own, empty, chromium, compared } : undefined;
 }
 
 export async function runLaunchBench(runs: number): Promise<void> {
   const figures = await measureLaunch(runs);
   if (!figures) return;
-  const results = [figures.own, figures.silent, figures.empty, figures.chromium];
+  const results = [figures.own, figures.empty, figures.chromium, ...figures.compared];
 
   const width = Math.max(...results.map((r) => r.name.length));
   console.log();
@@ -251,12 +262,14 @@ export async function runLaunchBench(runs: number): Promise<void> {
   for (const r of results) {
     console.log(`${r.name.padEnd(width)}  ${format(r.paint).padStart(12)}  ${format(r.pss, 1).padStart(9)}`);
   }
-  const { own, silent, empty, chromium } = figures;
+  const { own, empty, chromium, compared } = figures;
   const within = (a: number, b: number, goal: number) => (Number.isFinite(a / b) ? (a / b <= goal ? "yes" : "no") : "unknown");
   console.log();
   console.log(`orvanel / empty page:          painted ${ratio(own.paint, empty.paint)}, PSS ${ratio(own.pss, empty.pss)}`);
   console.log(`orvanel / chromium:            painted ${ratio(own.paint, chromium.paint)}, PSS ${ratio(own.pss, chromium.pss)}`);
-  console.log(`fonts' host silent / refused:  painted ${ratio(silent.paint, own.paint)}`);
+  for (const other of compared) {
+    console.log(`orvanel / ${other.name}: painted ${ratio(own.paint, other.paint)}, PSS ${ratio(own.pss, other.pss)}`);
+  }
   console.log(
     `goals: painted within ${PAINT_GOAL}x of the empty page: ${within(own.paint, empty.paint, PAINT_GOAL)};` +
       ` PSS within ${PSS_GOAL}x: ${within(own.pss, empty.pss, PSS_GOAL)}`,

@@ -15,11 +15,21 @@ struct document_kind {
 // The content hash that the front-end build puts between base name and extension.
 constexpr std::size_t hash_length = 8;
 
-constexpr std::array<document_kind, 4> kinds{{
+// The faces are named by the font packages' files they come from; a face the stylesheet drops or
+// adds has to change here too, so that nothing the page asks for is missing and nothing unused is
+// carried along.
+constexpr std::array<document_kind, document_count> kinds{{
     {"page", "index", ".html", false},
     {"script", "assets/index", ".js", true},
     {"stylesheet", "assets/index", ".css", true},
     {"logo", "assets/logo", ".png", true},
+    {"font", "assets/dm-sans-latin-400-normal", ".woff2", true},
+    {"font", "assets/dm-sans-latin-500-normal", ".woff2", true},
+    {"font", "assets/dm-sans-latin-600-normal", ".woff2", true},
+    {"font", "assets/dm-sans-latin-700-normal", ".woff2", true},
+    {"font", "assets/inter-latin-opsz-normal", ".woff2", true},
+    {"font", "assets/playfair-display-latin-600-normal", ".woff2", true},
+    {"font", "assets/playfair-display-latin-600-italic", ".woff2", true},
 }};
 
 bool is_hash_char(char c) {

@@ -8,8 +8,8 @@
  *     await expect.poll(() => page.locator(".hymn-sidebar-item").count()).toBe(193);
  *   });
  *
- * Every request that leaves loopback is refused at once, as on a machine with no network: the
- * web fonts fall back and nothing waits for them.
+ * Every request that leaves loopback is refused at once, as on a machine with no network; the
+ * document asks for none (its faces come from the same server).
  */
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll } from "vitest";

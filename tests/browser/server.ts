@@ -1,6 +1,6 @@
 /**
  * Serves the built document (dist/) on loopback, the way the host serves it from memory: the
- * four documents by path with their content types, and the page for any path that names none.
+ * documents and font faces by path with their content types, and the page for any path that names none.
  */
 import { existsSync, readFileSync, readdirSync, statSync } from "node:fs";
 import { createServer, type Server } from "node:http";
@@ -15,6 +15,7 @@ const CONTENT_TYPES: Readonly<Record<string, string>> = {
   ".js": "text/javascript; charset=utf-8",
   ".css": "text/css; charset=utf-8",
   ".png": "image/png",
+  ".woff2": "font/woff2",
 };
 
 function readDist(dir: string): Map<string, Buffer> {

@@ -1,6 +1,7 @@
 // The documents compiled into this build against the front-end output they came from
 // (ORVANEL_DIST, the folder the build embedded).
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -27,15 +28,22 @@ std::vector<std::uint8_t> read_dist_file(std::string_view table_path) {
     return {std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
 }
 
-TEST(bundled_assets, holds_the_page_and_three_hashed_assets) {
+TEST(bundled_assets, holds_the_page_three_hashed_documents_and_the_faces) {
     const auto entries = bundled_assets().entries();
-    ASSERT_EQ(entries.size(), 4U);
     const std::vector<std::regex> patterns{
         std::regex{"/index\\.html"},
         std::regex{"/assets/index-[A-Za-z0-9_-]{8}\\.js"},
         std::regex{"/assets/index-[A-Za-z0-9_-]{8}\\.css"},
         std::regex{"/assets/logo-[A-Za-z0-9_-]{8}\\.png"},
+        std::regex{"/assets/dm-sans-latin-400-normal-[A-Za-z0-9_-]{8}\\.woff2"},
+        std::regex{"/assets/dm-sans-latin-500-normal-[A-Za-z0-9_-]{8}\\.woff2"},
+        std::regex{"/assets/dm-sans-latin-600-normal-[A-Za-z0-9_-]{8}\\.woff2"},
+        std::regex{"/assets/dm-sans-latin-700-normal-[A-Za-z0-9_-]{8}\\.woff2"},
+        std::regex{"/assets/inter-latin-opsz-normal-[A-Za-z0-9_-]{8}\\.woff2"},
+        std::regex{"/assets/playfair-display-latin-600-normal-[A-Za-z0-9_-]{8}\\.woff2"},
+        std::regex{"/assets/playfair-display-latin-600-italic-[A-Za-z0-9_-]{8}\\.woff2"},
     };
+    ASSERT_EQ(entries.size(), patterns.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         EXPECT_TRUE(std::regex_match(std::string{entries[i].path}, patterns[i])) << entries[i].path;
     }
@@ -46,7 +54,13 @@ TEST(bundled_assets, every_document_decompresses_to_its_dist_file_byte_for_byte)
         const auto expected = read_dist_file(document.path);
         ASSERT_FALSE(expected.empty()) << document.path;
         EXPECT_EQ(document.size, expected.size()) << document.path;
-        EXPECT_LT(document.brotli.size(), expected.size()) << document.path << " is not compressed";
+        // The logo (PNG) and the faces (WOFF2) are compressed already: Brotli can only add a few
+        // bytes of framing to them. Text must shrink.
+        if (!document.content_type.starts_with("text/")) {
+            EXPECT_LT(document.brotli.size(), expected.size() + 64) << document.path;
+        } else {
+            EXPECT_LT(document.brotli.size(), expected.size()) << document.path << " is not compressed";
+        }
 
         const decode_result decoded = brotli_decompress(document.brotli, document.size);
         ASSERT_TRUE(decoded.ok()) << document.path << ": " << decoded.error;
@@ -55,28 +69,29 @@ TEST(bundled_assets, every_document_decompresses_to_its_dist_file_byte_for_byte)
 }
 
 TEST(bundled_assets, each_document_is_served_whole_with_the_type_the_web_view_needs) {
-    // The table lists the page, the script, the stylesheet and the logo, in that order. Text
-    // carries its charset: without one WebKit decodes the page as windows-1252, and a module
-    // script needs a JavaScript type to run at all.
+    // The table lists the page, the script, the stylesheet and the logo, in that order, then the
+    // faces. Text carries its charset: without one WebKit decodes the page as windows-1252, and a
+    // module script needs a JavaScript type to run at all.
     struct served {
         std::string_view role;
         std::string_view content_type;
     };
-    constexpr std::array<served, 4> expected{{
+    constexpr std::array<served, 5> expected{{
         {"page", "text/html; charset=utf-8"},
         {"script", "text/javascript; charset=utf-8"},
         {"stylesheet", "text/css; charset=utf-8"},
         {"logo", "image/png"},
+        {"font", "font/woff2"},
     }};
     const auto entries = bundled_assets().entries();
-    ASSERT_EQ(entries.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_GT(entries.size(), expected.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const served& want = expected.at(std::min(i, expected.size() - 1));
         const std::string_view path = entries[i].path;
         const asset_response response = respond_to_request(bundled_assets(), path);
-        EXPECT_EQ(response.status, 200) << expected[i].role << " " << path;
-        EXPECT_EQ(response.content_type, expected[i].content_type)
-            << expected[i].role << " " << path;
-        EXPECT_TRUE(response.body == read_dist_file(path)) << expected[i].role << " " << path;
+        EXPECT_EQ(response.status, 200) << want.role << " " << path;
+        EXPECT_EQ(response.content_type, want.content_type) << want.role << " " << path;
+        EXPECT_TRUE(response.body == read_dist_file(path)) << want.role << " " << path;
     }
     const asset_response root = respond_to_request(bundled_assets(), "/");
     EXPECT_EQ(root.status, 200);
@@ -94,6 +109,8 @@ TEST(content_type_for, gives_only_the_bundle_kinds_a_specific_type) {
         {"/assets/index-CATKA8Bj.js", "text/javascript; charset=utf-8"},
         {"/assets/index-vrn_K5p-.css", "text/css; charset=utf-8"},
         {"/assets/logo-CMHWwXVe.png", "image/png"},
+        {"/assets/inter-latin-opsz-normal-CZVxXo2R.woff2", "font/woff2"},
+        {"/assets/dm-sans-latin-400-normal-CW0RaeGs.woff", "application/octet-stream"},
         // Only the extension counts, and only at the very end.
         {"/assets/index-CATKA8Bj.js.map", "application/octet-stream"},
         {"/assets/index.html.br", "application/octet-stream"},

@@ -1,5 +1,6 @@
 #include "tools/dist_layout.hpp"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +15,13 @@ const std::vector<std::string> complete{
     "assets/index-CATKA8Bj.js",
     "assets/index-vrn_K5p-.css",
     "assets/logo-CMHWwXVe.png",
+    "assets/dm-sans-latin-400-normal-CW0RaeGs.woff2",
+    "assets/dm-sans-latin-500-normal-Bq2bq_Ls.woff2",
+    "assets/dm-sans-latin-600-normal-DjYJ2e4_.woff2",
+    "assets/dm-sans-latin-700-normal-D-4wlJ2E.woff2",
+    "assets/inter-latin-opsz-normal-CZVxXo2R.woff2",
+    "assets/playfair-display-latin-600-normal-CkGdCq3m.woff2",
+    "assets/playfair-display-latin-600-italic-BqWr3Nm7.woff2",
 };
 
 std::vector<std::string> with(std::vector<std::string> files, const std::string& extra) {
@@ -26,13 +34,13 @@ std::vector<std::string> without(std::vector<std::string> files, const std::stri
     return files;
 }
 
-TEST(check_dist_layout, sorts_a_complete_build_into_page_script_stylesheet_logo) {
+TEST(check_dist_layout, sorts_a_complete_build_into_page_script_stylesheet_logo_and_faces) {
     // Listing order must not matter.
     const dist_layout layout = check_dist_layout("dist", {complete.rbegin(), complete.rend()});
     EXPECT_EQ(layout.error, "");
-    EXPECT_EQ(layout.documents, (std::array<std::string, 4>{
-                                    "index.html", "assets/index-CATKA8Bj.js",
-                                    "assets/index-vrn_K5p-.css", "assets/logo-CMHWwXVe.png"}));
+    std::array<std::string, document_count> expected;
+    std::ranges::copy(complete, expected.begin());
+    EXPECT_EQ(layout.documents, expected);
 }
 
 struct layout_case {
@@ -79,6 +87,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "dist: no stylesheet assets/index-*.css"},
         layout_case{"no_logo", without(complete, "assets/logo-CMHWwXVe.png"),
                     "dist: no logo assets/logo-*.png"},
+        layout_case{"no_inter",
+                    without(complete, "assets/inter-latin-opsz-normal-CZVxXo2R.woff2"),
+                    "dist: no font assets/inter-latin-opsz-normal-*.woff2"},
+        // Faces beyond the stylesheet's: another subset, another weight, the older format.
+        layout_case{"other_subset",
+                    with(complete, "assets/dm-sans-latin-ext-400-normal-AAAAAAAA.woff2"),
+                    "dist/assets/dm-sans-latin-ext-400-normal-AAAAAAAA.woff2: unexpected document"},
+        layout_case{"other_weight", with(complete, "assets/dm-sans-latin-800-normal-AAAAAAAA.woff2"),
+                    "dist/assets/dm-sans-latin-800-normal-AAAAAAAA.woff2: unexpected document"},
+        layout_case{"woff", with(complete, "assets/dm-sans-latin-400-normal-AAAAAAAA.woff"),
+                    "dist/assets/dm-sans-latin-400-normal-AAAAAAAA.woff: unexpected document"},
+        layout_case{"second_copy_of_a_face",
+                    with(complete, "assets/playfair-display-latin-600-italic-AAAAAAAA.woff2"),
+                    "dist/assets/playfair-display-latin-600-italic-BqWr3Nm7.woff2: unexpected document"},
         layout_case{"empty", {}, "dist: no page index.html"}),
     [](const auto& info) { return std::string{info.param.name}; });
 

@@ -2,15 +2,18 @@ import { copyFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
-import { productPath } from "./support/app";
+import { APP_ORIGIN, productPath, testHostPath } from "./support/app";
 import { type DesktopSession, useDesktopSession } from "./support/desktop-session";
+import { pageHelpers, usePageReports } from "./support/page-reports";
 import { type AppProcess } from "./support/processes";
-import { waitFor } from "./support/wait";
-import { LIBRARY_PAINTED, LIBRARY_WITHOUT_SCROLL_BAR, type StalledProxy, differingPixels, proxyEnv, refusingProxyUrl, settledPicture, startStalledProxy } from "./library-screen";
+import { type RecordingProxy, proxyEnv, refusingProxyUrl, startRecordingProxy } from "./support/network";
+import { LIBRARY_PAINTED, LIBRARY_WITHOUT_SCROLL_BAR, differingPixels, settledPicture } from "./library-screen";
 
-describe("the library window when the fonts' host fails", () => {
+// The faces are built in, so the network's state must not show: a connection that hangs for ever
+// (a stalled proxy, a captive portal) and one refused at once (no network) give the same window.
+describe("the library window whatever the network does", () => {
   const desktop = useDesktopSession();
-  let proxy: StalledProxy | undefined;
+  let proxy: RecordingProxy | undefined;
 
   afterEach(async () => {
     await proxy?.close();
@@ -29,7 +32,7 @@ describe("the library window when the fonts' host fails", () => {
     return { app, window };
   }
 
-  it("paints the library at once when the host never answers, in the faces used when it refuses", async () => {
+  it("paints the library at once when every connection hangs, in the faces used when each is refused", async () => {
     const session = await desktop();
 
     // Reference: every connection refused at once, as on a machine without network.
@@ -37,14 +40,10 @@ describe("the library window when the fonts' host fails", () => {
     const offline = await settledPicture(session, refused.window, join(session.root, "refused.png"));
     expect(await session.closeApp(refused.app, [refused.window])).toEqual({ code: 0, signal: null });
 
-    proxy = await startStalledProxy();
-    const stalledProxy = proxy;
-    const stalled = await launchPainted(session, stalledProxy.url);
-    // The library was on screen with the font request still open and unanswered.
-    await waitFor("the app to ask the proxy for the fonts' host", () =>
-      stalledProxy.requests().some((line) => line.startsWith("CONNECT fonts.googleapis.com:443 ")) ? true : undefined,
-      { lastSeen: () => JSON.stringify(stalledProxy.requests()) });
+    proxy = await startRecordingProxy();
+    const stalled = await launchPainted(session, proxy.url);
     const hanging = await settledPicture(session, stalled.window, join(session.root, "stalled.png"));
+    expect(proxy.requests(), "connections the app opened").toEqual([]);
 
     const differing = await differingPixels(offline, hanging, LIBRARY_WITHOUT_SCROLL_BAR);
     if (differing > 0) {
@@ -53,5 +52,37 @@ describe("the library window when the fonts' host fails", () => {
     }
     expect(differing, `pixels that differ between the two runs (pictures kept as ${join(tmpdir(), "orvanel-fonts-*.png")})`).toBe(0);
     expect(await session.closeApp(stalled.app, [stalled.window])).toEqual({ code: 0, signal: null });
+  });
+
+  const pageReports = usePageReports();
+
+  it("has the library's faces loaded before its first render, and no other face asked for", async () => {
+    const session = await desktop();
+    const reports = await pageReports();
+    // At document start: the faces' state the moment the first render has filled the root, before
+    // any frame of it is laid out or painted. A face it needs that is not "loaded" here would be
+    // drawn invisible, or in a fallback face, in the first frame.
+    const script = session.writeFile("first-render.js", `(() => {
+      if (location.origin !== ${JSON.stringify(APP_ORIGIN)}) return;
+      ${pageHelpers(reports.url)}
+      new MutationObserver((_, observer) => {
+        if (!document.getElementById("root")?.firstChild) return;
+        observer.disconnect();
+        report("first-render", [...document.fonts].map((face) => face.family.replace(/"/g, "") + " " + face.style + " " + face.weight + ": " + face.status));
+      }).observe(document, { childList: true, subtree: true });
+    })();`);
+    const app = session.launch(testHostPath, { env: { ORVANEL_TEST_USER_SCRIPT: script } });
+    const { value } = await reports.next("first-render", { alive: () => (app.running ? undefined : app.describe()) });
+
+    expect(value).toEqual([
+      "DM Sans normal 400: loaded",
+      "DM Sans normal 500: unloaded",
+      "DM Sans normal 600: loaded",
+      "DM Sans normal 700: loaded",
+      "Inter normal 100 900: loaded",
+      // The presentation's "Aa" only; its first opening fades in over 0.3 s.
+      "Playfair Display normal 600: unloaded",
+      "Playfair Display italic 600: unloaded",
+    ]);
   });
 });

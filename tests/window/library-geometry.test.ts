@@ -85,11 +85,30 @@ describe("the library window's geometry in WebKitGTK", () => {
       favourite: box(1318, 28, 38, 38),
       lyrics: box(542, 118, 856, 685),
       footer: box(542, 803, 856, 65),
-      present: box(1291, 822, 107, 46),
+      // Padding 17 + icon 14 + gap 7 + " Projectar" in DM Sans 700 at 10 px + padding 17.
+      present: box(1298.1, 822, 99.9, 46),
     });
 
     const firstRow = await boxes(driver, { row: "button.hymn-sidebar-item" });
     expect(firstRow.row?.height, "a list row is at least 59 px high").toBeGreaterThanOrEqual(59);
+  });
+
+  it("lays out the rows it skips off screen at the size they have when drawn", async () => {
+    const driver = await library();
+    // The list's height and where its last row lands, scrolled to the end: with the off-screen
+    // rows skipped, then with every row drawn.
+    const measure = () =>
+      driver.executeScript<{ height: number; lastTop: number; scrollTop: number }>(() => {
+        const list = document.querySelector(".hymn-sidebar-list")!;
+        list.scrollTop = list.scrollHeight;
+        const rows = list.querySelectorAll("button.hymn-sidebar-item");
+        return { height: list.scrollHeight, lastTop: rows[rows.length - 1]!.getBoundingClientRect().top, scrollTop: list.scrollTop };
+      });
+    const skipped = await measure();
+    await driver.executeScript(() => {
+      for (const row of document.querySelectorAll<HTMLElement>("button.hymn-sidebar-item")) row.style.contentVisibility = "visible";
+    });
+    expect(skipped).toEqual(await measure());
   });
 
   it("animates the columns when the sidebar collapses, and narrows it to 72 px", async () => {

@@ -1,11 +1,10 @@
 /**
  * Watching the library window from outside, as a user sees it: screen pixels that only the painted
- * library shows, and loopback proxies that stand for the two ways the fonts' host can fail (no
- * answer at all, or a refusal at once). Shared by the real-window tests and the launch benchmark.
+ * library shows, and pictures of it compared pixel by pixel. Shared by the real-window tests and
+ * the launch benchmark.
  */
 import { execFile } from "node:child_process";
 import { renameSync, rmSync } from "node:fs";
-import { createServer, type AddressInfo, type Socket } from "node:net";
 import { promisify } from "node:util";
 import { type DesktopSession } from "./support/desktop-session";
 import { waitFor } from "./support/wait";
@@ -34,46 +33,6 @@ export const LIBRARY_PAINTED: readonly ScreenPoint[] = [
   // The button spans x 1291 to 1398, y 822 to 868; its right padding is plain teal.
   { what: "the reading view's present button", x: 1393, y: 845, colour: "#065160" },
 ];
-
-/** A loopback proxy that accepts every connection, reads what it is sent, and never answers. */
-export interface StalledProxy {
-  url: string;
-  /** The first line each client sent, in arrival order ("CONNECT host:443 HTTP/1.1", ...). */
-  requests(): string[];
-  close(): Promise<void>;
-}
-
-export async function startStalledProxy(): Promise<StalledProxy> {
-  const sockets = new Set<Socket>();
-  const firstLines: string[] = [];
-  const server = createServer((socket) => {
-    sockets.add(socket);
-    socket.once("close", () => sockets.delete(socket));
-    socket.on("error", () => undefined);
-    let received = "";
-    const onData = (chunk: Buffer) => {
-      received += chunk.toString("latin1");
-      const end = received.indexOf("\r\n");
-      if (end >= 0) {
-        firstLines.push(received.slice(0, end));
-        socket.off("data", onData);
-        socket.resume(); // Keep reading, answer nothing.
-      }
-    };
-    socket.on("data", onData);
-  });
-  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const { port } = server.address() as AddressInfo;
-  return {
-    url: `http://127.0.0.1:${port}`,
-    requests: () => [...firstLines],
-    close: async () => {
-      for (const socket of sockets) socket.destroy();
-      await new Promise<void>((resolve) => server.close(() => resolve()));
-    },
-  };
-}
-
 
 /**
  * How many pixels of two images of one size differ (ImageMagick's absolute error count), over the

@@ -80,12 +80,22 @@ describe("build with the repository's configuration", () => {
     if (outDir) await rm(outDir, { recursive: true, force: true });
   });
 
-  it("writes the page, one script, one stylesheet and the logo, and nothing else", () => {
-    expect(files).toHaveLength(4);
+  it("writes the page, one script, one stylesheet, the logo and the seven faces, and nothing else", () => {
+    const faces = [
+      "dm-sans-latin-400-normal",
+      "dm-sans-latin-500-normal",
+      "dm-sans-latin-600-normal",
+      "dm-sans-latin-700-normal",
+      "inter-latin-opsz-normal",
+      "playfair-display-latin-600-normal",
+      "playfair-display-latin-600-italic",
+    ];
+    expect(files).toHaveLength(4 + faces.length);
     expect(files).toContain("index.html");
     pick(files, new RegExp(`^assets/index-${suffix}\\.js$`));
     pick(files, new RegExp(`^assets/index-${suffix}\\.css$`));
     pick(files, new RegExp(`^assets/logo-${suffix}\\.png$`));
+    for (const face of faces) pick(files, new RegExp(`^assets/${face}-${suffix}\\.woff2$`));
   });
 
   it("writes the page as exactly three lines naming the real script and stylesheet", async () => {

@@ -1,9 +1,10 @@
 /**
- * The app's network, as tests see it: no test may reach past loopback, so every session sends the
- * web view's http and https requests (the web fonts) to a loopback port that refuses at once,
- * unless a test names a proxy of its own.
+ * The app's network, as tests see it: the app asks nothing of the network, and no test may reach
+ * past loopback either, so every session sends the web view's http and https requests to a
+ * loopback port that refuses at once, unless a test names a proxy of its own: one that records
+ * every connection and never answers shows what the app would have asked for.
  */
-import { createServer, type AddressInfo } from "node:net";
+import { createServer, type AddressInfo, type Socket } from "node:net";
 
 /**
  * The proxy settings that send every http and https request of the app to `url`, but for loopback,
@@ -32,4 +33,47 @@ export async function freeLoopbackPort(): Promise<number> {
 /** The address of a loopback port that nothing listens on: connections to it are refused at once. */
 export async function refusingProxyUrl(): Promise<string> {
   return `http://127.0.0.1:${await freeLoopbackPort()}`;
+}
+
+/** A loopback proxy that accepts every connection, records what it is sent, and never answers. */
+export interface RecordingProxy {
+  url: string;
+  /** The first line each client sent, in arrival order ("CONNECT host:443 HTTP/1.1", ...). */
+  requests(): string[];
+  close(): Promise<void>;
+}
+
+/**
+ * Starts a recording proxy. Silence is the harshest answer: a request that reached it would wait
+ * for as long as the client lets it, so a view that needed one would show it.
+ */
+export async function startRecordingProxy(): Promise<RecordingProxy> {
+  const sockets = new Set<Socket>();
+  const firstLines: string[] = [];
+  const server = createServer((socket) => {
+    sockets.add(socket);
+    socket.once("close", () => sockets.delete(socket));
+    socket.on("error", () => undefined);
+    let received = "";
+    const onData = (chunk: Buffer) => {
+      received += chunk.toString("latin1");
+      const end = received.indexOf("\r\n");
+      if (end >= 0) {
+        firstLines.push(received.slice(0, end));
+        socket.off("data", onData);
+        socket.resume(); // Keep reading, answer nothing.
+      }
+    };
+    socket.on("data", onData);
+  });
+  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const { port } = server.address() as AddressInfo;
+  return {
+    url: `http://127.0.0.1:${port}`,
+    requests: () => [...firstLines],
+    close: async () => {
+      for (const socket of sockets) socket.destroy();
+      await new Promise<void>((resolve) => server.close(() => resolve()));
+    },
+  };
 }

@@ -16,7 +16,8 @@ inline constexpr std::size_t window_icon_bytes =
 // Both are defined in sources that the build generates with embed_assets (the library
 // orvanel_bundle), so the core itself compiles without a front-end build.
 
-/// The four documents of the front-end build, Brotli-compressed.
+/// The documents of the front-end build (page, script, stylesheet, logo, font faces),
+/// Brotli-compressed.
 const asset_table& bundled_assets() noexcept;
 
 /// The default window icon, rows from top to bottom. Static: GdkPixbuf borrows it.
