@@ -53,6 +53,8 @@ class reader {
         return true;
     }
 
+    // Recursive by nature; the depth limit bounds the stack.
+    // NOLINTNEXTLINE(misc-no-recursion)
     std::optional<json_value> parse_value(int depth) {
         if (depth > max_depth) {
             return std::nullopt;
@@ -81,6 +83,7 @@ class reader {
         }
     }
 
+    // NOLINTNEXTLINE(misc-no-recursion)
     std::optional<json_value> parse_object(int depth) {
         ++pos_;
         json_value::object members;
@@ -108,6 +111,7 @@ class reader {
         return json_value{std::move(members)};
     }
 
+    // NOLINTNEXTLINE(misc-no-recursion)
     std::optional<json_value> parse_array(int depth) {
         ++pos_;
         json_value::array items;

@@ -69,11 +69,18 @@ gboolean on_audience_process_ended(WebKitWebView* view, WebKitWebProcessTerminat
     return FALSE;
 }
 
+void post(WebKitWebView* view, const std::string& detail_json) {
+    const std::string script = host_event_script(detail_json);
+    webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
 }  // namespace
 
-projection::projection(shell_state& state) : state_{state} {
-    window_removed_handler_ = g_signal_connect(state_.application.get(), "window-removed",
-                                               G_CALLBACK(on_window_removed), this);
+projection::projection(shell_state& state)
+    : state_{state},
+      window_removed_handler_{g_signal_connect(state.application.get(), "window-removed",
+                                               G_CALLBACK(on_window_removed), this)} {
     if (GdkDisplay* display = gdk_display_get_default()) {
         monitor_added_handler_ =
             g_signal_connect(display, "monitor-added", G_CALLBACK(on_monitors_changed), this);
@@ -281,7 +288,7 @@ void projection::on_audience_destroyed(GtkWidget* /*window*/, gpointer self) noe
     me.relay_.close();
     if (owner != nullptr) {
         if (WebKitWebView* view = view_in(GTK_WINDOW(owner))) {
-            me.post(view, audience_closed_event());
+            post(view, audience_closed_event());
         }
     }
 }
@@ -301,12 +308,6 @@ void projection::on_window_removed(GtkApplication* application, GtkWindow* windo
     if (owner_gone || gtk_application_get_windows(application) == nullptr) {
         me.close_audience(false);
     }
-}
-
-void projection::post(WebKitWebView* view, const std::string& detail_json) {
-    const std::string script = host_event_script(detail_json);
-    webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 void projection::on_monitors_changed(GdkDisplay* /*display*/, GdkMonitor* /*monitor*/,

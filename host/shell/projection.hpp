@@ -60,7 +60,6 @@ class projection {
     void place_audience(GdkMonitor* monitor, int index);
     /// Closes the audience window; tells its owner unless the owner asked.
     void close_audience(bool tell_owner);
-    void post(WebKitWebView* view, const std::string& detail_json);
     void monitors_settled();
 };
 
