@@ -1,6 +1,9 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useState } from "preact/hooks";
 import { visibleHymns, type HymnRecord, type Section } from "../catalogue";
 import { PresentationView } from "../presentation/PresentationView";
+import { OperatorView } from "../projection/OperatorView";
+import { ProjectionStatus } from "../projection/ProjectionStatus";
+import { useProjection } from "../projection/useProjection";
 import {
   favoriteCount,
   isFavorite,
@@ -48,7 +51,6 @@ export function Shell({ hymns }: ShellProps) {
   const [selectedHymn, setSelectedHymn] = useState<HymnRecord | undefined>(hymns[0]);
   const [favorites, setFavorites] = useState(kept.favorites);
   const [history, setHistory] = useState(kept.history);
-  const [presenting, setPresenting] = useState(false);
   const [presentationFontSize, setPresentationFontSize] = useState(INITIAL_PRESENTATION_FONT_SIZE);
   const [listWidth, setListWidth] = useState(INITIAL_LIST_WIDTH);
   const [resizing, setResizing] = useState(false);
@@ -56,6 +58,8 @@ export function Shell({ hymns }: ShellProps) {
   const [clock, setClock] = useState(Date.now);
   const [searchReference, setSearchReference] = useState(kept.searchReference);
   const [searchLyrics, setSearchLyrics] = useState(kept.searchLyrics);
+  // Whether a hymn is projected, in this window or on the projector, and on which slide.
+  const projection = useProjection(selectedHymn?.id, presentationFontSize);
 
   useWriteThrough("favorites", favorites);
   useWriteThrough("history", history);
@@ -68,7 +72,6 @@ export function Shell({ hymns }: ShellProps) {
     return () => clearInterval(timer);
   }, []);
 
-  const closePresentation = useCallback(() => setPresenting(false), []);
   const openHymn = useCallback((hymn: HymnRecord) => {
     setSelectedHymn(hymn);
     setHistory((current) => recordView(current, hymn.id, Date.now()));
@@ -81,20 +84,25 @@ export function Shell({ hymns }: ShellProps) {
     [section, query, favorites, history, referenceOn, lyricsOn],
   );
 
-  if (presenting && selectedHymn) {
+  if (projection.view === "window" && selectedHymn) {
     return (
       <PresentationView
         hymn={selectedHymn}
         size={presentationFontSize}
         setSize={setPresentationFontSize}
-        close={closePresentation}
+        close={projection.end}
+        initialIndex={projection.index}
+        onIndex={projection.setIndex}
       />
     );
   }
 
+  // The operator view covers the library, which stays in the document (hidden) so that Escape
+  // finds it exactly as it was left, down to the list's scroll offset.
+  const operating = projection.view === "operator" && selectedHymn;
   return (
     <div
-      class={resizing ? "shell resizing-sidebar" : "shell"}
+      class={`${resizing ? "shell resizing-sidebar" : "shell"}${operating ? " operating" : ""}`}
       style={{ gridTemplateColumns: columnTemplate(navCollapsed, section !== "settings", listWidth) }}
     >
       <NavSidebar
@@ -103,6 +111,7 @@ export function Shell({ hymns }: ShellProps) {
         favoriteCount={favoriteCount(favorites)}
         onSection={setSection}
         onToggleCollapsed={() => setNavCollapsed((collapsed) => !collapsed)}
+        status={projection.audience && <ProjectionStatus onClose={projection.closeAudience} />}
       />
       {section !== "settings" && (
         <HymnListPane
@@ -129,6 +138,9 @@ export function Shell({ hymns }: ShellProps) {
               setSearchReference={setSearchReference}
               searchLyrics={lyricsOn}
               setSearchLyrics={setSearchLyrics}
+              monitors={projection.monitors}
+              projector={projection.kept}
+              setProjector={projection.choose}
             />
           ) : (
             selectedHymn && (
@@ -136,12 +148,25 @@ export function Shell({ hymns }: ShellProps) {
                 hymn={selectedHymn}
                 favorite={isFavorite(favorites, selectedHymn.id)}
                 onToggleFavorite={() => setFavorites((current) => toggleFavorite(current, selectedHymn.id))}
-                onPresent={() => setPresenting(true)}
+                onPresent={projection.present}
               />
             )
           )}
         </section>
       </main>
+      {operating && (
+        <OperatorView
+          hymn={selectedHymn}
+          index={projection.index}
+          size={presentationFontSize}
+          black={projection.black}
+          projector={projection.audience}
+          setIndex={projection.setIndex}
+          setSize={setPresentationFontSize}
+          setBlack={projection.setBlack}
+          end={projection.end}
+        />
+      )}
     </div>
   );
 }
