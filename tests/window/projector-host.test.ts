@@ -13,7 +13,7 @@ import { pageScript } from "./support/page-script";
 import { processTree, waitUntilEnded } from "./support/proc";
 import type { AppProcess } from "./support/processes";
 import { waitFor } from "./support/wait";
-import { LAPTOP, PROJECTOR } from "./support/xorg";
+import { DummyMonitors, LAPTOP, PROJECTOR, startDummyXorg } from "./support/xorg";
 
 const LIVE = { hymnId: 131, index: 3, size: 46, black: false };
 
@@ -76,7 +76,8 @@ describe("the projector's host side on two monitors", () => {
     { windowManager: false as const, what: "with no window manager" },
     { windowManager: "openbox" as const, what: "under openbox" },
   ])("answers the page and puts the audience window over the whole projector, $what", async ({ windowManager }) => {
-    const session = await desktop({ server: "two-monitors", windowManager });
+    const session = await desktop({ displayServer: startDummyXorg, windowManager });
+    await DummyMonitors.setUp(session.x11);
     const reports = await pageReports();
     const app = await startHost(session, reports);
     const alive = () => (app.running ? undefined : app.describe());
@@ -119,9 +120,8 @@ describe("the projector's host side on two monitors", () => {
   });
 
   it("closes the audience window when the projector is unplugged, and tells the pages when it is back", async () => {
-    const session = await desktop({ server: "two-monitors" });
-    const monitors = session.monitors;
-    if (!monitors) throw new Error("no monitors");
+    const session = await desktop({ displayServer: startDummyXorg });
+    const monitors = await DummyMonitors.setUp(session.x11);
     const reports = await pageReports();
     const app = await startHost(session, reports);
     const alive = () => (app.running ? undefined : app.describe());
@@ -143,7 +143,8 @@ describe("the projector's host side on two monitors", () => {
   });
 
   it("loads the audience page again when its web process dies, and the page gets the live slide again", async () => {
-    const session = await desktop({ server: "two-monitors" });
+    const session = await desktop({ displayServer: startDummyXorg });
+    await DummyMonitors.setUp(session.x11);
     const reports = await pageReports();
     const app = await startHost(session, reports);
     const alive = () => (app.running ? undefined : app.describe());

@@ -19,7 +19,7 @@ import { differingPixels, settledPicture } from "./library-screen";
 import { type DesktopSession, useDesktopSession } from "./support/desktop-session";
 import { sameColour } from "./support/pixels";
 import { waitFor } from "./support/wait";
-import { LAPTOP, PROJECTOR } from "./support/xorg";
+import { DummyMonitors, LAPTOP, PROJECTOR, startDummyXorg } from "./support/xorg";
 
 const run = promisify(execFile);
 const SHOTS = process.env.ORVANEL_SHOTS ?? "/tmp/orvanel-shots";
@@ -91,9 +91,8 @@ describe("the projector on a laptop with a projector", () => {
   });
 
   it("projects on the projector, steers from the laptop, and survives the projector's cable", async () => {
-    const session = await desktop({ server: "two-monitors" });
-    const monitors = session.monitors;
-    if (!monitors) throw new Error("no monitors");
+    const session = await desktop({ displayServer: startDummyXorg });
+    const monitors = await DummyMonitors.setUp(session.x11);
     mkdirSync(SHOTS, { recursive: true });
     app = await startLibrary(session);
     const { driver } = app;
