@@ -92,9 +92,9 @@ export function useProjection(hymnId: number | undefined, size: number): Project
     return onHostEvent((event) => {
       if (event.type === "audience-closed") {
         showAudience(undefined);
+        setBlack(false);
         if (latestRef.current.view === "operator") {
           resumeOnReturnRef.current = true;
-          setBlack(false);
           setView("window");
         }
       } else if (event.type === "monitors") {
