@@ -56,9 +56,24 @@ function recorder(reportUrl: string): string {
     return;
   }
   let step;
+  let mutated = false;
+  // The first frame that draws anything new: the leave of the slide shown is an animation, which
+  // changes no element, and the entering slide is an element added.
+  const watch = (t) => {
+    const current = step;
+    if (!current) return;
+    if (mutated || document.getAnimations().some((animation) => animation.playState === "running")) {
+      current.changed = clock(t);
+      return;
+    }
+    requestAnimationFrame(watch);
+  };
   // Listening from document start, this runs before the page's own listener sees the slide.
   addEventListener("orvanel-host", (event) => {
-    if (event.detail?.type === "live") step = { changed: undefined, entered: undefined };
+    if (event.detail?.type !== "live") return;
+    step = { changed: undefined, entered: undefined };
+    mutated = false;
+    requestAnimationFrame(watch);
   }, { capture: true });
   const settled = () => {
     if (document.getAnimations().some((animation) => animation.playState === "running")) {
@@ -71,10 +86,7 @@ function recorder(reportUrl: string): string {
   new MutationObserver((records) => {
     const current = step;
     if (!current) return;
-    if (current.changed === undefined) {
-      current.changed = 0;
-      requestAnimationFrame((t) => (current.changed = clock(t)));
-    }
+    mutated = true;
     const entering = records.some((record) => [...record.addedNodes].some((node) => node.nodeType === 1));
     if (entering && current.entered === undefined) {
       current.entered = 0;

@@ -20,16 +20,17 @@ const LIVE = { hymnId: 131, index: 3, size: 46, black: false };
 /**
  * In a main window: reports the monitor list, the answers to malformed messages, opens the
  * audience window on the projector, makes a slide live, and reports every event from the host.
- * In the audience window: reports what `audience-ready` answers after each load, and that it may
- * not send a live slide itself.
+ * In the audience window: reports what `audience-ready` answers after each load, that it may not
+ * send a live slide itself, and the events it gets.
  */
 function hostScript(reportUrl: string): string {
   return pageScript(`${pageHelpers(reportUrl)}
   const host = window.webkit.messageHandlers.orvanel;
   const answer = (message) => host.postMessage(message).then((value) => ({ value }), (error) => ({ error: String(error) }));
-  addEventListener("orvanel-host", (event) => report("event", event.detail));
+  const audience = new URLSearchParams(location.search).get("view") === "audience";
+  addEventListener("orvanel-host", (event) => report(audience ? "audience-event" : "event", event.detail));
   (async () => {
-    if (new URLSearchParams(location.search).get("view") === "audience") {
+    if (audience) {
       report("ready", await answer({ type: "audience-ready" }));
       report("audience-live", await answer({ type: "live", state: ${JSON.stringify(LIVE)} }));
       return;
@@ -141,6 +142,37 @@ describe("the projector's host side on two monitors", () => {
     expect(back.monitors.map((monitor) => monitor.name)).toEqual([LAPTOP.name, PROJECTOR.name]);
     // Nothing reopens it but the page: the host only reports the monitor.
     expect(await session.x11.windowsWithRole("audience", app.pid)).toEqual([]);
+    expect(app.running).toBe(true);
+  });
+
+  it("belongs to the window that opened it last, and goes with that window", async () => {
+    const session = await desktop({ displayServer: startDummyXorg });
+    await DummyMonitors.setUp(session.x11);
+    const reports = await pageReports();
+    const app = startHost(session, reports);
+    const alive = () => (app.running ? undefined : app.describe());
+    await reports.next("ready", { alive });
+    const [first] = await session.x11.windowsWithRole("main", app.pid);
+    if (first === undefined) throw new Error("no main window");
+    const audience = await windowWithRole(session, app, "audience");
+
+    // A second launch opens a second main window in the same process, whose page takes the
+    // projector over: the first page is told it lost it, and the one audience window stays.
+    const second = startHost(session, reports);
+    expect(await second.waitForExit(30_000)).toEqual({ code: 0, signal: null });
+    await reports.next("opened", { alive });
+    expect((await reports.next("opened", { alive })).value).toEqual({ value: { opened: true } });
+    expect((await reports.next("event", { alive })).value).toEqual({ type: "audience-closed" });
+    expect(await session.x11.windowsWithRole("audience", app.pid)).toEqual([audience]);
+    // The new owner's slide reaches the audience page as it is sent.
+    expect((await reports.next("audience-event", { alive })).value).toEqual({ type: "live", state: LIVE });
+
+    const mains = await session.x11.windowsWithRole("main", app.pid);
+    const owner = mains.find((window) => window !== first);
+    if (owner === undefined) throw new Error(`no second main window among ${mains.join(", ")}`);
+    await session.x11.closeWindow(owner);
+    await waitForNoRole(session, app, "audience");
+    expect(await session.x11.windowsWithRole("main", app.pid)).toEqual([first]);
     expect(app.running).toBe(true);
   });
 
