@@ -91,7 +91,9 @@ describe("the projector on a laptop with a projector", () => {
   });
 
   it("projects on the projector, steers from the laptop, and survives the projector's cable", async () => {
-    const session = await desktop({ displayServer: startDummyXorg });
+    // Openbox, as on a user's desktop: it frames and places the main window, performs the full
+    // screen, and would give a new window the focus if the audience window took it.
+    const session = await desktop({ displayServer: startDummyXorg, windowManager: "openbox" });
     const monitors = await DummyMonitors.setUp(session.x11);
     mkdirSync(SHOTS, { recursive: true });
     app = await startLibrary(session);
