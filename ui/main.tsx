@@ -1,7 +1,14 @@
 // The faces' module comes first: its loads are under way before the collection is parsed.
 import { libraryFacesLoaded } from "./faces-start";
 import { render } from "preact";
+import { hymns } from "./catalogue";
+import { AudienceView } from "./projection/AudienceView";
 import "./styles.css";
 import { Shell } from "./views/Shell";
 
-void libraryFacesLoaded.then(() => render(<Shell />, document.getElementById("root")!));
+// The audience window loads this same document with `?view=audience`: the stage alone.
+const audience = new URLSearchParams(location.search).get("view") === "audience";
+if (audience) document.documentElement.classList.add("audience-document");
+void libraryFacesLoaded.then(() =>
+  render(audience ? <AudienceView hymns={hymns} /> : <Shell />, document.getElementById("root")!),
+);

@@ -7,6 +7,7 @@
 #include "core/identity.hpp"
 #include "navigation_policy.hpp"
 #include "page_recovery.hpp"
+#include "projection.hpp"
 #include "shell_state.hpp"
 
 namespace orvanel {
@@ -66,6 +67,8 @@ void add_full_screen_action(GtkWidget* window) {
     g_action_map_add_action(G_ACTION_MAP(window), G_ACTION(action.get()));
 }
 
+}  // namespace
+
 WebKitWebView* create_web_view(shell_state& state, window_control control) {
     const auto content_manager = adopt(webkit_user_content_manager_new());
     if (state.store_unwritable) {
@@ -74,6 +77,9 @@ WebKitWebView* create_web_view(shell_state& state, window_control control) {
             "globalThis.orvanelStoreUnwritable = true;", WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)};
         webkit_user_content_manager_add_script(content_manager.get(), notice.get());
+    }
+    if (state.projector) {
+        state.projector->attach(content_manager.get());
     }
     const auto& page_script = state.hooks.page_script;
     if (page_script) {
@@ -101,6 +107,8 @@ WebKitWebView* create_web_view(shell_state& state, window_control control) {
     }
     return view;
 }
+
+namespace {
 
 void apply_window_config(GtkWindow* window, const window_config& config) {
     gtk_window_set_role(window, std::string{config.label}.c_str());

@@ -1,5 +1,5 @@
 import type { JSX } from "preact";
-import { useLayoutEffect, useMemo, useReducer, useRef } from "preact/hooks";
+import { useLayoutEffect, useMemo, useReducer, useRef, useState } from "preact/hooks";
 import type { HymnRecord } from "../catalogue";
 import { OPENING_FADE, releaseWhenFinished } from "./motion";
 import { PresentationFoot } from "./PresentationFoot";
@@ -15,17 +15,23 @@ interface PresentationViewProps {
   size: number;
   setSize: (size: number) => void;
   close: () => void;
+  /** The slide to open at; 0 unless the view takes over a hymn already projected elsewhere. */
+  initialIndex?: number;
+  /** Told of every change of the current slide, for whoever takes the hymn over afterwards. */
+  onIndex?: (index: number) => void;
 }
 
 /**
  * The whole-window projection of one hymn, one verse or chorus at a time. The shell draws it in
  * place of the library window and creates it anew at each opening and for each hymn (it is keyed
- * by the hymn's id), so it always starts at slide 0 and its hymn never changes under it; its only
- * state is the stage (the current slide and the one drawn).
+ * by the hymn's id), at slide 0 (or where the projector left off when it was unplugged); its state
+ * is the stage (the current slide and the one drawn) and whether the stage is blacked out, which
+ * covers the whole view, bars and all.
  */
-export function PresentationView({ hymn, size, setSize, close }: PresentationViewProps): JSX.Element {
+export function PresentationView({ hymn, size, setSize, close, initialIndex = 0, onIndex }: PresentationViewProps): JSX.Element {
   const slides = useMemo(() => buildSlides(hymn), [hymn]);
-  const [stage, dispatch] = useReducer(stageReducer, slides.length, (count) => openStage(hymn.id, count));
+  const [stage, dispatch] = useReducer(stageReducer, slides.length, (count) => openStage(hymn.id, count, initialIndex));
+  const [black, setBlack] = useState(false);
   const root = useRef<HTMLDivElement>(null);
 
   useLayoutEffect(() => {
@@ -33,17 +39,29 @@ export function PresentationView({ hymn, size, setSize, close }: PresentationVie
     if (fade) releaseWhenFinished(fade);
   }, []);
 
+  const currentIndex = stage.current.index;
+  useLayoutEffect(() => onIndex?.(currentIndex), [onIndex, currentIndex]);
+
   useWindowKeydown((event) => {
-    // Only the key value counts: a modifier held with an arrow still steps.
+    // Only the key value counts: a modifier held with an arrow still steps. Presenter remotes send
+    // PageDown and PageUp, and "." or "b" for their blank-screen button.
     switch (event.key) {
       case "Escape":
         close();
         break;
       case "ArrowLeft":
+      case "PageUp":
         dispatch({ type: "previous" });
         break;
       case "ArrowRight":
+      case "PageDown":
+      case " ":
         dispatch({ type: "next" });
+        break;
+      case "b":
+      case "B":
+      case ".":
+        setBlack((on) => !on);
         break;
       default:
         return;
@@ -71,6 +89,7 @@ export function PresentationView({ hymn, size, setSize, close }: PresentationVie
         next={() => dispatch({ type: "next" })}
         go={(index) => dispatch({ type: "go", index })}
       />
+      {black && <div class="presentation-black" />}
     </div>
   );
 }

@@ -23,11 +23,13 @@ export interface Stage {
   readonly phase: SlidePhase;
 }
 
-/** The operations of the view and the ends of its animations. */
+/** The operations of the view, a slide named from outside (what the operator made live), and
+ * the ends of its animations. */
 export type StageEvent =
   | { readonly type: "previous" }
   | { readonly type: "next" }
   | { readonly type: "go"; readonly index: number }
+  | { readonly type: "show"; readonly hymnId: number; readonly index: number; readonly count: number }
   | { readonly type: "left" }
   | { readonly type: "entered" };
 
@@ -39,9 +41,9 @@ export function sameSlide(a: SlideKey, b: SlideKey): boolean {
   return a.hymnId === b.hymnId && a.index === b.index;
 }
 
-/** The stage of a view just opened on a hymn of `count` slides: slide 0, entering. */
-export function openStage(hymnId: number, count: number): Stage {
-  const first = { hymnId, index: 0 };
+/** The stage of a view just opened on a hymn of `count` slides: slide `index` (0 by default), entering. */
+export function openStage(hymnId: number, count: number, index = 0): Stage {
+  const first = { hymnId, index };
   return { count, current: first, shown: first, phase: "entering" };
 }
 
@@ -73,6 +75,8 @@ export function stageReducer(stage: Stage, event: StageEvent): Stage {
       return moveTo(stage, { hymnId, index: Math.min(stage.count - 1, index + 1) });
     case "go":
       return moveTo(stage, { hymnId, index: event.index });
+    case "show":
+      return moveTo({ ...stage, count: event.count }, { hymnId: event.hymnId, index: event.index });
     case "left":
       return stage.phase === "leaving" ? { ...stage, shown: stage.current, phase: "entering" } : stage;
     case "entered":

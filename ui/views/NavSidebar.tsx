@@ -1,3 +1,4 @@
+import type { ComponentChildren } from "preact";
 import logoUrl from "../assets/logo.png";
 import type { Section } from "../catalogue";
 import { Gear, PanelClose } from "../icons";
@@ -10,10 +11,12 @@ export interface NavSidebarProps {
   favoriteCount: number;
   onSection: (section: Section) => void;
   onToggleCollapsed: () => void;
+  /** Shown above the settings button while something runs beside the library (the projector). */
+  status?: ComponentChildren;
 }
 
 /** The teal column on the left: brand, collapse toggle, section buttons and the settings button. */
-export function NavSidebar({ section, collapsed, favoriteCount, onSection, onToggleCollapsed }: NavSidebarProps) {
+export function NavSidebar({ section, collapsed, favoriteCount, onSection, onToggleCollapsed, status }: NavSidebarProps) {
   return (
     <aside class={collapsed ? "nav-sidebar collapsed" : "nav-sidebar"}>
       <div class="brand">
@@ -46,6 +49,7 @@ export function NavSidebar({ section, collapsed, favoriteCount, onSection, onTog
         ))}
       </nav>
       <div class="aside-bottom">
+        {status}
         <button type="button" class={section === "settings" ? "active" : ""} onClick={() => onSection("settings")}>
           <Gear />
           {" Settings"}

@@ -1,6 +1,9 @@
 import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
 import { hymns, visibleHymns, type HymnRecord, type Section } from "../catalogue";
 import { PresentationView } from "../presentation/PresentationView";
+import { OperatorView } from "../projection/OperatorView";
+import { ProjectionStatus } from "../projection/ProjectionStatus";
+import { useProjection } from "../projection/useProjection";
 import {
   favoriteCount,
   isFavorite,
@@ -36,7 +39,6 @@ export function Shell() {
   const [section, setSection] = useState<Section>("library");
   const [query, setQuery] = useState("");
   const [selectedHymn, setSelectedHymn] = useState<HymnRecord | undefined>(hymns[0]);
-  const [presenting, setPresenting] = useState(false);
   const [presentationFontSize, setPresentationFontSize] = useState(INITIAL_PRESENTATION_FONT_SIZE);
   const [listWidth, setListWidth] = useState(INITIAL_LIST_WIDTH);
   const [resizing, setResizing] = useState(false);
@@ -47,6 +49,8 @@ export function Shell() {
   const [history, changeHistory] = useKept("history", kept.history);
   const [searchReference, changeSearchReference] = useKept("searchReference", kept.searchReference);
   const [searchLyrics, changeSearchLyrics] = useKept("searchLyrics", kept.searchLyrics);
+  // Whether a hymn is projected, in this window or on the projector, and on which slide.
+  const projection = useProjection(selectedHymn?.id, presentationFontSize);
 
   // Shown once per run, from the moment the store is known to keep nothing until dismissed.
   const [notice, setNotice] = useState<"hidden" | "shown" | "dismissed">(() => (storeKeepsNothing() ? "shown" : "hidden"));
@@ -63,7 +67,6 @@ export function Shell() {
     return () => clearInterval(timer);
   }, []);
 
-  const closePresentation = useCallback(() => setPresenting(false), []);
   const openHymn = useCallback(
     (hymn: HymnRecord) => {
       setSelectedHymn(hymn);
@@ -79,21 +82,26 @@ export function Shell() {
     [section, query, favorites, history, referenceOn, lyricsOn],
   );
 
-  if (presenting && selectedHymn) {
+  if (projection.view === "window" && selectedHymn) {
     return (
       <PresentationView
         key={selectedHymn.id}
         hymn={selectedHymn}
         size={presentationFontSize}
         setSize={setPresentationFontSize}
-        close={closePresentation}
+        close={projection.end}
+        initialIndex={projection.index}
+        onIndex={projection.setIndex}
       />
     );
   }
 
+  // The operator view covers the library, which stays in the document (hidden) so that Escape
+  // finds it exactly as it was left, down to the list's scroll offset.
+  const operating = projection.view === "operator" && selectedHymn;
   return (
     <div
-      class={resizing ? "shell resizing-sidebar" : "shell"}
+      class={`${resizing ? "shell resizing-sidebar" : "shell"}${operating ? " operating" : ""}`}
       style={{ gridTemplateColumns: columnTemplate(navCollapsed, section !== "settings", listWidth) }}
     >
       <NavSidebar
@@ -102,6 +110,7 @@ export function Shell() {
         favoriteCount={favoriteCount(favorites)}
         onSection={setSection}
         onToggleCollapsed={() => setNavCollapsed((collapsed) => !collapsed)}
+        status={projection.audience && <ProjectionStatus onClose={projection.closeAudience} />}
       />
       {section !== "settings" && (
         <HymnListPane
@@ -128,6 +137,9 @@ export function Shell() {
               setSearchReference={(on) => changeSearchReference(() => on)}
               searchLyrics={lyricsOn}
               setSearchLyrics={(on) => changeSearchLyrics(() => on)}
+              monitors={projection.monitors}
+              projector={projection.kept}
+              setProjector={projection.choose}
             />
           ) : (
             selectedHymn && (
@@ -135,13 +147,26 @@ export function Shell() {
                 hymn={selectedHymn}
                 favorite={isFavorite(favorites, selectedHymn.id)}
                 onToggleFavorite={() => changeFavorites((current) => toggleFavorite(current, selectedHymn.id))}
-                onPresent={() => setPresenting(true)}
+                onPresent={projection.present}
                 notice={notice === "shown" ? <StoreNotice onDismiss={() => setNotice("dismissed")} /> : undefined}
               />
             )
           )}
         </section>
       </main>
+      {operating && (
+        <OperatorView
+          hymn={selectedHymn}
+          index={projection.index}
+          size={presentationFontSize}
+          black={projection.black}
+          projector={projection.audience}
+          setIndex={projection.setIndex}
+          setSize={setPresentationFontSize}
+          setBlack={projection.setBlack}
+          end={projection.end}
+        />
+      )}
     </div>
   );
 }

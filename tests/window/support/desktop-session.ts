@@ -25,9 +25,11 @@ export interface SessionOptions {
   bus?: boolean;
   /**
    * Whether a window manager runs (not by default: windows then sit at 0,0 with no frame). Only
-   * a window manager performs full-screen requests.
+   * a window manager performs full-screen requests. `true` is the tests' own minimal one
+   * (tests/window/xhelper.c); "openbox" is Debian's openbox with its default configuration, a
+   * small real desktop's window manager that frames, places and focuses windows.
    */
-  windowManager?: boolean;
+  windowManager?: boolean | "openbox";
   /** The X server to run; Xvfb with one 1920 x 1080 screen by default. */
   displayServer?: StartDisplayServer;
 }
@@ -93,7 +95,8 @@ export class DesktopSession {
         env.DBUS_SESSION_BUS_ADDRESS = "unix:path=/nonexistent";
       }
       const session = new DesktopSession(root, env, server.display, services);
-      if (windowManager) services.push(await session.x11.startWindowManager());
+      if (windowManager === "openbox") services.push(await session.x11.startOpenbox());
+      else if (windowManager) services.push(await session.x11.startWindowManager());
       return session;
     } catch (error) {
       for (const service of services) service.kill("SIGTERM");
