@@ -55,6 +55,9 @@ desktop_packages=(
   x11-utils xdotool imagemagick # windows found, moved, typed into and photographed
   webkit2gtk-driver
   chromium
+  # Two monitors without display hardware, one of them unplugged and plugged while the app runs
+  # (Xorg's dummy driver, switched with xrandr), and a small real window manager.
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox
 )
 test_packages=(
   libgtest-dev clang-tidy

@@ -24,9 +24,9 @@ interface PresentationViewProps {
 /**
  * The whole-window projection of one hymn, one verse or chorus at a time. The shell draws it in
  * place of the library window and creates it anew at each opening and for each hymn (it is keyed
- * by the hymn's id), at slide 0 (or where the projector left off when it was unplugged); its state
- * is the stage (the current slide and the one drawn) and whether the stage is blacked out, which
- * covers the whole view, bars and all.
+ * by the hymn's id), so its hymn never changes under it. It starts at slide 0, or where the
+ * projector left off when it was unplugged. Its state is the stage (the current slide and the one
+ * drawn) and whether the stage is blacked out, which covers the whole view, bars and all.
  */
 export function PresentationView({ hymn, size, setSize, close, initialIndex = 0, onIndex }: PresentationViewProps): JSX.Element {
   const slides = useMemo(() => buildSlides(hymn), [hymn]);

@@ -23,8 +23,10 @@ export interface Stage {
   readonly phase: SlidePhase;
 }
 
-/** The operations of the view, a slide named from outside (what the operator made live), and
- * the ends of its animations. */
+/**
+ * The operations of the view, a slide named from outside (what the operator made live), and the
+ * ends of its animations.
+ */
 export type StageEvent =
   | { readonly type: "previous" }
   | { readonly type: "next" }
