@@ -19,8 +19,9 @@ interface PresentationViewProps {
 
 /**
  * The whole-window projection of one hymn, one verse or chorus at a time. The shell draws it in
- * place of the library window and creates it anew at each opening, so it always starts at slide 0;
- * its only state is the stage (the current slide and the one drawn).
+ * place of the library window and creates it anew at each opening and for each hymn (it is keyed
+ * by the hymn's id), so it always starts at slide 0 and its hymn never changes under it; its only
+ * state is the stage (the current slide and the one drawn).
  */
 export function PresentationView({ hymn, size, setSize, close }: PresentationViewProps): JSX.Element {
   const slides = useMemo(() => buildSlides(hymn), [hymn]);
@@ -31,10 +32,6 @@ export function PresentationView({ hymn, size, setSize, close }: PresentationVie
     const fade = root.current?.animate(OPENING_FADE.keyframes, OPENING_FADE.timing);
     if (fade) releaseWhenFinished(fade);
   }, []);
-
-  useLayoutEffect(() => {
-    dispatch({ type: "hymn", hymnId: hymn.id, count: slides.length });
-  }, [hymn.id, slides.length]);
 
   useWindowKeydown((event) => {
     // Only the key value counts: a modifier held with an arrow still steps.

@@ -34,8 +34,6 @@ export const STORED_KEYS: readonly StoredKey[] = Object.freeze(["favorites", "hi
 
 /** Reads one key with its default: the store's `loadStored`. */
 export type ReadStored = (key: string, defaultValue: unknown) => unknown;
-/** Writes one key in compact JSON: the store's `writeStored`. */
-export type WriteStored = (key: string, value: unknown) => void;
 
 /**
  * Whether a switch is on. The stored value is used unchecked: false, null, 0 and "" are off and
@@ -80,17 +78,4 @@ export function loadPreferences(read: ReadStored, now: () => number): StoredValu
   const searchReference = loadKept("searchReference", read, now);
   const searchLyrics = loadKept("searchLyrics", read, now);
   return { favorites, history, searchReference, searchLyrics };
-}
-
-/**
- * Writes all four values, in the order of {@link STORED_KEYS}; the shell does this once after its
- * first render, so defaults and converted or repaired values reach the store at once.
- */
-export function writePreferences(values: StoredValues, write: WriteStored): void {
-  for (const key of STORED_KEYS) write(key, values[key]);
-}
-
-/** Writes one value after a change of it; one user action changes at most one value. */
-export function writePreference<K extends StoredKey>(key: K, value: StoredValues[K], write: WriteStored): void {
-  write(key, value);
 }

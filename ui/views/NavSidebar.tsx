@@ -1,6 +1,6 @@
 import logoUrl from "../assets/logo.png";
 import type { Section } from "../catalogue";
-import { Gear, PanelClose } from "./icons";
+import { Gear, PanelClose } from "../icons";
 import { SECTION_ENTRIES } from "./sections";
 
 export interface NavSidebarProps {

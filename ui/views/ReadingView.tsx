@@ -1,6 +1,6 @@
 import type { ComponentChildren } from "preact";
 import type { HymnRecord } from "../catalogue";
-import { Heart, Play } from "./icons";
+import { Heart, Play } from "../icons";
 
 export interface ReadingViewProps {
   hymn: HymnRecord;

@@ -1,4 +1,4 @@
-import { ArrowLeft } from "./icons";
+import { ArrowLeft } from "../icons";
 import { SettingsRow } from "./SettingsRow";
 
 export interface SettingsPageProps {

@@ -82,6 +82,7 @@ export function Shell() {
   if (presenting && selectedHymn) {
     return (
       <PresentationView
+        key={selectedHymn.id}
         hymn={selectedHymn}
         size={presentationFontSize}
         setSize={setPresentationFontSize}

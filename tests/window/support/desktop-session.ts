@@ -15,7 +15,7 @@ import { Screen } from "./pixels";
 import { startSessionBus } from "./session-bus";
 import { readStorage, storageFile } from "./storage";
 import { X11Display } from "./x11";
-import { startXvfb } from "./xvfb";
+import { type StartDisplayServer, startXvfb } from "./xvfb";
 
 export interface SessionOptions {
   /**
@@ -28,6 +28,8 @@ export interface SessionOptions {
    * a window manager performs full-screen requests.
    */
   windowManager?: boolean;
+  /** The X server to run; Xvfb with one 1920 x 1080 screen by default. */
+  displayServer?: StartDisplayServer;
 }
 
 export interface LaunchOptions {
@@ -53,7 +55,7 @@ export class DesktopSession {
     this.screen = new Screen(this.x11, root);
   }
 
-  static async start({ bus = true, windowManager = false }: SessionOptions = {}): Promise<DesktopSession> {
+  static async start({ bus = true, windowManager = false, displayServer = startXvfb }: SessionOptions = {}): Promise<DesktopSession> {
     const root = mkdtempSync(join(tmpdir(), "orvanel-window-"));
     const folders = {
       HOME: join(root, "home"),
@@ -80,9 +82,9 @@ export class DesktopSession {
 
     const services: AppProcess[] = [];
     try {
-      const xvfb = await startXvfb(env);
-      services.push(xvfb.process);
-      env.DISPLAY = xvfb.display;
+      const server = await displayServer(env);
+      services.push(server.process);
+      env.DISPLAY = server.display;
       if (bus) {
         const sessionBus = await startSessionBus(env);
         services.push(sessionBus.process);
@@ -90,7 +92,7 @@ export class DesktopSession {
       } else {
         env.DBUS_SESSION_BUS_ADDRESS = "unix:path=/nonexistent";
       }
-      const session = new DesktopSession(root, env, xvfb.display, services);
+      const session = new DesktopSession(root, env, server.display, services);
       if (windowManager) services.push(await session.x11.startWindowManager());
       return session;
     } catch (error) {
