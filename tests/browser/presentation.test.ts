@@ -129,14 +129,11 @@ describe("foot bar and slide indicators", () => {
     await expect.poll(() => currentIndex(page)).toBe(1);
   });
 
-  it.each([
-    ["one verse and a chorus", 75],
-    ["one verse, no chorus", 10],
-  ])("shows one slide for a hymn of %s, with both buttons disabled and the arrows inert", async (_name, id) => {
+  it("shows one slide for a hymn of one verse and no chorus, with both buttons disabled and the arrows inert", async () => {
     const page = await app().open();
-    await present(page, id);
+    await present(page, 10);
     const { previous, next } = controls(page);
-    await expect.poll(() => shownLines(page)).toEqual([...shippedHymn(id).verses[0]!]);
+    await expect.poll(() => shownLines(page)).toEqual([...shippedHymn(10).verses[0]!]);
 
     expect(await page.locator(".slide-indicators button").count()).toBe(1);
     expect(await currentIndex(page)).toBe(0);
@@ -145,7 +142,28 @@ describe("foot bar and slide indicators", () => {
     await page.keyboard.press("ArrowRight");
     await page.keyboard.press("ArrowLeft");
     expect(await currentIndex(page)).toBe(0);
-    expect(await shownLines(page)).toEqual([...shippedHymn(id).verses[0]!]);
+    expect(await shownLines(page)).toEqual([...shippedHymn(10).verses[0]!]);
+  });
+
+  it("shows the verse and then the chorus of a hymn of one verse and a chorus", async () => {
+    const page = await app().open();
+    await present(page, 75);
+    const hymn = shippedHymn(75);
+    const { previous, next } = controls(page);
+    const dots = page.locator(".slide-indicators button");
+    expect(await dots.evaluateAll((all) => all.map((dot) => dot.getAttribute("aria-label")))).toEqual([
+      "Go to verse 1",
+      "Go to chorus after verse 1",
+    ]);
+    await expect.poll(() => shownLines(page)).toEqual([...hymn.verses[0]!]);
+    expect([await previous.isDisabled(), await next.isDisabled()]).toEqual([true, false]);
+
+    await page.keyboard.press("ArrowRight");
+    await expect.poll(() => shownLines(page)).toEqual([...hymn.chorus]);
+    expect(await page.locator(".lyrics.presentation-chorus").count()).toBe(1);
+    expect([await previous.isDisabled(), await next.isDisabled()]).toEqual([false, true]);
+    await page.keyboard.press("ArrowRight");
+    expect(await currentIndex(page)).toBe(1);
   });
 
   it("gives a verse with no lines its indicator and an empty slide that counts in the stepping", async () => {
@@ -295,16 +313,24 @@ describe("animations left behind", () => {
           .map((animation) => `${animation.playState} ${(animation.effect as KeyframeEffect).target?.getAttribute("class")}`),
       );
 
-    // Settled steps, then steps that cut into each other, then Escape while a slide still moves.
+    const startedCount = () => page.evaluate(() => (window as unknown as { __started: Animation[] }).__started.length);
+    const moving = () => page.evaluate(() => document.getAnimations().some((animation) => animation.playState === "running"));
+    /** Waits until at least `count` animations have started since `since` and none is playing. */
+    const playedOut = async (since: number, count: number, what: string) =>
+      expect.poll(async () => (await startedCount()) - since >= count && !(await moving()), { message: what }).toBe(true);
+
+    // Settled steps (each a leave, then an entrance), then steps that cut into each other, each key
+    // pressed while something moves, then Escape while a slide still moves.
     await present(page);
-    await page.waitForTimeout(400);
+    await playedOut(0, 1, "the opening to play out");
     for (const key of ["ArrowRight", "ArrowRight", "ArrowLeft"]) {
+      const since = await startedCount();
       await page.keyboard.press(key);
-      await page.waitForTimeout(600);
+      await playedOut(since, 2, `the step on ${key} to play out`);
     }
     for (const key of ["ArrowRight", "ArrowRight", "ArrowRight", "ArrowLeft"]) {
       await page.keyboard.press(key);
-      await page.waitForTimeout(100);
+      await expect.poll(moving, { message: `a slide moving after ${key}` }).toBe(true);
     }
     await page.keyboard.press("Escape");
     await page.locator(".shell").waitFor();

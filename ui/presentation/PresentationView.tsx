@@ -23,8 +23,9 @@ interface PresentationViewProps {
 
 /**
  * The whole-window projection of one hymn, one verse or chorus at a time. The shell draws it in
- * place of the library window and creates it anew at each opening, at slide 0 (or where the
- * projector left off when it was unplugged); its state is the stage (the current slide and the one
+ * place of the library window and creates it anew at each opening and for each hymn (it is keyed
+ * by the hymn's id), so its hymn never changes under it. It starts at slide 0, or where the
+ * projector left off when it was unplugged. Its state is the stage (the current slide and the one
  * drawn) and whether the stage is blacked out, which covers the whole view, bars and all.
  */
 export function PresentationView({ hymn, size, setSize, close, initialIndex = 0, onIndex }: PresentationViewProps): JSX.Element {
@@ -37,10 +38,6 @@ export function PresentationView({ hymn, size, setSize, close, initialIndex = 0,
     const fade = root.current?.animate(OPENING_FADE.keyframes, OPENING_FADE.timing);
     if (fade) releaseWhenFinished(fade);
   }, []);
-
-  useLayoutEffect(() => {
-    dispatch({ type: "hymn", hymnId: hymn.id, count: slides.length });
-  }, [hymn.id, slides.length]);
 
   const currentIndex = stage.current.index;
   useLayoutEffect(() => onIndex?.(currentIndex), [onIndex, currentIndex]);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { historyFromStored, historyLabel, isInHistory, loadHistory, recordView, seenLabel, type HistoryEntry } from "./history";
+import { historyFromStored, historyLabel, loadHistory, recordView, seenLabel, type HistoryEntry } from "./history";
 
 const NOW = 1_750_000_000_000;
 const SECOND = 1_000;
@@ -116,8 +116,8 @@ describe("seenLabel", () => {
     ["7 days", 7 * DAY, "Visto há 1 semana atrás"],
     ["29 days", 29 * DAY, "Visto há 4 semanas atrás"],
     ["30 days", 30 * DAY, "Visto há 1 mês atrás"],
-    ["60 days", 60 * DAY, "Visto há 2 mêss atrás"],
-    ["364 days", 364 * DAY, "Visto há 12 mêss atrás"],
+    ["60 days", 60 * DAY, "Visto há 2 meses atrás"],
+    ["364 days", 364 * DAY, "Visto há 12 meses atrás"],
     ["365 days", 365 * DAY, "Visto há 1 ano atrás"],
     ["730 days", 730 * DAY, "Visto há 2 anos atrás"],
     ["a future timestamp", -DAY, "Visto agora"],
@@ -126,19 +126,18 @@ describe("seenLabel", () => {
   });
 });
 
-describe("historyLabel and isInHistory", () => {
+describe("historyLabel", () => {
   const history: HistoryEntry[] = [
     { id: 3, timestamp: NOW - 2 * HOUR },
     { id: 5, timestamp: 0 },
     { id: 3, timestamp: NOW - 10 * DAY },
   ];
 
-  it.each<[string, number, string, boolean]>([
-    ["the first entry of a repeated id", 3, "Visto há 2 horas atrás", true],
-    ["an entry stamped 0, as the clock's own value", 5, "Visto agora", true],
-    ["a hymn without an entry", 4, "Visto agora", false],
-  ])("labels %s", (_name, id, label, member) => {
+  it.each<[string, number, string]>([
+    ["the first entry of a repeated id", 3, "Visto há 2 horas atrás"],
+    ["an entry stamped 0, as the clock's own value", 5, "Visto agora"],
+    ["a hymn without an entry", 4, "Visto agora"],
+  ])("labels %s", (_name, id, label) => {
     expect(historyLabel(history, id, NOW)).toBe(label);
-    expect(isInHistory(history, id)).toBe(member);
   });
 });

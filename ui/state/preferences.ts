@@ -3,7 +3,7 @@
 // this module stays pure; the shell passes the store's `loadStored` and `writeStored`.
 
 import { favoritesFromStored, type Favorites } from "./favorites";
-import { DEFAULT_HISTORY, loadHistory, type HistoryEntry } from "./history";
+import { DEFAULT_HISTORY, historyFromStored, type HistoryEntry } from "./history";
 
 /** The kept values as the shell holds them. A switch keeps the value as it was read. */
 export interface StoredValues {
@@ -34,8 +34,6 @@ export const STORED_KEYS: readonly StoredKey[] = Object.freeze(["favorites", "hi
 
 /** Reads one key with its default: the store's `loadStored`. */
 export type ReadStored = (key: string, defaultValue: unknown) => unknown;
-/** Writes one key in compact JSON: the store's `writeStored`. */
-export type WriteStored = (key: string, value: unknown) => void;
 
 /**
  * Whether a switch is on. The stored value is used unchecked: false, null, 0 and "" are off and
@@ -45,27 +43,39 @@ export function isSwitchOn(value: unknown): boolean {
   return Boolean(value);
 }
 
+/** How one kept value is read: its fallback, and how the value read becomes the one held. */
+export interface KeptKind<T> {
+  /** What `loadStored` gives when the store has no (readable) value under the key. */
+  readonly fallback: unknown;
+  /** The value held in memory from the value read: repaired or converted where it needs it. */
+  readonly fromStored: (value: unknown, now: () => number) => T;
+}
+
+/**
+ * Every kept value by key. The shell reads each through its kind when it starts, again whenever
+ * another window changes it, and again just before a change of its own is applied to it.
+ */
+export const KEPT: { readonly [K in StoredKey]: KeptKind<StoredValues[K]> } = Object.freeze({
+  favorites: { fallback: STORED_DEFAULTS.favorites, fromStored: favoritesFromStored },
+  history: { fallback: STORED_DEFAULTS.history, fromStored: historyFromStored },
+  searchReference: { fallback: STORED_DEFAULTS.searchReference, fromStored: (value: unknown) => value },
+  searchLyrics: { fallback: STORED_DEFAULTS.searchLyrics, fromStored: (value: unknown) => value },
+});
+
+/** The value held for `key` from what the store holds now. `now` stamps converted history ids. */
+export function loadKept<K extends StoredKey>(key: K, read: ReadStored, now: () => number): StoredValues[K] {
+  const kind: KeptKind<StoredValues[K]> = KEPT[key];
+  return kind.fromStored(read(key, kind.fallback), now);
+}
+
 /**
  * Reads the four values in the order "favorites", "history", "searchReference", "searchLyrics".
  * `now` stamps the history's bare ids as they are converted.
  */
 export function loadPreferences(read: ReadStored, now: () => number): StoredValues {
-  const favorites = favoritesFromStored(read("favorites", STORED_DEFAULTS.favorites));
-  const history = loadHistory(read, now);
-  const searchReference = read("searchReference", STORED_DEFAULTS.searchReference);
-  const searchLyrics = read("searchLyrics", STORED_DEFAULTS.searchLyrics);
+  const favorites = loadKept("favorites", read, now);
+  const history = loadKept("history", read, now);
+  const searchReference = loadKept("searchReference", read, now);
+  const searchLyrics = loadKept("searchLyrics", read, now);
   return { favorites, history, searchReference, searchLyrics };
-}
-
-/**
- * Writes all four values, in the order of {@link STORED_KEYS}; the shell does this once after its
- * first render, so defaults and converted or repaired values reach the store at once.
- */
-export function writePreferences(values: StoredValues, write: WriteStored): void {
-  for (const key of STORED_KEYS) write(key, values[key]);
-}
-
-/** Writes one value after a change of it; one user action changes at most one value. */
-export function writePreference<K extends StoredKey>(key: K, value: StoredValues[K], write: WriteStored): void {
-  write(key, value);
 }

@@ -2,7 +2,7 @@ import { useEffect } from "preact/hooks";
 import type { HymnRecord, Section } from "../catalogue";
 import { historyLabel, type HistoryEntry } from "../state";
 import { HymnRow } from "./HymnRow";
-import { MagnifyingGlass } from "./icons";
+import { MagnifyingGlass } from "../icons";
 import { navigationWidth, resizedListWidth } from "./layout";
 
 export interface HymnListPaneProps {

@@ -1,18 +1,21 @@
+import type { ComponentChildren } from "preact";
 import type { HymnRecord } from "../catalogue";
-import { Heart, Play } from "./icons";
+import { Heart, Play } from "../icons";
 
 export interface ReadingViewProps {
   hymn: HymnRecord;
   favorite: boolean;
   onToggleFavorite: () => void;
   onPresent: () => void;
+  /** A line for the user beside the present button, where nothing else stands. */
+  notice?: ComponentChildren;
 }
 
 /**
  * One hymn for reading: title and category beside the favourite button, the verses with the chorus
  * once inside the first verse's block, and the present button.
  */
-export function ReadingView({ hymn, favorite, onToggleFavorite, onPresent }: ReadingViewProps) {
+export function ReadingView({ hymn, favorite, onToggleFavorite, onPresent, notice }: ReadingViewProps) {
   return (
     <article class="hymn-detail">
       <header class="hymn-detail-header">
@@ -20,7 +23,13 @@ export function ReadingView({ hymn, favorite, onToggleFavorite, onPresent }: Rea
           <h1>{hymn.title}</h1>
           <p>{hymn.category}</p>
         </div>
-        <button type="button" class={favorite ? "detail-favorite active" : "detail-favorite"} onClick={onToggleFavorite}>
+        <button
+          type="button"
+          class={favorite ? "detail-favorite active" : "detail-favorite"}
+          aria-label="Favourite"
+          aria-pressed={favorite ? "true" : "false"}
+          onClick={onToggleFavorite}
+        >
           <Heart />
         </button>
       </header>
@@ -42,7 +51,7 @@ export function ReadingView({ hymn, favorite, onToggleFavorite, onPresent }: Rea
         ))}
       </div>
       <footer class="hymn-detail-footer">
-        <span />
+        {notice ?? <span />}
         <button type="button" class="present" onClick={onPresent}>
           <Play />
           {" Projectar"}
