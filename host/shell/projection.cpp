@@ -6,6 +6,7 @@
 
 #include "core/identity.hpp"
 #include "main_window.hpp"
+#include "page_recovery.hpp"
 #include "shell_state.hpp"
 
 namespace orvanel {
@@ -56,17 +57,6 @@ void on_audience_view_realized(GtkWidget* view, gpointer /*data*/) noexcept {
     const auto blank = adopt(gdk_cursor_new_for_display(display, GDK_BLANK_CURSOR));
     gdk_window_set_cursor(gtk_widget_get_window(view), blank.get());
     gdk_window_set_cursor(gtk_widget_get_window(gtk_widget_get_toplevel(view)), blank.get());
-}
-
-// The audience page holds nothing of its own: loading it again brings back the live slide, which
-// it asks for after every load.
-gboolean on_audience_process_ended(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
-                                   gpointer /*data*/) noexcept {
-    if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
-        g_debug("the audience page's web process ended; loading it again");
-        webkit_web_view_reload(view);
-    }
-    return FALSE;
 }
 
 void post(WebKitWebView* view, const std::string& detail_json) {
@@ -235,13 +225,15 @@ void projection::create_audience() {
                                                 GDK_LEAVE_NOTIFY_MASK);
     g_signal_connect(view, "event", G_CALLBACK(on_audience_pointer), nullptr);
     g_signal_connect_after(view, "realize", G_CALLBACK(on_audience_view_realized), nullptr);
-    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_audience_process_ended), nullptr);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     g_signal_connect(window, "destroy", G_CALLBACK(on_audience_destroyed), this);
 
     const std::string uri = std::string{app_origin} + "/" +
                             std::string{state_.context->main_window.page} + audience_query;
     webkit_web_view_load_uri(view, uri.c_str());
+    // The audience page holds nothing of its own: loaded again, it asks for the live slide. Nobody
+    // operates this window, so it never stops trying for a message that nobody would read.
+    recover_dead_pages(view, uri, after_repeated_deaths::reload);
     audience_ = window;
     audience_view_ = view;
 }
