@@ -1,5 +1,5 @@
 import type { JSX } from "preact";
-import { useLayoutEffect, useMemo, useReducer, useRef } from "preact/hooks";
+import { useLayoutEffect, useMemo, useReducer, useRef, useState } from "preact/hooks";
 import type { HymnRecord } from "../catalogue";
 import { OPENING_FADE, releaseWhenFinished } from "./motion";
 import { PresentationFoot } from "./PresentationFoot";
@@ -15,6 +15,11 @@ interface PresentationViewProps {
   size: number;
   setSize: (size: number) => void;
   close: () => void;
+  /** The hymns around this one in the service order, when it is in it. */
+  previousHymn?: HymnRecord | undefined;
+  nextHymn?: HymnRecord | undefined;
+  /** Makes `hymn` the one shown (and the one opened): stepping past an end of this one. */
+  onCross?: (hymn: HymnRecord) => void;
 }
 
 /**
@@ -22,10 +27,16 @@ interface PresentationViewProps {
  * place of the library window and creates it anew at each opening, so it always starts at slide 0;
  * its only state is the stage (the current slide and the one drawn).
  */
-export function PresentationView({ hymn, size, setSize, close }: PresentationViewProps): JSX.Element {
+export function PresentationView(props: PresentationViewProps): JSX.Element {
+  const { hymn, size, setSize, close, previousHymn, nextHymn, onCross } = props;
   const slides = useMemo(() => buildSlides(hymn), [hymn]);
   const [stage, dispatch] = useReducer(stageReducer, slides.length, (count) => openStage(hymn.id, count));
   const root = useRef<HTMLDivElement>(null);
+  // A step into another hymn plays the old hymn's slide out first: its lines stay at hand until
+  // the new hymn's slide is the one drawn.
+  const [drawn, setDrawn] = useState({ hymnId: hymn.id, slides });
+  if (stage.shown.hymnId === hymn.id && drawn.slides !== slides) setDrawn({ hymnId: hymn.id, slides });
+  const shownSlides = stage.shown.hymnId !== hymn.id && drawn.hymnId === stage.shown.hymnId ? drawn.slides : slides;
 
   useLayoutEffect(() => {
     const fade = root.current?.animate(OPENING_FADE.keyframes, OPENING_FADE.timing);
@@ -36,17 +47,42 @@ export function PresentationView({ hymn, size, setSize, close }: PresentationVie
     dispatch({ type: "hymn", hymnId: hymn.id, count: slides.length });
   }, [hymn.id, slides.length]);
 
+  const { index } = stage.current;
+  // Past the last slide of a hymn of the service order comes the first slide of the next hymn; before
+  // the first, the last slide of the hymn before.
+  const next = () => {
+    if (nextHymn && onCross && index >= slides.length - 1) {
+      dispatch({ type: "hymn", hymnId: nextHymn.id, count: buildSlides(nextHymn).length, index: 0 });
+      onCross(nextHymn);
+    } else {
+      dispatch({ type: "next" });
+    }
+  };
+  const previous = () => {
+    if (previousHymn && onCross && index <= 0) {
+      const count = buildSlides(previousHymn).length;
+      dispatch({ type: "hymn", hymnId: previousHymn.id, count, index: Math.max(0, count - 1) });
+      onCross(previousHymn);
+    } else {
+      dispatch({ type: "previous" });
+    }
+  };
+
   useWindowKeydown((event) => {
-    // Only the key value counts: a modifier held with an arrow still steps.
+    // Only the key value counts: a modifier held with an arrow still steps. Presenter remotes send
+    // PageDown and PageUp.
     switch (event.key) {
       case "Escape":
         close();
         break;
       case "ArrowLeft":
-        dispatch({ type: "previous" });
+      case "PageUp":
+        previous();
         break;
       case "ArrowRight":
-        dispatch({ type: "next" });
+      case "PageDown":
+      case " ":
+        next();
         break;
       default:
         return;
@@ -61,7 +97,7 @@ export function PresentationView({ hymn, size, setSize, close }: PresentationVie
       <div class="pbody">
         <SlideLyrics
           key={`${shown.hymnId}:${shown.index}`}
-          slide={slideAt(slides, shown.index)}
+          slide={slideAt(shownSlides, shown.index)}
           size={size}
           phase={phase}
           report={dispatch}
@@ -70,9 +106,11 @@ export function PresentationView({ hymn, size, setSize, close }: PresentationVie
       <PresentationFoot
         slides={slides}
         current={current.index}
-        previous={() => dispatch({ type: "previous" })}
-        next={() => dispatch({ type: "next" })}
-        go={(index) => dispatch({ type: "go", index })}
+        previous={previous}
+        next={next}
+        go={(to) => dispatch({ type: "go", index: to })}
+        hymnBefore={previousHymn !== undefined && onCross !== undefined}
+        hymnAfter={nextHymn !== undefined && onCross !== undefined}
       />
     </div>
   );

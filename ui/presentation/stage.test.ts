@@ -88,6 +88,13 @@ describe("another hymn under the view", () => {
     expect(stage).toMatchObject({ shown: { hymnId: 8, index: 0 }, phase: "entering" });
   });
 
+  it("enters another hymn at the slide named, as stepping back into the hymn before does", () => {
+    let stage = stageReducer(play(5, [entered]), { type: "hymn", hymnId: 8, count: 3, index: 2 });
+    expect(stage).toMatchObject({ count: 3, current: { hymnId: 8, index: 2 }, phase: "leaving" });
+    stage = stageReducer(stage, { type: "previous" });
+    expect(stage.current).toEqual({ hymnId: 8, index: 1 });
+  });
+
   it("counts slide 0 of another hymn as another slide", () => {
     const stage = stageReducer(play(5, [entered]), { type: "hymn", hymnId: 8, count: 1 });
     expect(brief(stage)).toBe("current 0, shown 0 leaving");

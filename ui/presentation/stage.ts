@@ -28,7 +28,7 @@ export type StageEvent =
   | { readonly type: "previous" }
   | { readonly type: "next" }
   | { readonly type: "go"; readonly index: number }
-  | { readonly type: "hymn"; readonly hymnId: number; readonly count: number }
+  | { readonly type: "hymn"; readonly hymnId: number; readonly count: number; readonly index?: number }
   | { readonly type: "left" }
   | { readonly type: "entered" };
 
@@ -63,7 +63,8 @@ function moveTo(stage: Stage, key: SlideKey): Stage {
 /**
  * The stage after `event`. Index steps clamp as the foot buttons do: previous to 0, next to
  * count − 1. With no slides at all next therefore goes to −1 and previous back to 0, both
- * showing the fallback slide. An animation end that does not match the phase is stale and ignored.
+ * showing the fallback slide. Another hymn under the view starts at slide 0, or at the slide the
+ * event names (the last one, when stepping back into the hymn before in the service order). An animation end that does not match the phase is stale and ignored.
  */
 export function stageReducer(stage: Stage, event: StageEvent): Stage {
   const { hymnId, index } = stage.current;
@@ -76,7 +77,7 @@ export function stageReducer(stage: Stage, event: StageEvent): Stage {
       return moveTo(stage, { hymnId, index: event.index });
     case "hymn":
       if (event.hymnId === hymnId) return stage;
-      return moveTo({ ...stage, count: event.count }, { hymnId: event.hymnId, index: 0 });
+      return moveTo({ ...stage, count: event.count }, { hymnId: event.hymnId, index: event.index ?? 0 });
     case "left":
       return stage.phase === "leaving" ? { ...stage, shown: stage.current, phase: "entering" } : stage;
     case "entered":

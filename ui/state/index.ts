@@ -23,3 +23,15 @@ export {
 export type { ReadStored, StoredKey, StoredValues, WriteStored } from "./preferences";
 export { loadStored, writeStored } from "./storage";
 export type { KeyValueStore } from "./storage";
+export {
+  DEFAULT_SERVICE,
+  isInService,
+  listedService,
+  moveByInService,
+  moveInService,
+  moveNextTo,
+  serviceFromStored,
+  serviceNeighbours,
+  toggleService,
+} from "./service";
+export type { Listed, ServiceOrder } from "./service";

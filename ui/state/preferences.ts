@@ -1,9 +1,10 @@
-// The four values the application keeps between runs, read once when the shell is created and
+// The values the application keeps between runs, read once when the shell is created and
 // written through after every change. Reading and writing go through functions passed in, so
 // this module stays pure; the shell passes the store's `loadStored` and `writeStored`.
 
 import { favoritesFromStored, type Favorites } from "./favorites";
 import { DEFAULT_HISTORY, loadHistory, type HistoryEntry } from "./history";
+import { DEFAULT_SERVICE, serviceFromStored, type ServiceOrder } from "./service";
 
 /** The kept values as the shell holds them. A switch keeps the value as it was read. */
 export interface StoredValues {
@@ -11,6 +12,7 @@ export interface StoredValues {
   readonly history: readonly HistoryEntry[];
   readonly searchReference: unknown;
   readonly searchLyrics: unknown;
+  readonly service: ServiceOrder;
 }
 
 /** The keys of the store, in the order they are read at start and written after the first render. */
@@ -22,15 +24,23 @@ export const STORED_DEFAULTS: {
   readonly history: readonly number[];
   readonly searchReference: boolean;
   readonly searchLyrics: boolean;
+  readonly service: ServiceOrder;
 } = Object.freeze({
   favorites: Object.freeze([1, 4]),
   history: DEFAULT_HISTORY,
   searchReference: true,
   searchLyrics: true,
+  service: DEFAULT_SERVICE,
 });
 
 /** The keys in their reading and writing order. */
-export const STORED_KEYS: readonly StoredKey[] = Object.freeze(["favorites", "history", "searchReference", "searchLyrics"]);
+export const STORED_KEYS: readonly StoredKey[] = Object.freeze([
+  "favorites",
+  "history",
+  "searchReference",
+  "searchLyrics",
+  "service",
+]);
 
 /** Reads one key with its default: the store's `loadStored`. */
 export type ReadStored = (key: string, defaultValue: unknown) => unknown;
@@ -46,7 +56,7 @@ export function isSwitchOn(value: unknown): boolean {
 }
 
 /**
- * Reads the four values in the order "favorites", "history", "searchReference", "searchLyrics".
+ * Reads the values in the order "favorites", "history", "searchReference", "searchLyrics", "service".
  * `now` stamps the history's bare ids as they are converted.
  */
 export function loadPreferences(read: ReadStored, now: () => number): StoredValues {
@@ -54,11 +64,12 @@ export function loadPreferences(read: ReadStored, now: () => number): StoredValu
   const history = loadHistory(read, now);
   const searchReference = read("searchReference", STORED_DEFAULTS.searchReference);
   const searchLyrics = read("searchLyrics", STORED_DEFAULTS.searchLyrics);
-  return { favorites, history, searchReference, searchLyrics };
+  const service = serviceFromStored(read("service", STORED_DEFAULTS.service));
+  return { favorites, history, searchReference, searchLyrics, service };
 }
 
 /**
- * Writes all four values, in the order of {@link STORED_KEYS}; the shell does this once after its
+ * Writes every kept value, in the order of {@link STORED_KEYS}; the shell does this once after its
  * first render, so defaults and converted or repaired values reach the store at once.
  */
 export function writePreferences(values: StoredValues, write: WriteStored): void {

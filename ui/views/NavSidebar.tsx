@@ -8,12 +8,16 @@ export interface NavSidebarProps {
   collapsed: boolean;
   /** How many entries the favourites list has, ids that name no hymn included. */
   favoriteCount: number;
+  /** How many hymns the service order lists. */
+  serviceCount: number;
   onSection: (section: Section) => void;
   onToggleCollapsed: () => void;
 }
 
 /** The teal column on the left: brand, collapse toggle, section buttons and the settings button. */
-export function NavSidebar({ section, collapsed, favoriteCount, onSection, onToggleCollapsed }: NavSidebarProps) {
+export function NavSidebar(props: NavSidebarProps) {
+  const { section, collapsed, favoriteCount, serviceCount, onSection, onToggleCollapsed } = props;
+  const counts: Partial<Record<Section, number>> = { favorites: favoriteCount, service: serviceCount };
   return (
     <aside class={collapsed ? "nav-sidebar collapsed" : "nav-sidebar"}>
       <div class="brand">
@@ -41,7 +45,7 @@ export function NavSidebar({ section, collapsed, favoriteCount, onSection, onTog
           <button type="button" key={id} class={section === id ? "active" : ""} onClick={() => onSection(id)}>
             <Icon />
             {label}
-            {id === "favorites" && favoriteCount > 0 && <em>{favoriteCount}</em>}
+            {(counts[id] ?? 0) > 0 && <em>{counts[id]}</em>}
           </button>
         ))}
       </nav>

@@ -17,6 +17,7 @@ import { columnTemplate } from "./layout";
 import { NavSidebar } from "./NavSidebar";
 import { ReadingView } from "./ReadingView";
 import { SettingsPage } from "./SettingsPage";
+import { useServiceOrder } from "./useServiceOrder";
 
 /** How often the history's time tags move on. */
 export const MINUTE_CLOCK_PERIOD_MS = 60_000;
@@ -56,11 +57,14 @@ export function Shell({ hymns }: ShellProps) {
   const [clock, setClock] = useState(Date.now);
   const [searchReference, setSearchReference] = useState(kept.searchReference);
   const [searchLyrics, setSearchLyrics] = useState(kept.searchLyrics);
+  const [service, setService] = useState(kept.service);
 
   useWriteThrough("favorites", favorites);
   useWriteThrough("history", history);
   useWriteThrough("searchReference", searchReference);
   useWriteThrough("searchLyrics", searchLyrics);
+  useWriteThrough("service", service);
+  const order = useServiceOrder(service, setService, hymns);
 
   // Started after the first write above, and kept running while the presentation is shown.
   useEffect(() => {
@@ -77,17 +81,22 @@ export function Shell({ hymns }: ShellProps) {
   const referenceOn = isSwitchOn(searchReference);
   const lyricsOn = isSwitchOn(searchLyrics);
   const visible = useMemo(
-    () => visibleHymns(section, query, favorites, history, { searchReference: referenceOn, searchLyrics: lyricsOn }),
-    [section, query, favorites, history, referenceOn, lyricsOn],
+    () => visibleHymns(section, query, favorites, history, { searchReference: referenceOn, searchLyrics: lyricsOn }, service),
+    [section, query, favorites, history, referenceOn, lyricsOn, service],
   );
 
   if (presenting && selectedHymn) {
+    // Stepping past either end of a hymn of the order opens its neighbour, as a press on its row would.
+    const { previous, next } = order.neighbours(selectedHymn.id);
     return (
       <PresentationView
         hymn={selectedHymn}
         size={presentationFontSize}
         setSize={setPresentationFontSize}
         close={closePresentation}
+        previousHymn={previous}
+        nextHymn={next}
+        onCross={openHymn}
       />
     );
   }
@@ -101,6 +110,7 @@ export function Shell({ hymns }: ShellProps) {
         section={section}
         collapsed={navCollapsed}
         favoriteCount={favoriteCount(favorites)}
+        serviceCount={order.listed.length}
         onSection={setSection}
         onToggleCollapsed={() => setNavCollapsed((collapsed) => !collapsed)}
       />
@@ -111,6 +121,7 @@ export function Shell({ hymns }: ShellProps) {
           visibleHymns={visible}
           selectedId={selectedHymn?.id}
           history={history}
+          service={order}
           clock={clock}
           navCollapsed={navCollapsed}
           resizing={resizing}
@@ -136,6 +147,8 @@ export function Shell({ hymns }: ShellProps) {
                 hymn={selectedHymn}
                 favorite={isFavorite(favorites, selectedHymn.id)}
                 onToggleFavorite={() => setFavorites((current) => toggleFavorite(current, selectedHymn.id))}
+                inService={order.includes(selectedHymn.id)}
+                onToggleService={() => order.toggle(selectedHymn.id)}
                 onPresent={() => setPresenting(true)}
               />
             )

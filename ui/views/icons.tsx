@@ -1,4 +1,4 @@
-// The thirteen pictures of the document, all on the icon set's 24-unit grid with its drawing
+// The pictures of the document, all on the icon set's 24-unit grid with its drawing
 // defaults (no fill, current colour, stroke 2, round caps and joins). Where the icon set draws the
 // picture we want it is used as it is, one import per icon so that only these reach the bundle;
 // the clock, the heart and the play triangle are drawn here because the set's versions differ
@@ -7,9 +7,12 @@ import type { JSX } from "preact";
 
 export {
   ArrowLeft,
+  ChevronDown,
   ChevronLeft,
   ChevronRight,
+  ChevronUp,
   Library as Books,
+  ListOrdered as NumberedList,
   Minus,
   PanelLeftClose as PanelClose,
   Plus,
