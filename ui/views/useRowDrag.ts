@@ -1,5 +1,5 @@
 import type { RefObject } from "preact";
-import { useCallback, useEffect, useRef, useState } from "preact/hooks";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import type { DropSide } from "./ServiceRow";
 
 /** How far the pointer must travel before a press on a row becomes a drag rather than a click. */
@@ -45,55 +45,62 @@ function swallowNextClick(): void {
 
 /**
  * Pointer dragging of the rows in `list`: a press on a row, a move past a few pixels, and a release
- * that calls `onDrop` with the row and its new neighbour. Like the resizer's, the window-wide
- * listeners exist only while a row is held.
+ * that calls `onDrop` with the row and its new neighbour. The window-wide listeners are added at
+ * the press itself, not after the next render, so that a quick click's release is never missed, and
+ * they go at the release, at a cancel, or when the list goes away.
  */
 export function useRowDrag(
   list: RefObject<HTMLElement>,
   onDrop: (id: number, anchor: number, side: DropSide) => void,
 ): { drag: RowDrag | undefined; press: (event: PointerEvent, id: number) => void } {
   const [drag, setDrag] = useState<RowDrag | undefined>(undefined);
-  // The listeners read the drag as it is now, not as it was at their last render.
+  // The listeners read the drag and the drop callback as they are now, not as they were at the press.
   const dragRef = useRef<RowDrag | undefined>(undefined);
-  const update = useCallback((next: RowDrag | undefined) => {
-    dragRef.current = next;
-    setDrag(next);
-  }, []);
-  const held = drag !== undefined;
+  const onDropRef = useRef(onDrop);
+  const stopRef = useRef<(() => void) | undefined>(undefined);
+  useLayoutEffect(() => {
+    onDropRef.current = onDrop;
+  });
+  useEffect(() => () => stopRef.current?.(), []);
 
   const press = useCallback(
     (event: PointerEvent, id: number) => {
       if (event.button !== 0) return;
+      stopRef.current?.();
+      const update = (next: RowDrag | undefined) => {
+        dragRef.current = next;
+        setDrag(next);
+      };
+      const stop = () => {
+        window.removeEventListener("pointermove", move);
+        window.removeEventListener("pointerup", release);
+        window.removeEventListener("pointercancel", stop);
+        stopRef.current = undefined;
+        update(undefined);
+      };
+      const move = (moved: PointerEvent) => {
+        const now = dragRef.current;
+        // A release that never reached this window (outside it, say) ends the drag without a drop.
+        if ((moved.buttons & 1) === 0) return stop();
+        if (!now || !list.current) return;
+        if (!now.moving && Math.abs(moved.clientY - now.startY) < DRAG_THRESHOLD_PX) return;
+        update({ ...now, moving: true, ...dropPlace(list.current, now.id, moved.clientY) });
+      };
+      const release = () => {
+        const ended = dragRef.current;
+        stop();
+        if (!ended?.moving) return;
+        swallowNextClick();
+        if (ended.anchor !== undefined) onDropRef.current(ended.id, ended.anchor, ended.side);
+      };
+      window.addEventListener("pointermove", move);
+      window.addEventListener("pointerup", release);
+      window.addEventListener("pointercancel", stop);
+      stopRef.current = stop;
       update({ id, startY: event.clientY, moving: false, anchor: undefined, side: "before" });
     },
-    [update],
+    [list],
   );
-
-  useEffect(() => {
-    if (!held) return;
-    const move = (event: PointerEvent) => {
-      const now = dragRef.current;
-      if (!now || !list.current) return;
-      if (!now.moving && Math.abs(event.clientY - now.startY) < DRAG_THRESHOLD_PX) return;
-      update({ ...now, moving: true, ...dropPlace(list.current, now.id, event.clientY) });
-    };
-    const release = () => {
-      const ended = dragRef.current;
-      update(undefined);
-      if (!ended?.moving) return;
-      swallowNextClick();
-      if (ended.anchor !== undefined) onDrop(ended.id, ended.anchor, ended.side);
-    };
-    const cancel = () => update(undefined);
-    window.addEventListener("pointermove", move);
-    window.addEventListener("pointerup", release);
-    window.addEventListener("pointercancel", cancel);
-    return () => {
-      window.removeEventListener("pointermove", move);
-      window.removeEventListener("pointerup", release);
-      window.removeEventListener("pointercancel", cancel);
-    };
-  }, [held, list, onDrop, update]);
 
   return { drag, press };
 }
