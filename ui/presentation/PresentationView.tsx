@@ -1,5 +1,5 @@
 import type { JSX } from "preact";
-import { useLayoutEffect, useMemo, useReducer, useRef, useState } from "preact/hooks";
+import { useLayoutEffect, useMemo, useReducer, useRef } from "preact/hooks";
 import type { HymnRecord } from "../catalogue";
 import { OPENING_FADE, releaseWhenFinished } from "./motion";
 import { PresentationFoot } from "./PresentationFoot";
@@ -32,11 +32,6 @@ export function PresentationView(props: PresentationViewProps): JSX.Element {
   const slides = useMemo(() => buildSlides(hymn), [hymn]);
   const [stage, dispatch] = useReducer(stageReducer, slides.length, (count) => openStage(hymn.id, count));
   const root = useRef<HTMLDivElement>(null);
-  // A step into another hymn plays the old hymn's slide out first: its lines stay at hand until
-  // the new hymn's slide is the one drawn.
-  const [drawn, setDrawn] = useState({ hymnId: hymn.id, slides });
-  if (stage.shown.hymnId === hymn.id && drawn.slides !== slides) setDrawn({ hymnId: hymn.id, slides });
-  const shownSlides = stage.shown.hymnId !== hymn.id && drawn.hymnId === stage.shown.hymnId ? drawn.slides : slides;
 
   useLayoutEffect(() => {
     const fade = root.current?.animate(OPENING_FADE.keyframes, OPENING_FADE.timing);
@@ -97,7 +92,7 @@ export function PresentationView(props: PresentationViewProps): JSX.Element {
       <div class="pbody">
         <SlideLyrics
           key={`${shown.hymnId}:${shown.index}`}
-          slide={slideAt(shownSlides, shown.index)}
+          slide={slideAt(slides, shown.index)}
           size={size}
           phase={phase}
           report={dispatch}
