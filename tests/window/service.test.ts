@@ -1,14 +1,20 @@
 // The service order in the real window: built in one run, there after a restart, and presented
-// from its first hymn to its last with the right arrow alone, and back with the left arrow.
+// from its first hymn to its last with the right arrow alone, and back with the left arrow. The
+// picture of the "Culto" section is kept in ORVANEL_SHOTS (by default /tmp/orvanel-shots) for a
+// person to compare with the other sections.
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
 import type { WebDriver } from "selenium-webdriver";
 import { afterEach, describe, expect, it } from "vitest";
 import { buildSlides } from "../../ui/presentation/slides";
 import { shippedHymn } from "../browser/presentation-page";
 import type { DrivenApp } from "../webdriver/driver";
 import { closeApp, openHymn, press, startLibrary, waitForView } from "../webdriver/library-page";
+import { settledPicture } from "./library-screen";
 import { useDesktopSession } from "./support/desktop-session";
 import { waitFor } from "./support/wait";
 
+const SHOTS = process.env.ORVANEL_SHOTS ?? "/tmp/orvanel-shots";
 const ORDER = [3, 2, 7];
 
 /** The count badge of "Culto", if shown. */
@@ -67,10 +73,13 @@ describe("the service order in the real window", () => {
       return slides.map((slide, index) => ({ id, index, lines: slide.lines, count: slides.length }));
     });
     await openHymn(driver, "3");
-    await press(driver, "button.present");
-    await settledSlide(driver, "hymn 3's first slide", walk[0]!);
     const [window] = await session.x11.waitForWindows(1);
     if (window === undefined) throw new Error("no window");
+    mkdirSync(SHOTS, { recursive: true });
+    await settledPicture(session, window, join(SHOTS, "service-section.png"));
+
+    await press(driver, "button.present");
+    await settledSlide(driver, "hymn 3's first slide", walk[0]!);
     await session.x11.focus(window);
 
     for (const step of walk.slice(1)) {
