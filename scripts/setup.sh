@@ -29,6 +29,9 @@ apt_packages=(
   # its computed dependencies. lintian is not needed: the package test runs it when installed.
   librsvg2-bin desktop-file-utils appstream dpkg-dev file
   webkit2gtk-driver chromium sqlite3 binutils-mingw-w64-x86-64 fonts-dejavu-core clang-tidy
+  # Two monitors without display hardware, one of them unplugged and plugged while the app runs
+  # (Xorg's dummy driver, switched with xrandr), and a small real window manager.
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox
 )
 
 # dpkg-query prints a status line for every package it knows and exits non-zero when some are

@@ -25,6 +25,9 @@ void activate(shell_state& state) {
     if (!state.web_context) {
         state.web_context = create_web_context(state);
     }
+    if (!state.projector) {
+        state.projector = std::make_unique<projection>(state);
+    }
     if (state.hooks.automation) {
         hold_for_automation(state);
         return;

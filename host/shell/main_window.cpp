@@ -6,6 +6,7 @@
 
 #include "core/identity.hpp"
 #include "navigation_policy.hpp"
+#include "projection.hpp"
 #include "shell_state.hpp"
 
 namespace orvanel {
@@ -65,8 +66,13 @@ void add_full_screen_action(GtkWidget* window) {
     g_action_map_add_action(G_ACTION_MAP(window), G_ACTION(action.get()));
 }
 
+}  // namespace
+
 WebKitWebView* create_web_view(shell_state& state, window_control control) {
     const auto content_manager = adopt(webkit_user_content_manager_new());
+    if (state.projector) {
+        state.projector->attach(content_manager.get());
+    }
     const auto& page_script = state.hooks.page_script;
     if (page_script) {
         const user_script_ptr script{
@@ -93,6 +99,8 @@ WebKitWebView* create_web_view(shell_state& state, window_control control) {
     }
     return view;
 }
+
+namespace {
 
 void apply_window_config(GtkWindow* window, const window_config& config) {
     gtk_window_set_role(window, std::string{config.label}.c_str());

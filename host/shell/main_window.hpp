@@ -19,6 +19,10 @@ inline constexpr std::string_view full_screen_action = "win.toggle-fullscreen";
 /// frame and state, the installed or the compiled-in icon, the full-screen action, and a web
 /// view on the process's web context showing the start page. The window is shown and takes the
 /// keyboard focus; GTK owns it and the application ends when the last one closes.
+/// A web view on the process's web context, with the test host's page script, the navigation
+/// policy and the host's message handler; not yet in a window, and not yet loading anything.
+WebKitWebView* create_web_view(shell_state& state, window_control control);
+
 WebKitWebView* open_main_window(shell_state& state, window_control control);
 
 }  // namespace orvanel

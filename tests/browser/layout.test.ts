@@ -1,6 +1,7 @@
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { useApp } from "./browser";
+import { installFakeHost } from "./fake-host";
 
 interface Measured {
   x: number;
@@ -69,6 +70,27 @@ const LIBRARY_BOXES: readonly { name: string; selector: string; box?: Partial<Re
   { name: "present icon", selector: ".present svg", box: { width: 14, height: 24 } },
 ];
 
+/** The operator view at 1440 × 900, hymn 1 on a 1920 × 1080 projector, its chorus (slide 1) live. */
+const OPERATOR_BOXES: readonly { name: string; selector: string; box?: Partial<Record<"x" | "y" | "width" | "height", number>>; style?: Record<string, string> }[] = [
+  { name: "view", selector: ".operator", box: { x: 0, y: 0, width: 1440, height: 900 }, style: { "background-color": rgb("#ffffff"), color: rgb("#19363c"), "padding-left": "42px" } },
+  { name: "header", selector: ".operator-header", box: { x: 42, width: 1356 }, style: { "border-bottom-color": rgb("#e7eeec") } },
+  { name: "hymn number", selector: ".operator-header p", style: { "font-size": "11px", color: rgb("#789093") } },
+  { name: "title", selector: ".operator-header h1", style: { "font-size": "32px", "font-weight": "600", color: rgb("#17363b") } },
+  { name: "size control", selector: ".operator-size", box: { height: 38 }, style: { "border-top-color": rgb("#dfe8e6"), "border-radius": "10px" } },
+  { name: "size button", selector: ".operator-size button", box: { width: 38, height: 36 }, style: { color: rgb("#789093") } },
+  { name: "black toggle", selector: ".operator-black", box: { height: 38 }, style: { "background-color": rgb("#ffffff"), color: rgb("#19363c"), "border-top-color": rgb("#dfe8e6") } },
+  { name: "end button", selector: ".operator-end", box: { height: 38 }, style: { "background-color": rgb("#065160"), color: rgb("#ffffff"), "border-radius": "8px", "font-size": "11px" } },
+  { name: "preview", selector: ".operator-preview", box: { x: 42, width: 480, height: 270 } },
+  { name: "preview stage", selector: ".operator-preview .audience-stage", box: { x: 42, width: 480, height: 270 }, style: { "background-color": rgb("#064d59") } },
+  { name: "preview lyrics", selector: ".operator-preview .lyrics", style: { "font-size": "38px", "font-weight": "1000", color: rgb("#ffffff") } },
+  { name: "next slide", selector: ".operator-next", box: { x: 42, width: 480 }, style: { "background-color": rgb("#f7faf9"), "border-top-color": rgb("#e7eeec") } },
+  { name: "slide cards", selector: ".operator-slides", box: { x: 554, width: 844 } },
+  { name: "live card", selector: ".operator-card.live", box: { height: 96 }, style: { "background-color": rgb("#e5f0ee"), "border-top-color": rgb("#065160"), "border-radius": "10px" } },
+  { name: "card label", selector: ".operator-card:not(.live) b", style: { "font-size": "11px", color: rgb("#789093") } },
+  { name: "chorus card", selector: ".operator-card.chorus:not(.live)", style: { "border-left-width": "2px", "border-left-color": rgb("#fbb040") } },
+  { name: "card line", selector: ".operator-card span", style: { "font-size": "13px", color: rgb("#234349"), "text-overflow": "ellipsis" } },
+];
+
 describe("geometry and colours", () => {
   const app = useApp();
 
@@ -84,6 +106,31 @@ describe("geometry and colours", () => {
       }
       expect(measured.style, name).toEqual(style);
     }
+  });
+
+  it("draws the operator view's key boxes at their sizes and colours, over the hidden library", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await page.locator("button.present").click();
+    await page.locator(".operator").waitFor();
+    await page.keyboard.press("ArrowRight");
+    // The preview is the projector's 1920 × 1080 stage at a quarter; the cards start after it and a 32 px gap.
+    for (const { name, selector, box = {}, style = {} } of OPERATOR_BOXES) {
+      const measured = await measure(page, selector, Object.keys(style));
+      for (const [edge, value] of Object.entries(box)) expect(measured[edge as keyof typeof box], `${name}: ${edge}`).toBeCloseTo(value, 0);
+      expect(measured.style, name).toEqual(style);
+    }
+    expect((await measure(page, ".hymn-sidebar", ["visibility"])).style.visibility).toBe("hidden");
+
+    await page.keyboard.press("b");
+    expect((await measure(page, ".operator-black", ["background-color", "color"])).style).toEqual({ "background-color": rgb("#000000"), color: rgb("#ffffff") });
+    expect((await measure(page, ".operator-preview .audience-stage", ["background-color"])).style["background-color"]).toBe(rgb("#000000"));
+
+    // Back in the library the projection's status sits above the settings button.
+    await page.keyboard.press("Escape");
+    const status = await measure(page, ".projection-status", ["background-color", "color"]);
+    const settings = await measure(page, ".aside-bottom > button", []);
+    expect(status).toMatchObject({ x: 20, width: 199, height: 45, style: { "background-color": rgb("#0b6874"), color: rgb("#ffffff") } });
+    expect(settings.y - (status.y + status.height)).toBe(6);
   });
 
   it("draws the settings page and its switches", async () => {

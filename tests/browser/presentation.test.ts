@@ -46,6 +46,7 @@ describe("keyboard", () => {
       ["a", "a", 2, false],
       ["ArrowUp", "ArrowUp", 2, false],
       ["ArrowDown", "ArrowDown", 2, false],
+      ["Home", "Home", 2, false],
       ["Enter", "Enter", 2, false],
       ["Tab", "Tab", 2, false],
       // What a presenter remote sends.

@@ -1,5 +1,5 @@
 import type { JSX } from "preact";
-import { useLayoutEffect, useMemo, useReducer, useRef } from "preact/hooks";
+import { useLayoutEffect, useMemo, useReducer, useRef, useState } from "preact/hooks";
 import type { HymnRecord } from "../catalogue";
 import { OPENING_FADE, releaseWhenFinished } from "./motion";
 import { PresentationFoot } from "./PresentationFoot";
@@ -20,17 +20,23 @@ interface PresentationViewProps {
   nextHymn?: HymnRecord | undefined;
   /** Makes `hymn` the one shown (and the one opened): stepping past an end of this one. */
   onCross?: (hymn: HymnRecord) => void;
+  /** The slide to open at; 0 unless the view takes over a hymn already projected elsewhere. */
+  initialIndex?: number;
+  /** Told of every change of the current slide, for whoever takes the hymn over afterwards. */
+  onIndex?: (index: number) => void;
 }
 
 /**
  * The whole-window projection of one hymn, one verse or chorus at a time. The shell draws it in
- * place of the library window and creates it anew at each opening, so it always starts at slide 0;
- * its only state is the stage (the current slide and the one drawn).
+ * place of the library window and creates it anew at each opening, at slide 0 (or where the
+ * projector left off when it was unplugged); its state is the stage (the current slide and the one
+ * drawn) and whether the stage is blacked out, which covers the whole view, bars and all.
  */
 export function PresentationView(props: PresentationViewProps): JSX.Element {
-  const { hymn, size, setSize, close, previousHymn, nextHymn, onCross } = props;
+  const { hymn, size, setSize, close, initialIndex = 0, onIndex, previousHymn, nextHymn, onCross } = props;
   const slides = useMemo(() => buildSlides(hymn), [hymn]);
-  const [stage, dispatch] = useReducer(stageReducer, slides.length, (count) => openStage(hymn.id, count));
+  const [stage, dispatch] = useReducer(stageReducer, slides.length, (count) => openStage(hymn.id, count, initialIndex));
+  const [black, setBlack] = useState(false);
   const root = useRef<HTMLDivElement>(null);
 
   useLayoutEffect(() => {
@@ -42,21 +48,23 @@ export function PresentationView(props: PresentationViewProps): JSX.Element {
     dispatch({ type: "hymn", hymnId: hymn.id, count: slides.length });
   }, [hymn.id, slides.length]);
 
-  const { index } = stage.current;
+  const currentIndex = stage.current.index;
+  useLayoutEffect(() => onIndex?.(currentIndex), [onIndex, currentIndex]);
+
   // Past the last slide of a hymn of the service order comes the first slide of the next hymn; before
   // the first, the last slide of the hymn before.
   const next = () => {
-    if (nextHymn && onCross && index >= slides.length - 1) {
-      dispatch({ type: "hymn", hymnId: nextHymn.id, count: buildSlides(nextHymn).length, index: 0 });
+    if (nextHymn && onCross && currentIndex >= slides.length - 1) {
+      dispatch({ type: "show", hymnId: nextHymn.id, count: buildSlides(nextHymn).length, index: 0 });
       onCross(nextHymn);
     } else {
       dispatch({ type: "next" });
     }
   };
   const previous = () => {
-    if (previousHymn && onCross && index <= 0) {
+    if (previousHymn && onCross && currentIndex <= 0) {
       const count = buildSlides(previousHymn).length;
-      dispatch({ type: "hymn", hymnId: previousHymn.id, count, index: Math.max(0, count - 1) });
+      dispatch({ type: "show", hymnId: previousHymn.id, count, index: Math.max(0, count - 1) });
       onCross(previousHymn);
     } else {
       dispatch({ type: "previous" });
@@ -65,7 +73,7 @@ export function PresentationView(props: PresentationViewProps): JSX.Element {
 
   useWindowKeydown((event) => {
     // Only the key value counts: a modifier held with an arrow still steps. Presenter remotes send
-    // PageDown and PageUp.
+    // PageDown and PageUp, and "." or "b" for their blank-screen button.
     switch (event.key) {
       case "Escape":
         close();
@@ -78,6 +86,11 @@ export function PresentationView(props: PresentationViewProps): JSX.Element {
       case "PageDown":
       case " ":
         next();
+        break;
+      case "b":
+      case "B":
+      case ".":
+        setBlack((on) => !on);
         break;
       default:
         return;
@@ -107,6 +120,7 @@ export function PresentationView(props: PresentationViewProps): JSX.Element {
         hymnBefore={previousHymn !== undefined && onCross !== undefined}
         hymnAfter={nextHymn !== undefined && onCross !== undefined}
       />
+      {black && <div class="presentation-black" />}
     </div>
   );
 }

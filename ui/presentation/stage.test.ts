@@ -88,13 +88,6 @@ describe("another hymn under the view", () => {
     expect(stage).toMatchObject({ shown: { hymnId: 8, index: 0 }, phase: "entering" });
   });
 
-  it("enters another hymn at the slide named, as stepping back into the hymn before does", () => {
-    let stage = stageReducer(play(5, [entered]), { type: "hymn", hymnId: 8, count: 3, index: 2 });
-    expect(stage).toMatchObject({ count: 3, current: { hymnId: 8, index: 2 }, phase: "leaving" });
-    stage = stageReducer(stage, { type: "previous" });
-    expect(stage.current).toEqual({ hymnId: 8, index: 1 });
-  });
-
   it("counts slide 0 of another hymn as another slide", () => {
     const stage = stageReducer(play(5, [entered]), { type: "hymn", hymnId: 8, count: 1 });
     expect(brief(stage)).toBe("current 0, shown 0 leaving");
@@ -103,6 +96,26 @@ describe("another hymn under the view", () => {
   it("ignores the same hymn", () => {
     const stage = play(5, [go(2), left, entered]);
     expect(stageReducer(stage, { type: "hymn", hymnId: HYMN, count: 5 })).toBe(stage);
+  });
+});
+
+describe("a slide named from outside", () => {
+  it("opens at the given slide, entering", () => {
+    expect(brief(openStage(HYMN, 5, 3))).toBe("current 3, shown 3 entering");
+  });
+
+  it.each<[string, StageEvent[], StageEvent, string]>([
+    ["leaves the shown slide, then enters the named one", [entered], { type: "show", hymnId: HYMN, index: 3, count: 5 }, "current 3, shown 0 leaving"],
+    ["naming the current slide starts nothing", [entered], { type: "show", hymnId: HYMN, index: 0, count: 5 }, "current 0, shown 0 still"],
+    ["a slide named during a leave waits for the leave", [entered, next], { type: "show", hymnId: HYMN, index: 4, count: 5 }, "current 4, shown 0 leaving"],
+  ])("%s", (_name, events, show, expected) => {
+    expect(brief(stageReducer(play(5, events), show))).toBe(expected);
+  });
+
+  it("takes another hymn's slide and count at once", () => {
+    const stage = stageReducer(play(5, [entered]), { type: "show", hymnId: 8, index: 2, count: 3 });
+    expect(stage).toMatchObject({ count: 3, current: { hymnId: 8, index: 2 }, phase: "leaving" });
+    expect(stageReducer(stage, next).current.index).toBe(2);
   });
 });
 

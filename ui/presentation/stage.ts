@@ -23,12 +23,16 @@ export interface Stage {
   readonly phase: SlidePhase;
 }
 
-/** The operations of the view, the hymn changing under it, and the ends of its animations. */
+/**
+ * The operations of the view, the hymn changing under it, a slide named from outside (what the
+ * operator made live), and the ends of its animations.
+ */
 export type StageEvent =
   | { readonly type: "previous" }
   | { readonly type: "next" }
   | { readonly type: "go"; readonly index: number }
-  | { readonly type: "hymn"; readonly hymnId: number; readonly count: number; readonly index?: number }
+  | { readonly type: "hymn"; readonly hymnId: number; readonly count: number }
+  | { readonly type: "show"; readonly hymnId: number; readonly index: number; readonly count: number }
   | { readonly type: "left" }
   | { readonly type: "entered" };
 
@@ -40,9 +44,9 @@ export function sameSlide(a: SlideKey, b: SlideKey): boolean {
   return a.hymnId === b.hymnId && a.index === b.index;
 }
 
-/** The stage of a view just opened on a hymn of `count` slides: slide 0, entering. */
-export function openStage(hymnId: number, count: number): Stage {
-  const first = { hymnId, index: 0 };
+/** The stage of a view just opened on a hymn of `count` slides: slide `index` (0 by default), entering. */
+export function openStage(hymnId: number, count: number, index = 0): Stage {
+  const first = { hymnId, index };
   return { count, current: first, shown: first, phase: "entering" };
 }
 
@@ -63,8 +67,7 @@ function moveTo(stage: Stage, key: SlideKey): Stage {
 /**
  * The stage after `event`. Index steps clamp as the foot buttons do: previous to 0, next to
  * count − 1. With no slides at all next therefore goes to −1 and previous back to 0, both
- * showing the fallback slide. Another hymn under the view starts at slide 0, or at the slide the
- * event names (the last one, when stepping back into the hymn before in the service order). An animation end that does not match the phase is stale and ignored.
+ * showing the fallback slide. An animation end that does not match the phase is stale and ignored.
  */
 export function stageReducer(stage: Stage, event: StageEvent): Stage {
   const { hymnId, index } = stage.current;
@@ -77,7 +80,9 @@ export function stageReducer(stage: Stage, event: StageEvent): Stage {
       return moveTo(stage, { hymnId, index: event.index });
     case "hymn":
       if (event.hymnId === hymnId) return stage;
-      return moveTo({ ...stage, count: event.count }, { hymnId: event.hymnId, index: event.index ?? 0 });
+      return moveTo({ ...stage, count: event.count }, { hymnId: event.hymnId, index: 0 });
+    case "show":
+      return moveTo({ ...stage, count: event.count }, { hymnId: event.hymnId, index: event.index });
     case "left":
       return stage.phase === "leaving" ? { ...stage, shown: stage.current, phase: "entering" } : stage;
     case "entered":

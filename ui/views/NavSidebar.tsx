@@ -1,3 +1,4 @@
+import type { ComponentChildren } from "preact";
 import logoUrl from "../assets/logo.png";
 import type { Section } from "../catalogue";
 import { Gear, PanelClose } from "./icons";
@@ -12,11 +13,13 @@ export interface NavSidebarProps {
   serviceCount: number;
   onSection: (section: Section) => void;
   onToggleCollapsed: () => void;
+  /** Shown above the settings button while something runs beside the library (the projector). */
+  status?: ComponentChildren;
 }
 
 /** The teal column on the left: brand, collapse toggle, section buttons and the settings button. */
 export function NavSidebar(props: NavSidebarProps) {
-  const { section, collapsed, favoriteCount, serviceCount, onSection, onToggleCollapsed } = props;
+  const { section, collapsed, favoriteCount, serviceCount, onSection, onToggleCollapsed, status } = props;
   const counts: Partial<Record<Section, number>> = { favorites: favoriteCount, service: serviceCount };
   return (
     <aside class={collapsed ? "nav-sidebar collapsed" : "nav-sidebar"}>
@@ -50,6 +53,7 @@ export function NavSidebar(props: NavSidebarProps) {
         ))}
       </nav>
       <div class="aside-bottom">
+        {status}
         <button type="button" class={section === "settings" ? "active" : ""} onClick={() => onSection("settings")}>
           <Gear />
           {" Settings"}

@@ -1,4 +1,6 @@
+import type { Monitor } from "../host/bridge";
 import { ArrowLeft } from "./icons";
+import { ProjectorRow } from "./ProjectorRow";
 import { SettingsRow } from "./SettingsRow";
 
 export interface SettingsPageProps {
@@ -7,10 +9,25 @@ export interface SettingsPageProps {
   setSearchReference: (on: boolean) => void;
   searchLyrics: boolean;
   setSearchLyrics: (on: boolean) => void;
+  monitors: readonly Monitor[];
+  projector: string | null;
+  setProjector: (name: string | null) => void;
 }
 
-/** The two search switches; a press only asks the shell, which draws the page again. */
-export function SettingsPage({ onBack, searchReference, setSearchReference, searchLyrics, setSearchLyrics }: SettingsPageProps) {
+/**
+ * The two search switches and the projector's monitor; a press only asks the shell, which draws
+ * the page again.
+ */
+export function SettingsPage({
+  onBack,
+  searchReference,
+  setSearchReference,
+  searchLyrics,
+  setSearchLyrics,
+  monitors,
+  projector,
+  setProjector,
+}: SettingsPageProps) {
   return (
     <article class="settings-page">
       <header class="settings-header">
@@ -35,6 +52,7 @@ export function SettingsPage({ onBack, searchReference, setSearchReference, sear
           checked={searchLyrics}
           onChange={setSearchLyrics}
         />
+        <ProjectorRow monitors={monitors} projector={projector} setProjector={setProjector} />
       </div>
     </article>
   );

@@ -1,6 +1,9 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useState } from "preact/hooks";
 import { visibleHymns, type HymnRecord, type Section } from "../catalogue";
 import { PresentationView } from "../presentation/PresentationView";
+import { OperatorView } from "../projection/OperatorView";
+import { ProjectionStatus } from "../projection/ProjectionStatus";
+import { useProjection } from "../projection/useProjection";
 import {
   favoriteCount,
   isFavorite,
@@ -49,7 +52,6 @@ export function Shell({ hymns }: ShellProps) {
   const [selectedHymn, setSelectedHymn] = useState<HymnRecord | undefined>(hymns[0]);
   const [favorites, setFavorites] = useState(kept.favorites);
   const [history, setHistory] = useState(kept.history);
-  const [presenting, setPresenting] = useState(false);
   const [presentationFontSize, setPresentationFontSize] = useState(INITIAL_PRESENTATION_FONT_SIZE);
   const [listWidth, setListWidth] = useState(INITIAL_LIST_WIDTH);
   const [resizing, setResizing] = useState(false);
@@ -58,6 +60,8 @@ export function Shell({ hymns }: ShellProps) {
   const [searchReference, setSearchReference] = useState(kept.searchReference);
   const [searchLyrics, setSearchLyrics] = useState(kept.searchLyrics);
   const [service, setService] = useState(kept.service);
+  // Whether a hymn is projected, in this window or on the projector, and on which slide.
+  const projection = useProjection(selectedHymn?.id, presentationFontSize);
 
   useWriteThrough("favorites", favorites);
   useWriteThrough("history", history);
@@ -72,7 +76,6 @@ export function Shell({ hymns }: ShellProps) {
     return () => clearInterval(timer);
   }, []);
 
-  const closePresentation = useCallback(() => setPresenting(false), []);
   const openHymn = useCallback((hymn: HymnRecord) => {
     setSelectedHymn(hymn);
     setHistory((current) => recordView(current, hymn.id, Date.now()));
@@ -85,25 +88,30 @@ export function Shell({ hymns }: ShellProps) {
     [section, query, favorites, history, referenceOn, lyricsOn, service],
   );
 
-  if (presenting && selectedHymn) {
-    // Stepping past either end of a hymn of the order opens its neighbour, as a press on its row would.
-    const { previous, next } = order.neighbours(selectedHymn.id);
+  // Stepping past either end of a hymn of the order opens its neighbour, as a press on its row would.
+  const around = selectedHymn ? order.neighbours(selectedHymn.id) : undefined;
+  if (projection.view === "window" && selectedHymn) {
     return (
       <PresentationView
         hymn={selectedHymn}
         size={presentationFontSize}
         setSize={setPresentationFontSize}
-        close={closePresentation}
-        previousHymn={previous}
-        nextHymn={next}
+        close={projection.end}
+        initialIndex={projection.index}
+        onIndex={projection.setIndex}
+        previousHymn={around?.previous}
+        nextHymn={around?.next}
         onCross={openHymn}
       />
     );
   }
 
+  // The operator view covers the library, which stays in the document (hidden) so that Escape
+  // finds it exactly as it was left, down to the list's scroll offset.
+  const operating = projection.view === "operator" && selectedHymn;
   return (
     <div
-      class={resizing ? "shell resizing-sidebar" : "shell"}
+      class={`${resizing ? "shell resizing-sidebar" : "shell"}${operating ? " operating" : ""}`}
       style={{ gridTemplateColumns: columnTemplate(navCollapsed, section !== "settings", listWidth) }}
     >
       <NavSidebar
@@ -113,6 +121,7 @@ export function Shell({ hymns }: ShellProps) {
         serviceCount={order.listed.length}
         onSection={setSection}
         onToggleCollapsed={() => setNavCollapsed((collapsed) => !collapsed)}
+        status={projection.audience && <ProjectionStatus onClose={projection.closeAudience} />}
       />
       {section !== "settings" && (
         <HymnListPane
@@ -140,6 +149,9 @@ export function Shell({ hymns }: ShellProps) {
               setSearchReference={setSearchReference}
               searchLyrics={lyricsOn}
               setSearchLyrics={setSearchLyrics}
+              monitors={projection.monitors}
+              projector={projection.kept}
+              setProjector={projection.choose}
             />
           ) : (
             selectedHymn && (
@@ -149,12 +161,31 @@ export function Shell({ hymns }: ShellProps) {
                 onToggleFavorite={() => setFavorites((current) => toggleFavorite(current, selectedHymn.id))}
                 inService={order.includes(selectedHymn.id)}
                 onToggleService={() => order.toggle(selectedHymn.id)}
-                onPresent={() => setPresenting(true)}
+                onPresent={projection.present}
               />
             )
           )}
         </section>
       </main>
+      {operating && (
+        <OperatorView
+          hymn={selectedHymn}
+          index={projection.index}
+          size={presentationFontSize}
+          black={projection.black}
+          projector={projection.audience}
+          setIndex={projection.setIndex}
+          setSize={setPresentationFontSize}
+          setBlack={projection.setBlack}
+          end={projection.end}
+          previousHymn={around?.previous}
+          nextHymn={around?.next}
+          onCross={(hymn, index) => {
+            openHymn(hymn);
+            projection.setIndex(index);
+          }}
+        />
+      )}
     </div>
   );
 }

@@ -16,6 +16,7 @@ import { startSessionBus } from "./session-bus";
 import { readStorage, storageFile } from "./storage";
 import { X11Display } from "./x11";
 import { startXvfb } from "./xvfb";
+import { DummyMonitors, startDummyXorg } from "./xorg";
 
 export interface SessionOptions {
   /**
@@ -25,9 +26,16 @@ export interface SessionOptions {
   bus?: boolean;
   /**
    * Whether a window manager runs (not by default: windows then sit at 0,0 with no frame). Only
-   * a window manager performs full-screen requests.
+   * a window manager performs full-screen requests. `true` is the tests' own minimal one
+   * (tests/window/xhelper.c); "openbox" is Debian's openbox with its default configuration, a
+   * small real desktop's window manager that frames, places and focuses windows.
    */
-  windowManager?: boolean;
+  windowManager?: boolean | "openbox";
+  /**
+   * The X server: Xvfb with one 1920 × 1080 screen (the default), or "two-monitors": Xorg's dummy
+   * driver with a laptop panel and a projector that the test can unplug and plug (see xorg.ts).
+   */
+  server?: "xvfb" | "two-monitors";
 }
 
 export interface LaunchOptions {
@@ -39,6 +47,8 @@ export class DesktopSession {
   readonly dataHome: string;
   readonly x11: X11Display;
   readonly screen: Screen;
+  /** The laptop's panel and the projector, in a "two-monitors" session. */
+  readonly monitors: DummyMonitors | undefined;
   private readonly processes: AppProcess[] = [];
 
   private constructor(
@@ -47,13 +57,15 @@ export class DesktopSession {
     readonly env: NodeJS.ProcessEnv,
     display: string,
     private readonly services: AppProcess[],
+    twoMonitors: boolean,
   ) {
     this.dataHome = join(root, "data");
     this.x11 = new X11Display(display, env);
     this.screen = new Screen(this.x11, root);
+    this.monitors = twoMonitors ? new DummyMonitors(this.x11) : undefined;
   }
 
-  static async start({ bus = true, windowManager = false }: SessionOptions = {}): Promise<DesktopSession> {
+  static async start({ bus = true, windowManager = false, server = "xvfb" }: SessionOptions = {}): Promise<DesktopSession> {
     const root = mkdtempSync(join(tmpdir(), "orvanel-window-"));
     const folders = {
       HOME: join(root, "home"),
@@ -80,9 +92,9 @@ export class DesktopSession {
 
     const services: AppProcess[] = [];
     try {
-      const xvfb = await startXvfb(env);
-      services.push(xvfb.process);
-      env.DISPLAY = xvfb.display;
+      const x = server === "two-monitors" ? await startDummyXorg(env, root) : await startXvfb(env);
+      services.push(x.process);
+      env.DISPLAY = x.display;
       if (bus) {
         const sessionBus = await startSessionBus(env);
         services.push(sessionBus.process);
@@ -90,8 +102,10 @@ export class DesktopSession {
       } else {
         env.DBUS_SESSION_BUS_ADDRESS = "unix:path=/nonexistent";
       }
-      const session = new DesktopSession(root, env, xvfb.display, services);
-      if (windowManager) services.push(await session.x11.startWindowManager());
+      const session = new DesktopSession(root, env, x.display, services, server === "two-monitors");
+      await session.monitors?.setUp();
+      if (windowManager === "openbox") services.push(await session.x11.startOpenbox());
+      else if (windowManager) services.push(await session.x11.startWindowManager());
       return session;
     } catch (error) {
       for (const service of services) service.kill("SIGTERM");

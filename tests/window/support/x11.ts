@@ -177,4 +177,34 @@ export class X11Display {
   startWindowManager(): Promise<AppProcess> {
     return startHelper("wm", this.env);
   }
+
+  /** Starts Debian's openbox and waits until it manages the screen. */
+  async startOpenbox(): Promise<AppProcess> {
+    const openbox = new AppProcess("openbox", spawn("openbox", ["--sm-disable"], { env: this.env, stdio: ["ignore", "pipe", "pipe"], detached: true }));
+    try {
+      await waitFor("openbox to manage the screen", async () => {
+        if (!openbox.running) throw new Error(openbox.describe());
+        const check = await this.run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"]).catch(() => "");
+        return /window id # 0x/.test(check) ? true : undefined;
+      }, { timeoutMs: 15_000, intervalMs: 50 });
+      return openbox;
+    } catch (error) {
+      openbox.kill();
+      throw error;
+    }
+  }
+
+  /** The visible windows of the app whose WM_WINDOW_ROLE is `role` ("main", "audience"). */
+  async windowsWithRole(role: string, pid?: number): Promise<string[]> {
+    const found: string[] = [];
+    for (const window of await this.windows(pid)) {
+      if ((await this.property(window, "WM_WINDOW_ROLE").catch(() => "")).endsWith(`"${role}"`)) found.push(window);
+    }
+    return found;
+  }
+
+  /** The window that has the keyboard focus, as xdotool names windows (decimal id). */
+  async focused(): Promise<string> {
+    return (await this.run("xdotool", ["getwindowfocus"])).trim();
+  }
 }

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace orvanel {
+
+// The messages between the page and the host about the projector: what a page may post to the
+// host's "orvanel" message handler, and the JSON of the replies and events the host sends back.
+// The page's messages arrive as JSON text; every field is checked here, so that the shell only
+// ever relays values it has rebuilt itself and never a page's text.
+
+/// What the audience sees: a slide of a hymn (or the idle screen when `hymn_id` is empty), at a
+/// lyric size, possibly covered in black.
+struct live_state {
+    std::optional<std::int64_t> hymn_id;
+    std::int64_t index = 0;
+    double size = 0;
+    bool black = false;
+
+    friend bool operator==(const live_state&, const live_state&) = default;
+};
+
+/// One monitor as a page sees it: GDK's logical geometry, its name, and whether the asking
+/// page's window is on it.
+struct monitor_info {
+    std::string name;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int scale = 1;
+    bool primary = false;
+    bool window = false;
+};
+
+struct monitors_request {};
+struct open_audience_request {
+    std::string monitor;
+};
+struct close_audience_request {};
+struct live_message {
+    live_state state;
+};
+struct audience_ready_request {};
+
+using host_message = std::variant<monitors_request, open_audience_request, close_audience_request,
+                                  live_message, audience_ready_request>;
+
+/// A message read from the page, or why it was refused.
+struct parsed_message {
+    std::optional<host_message> message;
+    std::string error;
+};
+
+/// Reads a page's message from its JSON text. Refused: anything but an object with a known
+/// string `type`, an open-audience without a monitor name, and a live state whose fields are
+/// missing or of the wrong kind (`hymnId` an integer or null, `index` an integer of at least 0,
+/// `size` a number above 0, `black` a boolean). Fields the message does not use are ignored.
+parsed_message parse_host_message(std::string_view json);
+
+/// `value` as a JSON string literal, quotes included.
+std::string json_string(std::string_view value);
+
+std::string live_state_json(const live_state& state);
+
+/// Replies, as the resolved value of the page's Promise.
+std::string monitors_reply(const std::vector<monitor_info>& monitors);
+std::string opened_reply(bool opened);
+std::string closed_reply();
+std::string ready_reply(const std::optional<live_state>& state);
+
+/// Events, as the `detail` of the page's "orvanel-host" event.
+std::string monitors_event(const std::vector<monitor_info>& monitors);
+std::string audience_closed_event();
+std::string live_event(const live_state& state);
+
+/// The script that hands `detail_json` to the page as an "orvanel-host" event.
+std::string host_event_script(std::string_view detail_json);
+
+}  // namespace orvanel

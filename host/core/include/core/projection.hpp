@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/host_message.hpp"
+
+namespace orvanel {
+
+/// Which page may steer the audience window, and the last thing it showed there. Pages are
+/// told apart by an id the shell gives them (a view's address, say).
+class live_relay {
+  public:
+    using page_id = std::uintptr_t;
+
+    /// The audience window opened (or moved) for `owner`. A new owner starts from nothing: the
+    /// last owner's slide is not the new one's.
+    void open(page_id owner);
+    /// The audience window went away; the next one starts from nothing.
+    void close() noexcept;
+    /// Takes `state` from `from`; false (and nothing kept) when `from` is not the owner.
+    bool accept(page_id from, const live_state& state);
+
+    [[nodiscard]] std::optional<page_id> owner() const noexcept { return owner_; }
+    [[nodiscard]] const std::optional<live_state>& last() const noexcept { return last_; }
+
+  private:
+    std::optional<page_id> owner_;
+    std::optional<live_state> last_;
+};
+
+/// What identifies a monitor to a person: GDK's model and manufacturer strings, either of which
+/// may be empty; and the name it was given when it was first seen, empty for a new one.
+struct monitor_identity {
+    std::string model;
+    std::string manufacturer;
+    std::string kept_name;
+};
+
+/// The names of `monitors`, in their order. A monitor keeps the name it was given while it stays
+/// connected; a new one is named after its model, else its manufacturer, else "Monitor N" (N its
+/// position from 1). A name already taken gets " (2)", " (3)"... so that two projectors of one
+/// model can still be told apart by name.
+std::vector<std::string> name_monitors(const std::vector<monitor_identity>& monitors);
+
+}  // namespace orvanel

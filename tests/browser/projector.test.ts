@@ -1,0 +1,387 @@
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { useApp } from "./browser";
+import { fakeHost, hostEvent, installFakeHost, lastLive, plug, PROJECTOR, sent, unplug } from "./fake-host";
+import { currentIndex, lyricSize, shippedHymn } from "./presentation-page";
+
+const app = useApp();
+
+const operator = (page: Page) => page.locator(".operator");
+/** The index of the card marked live; −1 when none is. */
+const liveCard = (page: Page) =>
+  page.locator(".operator-card").evaluateAll((cards) => cards.findIndex((card) => card.getAttribute("aria-current") === "true"));
+const blackToggle = (page: Page) => page.getByRole("button", { name: "Ecrã preto" });
+const previewLines = (page: Page) => page.locator(".operator-preview .lyrics p").allTextContents();
+const projectorSelect = (page: Page) => page.getByRole("combobox", { name: "Ecrã de projecção" });
+
+/** Opens the app with the fake host (laptop and projector) and projects the selected hymn. */
+async function operate(page?: Page): Promise<Page> {
+  page ??= await app().open({ initScript: installFakeHost });
+  await page.locator("button.present").click();
+  await operator(page).waitFor();
+  return page;
+}
+
+describe("the operator view", () => {
+  it("opens the audience on the projector and shows hymn 1 there, with the library's hymn in the head", async () => {
+    const page = await operate();
+    expect(await sent(page, "open-audience")).toEqual([{ type: "open-audience", monitor: "DUMMY1" }]);
+    await expect.poll(() => lastLive(page)).toEqual({ hymnId: 1, index: 0, size: 38, black: false });
+    expect(await page.locator(".operator-header p").textContent()).toBe("Hino 1");
+    expect(await page.locator(".operator-header h1").textContent()).toBe("Louvor da Criação");
+    // Not the single-window presentation, and the library is hidden under the view.
+    expect(await page.locator(".presentation").count()).toBe(0);
+    expect(await page.locator(".hymn-sidebar").isVisible()).toBe(false);
+  });
+
+  it("shows every slide as a card, labelled and with its first lines, and the next slide", async () => {
+    const page = await operate();
+    const hymn = shippedHymn(1);
+    const cards = await page.locator(".operator-card").evaluateAll((cards) =>
+      cards.map((card) => [...card.children].map((child) => child.textContent)),
+    );
+    expect(cards).toEqual([
+      ["Verso 1", ...hymn.verses[0]!.slice(0, 2)],
+      ["Coro", ...hymn.chorus.slice(0, 2)],
+      ["Verso 2", ...hymn.verses[1]!.slice(0, 2)],
+      ["Coro", ...hymn.chorus.slice(0, 2)],
+      ["Verso 3", ...hymn.verses[2]!.slice(0, 2)],
+    ]);
+    expect(await page.locator(".operator-next span").allTextContents()).toEqual(hymn.chorus);
+    await expect.poll(() => previewLines(page)).toEqual(hymn.verses[0]);
+  });
+
+  it("steps, jumps and blacks out from the keyboard, telling the audience each time", async () => {
+    const page = await operate();
+    // [key, live index after it, black after it]
+    const steps: [string, number, boolean][] = [
+      ["ArrowRight", 1, false],
+      ["PageDown", 2, false],
+      ["Space", 3, false],
+      ["ArrowLeft", 2, false],
+      ["PageUp", 1, false],
+      ["End", 4, false],
+      ["ArrowRight", 4, false],
+      ["b", 4, true],
+      // The live slide moves on under black; the audience stays black.
+      ["Home", 0, true],
+      ["PageUp", 0, true],
+      ["B", 0, false],
+      [".", 0, true],
+      ["Shift+Period", 0, true],
+      [".", 0, false],
+      ["Enter", 0, false],
+      ["a", 0, false],
+    ];
+    for (const [key, index, black] of steps) {
+      await page.keyboard.press(key);
+      await expect.poll(() => liveCard(page), { message: `live card after ${key}` }).toBe(index);
+      expect(await lastLive(page), key).toEqual({ hymnId: 1, index, size: 38, black });
+      expect(await blackToggle(page).getAttribute("aria-pressed"), key).toBe(String(black));
+    }
+  });
+
+  it("makes a clicked card live, changes the size in the presentation's steps, and toggles black by its button", async () => {
+    const page = await operate();
+    await page.locator(".operator-card").nth(3).click();
+    await expect.poll(() => lastLive(page)).toMatchObject({ index: 3 });
+    expect(await page.locator(".operator-card").nth(3).getAttribute("class")).toContain("live");
+    expect(await page.locator(".operator-next b").textContent()).toBe("Verso 3");
+
+    const larger = page.getByRole("button", { name: "Letra maior" });
+    for (let i = 0; i < 14; i++) await larger.click();
+    await expect.poll(() => lastLive(page)).toMatchObject({ size: 88 });
+    await page.getByRole("button", { name: "Letra mais pequena" }).click();
+    await expect.poll(() => lastLive(page)).toMatchObject({ size: 84 });
+    expect(await page.locator(".operator-preview .lyrics").evaluate((lyrics) => getComputedStyle(lyrics).fontSize)).toBe("84px");
+
+    // A keyboard step after a click on a card still steps (the card's own Space is not a click).
+    await page.keyboard.press("Space");
+    await expect.poll(() => lastLive(page)).toMatchObject({ index: 4 });
+
+    await blackToggle(page).click();
+    await expect.poll(() => lastLive(page)).toMatchObject({ index: 4, black: true });
+    expect(await page.locator(".operator-preview .audience-stage").getAttribute("class")).toBe("audience-stage black");
+    expect(await page.locator(".operator-preview .lyrics").count()).toBe(0);
+    await blackToggle(page).click();
+    await expect.poll(() => lastLive(page)).toMatchObject({ black: false });
+    await expect.poll(() => previewLines(page)).toEqual(shippedHymn(1).verses[2]);
+  });
+
+  it("previews the audience at the projector's size, scaled into its frame", async () => {
+    const page = await operate();
+    const stage = await page.locator(".operator-preview-stage").evaluate((element) => {
+      const { width, height } = element.getBoundingClientRect();
+      return { width, height, layoutWidth: (element as HTMLElement).offsetWidth, layoutHeight: (element as HTMLElement).offsetHeight };
+    });
+    // Drawn at 1920 × 1080 CSS pixels, shown at a quarter: 480 × 270.
+    expect(stage).toEqual({ width: 480, height: 270, layoutWidth: 1920, layoutHeight: 1080 });
+  });
+
+  it("ends the hymn with Escape: the library as it was left, the audience idle, the projection still on", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await page.locator("nav button", { hasText: "Histórico" }).click();
+    await page.locator("nav button", { hasText: "Hinos" }).click();
+    await page.getByPlaceholder("Pesquise por título ou número...").fill("a");
+    await page.locator(".hymn-sidebar-item").nth(20).click();
+    const list = page.locator(".hymn-sidebar-list");
+    await list.evaluate((element) => (element.scrollTop = 400));
+    const before = {
+      title: await page.locator(".hymn-detail-header h1").textContent(),
+      scroll: await list.evaluate((element) => element.scrollTop),
+    };
+    expect(before.scroll).toBeGreaterThan(0);
+
+    await operate(page);
+    await page.keyboard.press("ArrowRight");
+    await page.keyboard.press("Escape");
+    await expect.poll(() => operator(page).count()).toBe(0);
+
+    expect(await page.getByPlaceholder("Pesquise por título ou número...").inputValue()).toBe("a");
+    expect(await page.locator("nav button.active").textContent()).toContain("Hinos");
+    expect(await page.locator(".hymn-detail-header h1").textContent()).toBe(before.title);
+    expect(await list.evaluate((element) => element.scrollTop)).toBe(before.scroll);
+    await expect.poll(() => lastLive(page)).toMatchObject({ hymnId: null });
+    expect(await fakeHost(page)).toMatchObject({ audience: "DUMMY1" });
+
+    // Between hymns the library says so, and closes the audience window on request.
+    await expect(page.getByRole("status").textContent()).resolves.toContain("Projecção ligada");
+    await page.getByRole("button", { name: "Fechar projecção" }).click();
+    expect(await sent(page, "close-audience")).toHaveLength(1);
+    expect(await page.getByRole("status").count()).toBe(0);
+  });
+
+  it("projects the next hymn into the open audience window without opening it again", async () => {
+    const page = await operate();
+    await page.keyboard.press("End");
+    await page.keyboard.press("Escape");
+    await page.locator(".hymn-sidebar-item").nth(2).click();
+    await operate(page);
+    const id = shippedHymn(Number(await page.locator(".operator-header p").textContent().then((text) => text!.replace("Hino ", "")))).id;
+    await expect.poll(() => lastLive(page)).toEqual({ hymnId: id, index: 0, size: 38, black: false });
+    expect(await sent(page, "open-audience")).toHaveLength(1);
+  });
+
+  it("keeps the single-window presentation where there is no second monitor", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await unplug(page, "DUMMY1");
+    await page.locator("button.present").click();
+    await page.locator(".presentation").waitFor();
+    expect(await sent(page, "open-audience")).toEqual([]);
+    expect(await sent(page, "live")).toEqual([]);
+  });
+});
+
+describe("the projector unplugged and plugged in again", () => {
+  it("goes on in the window at the same slide and size, and back to the operator view on the projector's return", async () => {
+    const page = await operate();
+    await page.getByRole("button", { name: "Letra maior" }).click();
+    await page.keyboard.press("ArrowRight");
+    await page.keyboard.press("ArrowRight");
+    await expect.poll(() => lastLive(page)).toMatchObject({ index: 2, size: 42 });
+
+    await unplug(page, "DUMMY1");
+    await page.locator(".presentation").waitFor();
+    await expect.poll(() => currentIndex(page)).toBe(2);
+    expect(await lyricSize(page)).toBe(42);
+    // The presentation steps on by itself while the projector is away.
+    await page.keyboard.press("ArrowRight");
+    await expect.poll(() => currentIndex(page)).toBe(3);
+
+    await plug(page, PROJECTOR);
+    await operator(page).waitFor();
+    expect((await sent(page, "open-audience")).at(-1)).toEqual({ type: "open-audience", monitor: "DUMMY1" });
+    await expect.poll(() => liveCard(page)).toBe(3);
+    await expect.poll(() => lastLive(page)).toEqual({ hymnId: 1, index: 3, size: 42, black: false });
+  });
+
+  it("after an unplug between hymns, and at any time in the library, changes only the settings row", async () => {
+    const page = await operate();
+    await page.keyboard.press("Escape");
+    await unplug(page, "DUMMY1");
+    await expect.poll(() => page.getByRole("status").count()).toBe(0);
+    await plug(page, PROJECTOR);
+    await plug(page, { ...PROJECTOR, name: "HDMI-1", width: 1280, height: 720 });
+    expect(await page.locator(".operator, .presentation").count()).toBe(0);
+    expect(await sent(page, "open-audience")).toHaveLength(1);
+
+    await page.locator(".aside-bottom > button").click();
+    await expect
+      .poll(() => projectorSelect(page).locator("option").allTextContents())
+      .toEqual(["Automático", "DUMMY0 (1440 × 900)", "DUMMY1 (1920 × 1080)", "HDMI-1 (1280 × 720)"]);
+  });
+
+  it("does not come back to the operator view once the window presentation has ended", async () => {
+    const page = await operate();
+    await unplug(page, "DUMMY1");
+    await page.locator(".presentation").waitFor();
+    await page.keyboard.press("Escape");
+    await plug(page, PROJECTOR);
+    await hostEvent(page, { type: "monitors", monitors: (await fakeHost(page)).monitors });
+    expect(await page.locator(".operator, .presentation").count()).toBe(0);
+    expect(await sent(page, "open-audience")).toHaveLength(1);
+  });
+});
+
+describe("the settings row", () => {
+  it("lists Automático and each monitor, keeps a choice by name only when changed, and projects there", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await plug(page, { ...PROJECTOR, name: "HDMI-1", x: 3360, width: 1280, height: 720 });
+    await page.locator(".aside-bottom > button").click();
+    const select = projectorSelect(page);
+    expect(await select.inputValue()).toBe("");
+    expect(await app().stored(page)).not.toHaveProperty("projectorMonitor");
+
+    await select.selectOption({ label: "HDMI-1 (1280 × 720)" });
+    expect(await app().stored(page)).toMatchObject({ projectorMonitor: '"HDMI-1"' });
+    await page.locator(".settings-back").click();
+    await operate(page);
+    expect((await sent(page, "open-audience")).at(-1)).toEqual({ type: "open-audience", monitor: "HDMI-1" });
+  });
+
+  it("moves an open audience window when the choice changes", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await plug(page, { ...PROJECTOR, name: "HDMI-1", x: 3360, width: 1280, height: 720 });
+    await operate(page);
+    await page.keyboard.press("Escape");
+    await page.locator(".aside-bottom > button").click();
+    await projectorSelect(page).selectOption("HDMI-1");
+    await expect.poll(async () => (await sent(page, "open-audience")).map((message) => message.monitor)).toEqual(["DUMMY1", "HDMI-1"]);
+    await projectorSelect(page).selectOption("");
+    expect(await app().stored(page)).toMatchObject({ projectorMonitor: "null" });
+    await expect.poll(async () => (await sent(page, "open-audience")).length).toBe(3);
+  });
+
+  it("shows a kept monitor that is not connected, and projects on Automático meanwhile", async () => {
+    const page = await app().open({ initScript: installFakeHost, stored: { projectorMonitor: '"HDMI-2"' } });
+    await page.locator(".aside-bottom > button").click();
+    const select = projectorSelect(page);
+    await expect.poll(() => select.locator("option").allTextContents()).toEqual([
+      "Automático",
+      "DUMMY0 (1440 × 900)",
+      "DUMMY1 (1920 × 1080)",
+      "HDMI-2 (desligado)",
+    ]);
+    expect(await select.inputValue()).toBe("HDMI-2");
+    await page.locator(".settings-back").click();
+    await operate(page);
+    expect(await sent(page, "open-audience")).toEqual([{ type: "open-audience", monitor: "DUMMY1" }]);
+  });
+
+  it("without a host lists the one screen the page is on", async () => {
+    const page = await app().open();
+    await page.locator(".aside-bottom > button").click();
+    expect(await projectorSelect(page).locator("option").allTextContents()).toEqual(["Automático", "Ecrã 1 (1440 × 900)"]);
+  });
+});
+
+describe("the single-window presentation's remote keys", () => {
+  it("steps with PageDown, PageUp and Space, and blacks the stage out with B and '.'", async () => {
+    const page = await app().open();
+    await page.locator("button.present").click();
+    await page.locator(".presentation").waitFor();
+    const black = () => page.locator(".presentation-black").count();
+    const steps: [string, number, number][] = [
+      ["PageDown", 1, 0],
+      ["Space", 2, 0],
+      ["PageUp", 1, 0],
+      ["b", 1, 1],
+      ["ArrowRight", 2, 1],
+      ["B", 2, 0],
+      [".", 2, 1],
+      [".", 2, 0],
+    ];
+    for (const [key, index, blackLayers] of steps) {
+      await page.keyboard.press(key);
+      await expect.poll(() => currentIndex(page), { message: key }).toBe(index);
+      expect(await black(), key).toBe(blackLayers);
+    }
+    await page.keyboard.press("b");
+    const corner = await page.evaluate(() => getComputedStyle(document.elementFromPoint(5, 5)!).backgroundColor);
+    expect(corner).toBe("rgb(0, 0, 0)");
+    // Escape still closes from black.
+    await page.keyboard.press("Escape");
+    await expect.poll(() => page.locator(".presentation").count()).toBe(0);
+  });
+});
+
+describe("the audience page", () => {
+  async function openAudience(live?: unknown): Promise<Page> {
+    const page = await app().open({ initScript: installFakeHost });
+    // The library page has just written the store; the audience page must leave it as it finds it.
+    await page.evaluate(() => localStorage.clear());
+    if (live !== undefined) {
+      await page.evaluate((live) => {
+        const host = (window as unknown as { __host: { last: unknown } }).__host;
+        sessionStorage.setItem("fake-host", JSON.stringify({ ...host, audience: "DUMMY1", last: live }));
+      }, live);
+    }
+    await page.goto(`${app().server.origin}/?view=audience`);
+    await page.locator(".audience").waitFor();
+    return page;
+  }
+  const stageLines = (page: Page) => page.locator(".audience .lyrics p").allTextContents();
+  const background = (page: Page) => page.evaluate(() => getComputedStyle(document.elementFromPoint(10, 10)!).backgroundColor);
+
+  it("shows the idle screen until told otherwise: the logo on the teal ground, no pointer", async () => {
+    const page = await openAudience();
+    expect(await sent(page, "audience-ready")).toHaveLength(1);
+    await page.locator(".audience-logo").waitFor();
+    expect(await background(page)).toBe("rgb(6, 77, 89)");
+    expect(await page.evaluate(() => getComputedStyle(document.elementFromPoint(500, 400)!).cursor)).toBe("none");
+    // Nothing but the stage: no bars, buttons or indicators.
+    expect(await page.locator("button, .phead, .pfoot, .slide-indicators").count()).toBe(0);
+  });
+
+  it("follows the relayed state: a slide at its size, black, the next slide, idle again", async () => {
+    const page = await openAudience();
+    const hymn = shippedHymn(1);
+    const live = (state: object) => hostEvent(page, { type: "live", state: { hymnId: 1, index: 0, size: 38, black: false, ...state } });
+
+    await live({ index: 2, size: 50 });
+    await expect.poll(() => stageLines(page)).toEqual(hymn.verses[1]);
+    expect(await page.locator(".audience .lyrics").evaluate((lyrics) => getComputedStyle(lyrics).fontSize)).toBe("50px");
+    expect(await page.locator(".audience .pbody").evaluate((body) => body.getBoundingClientRect().height)).toBe(900);
+
+    await live({ index: 2, black: true });
+    await expect.poll(() => background(page)).toBe("rgb(0, 0, 0)");
+    expect(await page.locator(".audience .lyrics, .audience-logo").count()).toBe(0);
+    await live({ index: 3, black: true });
+    expect(await background(page)).toBe("rgb(0, 0, 0)");
+    await live({ index: 3 });
+    await expect.poll(() => stageLines(page)).toEqual(hymn.chorus);
+
+    await live({ hymnId: null, index: 0 });
+    await page.locator(".audience-logo").waitFor();
+    await live({ hymnId: null, index: 0, black: true });
+    await expect.poll(() => page.locator(".audience-logo").count()).toBe(0);
+    expect(await background(page)).toBe("rgb(0, 0, 0)");
+    // Not-a-state news is ignored.
+    await hostEvent(page, { type: "live", state: { hymnId: "1" } });
+    expect(await background(page)).toBe("rgb(0, 0, 0)");
+  });
+
+  it("moves between slides with the presentation's leave-then-enter", async () => {
+    const page = await openAudience({ hymnId: 1, index: 0, size: 38, black: false });
+    await expect.poll(() => stageLines(page)).toEqual(shippedHymn(1).verses[0]);
+    await page.evaluate(() => {
+      (window as unknown as { __animations: string[] }).__animations = [];
+      // eslint-disable-next-line @typescript-eslint/unbound-method -- called below with the element as `this`
+      const animate = Element.prototype.animate;
+      Element.prototype.animate = function (this: Element, keyframes, options) {
+        const frames = keyframes as Keyframe[];
+        (window as unknown as { __animations: string[] }).__animations.push(frames.at(-1)?.opacity === 0 ? "leave" : "enter");
+        return animate.call(this, keyframes, options);
+      };
+    });
+    await hostEvent(page, { type: "live", state: { hymnId: 1, index: 1, size: 38, black: false } });
+    await expect.poll(() => stageLines(page)).toEqual(shippedHymn(1).chorus);
+    expect(await page.evaluate(() => (window as unknown as { __animations: string[] }).__animations)).toEqual(["leave", "enter"]);
+  });
+
+  it("after a reload asks the host and shows the live slide, and never writes the store", async () => {
+    const page = await openAudience({ hymnId: 1, index: 4, size: 38, black: false });
+    await expect.poll(() => stageLines(page)).toEqual(shippedHymn(1).verses[2]);
+    expect(await app().stored(page)).toEqual({});
+  });
+});

@@ -1,0 +1,161 @@
+/**
+ * The host's side of the projector, on a display with a laptop panel and a projector (Xorg's dummy
+ * driver): what the "orvanel" message handler answers, where the audience window goes and what it
+ * never takes, and what happens when the projector is unplugged, plugged in again, or its page's
+ * web process dies. A page script stands in for the app's page and talks to the host as the app
+ * does, so these hold whatever the page draws.
+ */
+import { describe, expect, it } from "vitest";
+import { testHostPath } from "./support/app";
+import { type DesktopSession, useDesktopSession } from "./support/desktop-session";
+import { pageHelpers, type PageReports, usePageReports } from "./support/page-reports";
+import { pageScript } from "./support/page-script";
+import { processTree, waitUntilEnded } from "./support/proc";
+import type { AppProcess } from "./support/processes";
+import { waitFor } from "./support/wait";
+import { LAPTOP, PROJECTOR } from "./support/xorg";
+
+const LIVE = { hymnId: 131, index: 3, size: 46, black: false };
+
+/**
+ * In a main window: reports the monitor list, the answers to malformed messages, opens the
+ * audience window on the projector, makes a slide live, and reports every event from the host.
+ * In the audience window: reports what `audience-ready` answers after each load, and that it may
+ * not send a live slide itself.
+ */
+function hostScript(reportUrl: string): string {
+  return pageScript(`${pageHelpers(reportUrl)}
+  const host = window.webkit.messageHandlers.orvanel;
+  const answer = (message) => host.postMessage(message).then((value) => ({ value }), (error) => ({ error: String(error) }));
+  addEventListener("orvanel-host", (event) => report("event", event.detail));
+  (async () => {
+    if (new URLSearchParams(location.search).get("view") === "audience") {
+      report("ready", await answer({ type: "audience-ready" }));
+      report("audience-live", await answer({ type: "live", state: ${JSON.stringify(LIVE)} }));
+      return;
+    }
+    report("monitors", await answer({ type: "monitors" }));
+    const refused = [];
+    for (const message of ["open-audience", 7, null, [], {}, { type: "project" }, { type: "open-audience" },
+        { type: "live", state: { hymnId: "131", index: 0, size: 38, black: false } },
+        { type: "live", state: { hymnId: 131, index: -1, size: 38, black: false } },
+        { type: "audience-ready" }]) {
+      refused.push(await answer(message));
+    }
+    report("refused", refused);
+    report("unknown monitor", await answer({ type: "open-audience", monitor: "HDMI-9" }));
+    report("opened", await answer({ type: "open-audience", monitor: ${JSON.stringify(PROJECTOR.name)} }));
+    report("live", await answer({ type: "live", state: ${JSON.stringify(LIVE)} }));
+  })();
+`);
+}
+
+async function startHost(session: DesktopSession, reports: PageReports): Promise<AppProcess> {
+  const script = session.writeFile("host-script.js", hostScript(reports.url));
+  return session.launch(testHostPath, { env: { ORVANEL_TEST_USER_SCRIPT: script } });
+}
+
+/** Waits for the one visible window of `app` with that role. */
+async function windowWithRole(session: DesktopSession, app: AppProcess, role: string): Promise<string> {
+  return waitFor(`the ${role} window`, async () => {
+    if (!app.running) throw new Error(app.describe());
+    const [window] = await session.x11.windowsWithRole(role, app.pid);
+    return window;
+  }, { timeoutMs: 30_000 });
+}
+
+async function waitForNoRole(session: DesktopSession, app: AppProcess, role: string): Promise<void> {
+  await waitFor(`no ${role} window`, async () => ((await session.x11.windowsWithRole(role, app.pid)).length === 0 ? true : undefined));
+}
+
+describe("the projector's host side on two monitors", () => {
+  const desktop = useDesktopSession();
+  const pageReports = usePageReports();
+
+  it.each([
+    { windowManager: false as const, what: "with no window manager" },
+    { windowManager: "openbox" as const, what: "under openbox" },
+  ])("answers the page and puts the audience window over the whole projector, $what", async ({ windowManager }) => {
+    const session = await desktop({ server: "two-monitors", windowManager });
+    const reports = await pageReports();
+    const app = await startHost(session, reports);
+    const alive = () => (app.running ? undefined : app.describe());
+
+    const monitors = (await reports.next("monitors", { alive })).value as { value: { monitors: unknown[] } };
+    expect(monitors.value.monitors).toEqual([
+      { ...LAPTOP, scale: 1, primary: true, window: true },
+      { ...PROJECTOR, scale: 1, primary: false, window: false },
+    ]);
+    const refused = (await reports.next("refused", { alive })).value as { error?: string }[];
+    expect(refused.map((answer) => answer.error ?? "answered")).toEqual(refused.map(() => expect.stringMatching(/^Error: ./)));
+    expect((await reports.next("unknown monitor", { alive })).value).toEqual({ value: { opened: false } });
+    expect((await reports.next("opened", { alive })).value).toEqual({ value: { opened: true } });
+    expect((await reports.next("live", { alive })).value).toEqual({ value: null });
+
+    // The audience page gets the slide that was live before it loaded, and cannot steer itself.
+    expect((await reports.next("ready", { alive })).value).toEqual({ value: { state: LIVE } });
+    expect((await reports.next("audience-live", { alive })).value).toEqual({ error: expect.stringMatching(/^Error: /) });
+
+    const main = await windowWithRole(session, app, "main");
+    const audience = await windowWithRole(session, app, "audience");
+    await waitFor("the audience window to cover the projector", async () => {
+      const { x, y, width, height } = await session.x11.geometry(audience);
+      return x === PROJECTOR.x && y === PROJECTOR.y && width === PROJECTOR.width && height === PROJECTOR.height ? true : undefined;
+    }, { timeoutMs: 15_000, lastSeen: async () => JSON.stringify(await session.x11.geometry(audience)) });
+    const mainAt = await session.x11.geometry(main);
+    expect(mainAt.x + mainAt.width).toBeLessThanOrEqual(LAPTOP.width);
+
+    expect(await session.x11.property(audience, "_NET_WM_STATE")).toMatch(/_NET_WM_STATE_SKIP_TASKBAR/);
+    if (windowManager) expect(await session.x11.property(audience, "_NET_WM_STATE")).toMatch(/_NET_WM_STATE_FULLSCREEN/);
+    // Input hint off: a window manager never gives it the keyboard.
+    expect(await session.x11.property(audience, "WM_HINTS")).toMatch(/Client accepts input or input focus: False/);
+    expect(await session.x11.focused()).toBe(String(Number(main)));
+
+    // The last main window closing takes the audience window with it, and the process ends.
+    const tree = processTree(app.pid);
+    await session.x11.closeWindow(main);
+    expect(await app.waitForExit(30_000)).toEqual({ code: 0, signal: null });
+    await waitUntilEnded(tree, "the host and its web processes");
+  });
+
+  it("closes the audience window when the projector is unplugged, and tells the pages when it is back", async () => {
+    const session = await desktop({ server: "two-monitors" });
+    const monitors = session.monitors;
+    if (!monitors) throw new Error("no monitors");
+    const reports = await pageReports();
+    const app = await startHost(session, reports);
+    const alive = () => (app.running ? undefined : app.describe());
+    await reports.next("ready", { alive });
+    await windowWithRole(session, app, "audience");
+
+    await monitors.unplug();
+    expect((await reports.next("event", { alive })).value).toEqual({ type: "audience-closed" });
+    expect((await reports.next("event", { alive })).value).toEqual({ type: "monitors", monitors: [{ ...LAPTOP, scale: 1, primary: true, window: true }] });
+    await waitForNoRole(session, app, "audience");
+
+    await monitors.plug();
+    const back = (await reports.next("event", { alive })).value as { type: string; monitors: { name: string }[] };
+    expect(back.type).toBe("monitors");
+    expect(back.monitors.map((monitor) => monitor.name)).toEqual([LAPTOP.name, PROJECTOR.name]);
+    // Nothing reopens it but the page: the host only reports the monitor.
+    expect(await session.x11.windowsWithRole("audience", app.pid)).toEqual([]);
+    expect(app.running).toBe(true);
+  });
+
+  it("loads the audience page again when its web process dies, and the page gets the live slide again", async () => {
+    const session = await desktop({ server: "two-monitors" });
+    const reports = await pageReports();
+    const app = await startHost(session, reports);
+    const alive = () => (app.running ? undefined : app.describe());
+    await reports.next("ready", { alive });
+
+    // The audience's web process is the one started last.
+    const webProcesses = processTree(app.pid).filter((entry) => entry.name.startsWith("WebKitWebProces"));
+    const newest = webProcesses.reduce((a, b) => (Number(b.started) > Number(a.started) ? b : a));
+    expect(webProcesses.length).toBeGreaterThanOrEqual(2);
+    process.kill(newest.pid, "SIGKILL");
+
+    expect((await reports.next("ready", { alive })).value).toEqual({ value: { state: LIVE } });
+    expect(await session.x11.windowsWithRole("audience", app.pid)).toHaveLength(1);
+  });
+});

@@ -1,0 +1,126 @@
+/**
+ * A private X server with two monitors, for one test: Xorg with the dummy video driver, which
+ * (unlike Xvfb) has RandR outputs that can be switched on and off while the app runs, as a
+ * projector is plugged and unplugged. The laptop's panel is DUMMY0, 1440 × 900 at 0,0 (primary);
+ * the projector is DUMMY1, 1920 × 1080 at 1440,0. Xorg with this driver needs no display hardware,
+ * but it runs only as root.
+ */
+import { spawn } from "node:child_process";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import type { Readable } from "node:stream";
+import { AppProcess } from "./processes";
+import { waitFor } from "./wait";
+import type { Geometry, X11Display } from "./x11";
+
+export interface DummyMonitor extends Geometry {
+  name: string;
+}
+
+export const LAPTOP: DummyMonitor = { name: "DUMMY0", x: 0, y: 0, width: 1440, height: 900 };
+export const PROJECTOR: DummyMonitor = { name: "DUMMY1", x: 1440, y: 0, width: 1920, height: 1080 };
+
+// The virtual screen is wide enough for both side by side; the server shrinks the root to the
+// monitors that are on.
+const CONFIG = `Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual ${LAPTOP.width + PROJECTOR.width} ${Math.max(LAPTOP.height, PROJECTOR.height)}
+  EndSubSection
+EndSection
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+`;
+
+// The standard timings of the two modes (CVT), which the dummy driver does not list by itself.
+const MODES: Record<string, string[]> = {
+  "1440x900": ["106.50", "1440", "1528", "1672", "1904", "900", "903", "909", "934", "-hsync", "+vsync"],
+  "1920x1080": ["148.50", "1920", "2008", "2052", "2200", "1080", "1084", "1089", "1125", "+hsync", "+vsync"],
+};
+
+const mode = (monitor: DummyMonitor) => `${monitor.width}x${monitor.height}`;
+
+/** Starts Xorg with the dummy driver, its files under `folder`; both monitors are on. */
+export async function startDummyXorg(env: NodeJS.ProcessEnv, folder: string): Promise<{ process: AppProcess; display: string }> {
+  if (process.getuid?.() !== 0) throw new Error("Xorg with the dummy driver runs only as root");
+  const config = join(folder, "xorg-dummy.conf");
+  writeFileSync(config, CONFIG);
+  // As with Xvfb: -displayfd picks a free display and reports it once the server accepts
+  // connections; -noreset keeps it from resetting when its last client leaves. The server must not
+  // touch a virtual terminal of the machine it runs on.
+  const args = [
+    "-displayfd", "3", "-config", config, "-logfile", join(folder, "xorg.log"),
+    "-noreset", "-nolisten", "tcp", "-novtswitch", "-sharevts",
+  ];
+  const child = spawn("Xorg", args, { env, stdio: ["ignore", "ignore", "pipe", "pipe"], detached: true });
+  const xorg = new AppProcess("Xorg", child);
+  let written = "";
+  (child.stdio[3] as Readable).setEncoding("utf8").on("data", (chunk: string) => (written += chunk));
+  try {
+    const number = await waitFor("Xorg to report its display number", () => {
+      if (!xorg.running) throw new Error(`Xorg failed to start: ${xorg.describe()}`);
+      return /^(\d+)\n/.exec(written)?.[1];
+    }, { timeoutMs: 20_000, intervalMs: 20 });
+    return { process: xorg, display: `:${number}` };
+  } catch (error) {
+    xorg.kill();
+    throw error;
+  }
+}
+
+/** The two monitors of a dummy Xorg display, set up, plugged and unplugged with xrandr. */
+export class DummyMonitors {
+  constructor(private readonly x11: X11Display) {}
+
+  /** Gives the outputs their modes and turns both monitors on. */
+  async setUp(): Promise<void> {
+    for (const monitor of [LAPTOP, PROJECTOR]) {
+      await this.x11.run("xrandr", ["--newmode", mode(monitor), ...(MODES[mode(monitor)] ?? [])]);
+      await this.x11.run("xrandr", ["--addmode", monitor.name, mode(monitor)]);
+    }
+    await this.x11.run("xrandr", ["--output", LAPTOP.name, "--mode", mode(LAPTOP), "--pos", "0x0", "--primary"]);
+    await this.plug();
+  }
+
+  /** The monitors that are on, as xrandr reports them. */
+  async active(): Promise<DummyMonitor[]> {
+    const out = await this.x11.run("xrandr", ["--listactivemonitors"]);
+    return [...out.matchAll(/^\s*\d+: \S+ (\d+)\/\d+x(\d+)\/\d+\+(\d+)\+(\d+)\s+(\S+)$/gm)].map((m) => ({
+      name: m[5] ?? "",
+      width: Number(m[1]),
+      height: Number(m[2]),
+      x: Number(m[3]),
+      y: Number(m[4]),
+    }));
+  }
+
+  /** Plugs the projector in, to the right of the laptop's panel. */
+  async plug(): Promise<void> {
+    await this.x11.run("xrandr", ["--output", PROJECTOR.name, "--mode", mode(PROJECTOR), "--pos", `${PROJECTOR.x}x${PROJECTOR.y}`]);
+    await this.probe();
+  }
+
+  /** Unplugs the projector. */
+  async unplug(): Promise<void> {
+    await this.x11.run("xrandr", ["--output", PROJECTOR.name, "--off"]);
+    await this.probe();
+  }
+
+  // The dummy driver reports an output as connected only while it has a mode, and the server
+  // learns that only when a client next asks it to probe the outputs (xrandr does, before it
+  // changes anything). Until then clients that read the current state, as GDK does, see the
+  // projector as disconnected and leave it out of their monitors.
+  private async probe(): Promise<void> {
+    await this.x11.run("xrandr", ["--query"]);
+  }
+}
