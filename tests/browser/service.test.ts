@@ -2,6 +2,7 @@ import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { buildSlides } from "../../ui/presentation/slides";
 import { useApp } from "./browser";
+import { installFakeHost, lastLive } from "./fake-host";
 import { currentIndex, shippedHymn, shownLines } from "./presentation-page";
 
 const app = useApp();
@@ -327,5 +328,48 @@ describe("presenting through the order", () => {
     await expect.poll(() => currentIndex(page)).toBe(count(4) - 1);
     await page.keyboard.press("Escape");
     expect(await title(page)).toBe(shippedHymn(4).title);
+  });
+});
+
+describe("operating the projector through the order", () => {
+  const count = (id: number) => buildSlides(shippedHymn(id)).length;
+  const following = (page: Page) => page.locator(".operator-following");
+
+  it("names the next hymn of the order, and steps across hymns as the presentation does", async () => {
+    const page = await app().open({ initScript: installFakeHost, stored: { service: "[3, 1, 2]", history: "[]" } });
+    await sectionButton(page, "Culto").click();
+    await row(page, 3).click();
+    await page.locator("button.present").click();
+    await page.locator(".operator").waitFor();
+    expect(await following(page).textContent()).toBe(`A seguir: 1 ${shippedHymn(1).title}`);
+
+    // [key, hymn live after it, slide index, the next hymn named]
+    const steps: [string, number, number, number | null][] = [
+      ["End", 3, count(3) - 1, 1],
+      ["ArrowRight", 1, 0, 2],
+      ["ArrowLeft", 3, count(3) - 1, 1],
+      ["PageDown", 1, 0, 2],
+      ["PageUp", 3, count(3) - 1, 1],
+      ["Space", 1, 0, 2],
+      ["End", 1, count(1) - 1, 2],
+      ["ArrowRight", 2, 0, null],
+      // Home and End stay within the hymn.
+      ["Home", 2, 0, null],
+      ["End", 2, count(2) - 1, null],
+      ["ArrowRight", 2, count(2) - 1, null],
+    ];
+    for (const [key, id, index, next] of steps) {
+      await page.keyboard.press(key);
+      await expect.poll(() => lastLive(page), { message: `live after ${key}` }).toEqual({ hymnId: id, index, size: 38, black: false });
+      expect(await page.locator(".operator-header h1").textContent(), key).toBe(shippedHymn(id).title);
+      expect(await following(page).count(), key).toBe(next === null ? 0 : 1);
+      if (next !== null) expect(await following(page).textContent(), key).toBe(`A seguir: ${next} ${shippedHymn(next).title}`);
+    }
+
+    await page.keyboard.press("Escape");
+    await page.locator(".operator").waitFor({ state: "detached" });
+    expect(await title(page)).toBe(shippedHymn(2).title);
+    const history = JSON.parse((await app().stored(page)).history!) as { id: number }[];
+    expect(history.map((entry) => entry.id)).toEqual([2, 1, 3]);
   });
 });

@@ -80,9 +80,9 @@ export function OperatorView(props: OperatorViewProps) {
           <p>Hino {hymn.number}</p>
           <h1>{hymn.title}</h1>
           {nextHymn && (
-            <p class="operator-following">
+            <div class="operator-following">
               A seguir: <b>{nextHymn.number}</b> {nextHymn.title}
-            </p>
+            </div>
           )}
         </div>
         <div class="operator-controls">
