@@ -8,5 +8,5 @@ import { Shell } from "./views/Shell";
 // The audience window loads this same document with `?view=audience`: the stage alone.
 const audience = new URLSearchParams(location.search).get("view") === "audience";
 if (audience) document.documentElement.classList.add("audience-document");
-render(audience ? <AudienceView hymns={hymns} /> : <Shell hymns={hymns} />, document.getElementById("root")!);
+render(audience ? <AudienceView hymns={hymns} /> : <Shell />, document.getElementById("root")!);
 requestAnimationFrame(() => linkWebFonts());

@@ -113,8 +113,12 @@ describe("sections, favourites and history", () => {
     await expect.poll(() => writes(page)).toHaveLength(5);
     await rows(page).nth(1).click(); // hymn 2, which is not a favourite
     await expect.poll(() => writes(page)).toHaveLength(6); // the history
-    await page.locator(".detail-favorite").click();
+    // Found by its accessible name, which says its state as the heart's colour does.
+    const favourite = page.getByRole("button", { name: "Favourite", exact: true });
+    expect(await favourite.getAttribute("aria-pressed")).toBe("false");
+    await favourite.click();
     await expect.poll(() => page.locator(".detail-favorite").getAttribute("class")).toBe("detail-favorite active");
+    expect(await favourite.getAttribute("aria-pressed")).toBe("true");
     expect((await writes(page)).slice(6)).toEqual(["favorites"]);
     expect((await app().stored(page)).favorites).toBe("[1,4,2]");
     expect(await sectionButton(page, "Favoritos").locator("em").textContent()).toBe("3");
@@ -166,7 +170,7 @@ describe("sections, favourites and history", () => {
       ) as Record<string, string>;
     expect(await rowNumbers(page)).toEqual(["3", "7", "40", "120"]);
     expect(await labels()).toEqual({
-      "3": "Visto há 2 mêss atrás",
+      "3": "Visto há 2 meses atrás",
       "7": "Visto há 2 horas atrás",
       "40": "Visto há 5 minutos atrás",
       "120": "Visto agora",

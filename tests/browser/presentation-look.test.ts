@@ -145,9 +145,9 @@ describe("presentation look at 1440 × 900", () => {
       expect(icon.y - buttons[i]!.y).toBe(1);
     });
     expect(await page.locator(".controls button").evaluateAll((all) => all.map((b) => [b.textContent, b.getAttribute("title"), b.getAttribute("aria-label")]))).toEqual([
-      ["", null, null],
-      ["", null, null],
-      ["", null, null],
+      ["", null, "Smaller text"],
+      ["", null, "Larger text"],
+      ["", null, "Close presentation"],
     ]);
   });
 

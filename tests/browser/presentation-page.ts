@@ -46,13 +46,12 @@ export function lyricSize(page: Page): Promise<number> {
   return page.locator(".lyrics").evaluate((lyrics) => parseFloat(getComputedStyle(lyrics).fontSize));
 }
 
-/** The four buttons of the view by what they do (none carries a label). */
+/** The buttons of the view by their accessible names. */
 export function controls(page: Page) {
-  const head = page.locator(".phead .controls button");
   return {
-    smaller: head.nth(0),
-    larger: head.nth(1),
-    close: head.nth(2),
+    smaller: page.getByRole("button", { name: "Smaller text", exact: true }),
+    larger: page.getByRole("button", { name: "Larger text", exact: true }),
+    close: page.getByRole("button", { name: "Close presentation", exact: true }),
     previous: page.getByRole("button", { name: "Previous" }),
     next: page.getByRole("button", { name: "Next" }),
   };

@@ -133,14 +133,11 @@ describe("foot bar and slide indicators", () => {
     await expect.poll(() => currentIndex(page)).toBe(1);
   });
 
-  it.each([
-    ["one verse and a chorus", 75],
-    ["one verse, no chorus", 10],
-  ])("shows one slide for a hymn of %s, with both buttons disabled and the arrows inert", async (_name, id) => {
+  it("shows one slide for a hymn of one verse and no chorus, with both buttons disabled and the arrows inert", async () => {
     const page = await app().open();
-    await present(page, id);
+    await present(page, 10);
     const { previous, next } = controls(page);
-    await expect.poll(() => shownLines(page)).toEqual([...shippedHymn(id).verses[0]!]);
+    await expect.poll(() => shownLines(page)).toEqual([...shippedHymn(10).verses[0]!]);
 
     expect(await page.locator(".slide-indicators button").count()).toBe(1);
     expect(await currentIndex(page)).toBe(0);
@@ -149,7 +146,28 @@ describe("foot bar and slide indicators", () => {
     await page.keyboard.press("ArrowRight");
     await page.keyboard.press("ArrowLeft");
     expect(await currentIndex(page)).toBe(0);
-    expect(await shownLines(page)).toEqual([...shippedHymn(id).verses[0]!]);
+    expect(await shownLines(page)).toEqual([...shippedHymn(10).verses[0]!]);
+  });
+
+  it("shows the verse and then the chorus of a hymn of one verse and a chorus", async () => {
+    const page = await app().open();
+    await present(page, 75);
+    const hymn = shippedHymn(75);
+    const { previous, next } = controls(page);
+    const dots = page.locator(".slide-indicators button");
+    expect(await dots.evaluateAll((all) => all.map((dot) => dot.getAttribute("aria-label")))).toEqual([
+      "Go to verse 1",
+      "Go to chorus after verse 1",
+    ]);
+    await expect.poll(() => shownLines(page)).toEqual([...hymn.verses[0]!]);
+    expect([await previous.isDisabled(), await next.isDisabled()]).toEqual([true, false]);
+
+    await page.keyboard.press("ArrowRight");
+    await expect.poll(() => shownLines(page)).toEqual([...hymn.chorus]);
+    expect(await page.locator(".lyrics.presentation-chorus").count()).toBe(1);
+    expect([await previous.isDisabled(), await next.isDisabled()]).toEqual([false, true]);
+    await page.keyboard.press("ArrowRight");
+    expect(await currentIndex(page)).toBe(1);
   });
 
   it("gives a verse with no lines its indicator and an empty slide that counts in the stepping", async () => {

@@ -246,6 +246,37 @@ describe("emptying", () => {
   });
 });
 
+describe("two windows of one store", () => {
+  it("show the same order at every moment, each change applied to the other's", async () => {
+    const a = await app().open({ stored: { service: "[1, 2]" } });
+    const b = await a.context().newPage();
+    await b.goto(a.url());
+    await expect.poll(() => badge(b).textContent()).toBe("2");
+    await sectionButton(a, "Culto").click();
+    await sectionButton(b, "Culto").click();
+
+    // A adds a hymn, B sees it and moves it first, A sees that.
+    await openHymn(a, 5);
+    await a.getByRole("button", { name: "Adicionar ao culto" }).click();
+    await expect.poll(() => badge(b).textContent()).toBe("3");
+    await expect.poll(() => serviceRows(b)).toEqual(["1.1", "2.2", "3.5"]);
+    await serviceItem(b, 5).getByRole("button", { name: "Subir" }).click();
+    await serviceItem(b, 5).getByRole("button", { name: "Subir" }).click();
+    await sectionButton(a, "Culto").click();
+    await expect.poll(() => serviceRows(a)).toEqual(["1.5", "2.1", "3.2"]);
+    expect(await a.getByRole("button", { name: "Retirar do culto" }).count()).toBe(1);
+
+    // A empties; B's change after it ends A's undo, and both keep B's change.
+    await a.getByRole("button", { name: "Esvaziar" }).click();
+    await expect.poll(() => serviceRows(b)).toEqual([]);
+    await openHymn(b, 9);
+    await b.getByRole("button", { name: "Adicionar ao culto" }).click();
+    await expect.poll(() => serviceRows(a)).toEqual(["1.9"]);
+    expect(await a.getByRole("button", { name: "Desfazer" }).count()).toBe(0);
+    expect(await stored(a)).toBe("[9]");
+  });
+});
+
 describe("presenting through the order", () => {
   /** The lines of slide `index` of hymn `id` (the last slide for −1). */
   function linesOf(id: number, index: number): readonly string[] {

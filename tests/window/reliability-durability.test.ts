@@ -304,6 +304,11 @@ describe("two launches", () => {
     expect({ favorites: stored.get("favorites"), history: stored.get("history") }, "the store after both windows closed").toEqual(last);
     // Each window saw the other's last write in the one store before it wrote its own.
     turns.slice(1).forEach((turn, i) => expect(turn.before, `turn ${i + 2}`).toEqual(turns[i]?.wrote));
+    // And built its own on it: every toggle and every view of both windows is there. The first
+    // window took hymns 3, 5 and 7, the second 4, 6 and 8, in turn, from [1,4] and [1,3,5].
+    expect(JSON.parse(stored.get("favorites") ?? "null"), "every toggle of both windows").toEqual([1, 3, 5, 6, 7, 8]);
+    const viewed = (JSON.parse(stored.get("history") ?? "[]") as { id: number }[]).map((entry) => entry.id);
+    expect(viewed, "every view of both windows, newest first").toEqual([8, 7, 6, 5, 4, 3, 1]);
   });
 
   it.each(trials())("without a session bus, keep the second process out of the data folder; the first's writes are kept (trial %i)", async (trial) => {

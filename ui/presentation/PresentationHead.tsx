@@ -10,7 +10,7 @@ interface PresentationHeadProps {
 
 /**
  * The head bar: the logo, then the lyric size controls and the close button. The buttons are bare
- * pictures, with no text or label, as on a projector nobody reads them.
+ * pictures on screen, as on a projector nobody reads them; a screen reader gets their names.
  */
 export function PresentationHead({ size, setSize, close }: PresentationHeadProps) {
   return (
@@ -19,14 +19,14 @@ export function PresentationHead({ size, setSize, close }: PresentationHeadProps
         <img src={logoUrl} alt="" />
       </div>
       <div class="controls">
-        <button type="button" onClick={() => setSize(smallerSize(size))}>
+        <button type="button" aria-label="Smaller text" onClick={() => setSize(smallerSize(size))}>
           <Minus />
         </button>
         <span>Aa</span>
-        <button type="button" onClick={() => setSize(largerSize(size))}>
+        <button type="button" aria-label="Larger text" onClick={() => setSize(largerSize(size))}>
           <Plus />
         </button>
-        <button type="button" onClick={close}>
+        <button type="button" aria-label="Close presentation" onClick={close}>
           <Cross />
         </button>
       </div>

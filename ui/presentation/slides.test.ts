@@ -15,7 +15,7 @@ describe("buildSlides", () => {
       { verses: [["a", "b"], ["c"], ["d"]], chorus: CHORUS },
       ["v1:a|b", "c1:Aleluia|Amém", "v2:c", "c2:Aleluia|Amém", "v3:d"],
     ],
-    ["one verse with a chorus: the chorus is never shown", { verses: [["a"]], chorus: CHORUS }, ["v1:a"]],
+    ["one verse with a chorus: the verse, then the chorus", { verses: [["a"]], chorus: CHORUS }, ["v1:a", "c1:Aleluia|Amém"]],
     ["one verse, no chorus", { verses: [["a"]], chorus: [] }, ["v1:a"]],
     ["an empty chorus gives verse slides only", { verses: [["a"], ["b"], ["c"]], chorus: [] }, ["v1:a", "v2:b", "v3:c"]],
     [

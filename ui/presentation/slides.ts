@@ -17,16 +17,17 @@ export interface Slide {
 export const FALLBACK_SLIDE: Slide = Object.freeze({ type: "verse", number: 1, lines: Object.freeze([]) });
 
 /**
- * The slides of `hymn`: verse 1, chorus, verse 2, chorus, …, last verse. The chorus is never sung
- * after the last verse, so a one-verse hymn never shows it; a hymn with no chorus lines shows
- * verses only. A verse without lines still gets its (empty) slide.
+ * The slides of `hymn`: verse 1, chorus, verse 2, chorus, …, last verse. The chorus is not sung
+ * after the last verse, except in a one-verse hymn, which shows its verse and then its chorus, so
+ * that the chorus can be projected at all. A hymn with no chorus lines shows verses only. A verse
+ * without lines still gets its (empty) slide.
  */
 export function buildSlides(hymn: Pick<HymnRecord, "verses" | "chorus">): readonly Slide[] {
   const { verses, chorus } = hymn;
   const slides: Slide[] = [];
   verses.forEach((lines, i) => {
     slides.push({ type: "verse", number: i + 1, lines });
-    if (chorus.length > 0 && i < verses.length - 1) slides.push({ type: "chorus", number: i + 1, lines: chorus });
+    if (chorus.length > 0 && (i < verses.length - 1 || verses.length === 1)) slides.push({ type: "chorus", number: i + 1, lines: chorus });
   });
   return slides;
 }

@@ -64,27 +64,28 @@ export function isInHistory(history: readonly HistoryEntry[], id: number): boole
   return history.some((entry) => entry.id === id);
 }
 
-const LABEL_UNITS: ReadonlyArray<readonly [word: string, seconds: number]> = [
-  ["ano", 31_536_000],
-  ["mês", 2_592_000],
-  ["semana", 604_800],
-  ["dia", 86_400],
-  ["hora", 3_600],
-  ["minuto", 60],
+/** Each unit with its singular, its plural and its length in seconds, largest first. */
+const LABEL_UNITS: ReadonlyArray<readonly [one: string, many: string, seconds: number]> = [
+  ["ano", "anos", 31_536_000],
+  ["mês", "meses", 2_592_000],
+  ["semana", "semanas", 604_800],
+  ["dia", "dias", 86_400],
+  ["hora", "horas", 3_600],
+  ["minuto", "minutos", 60],
 ];
 
 /**
  * How long ago `timestamp` was, against the clock value `now`: "Visto agora" under a minute
  * (a future timestamp included), else "Visto há {count} {unit} atrás" in the largest unit that
- * fits, rounded down. The plural only appends "s", for every unit, so two months read "mêss".
+ * fits, rounded down, the unit in the singular for a count of 1 ("Visto há 2 meses atrás").
  */
 export function seenLabel(timestamp: number, now: number): string {
   const age = Math.max(0, Math.floor((now - timestamp) / 1000));
-  const unit = LABEL_UNITS.find(([, seconds]) => seconds <= age);
+  const unit = LABEL_UNITS.find(([, , seconds]) => seconds <= age);
   if (unit === undefined) return "Visto agora";
-  const [word, seconds] = unit;
+  const [one, many, seconds] = unit;
   const count = Math.floor(age / seconds);
-  return `Visto há ${count} ${word}${count === 1 ? "" : "s"} atrás`;
+  return `Visto há ${count} ${count === 1 ? one : many} atrás`;
 }
 
 /**

@@ -13,15 +13,17 @@ export {
 } from "./history";
 export type { HistoryEntry } from "./history";
 export {
+  KEPT,
   STORED_DEFAULTS,
   STORED_KEYS,
   isSwitchOn,
+  loadKept,
   loadPreferences,
   writePreference,
   writePreferences,
 } from "./preferences";
-export type { ReadStored, StoredKey, StoredValues, WriteStored } from "./preferences";
-export { loadStored, writeStored } from "./storage";
+export type { KeptKind, ReadStored, StoredKey, StoredValues, WriteStored } from "./preferences";
+export { loadStored, onStoreFailure, storeKeepsNothing, watchStored, writeStored } from "./storage";
 export type { KeyValueStore } from "./storage";
 export {
   DEFAULT_SERVICE,

@@ -3,7 +3,7 @@
 // this module stays pure; the shell passes the store's `loadStored` and `writeStored`.
 
 import { favoritesFromStored, type Favorites } from "./favorites";
-import { DEFAULT_HISTORY, loadHistory, type HistoryEntry } from "./history";
+import { DEFAULT_HISTORY, historyFromStored, type HistoryEntry } from "./history";
 import { DEFAULT_SERVICE, serviceFromStored, type ServiceOrder } from "./service";
 
 /** The kept values as the shell holds them. A switch keeps the value as it was read. */
@@ -55,16 +55,42 @@ export function isSwitchOn(value: unknown): boolean {
   return Boolean(value);
 }
 
+/** How one kept value is read: its fallback, and how the value read becomes the one held. */
+export interface KeptKind<T> {
+  /** What `loadStored` gives when the store has no (readable) value under the key. */
+  readonly fallback: unknown;
+  /** The value held in memory from the value read: repaired or converted where it needs it. */
+  readonly fromStored: (value: unknown, now: () => number) => T;
+}
+
+/**
+ * Every kept value by key. The shell reads each through its kind when it starts, again whenever
+ * another window changes it, and again just before a change of its own is applied to it.
+ */
+export const KEPT: { readonly [K in StoredKey]: KeptKind<StoredValues[K]> } = Object.freeze({
+  favorites: { fallback: STORED_DEFAULTS.favorites, fromStored: favoritesFromStored },
+  history: { fallback: STORED_DEFAULTS.history, fromStored: historyFromStored },
+  searchReference: { fallback: STORED_DEFAULTS.searchReference, fromStored: (value: unknown) => value },
+  searchLyrics: { fallback: STORED_DEFAULTS.searchLyrics, fromStored: (value: unknown) => value },
+  service: { fallback: STORED_DEFAULTS.service, fromStored: serviceFromStored },
+});
+
+/** The value held for `key` from what the store holds now. `now` stamps converted history ids. */
+export function loadKept<K extends StoredKey>(key: K, read: ReadStored, now: () => number): StoredValues[K] {
+  const kind: KeptKind<StoredValues[K]> = KEPT[key];
+  return kind.fromStored(read(key, kind.fallback), now);
+}
+
 /**
  * Reads the values in the order "favorites", "history", "searchReference", "searchLyrics", "service".
  * `now` stamps the history's bare ids as they are converted.
  */
 export function loadPreferences(read: ReadStored, now: () => number): StoredValues {
-  const favorites = favoritesFromStored(read("favorites", STORED_DEFAULTS.favorites));
-  const history = loadHistory(read, now);
-  const searchReference = read("searchReference", STORED_DEFAULTS.searchReference);
-  const searchLyrics = read("searchLyrics", STORED_DEFAULTS.searchLyrics);
-  const service = serviceFromStored(read("service", STORED_DEFAULTS.service));
+  const favorites = loadKept("favorites", read, now);
+  const history = loadKept("history", read, now);
+  const searchReference = loadKept("searchReference", read, now);
+  const searchLyrics = loadKept("searchLyrics", read, now);
+  const service = loadKept("service", read, now);
   return { favorites, history, searchReference, searchLyrics, service };
 }
 

@@ -13,6 +13,24 @@ type StoreSource = () => KeyValueStore | undefined;
 const webViewStore: StoreSource = () => globalThis.localStorage;
 let storeSource: StoreSource = webViewStore;
 
+declare global {
+  /**
+   * Set by the host, before the document's own script runs, when it found at start that the web
+   * view's data folder cannot be written: the store then works for the run and keeps nothing.
+   */
+  var orvanelStoreUnwritable: boolean | undefined;
+}
+
+/** Whether this run has seen that the store keeps nothing: a read or a write that threw. */
+let failed = false;
+const troubleListeners = new Set<() => void>();
+
+function noteFailure(): void {
+  if (failed) return;
+  failed = true;
+  for (const listener of [...troubleListeners]) listener();
+}
+
 /**
  * Makes every later read and write go to the store that `source` gives, for tests. The source is
  * called at each access, inside the same guard as the web view's own, so a test can stand in a
@@ -21,22 +39,28 @@ let storeSource: StoreSource = webViewStore;
  */
 export function replaceStore(source: StoreSource): void {
   storeSource = source;
+  failed = false;
 }
 
 /** Goes back to the web view's own store after {@link replaceStore}. */
 export function restoreWebViewStore(): void {
   storeSource = webViewStore;
+  failed = false;
 }
 
 /**
  * The value stored under `key`, parsed as JSON, whatever its type; `defaultValue` when the key is
- * absent, its text is empty or not JSON, or the store cannot be read. Nothing is shown or logged.
+ * absent, its text is empty or not JSON, or the store cannot be read. A store that cannot be read
+ * (or is not there at all) will not keep anything either, which {@link storeKeepsNothing} then says.
  */
 export function loadStored(key: string, defaultValue: unknown): unknown {
   let text: string | null | undefined;
   try {
-    text = storeSource()?.getItem(key);
+    const store = storeSource();
+    if (store === undefined) noteFailure();
+    text = store?.getItem(key);
   } catch {
+    noteFailure();
     return defaultValue;
   }
   if (text === null || text === undefined || text === "") return defaultValue;
@@ -49,13 +73,56 @@ export function loadStored(key: string, defaultValue: unknown): unknown {
 
 /**
  * Writes `value` under `key` in compact JSON. A write the store refuses (no room, store disabled)
- * is dropped: the value in memory stays authoritative, the application keeps working for this
- * run, and the next change of the value tries again. There is nothing useful to tell the user.
+ * is dropped: the value in memory stays authoritative and the application keeps working for this
+ * run, and the refusal is noted for {@link storeKeepsNothing}, so that the user is told once.
  */
 export function writeStored(key: string, value: unknown): void {
   try {
-    storeSource()?.setItem(key, JSON.stringify(value));
+    const store = storeSource();
+    if (store === undefined) noteFailure();
+    store?.setItem(key, JSON.stringify(value));
   } catch {
-    // Dropped on purpose; see above.
+    noteFailure();
   }
+}
+
+/**
+ * Whether the changes of this run will not be kept: the host found the data folder unwritable at
+ * start, or the store refused a read or a write. Once true it stays true for the run.
+ */
+export function storeKeepsNothing(): boolean {
+  let hostSaysSo = false;
+  try {
+    hostSaysSo = globalThis.orvanelStoreUnwritable === true;
+  } catch {
+    // A global that throws when read says nothing.
+  }
+  return hostSaysSo || failed;
+}
+
+/** Calls `listener` when the store first refuses a read or a write; returns the unsubscription. */
+export function onStoreFailure(listener: () => void): () => void {
+  troubleListeners.add(listener);
+  return () => troubleListeners.delete(listener);
+}
+
+/**
+ * Calls `listener` with the key whenever another window of the app changes the store (`null` when
+ * it was cleared), as the web view's `storage` event tells it; returns the unsubscription. The
+ * event never comes for this window's own writes.
+ */
+export function watchStored(listener: (key: string | null) => void): () => void {
+  const onStorage = (event: StorageEvent) => listener(event.key);
+  try {
+    globalThis.addEventListener("storage", onStorage);
+  } catch {
+    return () => undefined;
+  }
+  return () => {
+    try {
+      globalThis.removeEventListener("storage", onStorage);
+    } catch {
+      // Nothing was listening.
+    }
+  };
 }

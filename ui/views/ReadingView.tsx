@@ -1,3 +1,4 @@
+import type { ComponentChildren } from "preact";
 import type { HymnRecord } from "../catalogue";
 import { Heart, NumberedList, Play } from "./icons";
 
@@ -9,13 +10,15 @@ export interface ReadingViewProps {
   inService: boolean;
   onToggleService: () => void;
   onPresent: () => void;
+  /** A line for the user beside the present button, where nothing else stands. */
+  notice?: ComponentChildren;
 }
 
 /**
  * One hymn for reading: title and category beside the service and favourite buttons, the verses
  * with the chorus once inside the first verse's block, and the present button.
  */
-export function ReadingView({ hymn, favorite, onToggleFavorite, inService, onToggleService, onPresent }: ReadingViewProps) {
+export function ReadingView({ hymn, favorite, onToggleFavorite, inService, onToggleService, onPresent, notice }: ReadingViewProps) {
   return (
     <article class="hymn-detail">
       <header class="hymn-detail-header">
@@ -32,7 +35,13 @@ export function ReadingView({ hymn, favorite, onToggleFavorite, inService, onTog
           >
             <NumberedList />
           </button>
-          <button type="button" class={favorite ? "detail-favorite active" : "detail-favorite"} onClick={onToggleFavorite}>
+          <button
+            type="button"
+            class={favorite ? "detail-favorite active" : "detail-favorite"}
+            aria-label="Favourite"
+            aria-pressed={favorite ? "true" : "false"}
+            onClick={onToggleFavorite}
+          >
             <Heart />
           </button>
         </div>
@@ -55,7 +64,7 @@ export function ReadingView({ hymn, favorite, onToggleFavorite, inService, onTog
         ))}
       </div>
       <footer class="hymn-detail-footer">
-        <span />
+        {notice ?? <span />}
         <button type="button" class="present" onClick={onPresent}>
           <Play />
           {" Projectar"}

@@ -1,5 +1,5 @@
-import { useCallback, useEffect, useLayoutEffect, useMemo, useState } from "preact/hooks";
-import { visibleHymns, type HymnRecord, type Section } from "../catalogue";
+import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
+import { hymns, visibleHymns, type HymnRecord, type Section } from "../catalogue";
 import { PresentationView } from "../presentation/PresentationView";
 import { OperatorView } from "../projection/OperatorView";
 import { ProjectionStatus } from "../projection/ProjectionStatus";
@@ -10,16 +10,18 @@ import {
   isSwitchOn,
   loadPreferences,
   loadStored,
+  onStoreFailure,
+  storeKeepsNothing,
   recordView,
   toggleFavorite,
-  writeStored,
-  type StoredKey,
 } from "../state";
 import { HymnListPane } from "./HymnListPane";
 import { columnTemplate } from "./layout";
 import { NavSidebar } from "./NavSidebar";
 import { ReadingView } from "./ReadingView";
 import { SettingsPage } from "./SettingsPage";
+import { StoreNotice } from "./StoreNotice";
+import { useKept } from "./useKept";
 import { useServiceOrder } from "./useServiceOrder";
 
 /** How often the history's time tags move on. */
@@ -29,46 +31,38 @@ export const INITIAL_PRESENTATION_FONT_SIZE = 38;
 /** The hymn list pane's width at every start. */
 export const INITIAL_LIST_WIDTH = 260;
 
-export interface ShellProps {
-  /** Every hymn record, in corpus order; the first one is selected at start. */
-  hymns: readonly HymnRecord[];
-}
-
 /**
- * Writes one kept value after the render that shows it: at the first render (so the defaults and
- * repaired values reach the store at once, in the order the hooks are called), then after each
- * change. A layout effect runs in the same task as the event that changed the value, so no later
- * event (a closed window) can come between the change and its write.
+ * The root view and the one owner of the application's state. It lists the catalogue's hymn
+ * records and selects the first of them at start: one collection for both.
  */
-function useWriteThrough(key: StoredKey, value: unknown): void {
-  useLayoutEffect(() => writeStored(key, value), [key, value]);
-}
-
-/** The root view and the one owner of the application's state. */
-export function Shell({ hymns }: ShellProps) {
+export function Shell() {
   const [kept] = useState(() => loadPreferences(loadStored, Date.now));
   const [section, setSection] = useState<Section>("library");
   const [query, setQuery] = useState("");
   const [selectedHymn, setSelectedHymn] = useState<HymnRecord | undefined>(hymns[0]);
-  const [favorites, setFavorites] = useState(kept.favorites);
-  const [history, setHistory] = useState(kept.history);
   const [presentationFontSize, setPresentationFontSize] = useState(INITIAL_PRESENTATION_FONT_SIZE);
   const [listWidth, setListWidth] = useState(INITIAL_LIST_WIDTH);
   const [resizing, setResizing] = useState(false);
   const [navCollapsed, setNavCollapsed] = useState(false);
   const [clock, setClock] = useState(Date.now);
-  const [searchReference, setSearchReference] = useState(kept.searchReference);
-  const [searchLyrics, setSearchLyrics] = useState(kept.searchLyrics);
-  const [service, setService] = useState(kept.service);
   // Whether a hymn is projected, in this window or on the projector, and on which slide.
   const projection = useProjection(selectedHymn?.id, presentationFontSize);
+  // Written after the first render in this order; see useKept.
+  const [favorites, changeFavorites] = useKept("favorites", kept.favorites);
+  const [history, changeHistory] = useKept("history", kept.history);
+  const [searchReference, changeSearchReference] = useKept("searchReference", kept.searchReference);
+  const [searchLyrics, changeSearchLyrics] = useKept("searchLyrics", kept.searchLyrics);
+  const [service, changeService] = useKept("service", kept.service);
+  const order = useServiceOrder(service, changeService, hymns);
 
-  useWriteThrough("favorites", favorites);
-  useWriteThrough("history", history);
-  useWriteThrough("searchReference", searchReference);
-  useWriteThrough("searchLyrics", searchLyrics);
-  useWriteThrough("service", service);
-  const order = useServiceOrder(service, setService, hymns);
+  // Shown once per run, from the moment the store is known to keep nothing until dismissed.
+  const [notice, setNotice] = useState<"hidden" | "shown" | "dismissed">("hidden");
+  useEffect(() => {
+    const show = () => setNotice((current) => (current === "hidden" ? "shown" : current));
+    // The first render's writes may already have failed, before this effect listened.
+    if (storeKeepsNothing()) show();
+    return onStoreFailure(show);
+  }, []);
 
   // Started after the first write above, and kept running while the presentation is shown.
   useEffect(() => {
@@ -76,10 +70,13 @@ export function Shell({ hymns }: ShellProps) {
     return () => clearInterval(timer);
   }, []);
 
-  const openHymn = useCallback((hymn: HymnRecord) => {
-    setSelectedHymn(hymn);
-    setHistory((current) => recordView(current, hymn.id, Date.now()));
-  }, []);
+  const openHymn = useCallback(
+    (hymn: HymnRecord) => {
+      setSelectedHymn(hymn);
+      changeHistory((current) => recordView(current, hymn.id, Date.now()));
+    },
+    [changeHistory],
+  );
 
   const referenceOn = isSwitchOn(searchReference);
   const lyricsOn = isSwitchOn(searchLyrics);
@@ -146,9 +143,9 @@ export function Shell({ hymns }: ShellProps) {
             <SettingsPage
               onBack={() => setSection("library")}
               searchReference={referenceOn}
-              setSearchReference={setSearchReference}
+              setSearchReference={(on) => changeSearchReference(() => on)}
               searchLyrics={lyricsOn}
-              setSearchLyrics={setSearchLyrics}
+              setSearchLyrics={(on) => changeSearchLyrics(() => on)}
               monitors={projection.monitors}
               projector={projection.kept}
               setProjector={projection.choose}
@@ -158,10 +155,11 @@ export function Shell({ hymns }: ShellProps) {
               <ReadingView
                 hymn={selectedHymn}
                 favorite={isFavorite(favorites, selectedHymn.id)}
-                onToggleFavorite={() => setFavorites((current) => toggleFavorite(current, selectedHymn.id))}
+                onToggleFavorite={() => changeFavorites((current) => toggleFavorite(current, selectedHymn.id))}
                 inService={order.includes(selectedHymn.id)}
                 onToggleService={() => order.toggle(selectedHymn.id)}
                 onPresent={projection.present}
+                notice={notice === "shown" ? <StoreNotice onDismiss={() => setNotice("dismissed")} /> : undefined}
               />
             )
           )}

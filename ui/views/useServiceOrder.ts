@@ -1,4 +1,3 @@
-import type { Dispatch, StateUpdater } from "preact/hooks";
 import { useCallback, useMemo, useState } from "preact/hooks";
 import type { HymnRecord } from "../catalogue";
 import {
@@ -32,12 +31,13 @@ export interface ServiceOrderControls {
 
 /**
  * The operations on the service order, over the kept value `order` that the shell holds and
- * writes through. The undo of an emptying is view state: it lasts while the kept value is still the
+ * writes through; `changeOrder` applies a change to the order as the store holds it now (another
+ * window may have changed it). The undo of an emptying is view state: it lasts while the kept value is still the
  * very array that the emptying made, so any later change (here or in another window) ends it.
  */
 export function useServiceOrder(
   order: ServiceOrder,
-  setOrder: Dispatch<StateUpdater<ServiceOrder>>,
+  changeOrder: (apply: (current: ServiceOrder) => ServiceOrder) => void,
   hymns: readonly HymnRecord[],
 ): ServiceOrderControls {
   const byId = useMemo(() => new Map(hymns.map((hymn) => [hymn.id, hymn])), [hymns]);
@@ -51,19 +51,27 @@ export function useServiceOrder(
       listed,
       position: (id) => listed.indexOf(id) + 1,
       includes: (id) => isInService(order, id),
-      toggle: (id) => setOrder((current) => toggleService(current, id)),
-      moveBy: (id, step) => setOrder((current) => moveByInService(current, id, step, isListed)),
-      drop: (id, anchor, side) => setOrder((current) => moveNextTo(current, id, anchor, side, isListed)),
+      toggle: (id) => changeOrder((current) => toggleService(current, id)),
+      // A move that moves nothing here (the first hymn up) changes nothing and writes nothing.
+      moveBy: (id, step) => {
+        if (moveByInService(order, id, step, isListed) === order) return;
+        changeOrder((current) => moveByInService(current, id, step, isListed));
+      },
+      drop: (id, anchor, side) => {
+        if (moveNextTo(order, id, anchor, side, isListed) === order) return;
+        changeOrder((current) => moveNextTo(current, id, anchor, side, isListed));
+      },
       empty: () => {
         if (order.length === 0) return;
         const after: ServiceOrder = [];
         setEmptied({ after, before: order });
-        setOrder(after);
+        changeOrder(() => after);
       },
       canUndo,
       undo: () => {
         if (!canUndo || emptied === undefined) return;
-        setOrder(emptied.before);
+        const { before } = emptied;
+        changeOrder(() => before);
         setEmptied(undefined);
       },
       neighbours: (id) => {
@@ -74,6 +82,6 @@ export function useServiceOrder(
         };
       },
     }),
-    [listed, order, setOrder, isListed, canUndo, emptied, byId],
+    [listed, order, changeOrder, isListed, canUndo, emptied, byId],
   );
 }

@@ -1,0 +1,219 @@
+/**
+ * Two windows of one process, used by real clicks, agree: what one changes appears in the other at
+ * once, and a change made in either is applied to what the other changed before, never to a copy
+ * that window loaded earlier. The page script only watches and reports what its window shows and
+ * where its controls are; every change is a click sent to the X server.
+ */
+import { describe, expect, it } from "vitest";
+import { testHostPath } from "./support/app";
+import { type DesktopSession, useDesktopSession } from "./support/desktop-session";
+import { pageHelpers, type PageReports, usePageReports } from "./support/page-reports";
+import { pageScript } from "./support/page-script";
+import { appEnded, launchReaped } from "./support/reaper";
+import { waitFor } from "./support/wait";
+
+interface Point {
+  x: number;
+  y: number;
+}
+
+/** What a window shows, as its page reports it after every change of its document. */
+export interface WindowView {
+  page: string;
+  badge: string | null;
+  heart: boolean | null;
+  selected: string | null;
+  section: string | null;
+  rows: string[];
+  /** The history section's time tags by hymn number. */
+  tags: Record<string, string>;
+  switches: (string | null)[];
+  at: {
+    heart?: Point;
+    /** The first rows of the list by hymn number. */
+    rows: Record<string, Point>;
+    /** The three section buttons, then the settings button. */
+    nav: Point[];
+    back?: Point;
+    switches: Point[];
+  };
+}
+
+/**
+ * Reports the window's view ("view") at its first render and after every change of the document,
+ * when it differs from the last one reported.
+ */
+export function watchScript(reportUrl: string): string {
+  return pageScript(`${pageHelpers(reportUrl)}
+  const page = Math.random().toString(36).slice(2, 10);
+  const centre = (element) => {
+    if (!element) return undefined;
+    const r = element.getBoundingClientRect();
+    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
+  };
+  const number = (row) => row.querySelector("span").textContent;
+  const view = () => {
+    const rows = [...document.querySelectorAll(".hymn-sidebar-item")];
+    const nav = [...document.querySelectorAll(".nav-sidebar nav button"), document.querySelector(".aside-bottom button")];
+    const switches = [...document.querySelectorAll(".settings-switch")];
+    const heart = document.querySelector(".detail-favorite");
+    return {
+      page,
+      badge: nav[1]?.querySelector("em")?.textContent ?? null,
+      heart: heart ? heart.classList.contains("active") : null,
+      selected: document.querySelector(".hymn-sidebar-item.selected > span")?.textContent ?? null,
+      section: document.querySelector(".nav-sidebar .active")?.textContent.trim() ?? null,
+      rows: rows.map(number),
+      tags: Object.fromEntries(rows.filter((row) => row.querySelector(".hymn-history-time")).map((row) => [number(row), row.querySelector(".hymn-history-time").textContent])),
+      switches: switches.map((s) => s.getAttribute("aria-checked")),
+      at: {
+        heart: centre(heart),
+        rows: Object.fromEntries(rows.slice(0, 10).map((row) => [number(row), centre(row)])),
+        nav: nav.map(centre),
+        back: centre(document.querySelector(".settings-back")),
+        switches: switches.map(centre),
+      },
+    };
+  };
+  let last = "";
+  let pending = false;
+  const send = () => {
+    pending = false;
+    const now = view();
+    const text = JSON.stringify(now);
+    if (text !== last) {
+      last = text;
+      report("view", now);
+    }
+  };
+  rendered().then(() => {
+    send();
+    new MutationObserver(() => {
+      if (!pending) {
+        pending = true;
+        setTimeout(send, 5);
+      }
+    }).observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
+  });`);
+}
+
+/** One window of the app: its X window, and its page's reports. */
+export class AppWindow {
+  constructor(
+    private readonly session: DesktopSession,
+    private readonly reports: PageReports,
+    readonly id: string,
+    readonly page: string,
+    readonly name: string,
+  ) {}
+
+  /** The last view the window's page reported. */
+  get view(): WindowView {
+    const views = this.reports.all.filter((r) => r.kind === "view" && (r.value as WindowView).page === this.page);
+    return views.at(-1)?.value as WindowView;
+  }
+
+  /** Waits until the window shows what `shows` accepts, and returns that view. */
+  async until(what: string, shows: (view: WindowView) => boolean, timeoutMs = 15_000): Promise<WindowView> {
+    return waitFor(`${this.name}: ${what}`, () => (shows(this.view) ? this.view : undefined), {
+      timeoutMs,
+      intervalMs: 10,
+      lastSeen: () => JSON.stringify({ ...this.view, rows: this.view?.rows.slice(0, 12), at: undefined }),
+    });
+  }
+
+  /** Raises the window and clicks at `point` (in its page's coordinates), as a mouse does. */
+  async click(point: Point | undefined, what: string): Promise<void> {
+    if (!point) throw new Error(`${this.name}: nothing to click for ${what}; ${JSON.stringify({ ...this.view, at: undefined })}`);
+    const origin = await this.session.x11.geometry(this.id);
+    await this.session.x11.run("xdotool", [
+      "windowraise", this.id,
+      "mousemove", "--sync", String(origin.x + point.x), String(origin.y + point.y),
+      "click", "1",
+    ]);
+  }
+
+  clickRow(number: string): Promise<void> {
+    return this.click(this.view.at.rows[number], `the row of hymn ${number}`);
+  }
+}
+
+/** Waits for the next page (by its first view) that is not one of `known`. */
+async function nextPage(reports: PageReports, known: string[]): Promise<string> {
+  return waitFor("a new window's page to report", () => {
+    const report = reports.all.find((r) => r.kind === "view" && !known.includes((r.value as WindowView).page));
+    return report ? (report.value as WindowView).page : undefined;
+  }, { timeoutMs: 60_000, intervalMs: 10 });
+}
+
+describe("two windows of one process", () => {
+  const desktop = useDesktopSession();
+  const pageReports = usePageReports();
+
+  it("show each other's changes at once, and the store keeps every change of both", async () => {
+    const session = await desktop();
+    const reports = await pageReports();
+    const env = { ORVANEL_TEST_USER_SCRIPT: session.writeFile("watch.js", watchScript(reports.url)) };
+
+    const app = await launchReaped(session, testHostPath, env);
+    const [firstId = ""] = await session.x11.waitForWindows(1);
+    const a = new AppWindow(session, reports, firstId, await nextPage(reports, []), "window A");
+    // B opens while A runs, and loads the same values.
+    const second = session.launch(testHostPath, { env });
+    expect(await second.waitForExit(30_000), second.describe()).toEqual({ code: 0, signal: null });
+    const windows = await session.x11.waitForWindows(2);
+    const secondId = windows.find((window) => window !== firstId) ?? "";
+    await session.x11.run("xdotool", ["windowmove", "--sync", secondId, "400", "120"]);
+    const b = new AppWindow(session, reports, secondId, await nextPage(reports, [a.page]), "window B");
+    await b.until("the library at its new place", (v) => v.badge === "2" && v.heart === true && v.at.rows["2"] !== undefined);
+
+    // A first, then B: A unmarks hymn 1 ([4]); B, which loaded [1,4], marks hymn 2.
+    await a.click(a.view.at.heart, "the favourite button");
+    await b.until("A's unmarked favourite", (v) => v.badge === "1" && v.heart === false);
+    await b.clickRow("2");
+    await b.until("hymn 2 opened", (v) => v.selected === "2");
+    await b.click(b.view.at.heart, "the favourite button");
+    await a.until("B's new favourite counted", (v) => v.badge === "2" && v.heart === false);
+    await b.until("hymn 2 a favourite", (v) => v.badge === "2" && v.heart === true);
+
+    // B first, then A, while A lists the history: A sees B's views come in, with their time tags.
+    await a.click(a.view.at.nav[2], "Histórico");
+    await a.until("the history, with B's view of hymn 2", (v) => v.section === "Histórico" && v.rows.join() === "1,2,3,5");
+    await b.clickRow("6");
+    const listed = await a.until("B's view of hymn 6 listed", (v) => v.rows.join() === "1,2,3,5,6");
+    expect(listed.tags["6"]).toBe("Visto agora");
+    await a.clickRow("3");
+    await b.click(b.view.at.nav[2], "Histórico");
+    await b.until("the history with A's view", (v) => v.rows.join() === "1,2,3,5,6");
+
+    // The switches: A turns the references off, B sees it on its settings page and turns the lyrics off.
+    await b.click(b.view.at.nav[3], "Settings");
+    await b.until("the settings page", (v) => v.switches.join() === "true,true");
+    await a.click(a.view.at.nav[3], "Settings");
+    await a.until("the settings page", (v) => v.switches.length === 2);
+    await a.click(a.view.at.switches[0], "the reference switch");
+    await b.until("A's switch", (v) => v.switches.join() === "false,true");
+    await b.click(b.view.at.switches[1], "the lyrics switch");
+    await a.until("B's switch", (v) => v.switches.join() === "false,false");
+
+    // Interleaved: clicks in both windows one after the other, without waiting for either to redraw.
+    await a.click(a.view.at.back, "back");
+    await b.click(b.view.at.back, "back");
+    await a.until("the library", (v) => v.section === "Hinos" && v.at.rows["7"] !== undefined);
+    await b.until("the library", (v) => v.section === "Hinos" && v.at.rows["7"] !== undefined);
+    await a.click(a.view.at.heart, "the favourite button of hymn 3");
+    await b.clickRow("7");
+    await a.clickRow("8");
+    await b.until("hymn 7 opened", (v) => v.selected === "7");
+    await b.click(b.view.at.heart, "the favourite button of hymn 7");
+    for (const window of [a, b]) await window.until("every favourite of both", (v) => v.badge === "4");
+
+    for (const window of [secondId, firstId]) await session.x11.closeWindow(window);
+    expect(await appEnded(app), app.reaper.describe()).toEqual({ code: 0, signal: null });
+    const stored = await session.readStorage();
+    expect(JSON.parse(stored.get("favorites") ?? "null"), "favourites").toEqual([4, 2, 3, 7]);
+    const viewed = (JSON.parse(stored.get("history") ?? "[]") as { id: number }[]).map((entry) => entry.id);
+    expect(viewed, "history, newest first").toEqual([8, 7, 3, 6, 2, 1, 5]);
+    expect([stored.get("searchReference"), stored.get("searchLyrics")], "switches").toEqual(["false", "false"]);
+  });
+});
