@@ -21,6 +21,8 @@ interface Point {
 export interface WindowView {
   page: string;
   badge: string | null;
+  /** The count badge of "Culto". */
+  serviceBadge: string | null;
   heart: boolean | null;
   selected: string | null;
   section: string | null;
@@ -30,9 +32,11 @@ export interface WindowView {
   switches: (string | null)[];
   at: {
     heart?: Point;
+    /** The button that adds the open hymn to the service order or takes it out. */
+    service?: Point;
     /** The first rows of the list by hymn number. */
     rows: Record<string, Point>;
-    /** The three section buttons, then the settings button. */
+    /** The four section buttons, then the settings button. */
     nav: Point[];
     back?: Point;
     switches: Point[];
@@ -60,6 +64,7 @@ export function watchScript(reportUrl: string): string {
     return {
       page,
       badge: nav[1]?.querySelector("em")?.textContent ?? null,
+      serviceBadge: nav[3]?.querySelector("em")?.textContent ?? null,
       heart: heart ? heart.classList.contains("active") : null,
       selected: document.querySelector(".hymn-sidebar-item.selected > span")?.textContent ?? null,
       section: document.querySelector(".nav-sidebar .active")?.textContent.trim() ?? null,
@@ -68,6 +73,7 @@ export function watchScript(reportUrl: string): string {
       switches: switches.map((s) => s.getAttribute("aria-checked")),
       at: {
         heart: centre(heart),
+        service: centre(document.querySelector(".detail-service")),
         rows: Object.fromEntries(rows.slice(0, 10).map((row) => [number(row), centre(row)])),
         nav: nav.map(centre),
         back: centre(document.querySelector(".settings-back")),
@@ -187,9 +193,9 @@ describe("two windows of one process", () => {
     await b.until("the history with A's view", (v) => v.rows.join() === "1,2,3,5,6");
 
     // The switches: A turns the references off, B sees it on its settings page and turns the lyrics off.
-    await b.click(b.view.at.nav[3], "Settings");
+    await b.click(b.view.at.nav.at(-1), "Settings");
     await b.until("the settings page", (v) => v.switches.join() === "true,true");
-    await a.click(a.view.at.nav[3], "Settings");
+    await a.click(a.view.at.nav.at(-1), "Settings");
     await a.until("the settings page", (v) => v.switches.length === 2);
     await a.click(a.view.at.switches[0], "the reference switch");
     await b.until("A's switch", (v) => v.switches.join() === "false,true");
@@ -207,6 +213,10 @@ describe("two windows of one process", () => {
     await b.until("hymn 7 opened", (v) => v.selected === "7");
     await b.click(b.view.at.heart, "the favourite button of hymn 7");
     for (const window of [a, b]) await window.until("every favourite of both", (v) => v.badge === "4");
+    // The service order the same way: A adds hymn 8, B hymn 7, one click after the other.
+    await a.click(a.view.at.service, "the service button of hymn 8");
+    await b.click(b.view.at.service, "the service button of hymn 7");
+    for (const window of [a, b]) await window.until("both hymns in the order", (v) => v.serviceBadge === "2");
 
     for (const window of [secondId, firstId]) await session.x11.closeWindow(window);
     expect(await appEnded(app), app.reaper.describe()).toEqual({ code: 0, signal: null });
@@ -215,5 +225,6 @@ describe("two windows of one process", () => {
     const viewed = (JSON.parse(stored.get("history") ?? "[]") as { id: number }[]).map((entry) => entry.id);
     expect(viewed, "history, newest first").toEqual([8, 7, 3, 6, 2, 1, 5]);
     expect([stored.get("searchReference"), stored.get("searchLyrics")], "switches").toEqual(["false", "false"]);
+    expect(stored.get("service"), "service order").toBe("[8,7]");
   });
 });
