@@ -9,7 +9,10 @@
  *     default) after a warm-up;
  *   - keystroke to the next frame in the real web view, p50 and p95, beside a bare field's;
  *   - slide steps in the real web view: key to the entering slide's first frame, and the animation
- *     frame deltas over each 0.44 s step.
+ *     frame deltas over each 0.44 s step;
+ *   - the projector on two monitors: operator key to the audience window's first changed frame and
+ *     to its entering slide's, beside the single window's, and the PSS with the audience window
+ *     open against the single window.
  *
  * A peer worship-presentation program is a column of the table but is never run: this project
  * runs no existing program of its kind. The load average is printed before and after, since every
@@ -22,6 +25,7 @@ import { measureBundle } from "../bundle/bundle-bench";
 import { measureKeystrokes } from "../keystroke/keystroke-bench";
 import { measureLaunch } from "../launch/launch-bench";
 import { measureWebViewSteps } from "../presentation/webview-bench";
+import { measureProjector } from "../projector/projector-bench";
 import { format, percentile } from "../stats";
 
 /** The original build's documents: bytes served and bytes stored (Brotli). */
@@ -40,6 +44,8 @@ const GOALS = {
   scriptWithoutCorpus: 40_000,
   keystrokeP95: 16,
   frameMs: 33,
+  /** The audience's entering frame may come this much later than the single window's (p95). */
+  audienceBeyondMs: 33,
 };
 
 const PEER = "not measured";
@@ -95,6 +101,8 @@ export async function runHarness(runs: number, passes: number, steps: number): P
   const keys = await measureKeystrokes(passes);
   console.log("\n== presentation ==");
   const present = await measureWebViewSteps(steps);
+  console.log("\n== projector ==");
+  const projector = await measureProjector(steps);
   const loadAfter = load();
 
   // One table: figure, the four subjects, ratios, goal.
@@ -148,6 +156,22 @@ export async function runHarness(runs: number, passes: number, steps: number): P
     table.push(["step: key -> entrance ended p50 / p95, ms", `${ms(l.p50)} / ${ms(l.p95)}`, "", "", PEER, "by design: 440 ms", ""]);
   } else {
     table.push(["slide step", "not measured (see above)", "", "", PEER, "", ""]);
+  }
+  if (projector) {
+    const { keyToChange: c, keyToEntrance: e } = projector;
+    const beyond = present ? e.p95 - present.keyToEntrance.p95 : NaN;
+    table.push([`projector: key -> audience changed p50 / p95, ms (${projector.steps})`, `${ms(c.p50)} / ${ms(c.p95)}`, "", "", PEER, "", ""]);
+    table.push([
+      "projector: key -> audience entering p50 / p95, ms", `${ms(e.p50)} / ${ms(e.p95)}`, "", "", PEER,
+      `p95 ${ms(beyond)} ms beyond the single window's`,
+      `${GOALS.audienceBeyondMs} ms beyond ${met(Number.isFinite(beyond) ? beyond <= GOALS.audienceBeyondMs : undefined)}`,
+    ]);
+    table.push([
+      "projector: summed PSS single / audience open, MiB", `${format(projector.pssSingle, 1)} / ${format(projector.pssAudience, 1)}`, "", "", PEER,
+      `${x(projector.pssAudience, projector.pssSingle)} single, +${format(projector.pssAudience - projector.pssSingle, 1)} MiB`, "",
+    ]);
+  } else {
+    table.push(["projector", "not measured (see above)", "", "", PEER, "", ""]);
   }
   rule();
   for (const row of bundle.rows) {

@@ -112,12 +112,12 @@ export function stepFigures(timings: readonly StepTiming[]): StepFigures {
  * Walks `steps` slide changes over `count` slides, to the end and back, each after the last has
  * settled; `press` sends the key and returns that step's timing.
  */
-export async function walkSteps(
+export async function walkSteps<T = StepTiming>(
   steps: number,
   count: number,
-  press: (key: "ArrowRight" | "ArrowLeft") => Promise<StepTiming>,
-): Promise<StepTiming[]> {
-  const timings: StepTiming[] = [];
+  press: (key: "ArrowRight" | "ArrowLeft") => Promise<T>,
+): Promise<T[]> {
+  const timings: T[] = [];
   let index = 0;
   let direction: 1 | -1 = 1;
   for (let i = 0; i < steps; i++) {

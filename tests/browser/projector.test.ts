@@ -211,6 +211,29 @@ describe("the projector unplugged and plugged in again", () => {
       .toEqual(["Automático", "DUMMY0 (1440 × 900)", "DUMMY1 (1920 × 1080)", "HDMI-1 (1280 × 720)"]);
   });
 
+  it("comes back only once the projector was gone: not when another window takes the audience over", async () => {
+    const page = await operate();
+    // Another main window opened the audience: this one is told it closed, its monitor still listed.
+    await page.evaluate(() => ((window as unknown as { __host: { audience: string } }).__host.audience = "DUMMY1"));
+    await hostEvent(page, { type: "audience-closed" });
+    await page.locator(".presentation").waitFor();
+    await plug(page, { ...PROJECTOR, name: "HDMI-1", x: 3360 });
+    expect(await page.locator(".operator").count()).toBe(0);
+    expect(await sent(page, "open-audience")).toHaveLength(1);
+  });
+
+  it("does not jump to another monitor at the unplug itself, only when one comes", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await plug(page, { ...PROJECTOR, name: "HDMI-1", x: 3360, width: 1280, height: 720 });
+    await operate(page);
+    await unplug(page, "DUMMY1");
+    await page.locator(".presentation").waitFor();
+    expect(await sent(page, "open-audience")).toHaveLength(1);
+    await plug(page, PROJECTOR);
+    await operator(page).waitFor();
+    expect((await sent(page, "open-audience")).at(-1)).toEqual({ type: "open-audience", monitor: "DUMMY1" });
+  });
+
   it("does not come back to the operator view once the window presentation has ended", async () => {
     const page = await operate();
     await unplug(page, "DUMMY1");

@@ -13,7 +13,7 @@ import { pageScript } from "./support/page-script";
 import { processTree, waitUntilEnded } from "./support/proc";
 import type { AppProcess } from "./support/processes";
 import { waitFor } from "./support/wait";
-import { LAPTOP, PROJECTOR } from "./support/xorg";
+import { DummyMonitors, LAPTOP, PROJECTOR, startDummyXorg } from "./support/xorg";
 
 const LIVE = { hymnId: 131, index: 3, size: 46, black: false };
 
@@ -50,7 +50,7 @@ function hostScript(reportUrl: string): string {
 `);
 }
 
-async function startHost(session: DesktopSession, reports: PageReports): Promise<AppProcess> {
+function startHost(session: DesktopSession, reports: PageReports): AppProcess {
   const script = session.writeFile("host-script.js", hostScript(reports.url));
   return session.launch(testHostPath, { env: { ORVANEL_TEST_USER_SCRIPT: script } });
 }
@@ -76,9 +76,10 @@ describe("the projector's host side on two monitors", () => {
     { windowManager: false as const, what: "with no window manager" },
     { windowManager: "openbox" as const, what: "under openbox" },
   ])("answers the page and puts the audience window over the whole projector, $what", async ({ windowManager }) => {
-    const session = await desktop({ server: "two-monitors", windowManager });
+    const session = await desktop({ displayServer: startDummyXorg, windowManager });
+    await DummyMonitors.setUp(session.x11);
     const reports = await pageReports();
-    const app = await startHost(session, reports);
+    const app = startHost(session, reports);
     const alive = () => (app.running ? undefined : app.describe());
 
     const monitors = (await reports.next("monitors", { alive })).value as { value: { monitors: unknown[] } };
@@ -87,14 +88,16 @@ describe("the projector's host side on two monitors", () => {
       { ...PROJECTOR, scale: 1, primary: false, window: false },
     ]);
     const refused = (await reports.next("refused", { alive })).value as { error?: string }[];
-    expect(refused.map((answer) => answer.error ?? "answered")).toEqual(refused.map(() => expect.stringMatching(/^Error: ./)));
+    expect(refused).toHaveLength(10);
+    for (const answer of refused) expect(answer.error ?? "answered").toMatch(/^Error: ./);
     expect((await reports.next("unknown monitor", { alive })).value).toEqual({ value: { opened: false } });
     expect((await reports.next("opened", { alive })).value).toEqual({ value: { opened: true } });
     expect((await reports.next("live", { alive })).value).toEqual({ value: null });
 
     // The audience page gets the slide that was live before it loaded, and cannot steer itself.
     expect((await reports.next("ready", { alive })).value).toEqual({ value: { state: LIVE } });
-    expect((await reports.next("audience-live", { alive })).value).toEqual({ error: expect.stringMatching(/^Error: /) });
+    const audienceLive = (await reports.next("audience-live", { alive })).value as { error?: string };
+    expect(audienceLive.error ?? "answered").toMatch(/^Error: ./);
 
     const main = await windowWithRole(session, app, "main");
     const audience = await windowWithRole(session, app, "audience");
@@ -119,11 +122,10 @@ describe("the projector's host side on two monitors", () => {
   });
 
   it("closes the audience window when the projector is unplugged, and tells the pages when it is back", async () => {
-    const session = await desktop({ server: "two-monitors" });
-    const monitors = session.monitors;
-    if (!monitors) throw new Error("no monitors");
+    const session = await desktop({ displayServer: startDummyXorg });
+    const monitors = await DummyMonitors.setUp(session.x11);
     const reports = await pageReports();
-    const app = await startHost(session, reports);
+    const app = startHost(session, reports);
     const alive = () => (app.running ? undefined : app.describe());
     await reports.next("ready", { alive });
     await windowWithRole(session, app, "audience");
@@ -143,9 +145,10 @@ describe("the projector's host side on two monitors", () => {
   });
 
   it("loads the audience page again when its web process dies, and the page gets the live slide again", async () => {
-    const session = await desktop({ server: "two-monitors" });
+    const session = await desktop({ displayServer: startDummyXorg });
+    await DummyMonitors.setUp(session.x11);
     const reports = await pageReports();
-    const app = await startHost(session, reports);
+    const app = startHost(session, reports);
     const alive = () => (app.running ? undefined : app.describe());
     await reports.next("ready", { alive });
 

@@ -63,8 +63,13 @@ export function useProjection(hymnId: number | undefined, size: number): Project
   useLayoutEffect(() => {
     latestRef.current = { view, audience, monitors };
   });
-  /** Set when an unplug turned the operator view into the single-window presentation. */
-  const resumeOnReturnRef = useRef(false);
+  /**
+   * Set when the audience window went away under the operator view, which became the
+   * single-window presentation: the monitor it was on, and whether the host has since listed the
+   * monitors without it. Only then was it unplugged (rather than taken over by another window), and
+   * only then does a monitor coming back bring the operator view back.
+   */
+  const resumeOnReturnRef = useRef<{ monitor: string; gone: boolean } | null>(null);
 
   const showAudience = useCallback((monitor: Monitor | undefined) => {
     latestRef.current.audience = monitor;
@@ -91,24 +96,29 @@ export function useProjection(hymnId: number | undefined, size: number): Project
     listMonitors().then(setMonitors, () => undefined);
     return onHostEvent((event) => {
       if (event.type === "audience-closed") {
+        const lost = latestRef.current.audience;
         showAudience(undefined);
         setBlack(false);
         if (latestRef.current.view === "operator") {
-          resumeOnReturnRef.current = true;
+          resumeOnReturnRef.current = lost ? { monitor: lost.name, gone: false } : null;
           setView("window");
         }
       } else if (event.type === "monitors") {
         setMonitors(event.monitors);
         const shown = latestRef.current.audience;
         if (shown) showAudience(event.monitors.find((monitor) => monitor.name === shown.name) ?? shown);
-        else if (resumeOnReturnRef.current && latestRef.current.view === "window") {
-          void openOnProjector(event.monitors).then((opened) => {
-            if (opened && resumeOnReturnRef.current && latestRef.current.view === "window") {
-              resumeOnReturnRef.current = false;
-              setView("operator");
-            }
-          });
+        const resume = resumeOnReturnRef.current;
+        if (shown || !resume || latestRef.current.view !== "window") return;
+        if (!resume.gone) {
+          resume.gone = !event.monitors.some((monitor) => monitor.name === resume.monitor);
+          return;
         }
+        void openOnProjector(event.monitors).then((opened) => {
+          if (opened && resumeOnReturnRef.current === resume && latestRef.current.view === "window") {
+            resumeOnReturnRef.current = null;
+            setView("operator");
+          }
+        });
       }
     });
   }, [openOnProjector, showAudience]);
@@ -120,7 +130,7 @@ export function useProjection(hymnId: number | undefined, size: number): Project
 
   const present = useCallback(() => {
     setIndex(0);
-    resumeOnReturnRef.current = false;
+    resumeOnReturnRef.current = null;
     if (!hasHost()) {
       setView("window");
       return;
@@ -139,7 +149,7 @@ export function useProjection(hymnId: number | undefined, size: number): Project
   }, [openOnProjector]);
 
   const end = useCallback(() => {
-    resumeOnReturnRef.current = false;
+    resumeOnReturnRef.current = null;
     setView("library");
   }, []);
 

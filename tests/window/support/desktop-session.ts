@@ -15,8 +15,7 @@ import { Screen } from "./pixels";
 import { startSessionBus } from "./session-bus";
 import { readStorage, storageFile } from "./storage";
 import { X11Display } from "./x11";
-import { startXvfb } from "./xvfb";
-import { DummyMonitors, startDummyXorg } from "./xorg";
+import { type StartDisplayServer, startXvfb } from "./xvfb";
 
 export interface SessionOptions {
   /**
@@ -31,11 +30,8 @@ export interface SessionOptions {
    * small real desktop's window manager that frames, places and focuses windows.
    */
   windowManager?: boolean | "openbox";
-  /**
-   * The X server: Xvfb with one 1920 × 1080 screen (the default), or "two-monitors": Xorg's dummy
-   * driver with a laptop panel and a projector that the test can unplug and plug (see xorg.ts).
-   */
-  server?: "xvfb" | "two-monitors";
+  /** The X server to run; Xvfb with one 1920 x 1080 screen by default. */
+  displayServer?: StartDisplayServer;
 }
 
 export interface LaunchOptions {
@@ -47,8 +43,6 @@ export class DesktopSession {
   readonly dataHome: string;
   readonly x11: X11Display;
   readonly screen: Screen;
-  /** The laptop's panel and the projector, in a "two-monitors" session. */
-  readonly monitors: DummyMonitors | undefined;
   private readonly processes: AppProcess[] = [];
 
   private constructor(
@@ -57,15 +51,13 @@ export class DesktopSession {
     readonly env: NodeJS.ProcessEnv,
     display: string,
     private readonly services: AppProcess[],
-    twoMonitors: boolean,
   ) {
     this.dataHome = join(root, "data");
     this.x11 = new X11Display(display, env);
     this.screen = new Screen(this.x11, root);
-    this.monitors = twoMonitors ? new DummyMonitors(this.x11) : undefined;
   }
 
-  static async start({ bus = true, windowManager = false, server = "xvfb" }: SessionOptions = {}): Promise<DesktopSession> {
+  static async start({ bus = true, windowManager = false, displayServer = startXvfb }: SessionOptions = {}): Promise<DesktopSession> {
     const root = mkdtempSync(join(tmpdir(), "orvanel-window-"));
     const folders = {
       HOME: join(root, "home"),
@@ -92,9 +84,9 @@ export class DesktopSession {
 
     const services: AppProcess[] = [];
     try {
-      const x = server === "two-monitors" ? await startDummyXorg(env, root) : await startXvfb(env);
-      services.push(x.process);
-      env.DISPLAY = x.display;
+      const server = await displayServer(env);
+      services.push(server.process);
+      env.DISPLAY = server.display;
       if (bus) {
         const sessionBus = await startSessionBus(env);
         services.push(sessionBus.process);
@@ -102,8 +94,7 @@ export class DesktopSession {
       } else {
         env.DBUS_SESSION_BUS_ADDRESS = "unix:path=/nonexistent";
       }
-      const session = new DesktopSession(root, env, x.display, services, server === "two-monitors");
-      await session.monitors?.setUp();
+      const session = new DesktopSession(root, env, server.display, services);
       if (windowManager === "openbox") services.push(await session.x11.startOpenbox());
       else if (windowManager) services.push(await session.x11.startWindowManager());
       return session;

@@ -6,12 +6,14 @@
  * but it runs only as root.
  */
 import { spawn } from "node:child_process";
-import { writeFileSync } from "node:fs";
+import { mkdtempSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Readable } from "node:stream";
 import { AppProcess } from "./processes";
 import { waitFor } from "./wait";
 import type { Geometry, X11Display } from "./x11";
+import type { DisplayServer } from "./xvfb";
 
 export interface DummyMonitor extends Geometry {
   name: string;
@@ -50,9 +52,13 @@ const MODES: Record<string, string[]> = {
 
 const mode = (monitor: DummyMonitor) => `${monitor.width}x${monitor.height}`;
 
-/** Starts Xorg with the dummy driver, its files under `folder`; both monitors are on. */
-export async function startDummyXorg(env: NodeJS.ProcessEnv, folder: string): Promise<{ process: AppProcess; display: string }> {
+/**
+ * Starts Xorg with the dummy driver (a session's `displayServer`), its configuration and log in
+ * the session's runtime folder. Only DUMMY0 is on until `DummyMonitors.setUp`.
+ */
+export async function startDummyXorg(env: NodeJS.ProcessEnv): Promise<DisplayServer> {
   if (process.getuid?.() !== 0) throw new Error("Xorg with the dummy driver runs only as root");
+  const folder = env.XDG_RUNTIME_DIR ?? mkdtempSync(join(tmpdir(), "orvanel-xorg-"));
   const config = join(folder, "xorg-dummy.conf");
   writeFileSync(config, CONFIG);
   // As with Xvfb: -displayfd picks a free display and reports it once the server accepts
@@ -80,10 +86,16 @@ export async function startDummyXorg(env: NodeJS.ProcessEnv, folder: string): Pr
 
 /** The two monitors of a dummy Xorg display, set up, plugged and unplugged with xrandr. */
 export class DummyMonitors {
-  constructor(private readonly x11: X11Display) {}
+  private constructor(private readonly x11: X11Display) {}
 
-  /** Gives the outputs their modes and turns both monitors on. */
-  async setUp(): Promise<void> {
+  /** Gives the display's outputs their modes and turns both monitors on. */
+  static async setUp(x11: X11Display): Promise<DummyMonitors> {
+    const monitors = new DummyMonitors(x11);
+    await monitors.configure();
+    return monitors;
+  }
+
+  private async configure(): Promise<void> {
     for (const monitor of [LAPTOP, PROJECTOR]) {
       await this.x11.run("xrandr", ["--newmode", mode(monitor), ...(MODES[mode(monitor)] ?? [])]);
       await this.x11.run("xrandr", ["--addmode", monitor.name, mode(monitor)]);

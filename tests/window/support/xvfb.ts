@@ -6,7 +6,17 @@ import { waitFor } from "./wait";
 
 export const SCREEN = { width: 1920, height: 1080 };
 
-export async function startXvfb(env: NodeJS.ProcessEnv): Promise<{ process: AppProcess; display: string }> {
+/** A running X server and the display name (":N") its clients connect to. */
+export interface DisplayServer {
+  process: AppProcess;
+  display: string;
+}
+
+/** Starts an X server in `env` and returns once it accepts connections. */
+export type StartDisplayServer = (env: NodeJS.ProcessEnv) => Promise<DisplayServer>;
+
+/** Xvfb with one screen of {@link SCREEN}: the X server of every session unless a test asks for another. */
+export async function startXvfb(env: NodeJS.ProcessEnv): Promise<DisplayServer> {
   // -displayfd lets the server pick a free display number and write it to fd 3 once it accepts
   // connections, so there is no race with other servers and no socket to wait for. -noreset: by
   // default the server resets whenever its last client disconnects, and refuses connections

@@ -1,0 +1,162 @@
+/**
+ * The projector as a church uses it, in the real windows on a laptop panel (DUMMY0, 1440 × 900)
+ * and a projector (DUMMY1, 1920 × 1080 at 1440,0) of Xorg's dummy driver: "Projectar" puts the
+ * audience window over the whole projector and leaves the operator view on the laptop; keys typed
+ * into the main window step, black out and end what the projector shows, as pictures of the
+ * projector's region prove; the projector unplugged mid-hymn leaves the single-window presentation
+ * at the same slide, and plugged in again brings the operator view back. The pictures are kept in
+ * ORVANEL_SHOTS (by default /tmp/orvanel-shots) for a person to look at.
+ */
+import { execFile } from "node:child_process";
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { promisify } from "node:util";
+import type { WebDriver } from "selenium-webdriver";
+import { afterEach, describe, expect, it } from "vitest";
+import type { DrivenApp } from "../webdriver/driver";
+import { libraryView, openHymn, press, startLibrary, typeQuery, waitForView } from "../webdriver/library-page";
+import { differingPixels, settledPicture } from "./library-screen";
+import { type DesktopSession, useDesktopSession } from "./support/desktop-session";
+import { sameColour } from "./support/pixels";
+import { waitFor } from "./support/wait";
+import { DummyMonitors, LAPTOP, PROJECTOR, startDummyXorg } from "./support/xorg";
+
+const run = promisify(execFile);
+const SHOTS = process.env.ORVANEL_SHOTS ?? "/tmp/orvanel-shots";
+/** The stage's ground, in the presentation and on the projector. */
+const STAGE_TEAL = "#064d59";
+
+/** Which view the main window shows, and where the hymn is in it. */
+interface MainView {
+  view: "operator" | "presentation" | "library";
+  /** The live slide's position among the hymn's slides. */
+  index: number;
+  black: boolean | null;
+}
+
+function readMain(): MainView {
+  const cards = [...document.querySelectorAll(".operator .operator-card")];
+  if (cards.length > 0) {
+    return {
+      view: "operator",
+      index: cards.findIndex((card) => card.classList.contains("live")),
+      black: document.querySelector(".operator-black")?.getAttribute("aria-pressed") === "true",
+    };
+  }
+  const indicators = [...document.querySelectorAll(".presentation .slide-indicators button")];
+  if (indicators.length > 0) {
+    return { view: "presentation", index: indicators.findIndex((button) => button.classList.contains("current")), black: null };
+  }
+  return { view: "library", index: -1, black: null };
+}
+
+async function waitForMain(driver: WebDriver, what: string, ready: (view: MainView) => boolean): Promise<MainView> {
+  let last: MainView | undefined;
+  return waitFor(what, async () => {
+    last = await driver.executeScript<MainView>(readMain);
+    return ready(last) ? last : undefined;
+  }, { timeoutMs: 30_000, lastSeen: () => JSON.stringify(last) });
+}
+
+async function audienceWindows(session: DesktopSession): Promise<string[]> {
+  return session.x11.windowsWithRole("audience");
+}
+
+/** Waits for the audience window to cover the projector exactly, and returns it. */
+async function waitForAudience(session: DesktopSession): Promise<string> {
+  let last = "none";
+  return waitFor("the audience window over the whole projector", async () => {
+    const [window] = await audienceWindows(session);
+    if (!window) return undefined;
+    const at = await session.x11.geometry(window);
+    last = JSON.stringify(at);
+    const exact = at.x === PROJECTOR.x && at.y === PROJECTOR.y && at.width === PROJECTOR.width && at.height === PROJECTOR.height;
+    return exact ? window : undefined;
+  }, { timeoutMs: 30_000, lastSeen: () => last });
+}
+
+/** The largest channel value in the picture: 0 when every pixel is black. */
+async function brightest(picture: string): Promise<number> {
+  const { stdout } = await run("identify", ["-format", "%[max]", picture]);
+  return Number(stdout.trim());
+}
+
+describe("the projector on a laptop with a projector", () => {
+  const desktop = useDesktopSession();
+  let app: DrivenApp | undefined;
+
+  afterEach(async () => {
+    await app?.dispose();
+    app = undefined;
+  });
+
+  it("projects on the projector, steers from the laptop, and survives the projector's cable", async () => {
+    const session = await desktop({ displayServer: startDummyXorg });
+    const monitors = await DummyMonitors.setUp(session.x11);
+    mkdirSync(SHOTS, { recursive: true });
+    app = await startLibrary(session);
+    const { driver } = app;
+    await waitForView(driver, "the library");
+    const [main] = await session.x11.windowsWithRole("main");
+    if (main === undefined) throw new Error("no main window");
+
+    // A library state worth finding again: another section, a query, a hymn opened from it.
+    await press(driver, "aside.nav-sidebar nav button", "Favoritos");
+    await typeQuery(driver, "Louvor");
+    await waitForView(driver, "the favourites narrowed to hymn 1", (view) => view.rowNumbers.join() === "1");
+    await openHymn(driver, "1");
+    const library = await libraryView(driver);
+
+    await press(driver, "button.present");
+    const audience = await waitForAudience(session);
+    const mainAt = await session.x11.geometry(main);
+    expect(mainAt.x + mainAt.width).toBeLessThanOrEqual(LAPTOP.width);
+    expect(mainAt.y + mainAt.height).toBeLessThanOrEqual(LAPTOP.height);
+    await waitForMain(driver, "the operator view at the first slide", (view) => view.view === "operator" && view.index === 0);
+    await settledPicture(session, main, join(SHOTS, "operator-view.png"));
+    const first = await settledPicture(session, audience, join(SHOTS, "audience-live.png"));
+    expect(sameColour(await session.screen.pixel(PROJECTOR.x + 4, PROJECTOR.y + 4), STAGE_TEAL, 3)).toBe(true);
+
+    // Keys typed into the main window, as an operator or a presenter remote sends them.
+    await session.x11.focus(main);
+    await session.x11.keys("Right");
+    await waitForMain(driver, "the second slide live", (view) => view.index === 1);
+    const second = await settledPicture(session, audience, join(SHOTS, "audience-second.png"));
+    expect(await differingPixels(first, second)).toBeGreaterThan(1000);
+    await session.x11.keys("Prior");
+    await waitForMain(driver, "the first slide live again", (view) => view.index === 0);
+    expect(await differingPixels(first, await settledPicture(session, audience, join(SHOTS, "audience-back.png")))).toBe(0);
+
+    await session.x11.keys("b");
+    await waitForMain(driver, "black on", (view) => view.black === true);
+    const black = await settledPicture(session, audience, join(SHOTS, "audience-black.png"));
+    expect(await brightest(black)).toBe(0);
+    await session.x11.keys("b");
+    await waitForMain(driver, "black off", (view) => view.black === false);
+    expect(await differingPixels(first, await settledPicture(session, audience, join(SHOTS, "audience-unblack.png")))).toBe(0);
+
+    // Escape ends the hymn: the projector shows the idle screen, the laptop the library as left.
+    await session.x11.keys("Escape");
+    expect(await waitForView(driver, "the library after Escape")).toEqual(library);
+    const idle = await settledPicture(session, audience, join(SHOTS, "audience-idle.png"));
+    expect(await differingPixels(first, idle)).toBeGreaterThan(1000);
+    expect(sameColour(await session.screen.pixel(PROJECTOR.x + 4, PROJECTOR.y + 4), STAGE_TEAL, 3)).toBe(true);
+    expect(await audienceWindows(session)).toEqual([audience]);
+
+    // Mid-hymn, the projector's cable comes out, and goes back in.
+    await press(driver, "button.present");
+    await waitForMain(driver, "the operator view again", (view) => view.view === "operator");
+    await session.x11.focus(main);
+    await session.x11.keys("Next", "Next");
+    await waitForMain(driver, "the third slide live", (view) => view.index === 2);
+    await monitors.unplug();
+    await waitForMain(driver, "the single-window presentation at the third slide", (view) => view.view === "presentation" && view.index === 2);
+    await waitFor("no audience window", async () => ((await audienceWindows(session)).length === 0 ? true : undefined));
+    expect(app.server.running).toBe(true);
+
+    await monitors.plug();
+    await waitForMain(driver, "the operator view at the third slide", (view) => view.view === "operator" && view.index === 2);
+    await waitForAudience(session);
+    // Some twenty settled pictures of a 1920 x 1080 region on a shared machine.
+  }, 300_000);
+});
