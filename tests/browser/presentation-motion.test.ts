@@ -238,7 +238,7 @@ describe("a slide change", () => {
 
   it.each([
     ["ArrowLeft on the first slide", 1, "ArrowLeft"],
-    ["ArrowRight on a one-slide hymn", 75, "ArrowRight"],
+    ["ArrowRight on a one-slide hymn", 10, "ArrowRight"],
   ])("starts nothing for %s", async (_name, id, key) => {
     const page = await app().open();
     await holdAnimations(page);
