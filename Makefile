@@ -1,6 +1,8 @@
 # Orvanel: `make run` builds and starts the hymnal, `make test` builds it, type-checks and lints the
 # TypeScript, and runs every test suite.
-# Both install what a fresh Debian 12 machine lacks first (scripts/setup.sh).
+# Each goal first installs what a fresh Debian 12 machine lacks for it (scripts/setup.sh): `make
+# build` and `make run` what building and running need, `make package`, `make bench` and `make test`
+# what those need besides.
 #
 # `make reliability` runs RELIABILITY_TRIALS (20) trials of each case of the no-change-lost and
 # two-launches suites and prints a table of the trials that kept their data.
@@ -14,7 +16,10 @@
 
 SHELL := /bin/bash
 .DEFAULT_GOAL := build
+# Reaches the document's build through the environment, never through a command line, so that any
+# path (spaces, quotes) arrives as it was written.
 CORPUS ?=
+export CORPUS
 RELIABILITY_TRIALS ?= 20
 SOAK_MINUTES ?= 30
 SOAK_ACTIVITY ?= all
@@ -22,11 +27,17 @@ SOAK_IDLE_SECONDS ?= 0
 
 .PHONY: setup build run test bench package clean
 
+# The task scripts/setup.sh prepares for: a goal's value holds for the build it depends on.
+SETUP_TASK := build
+package: SETUP_TASK := package
+bench soak: SETUP_TASK := bench
+test reliability: SETUP_TASK := test
+
 setup:
-	@scripts/setup.sh
+	@scripts/setup.sh $(SETUP_TASK)
 
 build: setup
-	$(if $(CORPUS),CORPUS='$(CORPUS)' )npx vite build
+	npx vite build
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j$$(nproc)
 

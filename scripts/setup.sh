@@ -1,9 +1,26 @@
 #!/usr/bin/env bash
-# Brings a Debian 12 machine that has git, a compiler and Node.js up to what Orvanel's build and tests
-# need. A machine that already has everything does no network access at all: apt is asked only for
+# Brings a Debian 12 machine that has git, a compiler and Node.js up to what one task needs:
+#
+#   scripts/setup.sh [TASK]
+#
+#   build    building and running Orvanel (the default; `make build`, `make run`)
+#   package  ... and making the Debian package (`make package`)
+#   bench    ... and running the benchmarks (`make bench`, `make soak`)
+#   test     ... and running every test suite (`make test`, `make reliability`)
+#
+# A machine that already has everything does no network access at all: apt is asked only for
 # packages dpkg does not know as installed, and npm only when node_modules is missing or stale.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+task=${1:-build}
+case $task in
+  build | package | bench | test) ;;
+  *)
+    echo "setup: unknown task '$task'; one of: build, package, bench, test" >&2
+    exit 2
+    ;;
+esac
 
 # The Node.js lines that Vite 8 and ESLint 10 support; "engines" in package.json says the same.
 # Checked first, because everything after npm ci fails on an older Node.js with messages that do
@@ -21,18 +38,41 @@ if ! (((node_major == 20 && node_minor >= 19) || (node_major == 22 && node_minor
   exit 1
 fi
 
-apt_packages=(
-  build-essential cmake pkg-config clang-tidy
-  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libgtest-dev
-  xvfb xauth x11-utils xdotool imagemagick dbus
-  # The icons rendered from art/, the installed metadata's validators, and the Debian package with
-  # its computed dependencies. lintian is not needed: the package test runs it when installed.
-  librsvg2-bin desktop-file-utils appstream dpkg-dev file
-  webkit2gtk-driver chromium sqlite3 binutils-mingw-w64-x86-64 fonts-dejavu-core clang-tidy
+# Each Debian package is named once, in the first group that needs it; a task takes the groups it
+# needs. A new package goes on its own line in the right group.
+build_packages=(
+  build-essential cmake pkg-config
+  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev
+  librsvg2-bin # the icons are rendered from art/ while the build runs
+)
+package_packages=(
+  dpkg-dev file # the package's dependencies, computed from what the executable links
+)
+# A private desktop for the window tests and the benchmarks, and the two engines that drive or
+# stand beside the app there.
+desktop_packages=(
+  xvfb xauth dbus
+  x11-utils xdotool imagemagick # windows found, moved, typed into and photographed
+  webkit2gtk-driver
+  chromium
   # Two monitors without display hardware, one of them unplugged and plugged while the app runs
   # (Xorg's dummy driver, switched with xrandr), and a small real window manager.
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox
 )
+test_packages=(
+  libgtest-dev clang-tidy
+  desktop-file-utils appstream lintian # the metadata's and the package's validators
+  binutils-mingw-w64-x86-64 # the Windows resources compile
+  sqlite3 # the web view's storage read from outside
+  fonts-dejavu-core # the same faces on every machine, for pictures that compare
+)
+
+apt_packages=("${build_packages[@]}")
+case $task in
+  package) apt_packages+=("${package_packages[@]}") ;;
+  bench) apt_packages+=("${desktop_packages[@]}") ;;
+  test) apt_packages+=("${package_packages[@]}" "${desktop_packages[@]}" "${test_packages[@]}") ;;
+esac
 
 # dpkg-query prints a status line for every package it knows and exits non-zero when some are
 # unknown; both cases only tell us which ones still need installing.

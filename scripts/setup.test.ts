@@ -23,6 +23,8 @@ interface Machine {
   packagesInstalled?: boolean;
   /** Whether sudo is on the PATH. */
   sudo?: boolean;
+  /** The task setup.sh is given, if any. */
+  task?: string;
 }
 
 let bin: string;
@@ -43,8 +45,8 @@ function tool(name: string, body: string): void {
 }
 
 /** Runs setup.sh on a PATH that holds only the stand-ins and the few real tools it needs. */
-function runSetup({ node = "v20.19.0", uid = 1000, packagesInstalled = false, sudo = false }: Machine) {
-  for (const real of ["dirname", "grep"]) symlinkSync(`/usr/bin/${real}`, join(bin, real));
+function runSetup({ node = "v20.19.0", uid = 1000, packagesInstalled = false, sudo = false, task }: Machine) {
+  for (const real of ["dirname", "grep", "env"]) symlinkSync(`/usr/bin/${real}`, join(bin, real));
   tool("node", `echo ${node}`);
   tool("id", `echo ${uid}`);
   // With every package installed, dpkg-query prints the status line of each one it is asked about.
@@ -52,7 +54,7 @@ function runSetup({ node = "v20.19.0", uid = 1000, packagesInstalled = false, su
   tool("apt-get", "exit 0");
   tool("npm", "exit 0");
   if (sudo) tool("sudo", "exit 0");
-  const result = spawnSync("/bin/bash", [SETUP], { env: { PATH: bin }, encoding: "utf8" });
+  const result = spawnSync("/bin/bash", [SETUP, ...(task ? [task] : [])], { env: { PATH: bin }, encoding: "utf8" });
   return {
     status: result.status,
     stderr: result.stderr,
@@ -89,7 +91,7 @@ describe("setup.sh", () => {
     const run = runSetup({ uid: 1000, sudo: false });
     expect(run.status).toBe(1);
     expect(run.stderr).toMatch(
-      /^setup: missing Debian packages, and no sudo to install them; as root, run: apt-get install build-essential( [a-z0-9.-]+)* clang-tidy\n$/,
+      /^setup: missing Debian packages, and no sudo to install them; as root, run: apt-get install build-essential( [a-z0-9.+-]+)* librsvg2-bin\n$/,
     );
     expect(run.calls.filter((call) => call.startsWith("apt-get"))).toEqual([]);
   });
@@ -98,6 +100,35 @@ describe("setup.sh", () => {
     const run = runSetup({ uid: 1000, sudo: true });
     expect(run.status).toBe(0);
     expect(run.calls).toContain("sudo apt-get update");
-    expect(run.calls.find((call) => call.startsWith("sudo env"))).toMatch(/apt-get install -y --no-install-recommends .*clang-tidy/);
+    expect(run.calls.find((call) => call.startsWith("sudo env"))).toMatch(/apt-get install -y --no-install-recommends build-essential .*librsvg2-bin$/);
+  });
+
+  // What building needs comes with every task; the tools of the tests and benchmarks only with
+  // theirs, so that `make run` on a fresh machine installs no browser and no checker.
+  const BUILD = ["build-essential", "cmake", "libwebkit2gtk-4.1-dev", "librsvg2-bin"];
+  const PACKAGE = ["dpkg-dev", "file"];
+  const DESKTOP = ["xvfb", "xdotool", "imagemagick", "webkit2gtk-driver", "chromium"];
+  const TEST = ["libgtest-dev", "clang-tidy", "lintian", "appstream", "binutils-mingw-w64-x86-64"];
+  it.each<[string | undefined, string[], string[]]>([
+    [undefined, BUILD, [...PACKAGE, ...DESKTOP, ...TEST]],
+    ["build", BUILD, [...PACKAGE, ...DESKTOP, ...TEST]],
+    ["package", [...BUILD, ...PACKAGE], [...DESKTOP, ...TEST]],
+    ["bench", [...BUILD, ...DESKTOP], [...PACKAGE, ...TEST]],
+    ["test", [...BUILD, ...PACKAGE, ...DESKTOP, ...TEST], []],
+  ])("for the task %s installs what it needs, once each, and nothing else", (task, wanted, unwanted) => {
+    const run = runSetup({ uid: 0, task });
+    expect(run.status).toBe(0);
+    const install = run.calls.find((call) => call.startsWith("apt-get install"));
+    const packages = install?.replace("apt-get install -y --no-install-recommends ", "").split(" ") ?? [];
+    expect(packages).toEqual(expect.arrayContaining(wanted));
+    expect(packages.filter((name) => unwanted.includes(name))).toEqual([]);
+    expect(packages.filter((name, index) => packages.indexOf(name) !== index)).toEqual([]);
+  });
+
+  it("refuses a task it does not know, before anything else", () => {
+    const run = runSetup({ uid: 0, task: "deploy" });
+    expect(run.status).toBe(2);
+    expect(run.stderr).toBe("setup: unknown task 'deploy'; one of: build, package, bench, test\n");
+    expect(run.calls).toEqual([]);
   });
 });

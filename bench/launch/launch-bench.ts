@@ -22,18 +22,17 @@
  * Prints every launch, the medians and the ratios against the goals (painted within 1.10x of the
  * empty page, PSS within 1.15x). It only reports: no figure makes it fail.
  */
-import { execFileSync, spawn } from "node:child_process";
-import { createHash } from "node:crypto";
+import { spawn } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
-import { tmpdir } from "node:os";
 import { dirname, extname, join, normalize } from "node:path";
 import { fileURLToPath } from "node:url";
 import { productPath, repoRoot } from "../../tests/window/support/app";
+import { compiledHelper } from "../../tests/window/support/c-helper";
 import { DesktopSession } from "../../tests/window/support/desktop-session";
 import { sameColour } from "../../tests/window/support/pixels";
-import { processTree, waitUntilEnded } from "../../tests/window/support/proc";
+import { processTree, treeMemory, waitUntilEnded } from "../../tests/window/support/proc";
 import { type AppProcess } from "../../tests/window/support/processes";
 import { waitFor } from "../../tests/window/support/wait";
 import { LIBRARY_PAINTED, type ScreenPoint, proxyEnv, refusingProxyUrl, startStalledProxy } from "../../tests/window/library-screen";
@@ -69,19 +68,6 @@ export interface Result {
 
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
-/** Compiles a C file of this folder once per content, into the temp folder; returns the binary. */
-function compile(name: string, flags: string[]): string {
-  const source = join(here, `${name}.c`);
-  const digest = createHash("sha256").update(readFileSync(source)).update(flags.join(" ")).digest("hex").slice(0, 12);
-  const binary = join(tmpdir(), `orvanel-bench-${name}-${digest}`);
-  if (!existsSync(binary)) execFileSync("cc", ["-O2", "-o", binary, source, ...flags], { stdio: "inherit" });
-  return binary;
-}
-
-function pkgConfig(library: string): string[] {
-  return execFileSync("pkg-config", ["--cflags", "--libs", library], { encoding: "utf8" }).trim().split(/\s+/);
-}
-
 /** Serves dist/ on loopback, as a web server would serve the same four documents. */
 async function serveDist(): Promise<{ port: number; close(): Promise<void> }> {
   const types: Record<string, string> = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".png": "image/png" };
@@ -104,16 +90,7 @@ async function serveDist(): Promise<{ port: number; close(): Promise<void> }> {
 
 /** Summed PSS in MiB of `pid` and its descendants. */
 function treePss(pid: number): number {
-  let kib = 0;
-  for (const entry of processTree(pid)) {
-    try {
-      const match = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${entry.pid}/smaps_rollup`, "utf8"));
-      if (match?.[1]) kib += Number(match[1]);
-    } catch {
-      // Ended while we looked.
-    }
-  }
-  return kib / 1024;
+  return treeMemory(pid).reduce((sum, member) => sum + member.pss, 0);
 }
 
 async function stop(app: AppProcess): Promise<void> {
@@ -224,8 +201,8 @@ export async function measureLaunch(runs: number): Promise<LaunchFigures | undef
       return undefined;
     }
   }
-  const probe = compile("pixel_probe", ["-lX11"]);
-  const emptyPage = compile("empty_page", pkgConfig("webkit2gtk-4.1"));
+  const probe = await compiledHelper(join(here, "pixel_probe.c"), { flags: ["-lX11"] });
+  const emptyPage = await compiledHelper(join(here, "empty_page.c"), { packages: ["webkit2gtk-4.1"] });
   const site = await serveDist();
   const refusing = await refusingProxyUrl();
   const stalled = await startStalledProxy();

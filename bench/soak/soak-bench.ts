@@ -31,12 +31,11 @@
  *
  * and PSS and private memory (summed, and the web process's alone) once a minute in between. Prints the growth; no figure makes it fail.
  */
-import { readFileSync } from "node:fs";
 import { APP_ORIGIN, testHostPath } from "../../tests/window/support/app";
 import { DesktopSession } from "../../tests/window/support/desktop-session";
 import { pageHelpers, PageReports } from "../../tests/window/support/page-reports";
 import { pageScript } from "../../tests/window/support/page-script";
-import { processTree } from "../../tests/window/support/proc";
+import { treeMemory } from "../../tests/window/support/proc";
 
 /** What a round does: everything, or one kind of use alone (`SOAK_ACTIVITY`). */
 export const ACTIVITIES = ["all", "search", "open", "present", "drag", "collapse", "settings", "window", "idle"] as const;
@@ -275,19 +274,11 @@ interface Memory {
 
 function memory(pid: number): Memory {
   const sample: Memory = { pss: 0, private: 0, webPrivate: 0, pssByName: new Map() };
-  for (const { pid: member, name } of processTree(pid)) {
-    let rollup: string;
-    try {
-      rollup = readFileSync(`/proc/${member}/smaps_rollup`, "utf8");
-    } catch {
-      continue; // Ended while we looked.
-    }
-    const field = (key: string) => Number(new RegExp(`^${key}:\\s+(\\d+) kB`, "m").exec(rollup)?.[1] ?? 0) / 1024;
-    sample.pss += field("Pss");
-    const own = field("Private_Clean") + field("Private_Dirty");
-    sample.private += own;
-    if (name.startsWith("WebKitWebProces")) sample.webPrivate += own;
-    sample.pssByName.set(name, (sample.pssByName.get(name) ?? 0) + field("Pss"));
+  for (const member of treeMemory(pid)) {
+    sample.pss += member.pss;
+    sample.private += member.private;
+    if (member.name.startsWith("WebKitWebProces")) sample.webPrivate += member.private;
+    sample.pssByName.set(member.name, (sample.pssByName.get(member.name) ?? 0) + member.pss);
   }
   return sample;
 }

@@ -6,6 +6,7 @@
 
 #include "core/identity.hpp"
 #include "navigation_policy.hpp"
+#include "page_recovery.hpp"
 #include "projection.hpp"
 #include "shell_state.hpp"
 
@@ -72,6 +73,13 @@ WebKitWebView* create_web_view(shell_state& state, window_control control) {
     const auto content_manager = adopt(webkit_user_content_manager_new());
     if (state.projector) {
         state.projector->attach(content_manager.get());
+    }
+    if (state.store_unwritable) {
+        // Before the document's own script, which reads it when it draws the window.
+        const user_script_ptr notice{webkit_user_script_new(
+            "globalThis.orvanelStoreUnwritable = true;", WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)};
+        webkit_user_content_manager_add_script(content_manager.get(), notice.get());
     }
     const auto& page_script = state.hooks.page_script;
     if (page_script) {
@@ -145,6 +153,7 @@ WebKitWebView* open_main_window(shell_state& state, window_control control) {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     const std::string page_uri = std::string{app_origin} + "/" + std::string{config.page};
     webkit_web_view_load_uri(view, page_uri.c_str());
+    recover_dead_pages(view, page_uri, after_repeated_deaths::show_message);
 
     if (config.visible) {
         gtk_widget_show_all(window);

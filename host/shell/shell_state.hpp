@@ -30,6 +30,8 @@ struct shell_state {
     gobject_ptr<GdkPixbuf> window_icon;
     /// Whether the icon theme has the app's installed icon; looked up for the first window.
     std::optional<bool> themed_icon;
+    /// Whether the web view's store cannot be written this run; every page is told so at start.
+    bool store_unwritable = false;
     /// Why an activation failed; the run then ends and reports it.
     std::string failure;
     /// Keeps a driven application alive until the automation session asks for its first window.

@@ -1,9 +1,12 @@
 #include "web_context.hpp"
 
+#include <cstdio>
+
 #include "automation.hpp"
 #include "core/identity.hpp"
 #include "scheme_handler.hpp"
 #include "shell_state.hpp"
+#include "store_check.hpp"
 
 namespace orvanel {
 namespace {
@@ -22,6 +25,11 @@ std::string app_data_folder() {
 gobject_ptr<WebKitWebContext> create_web_context(shell_state& state) {
     const std::string data_folder = app_data_folder();
     const std::string cache_folder = under(g_get_user_cache_dir());
+    // Once per run, as the context is made once; each page then shows it in its own window.
+    if (const auto reason = store_unwritable_reason(data_folder)) {
+        std::fprintf(stderr, "Orvanel cannot keep changes this run: %s\n", reason->c_str());
+        state.store_unwritable = true;
+    }
     const auto data_manager = adopt(
         webkit_website_data_manager_new("base-data-directory", data_folder.c_str(),
                                         "base-cache-directory", cache_folder.c_str(), nullptr));

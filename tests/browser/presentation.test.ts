@@ -317,16 +317,24 @@ describe("animations left behind", () => {
           .map((animation) => `${animation.playState} ${(animation.effect as KeyframeEffect).target?.getAttribute("class")}`),
       );
 
-    // Settled steps, then steps that cut into each other, then Escape while a slide still moves.
+    const startedCount = () => page.evaluate(() => (window as unknown as { __started: Animation[] }).__started.length);
+    const moving = () => page.evaluate(() => document.getAnimations().some((animation) => animation.playState === "running"));
+    /** Waits until at least `count` animations have started since `since` and none is playing. */
+    const playedOut = async (since: number, count: number, what: string) =>
+      expect.poll(async () => (await startedCount()) - since >= count && !(await moving()), { message: what }).toBe(true);
+
+    // Settled steps (each a leave, then an entrance), then steps that cut into each other, each key
+    // pressed while something moves, then Escape while a slide still moves.
     await present(page);
-    await page.waitForTimeout(400);
+    await playedOut(0, 1, "the opening to play out");
     for (const key of ["ArrowRight", "ArrowRight", "ArrowLeft"]) {
+      const since = await startedCount();
       await page.keyboard.press(key);
-      await page.waitForTimeout(600);
+      await playedOut(since, 2, `the step on ${key} to play out`);
     }
     for (const key of ["ArrowRight", "ArrowRight", "ArrowRight", "ArrowLeft"]) {
       await page.keyboard.press(key);
-      await page.waitForTimeout(100);
+      await expect.poll(moving, { message: `a slide moving after ${key}` }).toBe(true);
     }
     await page.keyboard.press("Escape");
     await page.locator(".shell").waitFor();

@@ -7,7 +7,7 @@ build=$1
 shift
 tidy=${CLANG_TIDY:-clang-tidy}
 if ! command -v "$tidy" >/dev/null; then
-    echo "$tidy not found: install clang-tidy (scripts/setup.sh does)"
+    echo "$tidy not found: install clang-tidy (\`make test\` does, through scripts/setup.sh test)"
     exit 1
 fi
 if [ ! -f "$build/compile_commands.json" ]; then

@@ -1,18 +1,21 @@
 #!/bin/sh
 # Builds the Debian package from the build tree into a temporary folder and checks its fields,
-# its exact contents, the installed icons and metadata, and lintian's verdict when lintian is
-# installed.
+# its exact contents, the installed icons and metadata, and lintian's verdict.
 #   package_test.sh <build dir> <cpack command>
 set -eu
 build_dir=$1
 cpack=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 fail() {
     echo "FAIL: $1"
     exit 1
 }
+
+# Without lintian the package is not known to be clean: that is a failure, not a skipped check.
+command -v lintian >/dev/null || fail "lintian is not installed; \`make test\` installs it (scripts/setup.sh test)"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 "$cpack" --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
     fail "cpack could not build the package:
@@ -97,20 +100,16 @@ report=$(appstreamcli validate-tree --no-net --no-color "$root" 2>&1) || fail "a
 exec_name=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.orvanel.Orvanel.desktop")
 [ -x "$root/usr/bin/$exec_name" ] || fail "the entry's Exec=$exec_name is not in usr/bin"
 
-# --- lintian, when installed ------------------------------------------------------------------------
+# --- lintian ------------------------------------------------------------------------------------------
 
 # Every tag down to pedantic and experimental fails the test. None remains; a tag that has to stay
 # is added to explained_tags with its reason.
 explained_tags=''
-if command -v lintian >/dev/null; then
-    tags=$(lintian --display-info --pedantic --display-experimental --no-tag-display-limit "$deb" 2>&1 |
-        grep -E '^[EWIPXO]: ' || true)
-    for tag in $explained_tags; do
-        tags=$(printf '%s\n' "$tags" | grep -v -F ": $tag" || true)
-    done
-    [ -z "$tags" ] || fail "lintian reports:
+tags=$(lintian --display-info --pedantic --display-experimental --no-tag-display-limit "$deb" 2>&1 |
+    grep -E '^[EWIPXO]: ' || true)
+for tag in $explained_tags; do
+    tags=$(printf '%s\n' "$tags" | grep -v -F ": $tag" || true)
+done
+[ -z "$tags" ] || fail "lintian reports:
 $tags"
-else
-    echo "lintian not installed: its check skipped"
-fi
 echo "ok: $deb"

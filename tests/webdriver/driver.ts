@@ -27,6 +27,8 @@ export interface WebDriverOptions {
   userScript?: string;
   /** Further environment for the test host. */
   env?: Record<string, string>;
+  /** Command-line arguments for the test host. */
+  args?: string[];
 }
 
 export interface DrivenApp {
@@ -48,7 +50,7 @@ async function listening(url: string): Promise<true | undefined> {
 }
 
 /** Starts WebKitWebDriver and a WebDriver session on the test host. */
-export async function startWebDriver({ session, userScript, env = {} }: WebDriverOptions = {}): Promise<DrivenApp> {
+export async function startWebDriver({ session, userScript, env = {}, args = [] }: WebDriverOptions = {}): Promise<DrivenApp> {
   requireExecutable(testHostPath);
   requireExecutable(WEBDRIVER_BINARY);
   const owned = session === undefined;
@@ -72,7 +74,7 @@ export async function startWebDriver({ session, userScript, env = {} }: WebDrive
     }, { timeoutMs: 15_000, intervalMs: 50 });
 
     const capabilities = new Capabilities({
-      "webkitgtk:browserOptions": { binary: testHostPath, args: [] },
+      "webkitgtk:browserOptions": { binary: testHostPath, args },
     });
     const driver = WebDriver.createSession(new Executor(new HttpClient(url)), capabilities);
     await driver.getSession().catch((error: Error) => {

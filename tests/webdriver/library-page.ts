@@ -7,8 +7,8 @@ import { By, type WebDriver } from "selenium-webdriver";
 import { type DesktopSession } from "../window/support/desktop-session";
 import { processTree, waitUntilEnded } from "../window/support/proc";
 import { waitFor } from "../window/support/wait";
-import { proxyEnv, refusingProxyUrl } from "../window/library-screen";
-import { type DrivenApp, startWebDriver } from "./driver";
+import { proxyEnv, refusingProxyUrl } from "../window/support/network";
+import { type DrivenApp, startWebDriver, type WebDriverOptions } from "./driver";
 
 /** Every hymn of the shipped collection is listed while the query is empty. */
 export const HYMN_COUNT = 193;
@@ -21,11 +21,12 @@ export const HYMN_COUNT = 193;
  * run as the product does.
  *
  * The page asks for its web fonts; a proxy on a closed loopback port refuses that at once, so the
- * test stays off the network and sees what a machine without network sees.
+ * test stays off the network and sees what a machine without network sees. `options.env` comes
+ * on top of both.
  */
-export async function startLibrary(session: DesktopSession): Promise<DrivenApp> {
+export async function startLibrary(session: DesktopSession, options: Omit<WebDriverOptions, "session"> = {}): Promise<DrivenApp> {
   const offline = proxyEnv(await refusingProxyUrl());
-  return startWebDriver({ session, env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1", ...offline } });
+  return startWebDriver({ ...options, session, env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1", ...offline, ...options.env } });
 }
 
 /** What the library window shows, as a user would read it; `null` where the element is absent. */

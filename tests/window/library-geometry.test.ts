@@ -1,12 +1,11 @@
 // The library window's key boxes in WebKitGTK, at the window's 1440 x 900. The page renders in
 // quirks mode (it has no doctype), its columns change by a grid-template-columns transition, and
 // the lyrics are centred with `safe center`: three places where engines part ways.
-import { afterEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { WebDriver } from "selenium-webdriver";
-import type { DrivenApp } from "../webdriver/driver";
+import { useDrivenLibrary } from "../webdriver/driven-library";
 import { type Box, boxes, runningTransitions, transitionsAfterClick } from "../webdriver/geometry";
-import { openHymn, startLibrary, waitForView } from "../webdriver/library-page";
-import { useDesktopSession } from "./support/desktop-session";
+import { openHymn } from "../webdriver/library-page";
 import { waitFor } from "./support/wait";
 
 const box = (x: number, y: number, width: number, height: number): Box => ({ x, y, width, height });
@@ -24,18 +23,10 @@ async function settled(driver: WebDriver, selector: string): Promise<void> {
 }
 
 describe("the library window's geometry in WebKitGTK", () => {
-  const desktop = useDesktopSession();
-  let app: DrivenApp | undefined;
-
-  afterEach(async () => {
-    await app?.dispose();
-    app = undefined;
-  });
+  const launch = useDrivenLibrary();
 
   async function library(): Promise<WebDriver> {
-    app = await startLibrary(await desktop());
-    await waitForView(app.driver, "the library");
-    return app.driver;
+    return (await launch()).driver;
   }
 
   it("fills the window in quirks mode with the three columns, the list pane and the reading view", async () => {
@@ -172,10 +163,7 @@ describe("the library window's geometry in WebKitGTK", () => {
   });
 
   it("narrows the content box's side padding to 28 px in a window 1150 px wide, not 1151 px", async () => {
-    const driver = await library();
-    const session = await desktop();
-    const [window] = await session.x11.waitForWindows(1);
-    if (window === undefined) throw new Error("no window");
+    const { driver, session, window } = await launch();
     const articleAt = async (width: number) => {
       await session.x11.run("xdotool", ["windowsize", window, String(width), "900"]);
       await waitFor(`the page to be ${width} px wide`, async () => ((await driver.executeScript<number>(() => innerWidth)) === width ? true : undefined), {

@@ -3,11 +3,11 @@
 // person to compare with the design; the test checks the columns' edges on screen.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
-import { afterEach, describe, expect, it } from "vitest";
-import type { DrivenApp } from "../webdriver/driver";
+import { describe, expect, it } from "vitest";
+import { useDrivenLibrary } from "../webdriver/driven-library";
 import { runningTransitions } from "../webdriver/geometry";
-import { press, startLibrary, waitForView } from "../webdriver/library-page";
-import { type DesktopSession, useDesktopSession } from "./support/desktop-session";
+import { press } from "../webdriver/library-page";
+import type { DesktopSession } from "./support/desktop-session";
 import { waitFor } from "./support/wait";
 import { settledPicture } from "./library-screen";
 
@@ -26,13 +26,7 @@ const PANE_GROUND = "#f7faf9";
 const WHITE = "#ffffff";
 
 describe("the library window on screen", () => {
-  const desktop = useDesktopSession();
-  let app: DrivenApp | undefined;
-
-  afterEach(async () => {
-    await app?.dispose();
-    app = undefined;
-  });
+  const launch = useDrivenLibrary();
 
   /** The colour of a point of the picture at `path`, as "#rrggbb". */
   async function pictureColour(session: DesktopSession, path: string, x: number, y: number): Promise<string> {
@@ -41,13 +35,8 @@ describe("the library window on screen", () => {
   }
 
   it("shows each section with the sidebar expanded and collapsed", async () => {
-    const session = await desktop();
     mkdirSync(SHOTS, { recursive: true });
-    app = await startLibrary(session);
-    const { driver } = app;
-    await waitForView(driver, "the library");
-    const [window] = await session.x11.waitForWindows(1);
-    if (window === undefined) throw new Error("no window");
+    const { driver, session, window } = await launch();
 
     const seen: Record<string, { sidebar: string; edge: string; beside: string }> = {};
     const expected: typeof seen = {};

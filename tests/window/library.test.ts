@@ -1,26 +1,14 @@
-import { afterEach, describe, expect, it } from "vitest";
-import type { DrivenApp } from "../webdriver/driver";
+import { describe, expect, it } from "vitest";
+import { useDrivenLibrary } from "../webdriver/driven-library";
 import { boxes } from "../webdriver/geometry";
-import { HYMN_COUNT, closeApp, libraryView, press, startLibrary, typeQuery, waitForView } from "../webdriver/library-page";
-import { useDesktopSession } from "./support/desktop-session";
+import { HYMN_COUNT, closeApp, libraryView, press, typeQuery, waitForView } from "../webdriver/library-page";
 import { waitFor } from "./support/wait";
 
 /** The numbers the collection lists with the empty query: 1 to 194 in order, without 79. */
 const ALL_NUMBERS = Array.from({ length: 194 }, (_, i) => String(i + 1)).filter((n) => n !== "79");
 
 describe("the library window in WebKitGTK", () => {
-  const desktop = useDesktopSession();
-  let app: DrivenApp | undefined;
-
-  afterEach(async () => {
-    await app?.dispose();
-    app = undefined;
-  });
-
-  async function launch(): Promise<DrivenApp> {
-    app = await startLibrary(await desktop());
-    return app;
-  }
+  const launch = useDrivenLibrary();
 
   it("opens on the library: every hymn listed, hymn 1 selected and shown, the default favourites counted", async () => {
     const { driver } = await launch();
@@ -38,10 +26,9 @@ describe("the library window in WebKitGTK", () => {
   });
 
   it("keeps a favourite toggled in one run for the next run", async () => {
-    const session = await desktop();
     const first = await launch();
+    const { session } = first;
     let { driver } = first;
-    await waitForView(driver, "the library");
 
     // Hymn 1 leaves the default favourites [1, 4]; hymn 131 joins them.
     await press(driver, "button.detail-favorite");
@@ -53,12 +40,11 @@ describe("the library window in WebKitGTK", () => {
     await press(driver, "button.detail-favorite");
     await waitForView(driver, "hymn 131 a favourite", (v) => v.favorite === true && v.favoriteBadge === "2");
 
-    app = undefined;
     await closeApp(first);
     expect((await session.readStorage()).get("favorites")).toBe("[4,131]");
 
     ({ driver } = await launch());
-    const restarted = await waitForView(driver, "the library after the restart");
+    const restarted = await libraryView(driver);
     expect(restarted).toMatchObject({ selectedNumber: "1", title: "Louvor da Criação", favorite: false, favoriteBadge: "2" });
 
     await press(driver, "aside.nav-sidebar nav button", "Favoritos");
@@ -67,9 +53,7 @@ describe("the library window in WebKitGTK", () => {
   });
 
   it("follows the pointer when the list pane's edge is dragged, between 220 px and 80 % of the window", async () => {
-    const session = await desktop();
-    const { driver } = await launch();
-    await waitForView(driver, "the library");
+    const { driver, session } = await launch();
     const paneWidth = async () => (await boxes(driver, { pane: "aside.hymn-sidebar" })).pane?.width;
     const resizing = () => driver.executeScript<boolean>(() => document.querySelector("div.shell")?.classList.contains("resizing-sidebar") === true);
 
@@ -92,7 +76,6 @@ describe("the library window in WebKitGTK", () => {
 
   it("finds a hymn by a line of its lyrics, whatever the letter case, and opens it", async () => {
     const { driver } = await launch();
-    await waitForView(driver, "the library");
 
     // A line of hymn 63's second verse, in neither its title nor its reference; the capital Ê
     // needs the engine's Unicode lower-casing.

@@ -5,11 +5,10 @@
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import type { WebDriver } from "selenium-webdriver";
-import { afterEach, describe, expect, it } from "vitest";
-import type { DrivenApp } from "../webdriver/driver";
-import { libraryView, openHymn, press, startLibrary, typeQuery, waitForView } from "../webdriver/library-page";
+import { describe, expect, it } from "vitest";
+import { useDrivenLibrary } from "../webdriver/driven-library";
+import { libraryView, openHymn, press, typeQuery, waitForView } from "../webdriver/library-page";
 import { settledPicture } from "./library-screen";
-import { useDesktopSession } from "./support/desktop-session";
 import { waitFor } from "./support/wait";
 
 const SHOTS = process.env.ORVANEL_SHOTS ?? "/tmp/orvanel-shots";
@@ -46,22 +45,11 @@ async function waitForStage(driver: WebDriver, what: string, ready: (stage: Stag
 }
 
 describe("the presentation in the real window", () => {
-  const desktop = useDesktopSession();
-  let app: DrivenApp | undefined;
-
-  afterEach(async () => {
-    await app?.dispose();
-    app = undefined;
-  });
+  const launch = useDrivenLibrary();
 
   it("steps with the arrow keys, sizes the lyrics, and closes on Escape to the same library", async () => {
-    const session = await desktop();
     mkdirSync(SHOTS, { recursive: true });
-    app = await startLibrary(session);
-    const { driver } = app;
-    await waitForView(driver, "the library");
-    const [window] = await session.x11.waitForWindows(1);
-    if (window === undefined) throw new Error("no window");
+    const { driver, session, window } = await launch();
 
     // A library state worth keeping: another section, a query, an opened hymn, the sidebar collapsed.
     await press(driver, "aside.nav-sidebar nav button", "Favoritos");

@@ -34,6 +34,7 @@ function useScript(reportUrl: string): string {
     const shown = {
       count: document.querySelectorAll(".nav-sidebar nav button")[1].querySelector("em")?.textContent ?? null,
       favourite: heart.classList.contains("active"),
+      notice: document.querySelector(".store-notice")?.textContent ?? null,
     };
     heart.click();
     await until(() => heart.classList.contains("active") !== shown.favourite, "the favourite redrawn");
@@ -47,12 +48,14 @@ function useScript(reportUrl: string): string {
 
 /** What `useScript` reports. */
 interface Used {
-  shown: { count: string | null; favourite: boolean };
+  shown: { count: string | null; favourite: boolean; notice: string | null };
   pageStore: { favorites: string | null; searchReference: string | null };
 }
 
-const SHOWS_EARLIER = { count: "3", favourite: false };
-const SHOWS_DEFAULTS = { count: "2", favourite: true };
+/** The line the window shows when it knows that nothing of the run will be kept. */
+const NOT_KEPT = "As alterações não serão guardadas.";
+const SHOWS_EARLIER = { count: "3", favourite: false, notice: null };
+const SHOWS_DEFAULTS = { count: "2", favourite: true, notice: null };
 
 /** Runs the app with `wrapper` around it (see `launchReaped`): `folder` becomes read-only for the app alone. */
 function readOnly(session: DesktopSession, folder: string): string[] {
@@ -80,7 +83,7 @@ interface Case {
   name: string;
   setUp: (session: DesktopSession, file: string) => Promise<Setup>;
   /** What the window shows at start. */
-  shows: typeof SHOWS_EARLIER;
+  shows: Used["shown"];
   /** What the host says on stderr; nothing by default. */
   stderr?: RegExp;
   /** The store once the app has ended: the earlier values unchanged, or no store at all. */
@@ -91,23 +94,25 @@ const CASES: Case[] = [
   {
     // The instance lock cannot be created in a read-only folder: the host says so in one line and
     // runs without it, rather than leaving the user with no window at all.
-    name: "4a the data folder read-only: runs without its lock, shows the defaults, works, keeps nothing",
+    name: "4a the data folder read-only: runs without its lock, shows the defaults and says changes are not kept, works, keeps nothing",
     setUp: (session) => Promise.resolve({ wrapper: readOnly(session, join(session.dataHome, APP_ID)) }),
-    shows: SHOWS_DEFAULTS,
-    stderr: /^Orvanel is running without its instance lock: .*orvanel\.lock: .+\n$/,
+    shows: { ...SHOWS_DEFAULTS, notice: NOT_KEPT },
+    stderr: /^Orvanel is running without its instance lock: .*orvanel\.lock: .+\nOrvanel cannot keep changes this run: .*\/localstorage: Read-only file system\n$/,
     afterwards: "earlier values",
   },
   {
     // WebKit cannot open the store: the window shows the defaults as if the user had none, works,
     // and keeps nothing; the earlier values come back at the next run that can write.
-    name: "4b the store's folder read-only: shows the defaults, works, keeps nothing",
+    name: "4b the store's folder read-only: shows the defaults and says changes are not kept, works, keeps nothing",
     setUp: (session, file) => Promise.resolve({ wrapper: readOnly(session, dirname(file)) }),
-    shows: SHOWS_DEFAULTS,
+    shows: { ...SHOWS_DEFAULTS, notice: NOT_KEPT },
+    stderr: /^Orvanel cannot keep changes this run: .*\/localstorage: Read-only file system\n$/,
     afterwards: "earlier values",
   },
   {
     // Another program in a write transaction: reading works, so the window shows the user's values;
-    // every write of the run fails without a word, and the change is lost at exit.
+    // every write of the run fails inside the web view without a word to the page or the host, so
+    // nothing can say so, and the change is lost at exit.
     name: "4c the store locked for writing by another program: shows the stored values, works, keeps nothing",
     setUp: async (_session, file) => ({ holder: await holdStore(file, "PRAGMA journal_mode=WAL;\nBEGIN EXCLUSIVE;") }),
     shows: SHOWS_EARLIER,

@@ -4,7 +4,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { validateCorpus } from "../vite/validate-corpus";
+import { validateCorpus } from "../../corpus-form/validate";
 import { main, USAGE, writeWhole } from "./cli";
 
 const fixtures = fileURLToPath(new URL("./fixtures/", import.meta.url));

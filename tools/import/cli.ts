@@ -3,7 +3,7 @@
 
 import { renameSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { basename } from "node:path";
-import { validateCorpus } from "../vite/validate-corpus.ts";
+import { validateCorpus } from "../../corpus-form/validate.ts";
 import { corpusText, importCollection, SUPPORTED_EXTENSIONS } from "./collection.ts";
 
 export const USAGE = `usage: npm run import -- OUT.json INPUT...

@@ -3,8 +3,8 @@ import { tmpdir } from "node:os";
 import { join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterEach, describe, expect, it } from "vitest";
-import { LINE_SEPARATOR, type CorpusRecord } from "../../ui/catalogue/records";
-import { validateCorpus } from "../vite/validate-corpus";
+import { LINE_SEPARATOR, type CorpusRecord } from "../../corpus-form/record";
+import { validateCorpus } from "../../corpus-form/validate";
 import { corpusText, importCollection } from "./collection";
 
 const fixtures = fileURLToPath(new URL("./fixtures/", import.meta.url));

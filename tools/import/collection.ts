@@ -4,7 +4,7 @@
 
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { basename, extname, join, relative, isAbsolute } from "node:path";
-import type { CorpusRecord } from "../../ui/catalogue/records.ts";
+import type { CorpusRecord } from "../../corpus-form/record.ts";
 import { parseChordPro } from "./chordpro.ts";
 import { parseOpenLyrics } from "./openlyrics.ts";
 import { parsePlainText } from "./plain-text.ts";

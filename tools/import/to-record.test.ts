@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { LINE_SEPARATOR } from "../../ui/catalogue/records";
+import { LINE_SEPARATOR } from "../../corpus-form/record";
 import type { ImportedSong, Section } from "./song";
 import { numberSongs, toRecord, type SongToNumber } from "./to-record";
 

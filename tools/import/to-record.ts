@@ -2,7 +2,7 @@
 // verses in singing order and one chorus; whatever a song holds beyond that is put where it
 // sensibly goes and named in a report line, so that nothing is dropped in silence.
 
-import { LINE_SEPARATOR, type CorpusRecord } from "../../ui/catalogue/records.ts";
+import { LINE_SEPARATOR, type CorpusRecord } from "../../corpus-form/record.ts";
 import { cleanLine, type ImportedSong, type Section, type SectionKind } from "./song.ts";
 
 /** A corpus record still without its id, which depends on the whole collection (numberSongs). */

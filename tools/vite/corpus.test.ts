@@ -4,6 +4,7 @@ import { join, relative } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { build } from "vite";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { deriveHymns, parseCorpus } from "../../ui/catalogue/records";
 import { corpusPath, corpusPlugin, DEFAULT_CORPUS_PATH } from "./corpus";
 
 const fixtures = fileURLToPath(new URL("../../ui/catalogue/fixtures/", import.meta.url));
@@ -81,5 +82,14 @@ describe("corpusPath", () => {
     expect(corpusPath({ CORPUS: relative(process.cwd(), file) })).toBe(file);
     expect(corpusPath({})).toBe(DEFAULT_CORPUS_PATH);
     expect(relative(fileURLToPath(new URL("../..", import.meta.url)), DEFAULT_CORPUS_PATH)).toBe(join("data", "hymns.json"));
+  });
+});
+
+// The unit tests run with the build's own plugins, so the script's hymns come from the corpus of
+// the build: data/hymns.json, or the file CORPUS names.
+describe("the corpus of the build", () => {
+  it("reaches the script whole", async () => {
+    const { hymns: built } = await import("../../ui/catalogue/hymns");
+    expect(built).toEqual(deriveHymns(parseCorpus(readFileSync(corpusPath(), "utf8"))));
   });
 });

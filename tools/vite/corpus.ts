@@ -3,7 +3,7 @@ import { basename, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import type { Plugin } from "vite";
 import { importForBuild, isCorpusJson } from "../import/for-build.ts";
-import { validateCorpus } from "./validate-corpus.ts";
+import { validateCorpus } from "../../corpus-form/validate.ts";
 
 /** The module id under which the script imports the corpus text. */
 export const CORPUS_MODULE_ID = "virtual:corpus";

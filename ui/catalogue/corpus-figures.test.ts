@@ -5,10 +5,10 @@
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { beforeAll, describe, expect, it } from "vitest";
-import { corpusPath } from "../../tools/vite/corpus";
-import { validateCorpus } from "../../tools/vite/validate-corpus";
+import type { CorpusRecord } from "../../corpus-form/record";
+import { validateCorpus } from "../../corpus-form/validate";
 import { SHIPPED_IDS } from "./fixtures/synthetic-corpus";
-import { deriveHymns, parseCorpus, splitLines, type CorpusRecord, type HymnRecord } from "./records";
+import { deriveHymns, parseCorpus, splitLines, type HymnRecord } from "./records";
 import { matchesQuery, type SearchOptions } from "./search";
 
 const corpusFile = fileURLToPath(new URL("../../data/hymns.json", import.meta.url));
@@ -134,14 +134,5 @@ describe("the shipped corpus", () => {
     for (const query of [" - ", "-", " "]) {
       expect(emptyReference.filter((hymn) => !matchesQuery(hymn, query, REFERENCE_ONLY))).toEqual([]);
     }
-  });
-});
-
-// The unit tests run with the build's own plugins, so the script's hymns come from the corpus of
-// the build: data/hymns.json, or the file CORPUS names.
-describe("the corpus of the build", () => {
-  it("reaches the script whole", async () => {
-    const { hymns: built } = await import("./hymns");
-    expect(built).toEqual(deriveHymns(parseCorpus(readFileSync(corpusPath(), "utf8"))));
   });
 });

@@ -1,6 +1,6 @@
 // The hymn catalogue: the hymn records and the search over them.
 export { hymns, visibleHymns } from "./hymns";
-export { EMPTY_CATEGORY, LINE_SEPARATOR, deriveHymn, deriveHymns, parseCorpus, splitLines } from "./records";
-export type { CorpusRecord, HymnRecord } from "./records";
+export { EMPTY_CATEGORY, deriveHymn, deriveHymns, parseCorpus, splitLines } from "./records";
+export type { HymnRecord } from "./records";
 export { filterHymns, matchesQuery } from "./search";
 export type { SearchOptions, Section } from "./search";

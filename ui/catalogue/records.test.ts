@@ -1,6 +1,7 @@
 import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
-import { deriveHymn, deriveHymns, parseCorpus, splitLines, type CorpusRecord } from "./records";
+import type { CorpusRecord } from "../../corpus-form/record";
+import { deriveHymn, deriveHymns, parseCorpus, splitLines } from "./records";
 
 // In these strings "\\n" is the corpus's line separator (backslash, n), and "\\" a lone backslash.
 describe("splitLines", () => {

@@ -1,14 +1,7 @@
 // Corpus records as the data file holds them, and the hymn records every view reads. The records
 // are derived once, eagerly, so that no view and no search ever splits a string again.
 
-/** One element of the corpus file; verse and chorus strings join their lines with "\n". */
-export interface CorpusRecord {
-  readonly id: number;
-  readonly title: string;
-  readonly reference: string;
-  readonly verses: readonly string[];
-  readonly chorus: string;
-}
+import { LINE_SEPARATOR, type CorpusRecord } from "../../corpus-form/record";
 
 /** The form in which every view sees a hymn. Identified everywhere by `id`. */
 export interface HymnRecord {
@@ -25,12 +18,6 @@ export interface HymnRecord {
   /** First verse, then the chorus once, then the later verses: what the search reads. */
   readonly lyrics: readonly string[];
 }
-
-/**
- * The line separator of the corpus: the two characters backslash and n, not a line feed. In the
- * JSON file it is written as an escaped backslash followed by n.
- */
-export const LINE_SEPARATOR = "\\n";
 
 /** What a hymn with an empty reference shows, and is searched by, as its category. */
 export const EMPTY_CATEGORY = " - ";

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { syntheticCorpus } from "./fixtures/synthetic-corpus";
-import { deriveHymns, type CorpusRecord } from "./records";
+import type { CorpusRecord } from "../../corpus-form/record";
+import { deriveHymns } from "./records";
 import { filterHymns, matchesQuery, type SearchOptions, type Section } from "./search";
 
 // 193 records numbered 1 to 194 without 79, with no digit in any text: only numbers match digits.

@@ -1,4 +1,4 @@
-import { ChevronLeft, ChevronRight } from "../views/icons";
+import { ChevronLeft, ChevronRight } from "../icons";
 import { SlideIndicators } from "./SlideIndicators";
 import type { Slide } from "./slides";
 import { disabledSteps } from "./stage";

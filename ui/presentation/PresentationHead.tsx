@@ -1,5 +1,5 @@
 import logoUrl from "../assets/logo.png";
-import { Cross, Minus, Plus } from "../views/icons";
+import { Cross, Minus, Plus } from "../icons";
 import { largerSize, smallerSize } from "./fontSize";
 
 interface PresentationHeadProps {

@@ -30,7 +30,9 @@ interface PresentationViewProps {
  * The whole-window projection of one hymn, one verse or chorus at a time. The shell draws it in
  * place of the library window and creates it anew at each opening, at slide 0 (or where the
  * projector left off when it was unplugged); its state is the stage (the current slide and the one
- * drawn) and whether the stage is blacked out, which covers the whole view, bars and all.
+ * drawn) and whether the stage is blacked out, which covers the whole view, bars and all. Its hymn
+ * changes under it only when stepping across the hymns of the service order, which names the new
+ * hymn's slide to the stage itself.
  */
 export function PresentationView(props: PresentationViewProps): JSX.Element {
   const { hymn, size, setSize, close, initialIndex = 0, onIndex, previousHymn, nextHymn, onCross } = props;
@@ -43,10 +45,6 @@ export function PresentationView(props: PresentationViewProps): JSX.Element {
     const fade = root.current?.animate(OPENING_FADE.keyframes, OPENING_FADE.timing);
     if (fade) releaseWhenFinished(fade);
   }, []);
-
-  useLayoutEffect(() => {
-    dispatch({ type: "hymn", hymnId: hymn.id, count: slides.length });
-  }, [hymn.id, slides.length]);
 
   const currentIndex = stage.current.index;
   useLayoutEffect(() => onIndex?.(currentIndex), [onIndex, currentIndex]);

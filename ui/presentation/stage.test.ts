@@ -79,26 +79,6 @@ describe("leave, then enter", () => {
   });
 });
 
-describe("another hymn under the view", () => {
-  it("goes back to slide 0 of the new hymn, leaving the old hymn's slide first", () => {
-    let stage = play(5, [go(3), left, entered]);
-    stage = stageReducer(stage, { type: "hymn", hymnId: 8, count: 3 });
-    expect(stage).toMatchObject({ count: 3, current: { hymnId: 8, index: 0 }, shown: { hymnId: HYMN, index: 3 }, phase: "leaving" });
-    stage = stageReducer(stage, left);
-    expect(stage).toMatchObject({ shown: { hymnId: 8, index: 0 }, phase: "entering" });
-  });
-
-  it("counts slide 0 of another hymn as another slide", () => {
-    const stage = stageReducer(play(5, [entered]), { type: "hymn", hymnId: 8, count: 1 });
-    expect(brief(stage)).toBe("current 0, shown 0 leaving");
-  });
-
-  it("ignores the same hymn", () => {
-    const stage = play(5, [go(2), left, entered]);
-    expect(stageReducer(stage, { type: "hymn", hymnId: HYMN, count: 5 })).toBe(stage);
-  });
-});
-
 describe("a slide named from outside", () => {
   it("opens at the given slide, entering", () => {
     expect(brief(openStage(HYMN, 5, 3))).toBe("current 3, shown 3 entering");

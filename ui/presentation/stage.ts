@@ -14,7 +14,7 @@ export type SlidePhase = "entering" | "still" | "leaving";
 
 /** The presentation's own state. */
 export interface Stage {
-  /** The slide count of the hymn shown; the sequence does not change while the view is shown. */
+  /** The slide count of the hymn shown; neither the hymn nor its slides change while the view is shown. */
   readonly count: number;
   /** The current slide: what the indicators, the foot buttons and the keys act on. */
   readonly current: SlideKey;
@@ -24,14 +24,13 @@ export interface Stage {
 }
 
 /**
- * The operations of the view, the hymn changing under it, a slide named from outside (what the
- * operator made live), and the ends of its animations.
+ * The operations of the view, a slide named from outside (what the operator made live, or the
+ * neighbouring hymn of the service order), and the ends of its animations.
  */
 export type StageEvent =
   | { readonly type: "previous" }
   | { readonly type: "next" }
   | { readonly type: "go"; readonly index: number }
-  | { readonly type: "hymn"; readonly hymnId: number; readonly count: number }
   | { readonly type: "show"; readonly hymnId: number; readonly index: number; readonly count: number }
   | { readonly type: "left" }
   | { readonly type: "entered" };
@@ -78,9 +77,6 @@ export function stageReducer(stage: Stage, event: StageEvent): Stage {
       return moveTo(stage, { hymnId, index: Math.min(stage.count - 1, index + 1) });
     case "go":
       return moveTo(stage, { hymnId, index: event.index });
-    case "hymn":
-      if (event.hymnId === hymnId) return stage;
-      return moveTo({ ...stage, count: event.count }, { hymnId: event.hymnId, index: 0 });
     case "show":
       return moveTo({ ...stage, count: event.count }, { hymnId: event.hymnId, index: event.index });
     case "left":

@@ -3,7 +3,7 @@ import type { HymnRecord } from "../catalogue";
 import { largerSize, smallerSize } from "../presentation/fontSize";
 import { buildSlides, type Slide } from "../presentation/slides";
 import { useWindowKeydown } from "../presentation/useWindowKeydown";
-import { Cross, Minus, MonitorOff, Plus } from "../views/icons";
+import { Cross, Minus, MonitorOff, Plus } from "../icons";
 import { AudienceStage } from "./AudienceStage";
 import { operatorKey, previewScale, slideLabel, stepIndex } from "./operator";
 

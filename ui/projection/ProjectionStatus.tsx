@@ -1,4 +1,4 @@
-import { Cross, Projector } from "../views/icons";
+import { Cross, Projector } from "../icons";
 
 /** The library's sign that the audience window is open between hymns, with the way to close it. */
 export function ProjectionStatus({ onClose }: { onClose: () => void }) {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { historyFromStored, historyLabel, isInHistory, loadHistory, recordView, seenLabel, type HistoryEntry } from "./history";
+import { historyFromStored, historyLabel, loadHistory, recordView, seenLabel, type HistoryEntry } from "./history";
 
 const NOW = 1_750_000_000_000;
 const SECOND = 1_000;
@@ -126,19 +126,18 @@ describe("seenLabel", () => {
   });
 });
 
-describe("historyLabel and isInHistory", () => {
+describe("historyLabel", () => {
   const history: HistoryEntry[] = [
     { id: 3, timestamp: NOW - 2 * HOUR },
     { id: 5, timestamp: 0 },
     { id: 3, timestamp: NOW - 10 * DAY },
   ];
 
-  it.each<[string, number, string, boolean]>([
-    ["the first entry of a repeated id", 3, "Visto há 2 horas atrás", true],
-    ["an entry stamped 0, as the clock's own value", 5, "Visto agora", true],
-    ["a hymn without an entry", 4, "Visto agora", false],
-  ])("labels %s", (_name, id, label, member) => {
+  it.each<[string, number, string]>([
+    ["the first entry of a repeated id", 3, "Visto há 2 horas atrás"],
+    ["an entry stamped 0, as the clock's own value", 5, "Visto agora"],
+    ["a hymn without an entry", 4, "Visto agora"],
+  ])("labels %s", (_name, id, label) => {
     expect(historyLabel(history, id, NOW)).toBe(label);
-    expect(isInHistory(history, id)).toBe(member);
   });
 });

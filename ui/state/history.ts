@@ -59,11 +59,6 @@ export function recordView(history: readonly HistoryEntry[], id: number, now: nu
   return [{ id, timestamp: now }, ...history.filter((entry) => entry.id !== id)].slice(0, HISTORY_LIMIT);
 }
 
-/** Whether hymn `id` has at least one history entry. */
-export function isInHistory(history: readonly HistoryEntry[], id: number): boolean {
-  return history.some((entry) => entry.id === id);
-}
-
 /** Each unit with its singular, its plural and its length in seconds, largest first. */
 const LABEL_UNITS: ReadonlyArray<readonly [one: string, many: string, seconds: number]> = [
   ["ano", "anos", 31_536_000],

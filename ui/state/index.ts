@@ -6,7 +6,6 @@ export {
   HISTORY_LIMIT,
   historyFromStored,
   historyLabel,
-  isInHistory,
   loadHistory,
   recordView,
   seenLabel,
@@ -19,10 +18,8 @@ export {
   isSwitchOn,
   loadKept,
   loadPreferences,
-  writePreference,
-  writePreferences,
 } from "./preferences";
-export type { KeptKind, ReadStored, StoredKey, StoredValues, WriteStored } from "./preferences";
+export type { KeptKind, ReadStored, StoredKey, StoredValues } from "./preferences";
 export { loadStored, onStoreFailure, storeKeepsNothing, watchStored, writeStored } from "./storage";
 export type { KeyValueStore } from "./storage";
 export {

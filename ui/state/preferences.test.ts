@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { isSwitchOn, loadPreferences, writePreference, writePreferences } from "./preferences";
+import { STORED_KEYS, isSwitchOn, loadPreferences } from "./preferences";
 import { loadStored, replaceStore, restoreWebViewStore, writeStored, type KeyValueStore } from "./storage";
 
 const NOW = 1_750_000_000_000;
@@ -20,12 +20,12 @@ function recordingStore(items: Record<string, string>) {
   return { store, items, log };
 }
 
-/** Starts the way the shell does: read the kept values, then write them all back. */
+/** Starts the way the shell does: read the kept values, then write each back, in the key order. */
 function startWith(items: Record<string, string>) {
   const recording = recordingStore(items);
   replaceStore(() => recording.store);
   const values = loadPreferences(loadStored, () => NOW);
-  writePreferences(values, writeStored);
+  for (const key of STORED_KEYS) writeStored(key, values[key]);
   return { values, ...recording };
 }
 
@@ -72,14 +72,6 @@ describe("a start against the store", () => {
   ])("%s", (_name, stored, expected) => {
     const { items } = startWith({ ...stored });
     expect(items).toMatchObject(expected);
-  });
-});
-
-describe("writePreference", () => {
-  it("writes only the value that changed", () => {
-    const writes: [string, unknown][] = [];
-    writePreference("searchLyrics", false, (key, value) => writes.push([key, value]));
-    expect(writes).toEqual([["searchLyrics", false]]);
   });
 });
 

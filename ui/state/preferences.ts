@@ -44,8 +44,6 @@ export const STORED_KEYS: readonly StoredKey[] = Object.freeze([
 
 /** Reads one key with its default: the store's `loadStored`. */
 export type ReadStored = (key: string, defaultValue: unknown) => unknown;
-/** Writes one key in compact JSON: the store's `writeStored`. */
-export type WriteStored = (key: string, value: unknown) => void;
 
 /**
  * Whether a switch is on. The stored value is used unchecked: false, null, 0 and "" are off and
@@ -92,17 +90,4 @@ export function loadPreferences(read: ReadStored, now: () => number): StoredValu
   const searchLyrics = loadKept("searchLyrics", read, now);
   const service = loadKept("service", read, now);
   return { favorites, history, searchReference, searchLyrics, service };
-}
-
-/**
- * Writes every kept value, in the order of {@link STORED_KEYS}; the shell does this once after its
- * first render, so defaults and converted or repaired values reach the store at once.
- */
-export function writePreferences(values: StoredValues, write: WriteStored): void {
-  for (const key of STORED_KEYS) write(key, values[key]);
-}
-
-/** Writes one value after a change of it; one user action changes at most one value. */
-export function writePreference<K extends StoredKey>(key: K, value: StoredValues[K], write: WriteStored): void {
-  write(key, value);
 }

@@ -2,7 +2,7 @@ import { useEffect, useLayoutEffect, useRef } from "preact/hooks";
 import type { HymnRecord, Section } from "../catalogue";
 import { historyLabel, type HistoryEntry } from "../state";
 import { HymnRow } from "./HymnRow";
-import { MagnifyingGlass } from "./icons";
+import { MagnifyingGlass } from "../icons";
 import { navigationWidth, resizedListWidth } from "./layout";
 import { ServiceBar } from "./ServiceBar";
 import { ServiceRow } from "./ServiceRow";

@@ -1,7 +1,7 @@
 import type { ComponentChildren } from "preact";
 import logoUrl from "../assets/logo.png";
 import type { Section } from "../catalogue";
-import { Gear, PanelClose } from "./icons";
+import { Gear, PanelClose } from "../icons";
 import { SECTION_ENTRIES } from "./sections";
 
 export interface NavSidebarProps {

@@ -1,6 +1,6 @@
 import type { ComponentChildren } from "preact";
 import type { HymnRecord } from "../catalogue";
-import { Heart, NumberedList, Play } from "./icons";
+import { Heart, NumberedList, Play } from "../icons";
 
 export interface ReadingViewProps {
   hymn: HymnRecord;

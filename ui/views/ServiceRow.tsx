@@ -1,5 +1,5 @@
 import type { HymnRecord } from "../catalogue";
-import { ChevronDown, ChevronUp } from "./icons";
+import { ChevronDown, ChevronUp } from "../icons";
 
 /** Where a dragged row would land: just before or just after this row. */
 export type DropSide = "before" | "after";

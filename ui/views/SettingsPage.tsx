@@ -1,5 +1,5 @@
 import type { Monitor } from "../host/bridge";
-import { ArrowLeft } from "./icons";
+import { ArrowLeft } from "../icons";
 import { ProjectorRow } from "./ProjectorRow";
 import { SettingsRow } from "./SettingsRow";
 

@@ -56,7 +56,7 @@ export function Shell() {
   const order = useServiceOrder(service, changeService, hymns);
 
   // Shown once per run, from the moment the store is known to keep nothing until dismissed.
-  const [notice, setNotice] = useState<"hidden" | "shown" | "dismissed">("hidden");
+  const [notice, setNotice] = useState<"hidden" | "shown" | "dismissed">(() => (storeKeepsNothing() ? "shown" : "hidden"));
   useEffect(() => {
     const show = () => setNotice((current) => (current === "hidden" ? "shown" : current));
     // The first render's writes may already have failed, before this effect listened.

@@ -1,4 +1,4 @@
-import { Cross } from "./icons";
+import { Cross } from "../icons";
 
 export interface StoreNoticeProps {
   onDismiss: () => void;

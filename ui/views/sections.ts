@@ -1,6 +1,6 @@
 import type { FunctionComponent } from "preact";
 import type { Section } from "../catalogue";
-import { Books, Clock, Heart, NumberedList } from "./icons";
+import { Books, Clock, Heart, NumberedList } from "../icons";
 
 /** One destination of the navigation sidebar's section list. */
 export interface SectionEntry {

@@ -2,36 +2,15 @@
  * Drag and drop from another program: tests/window/drag-source.c offers a URI from a small GTK
  * window, and the pointer (XTEST, through xdotool) carries it onto a window as a user's hand would.
  */
-import { execFile, spawn } from "node:child_process";
-import { createHash } from "node:crypto";
-import { existsSync, readFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { spawn } from "node:child_process";
 import { join } from "node:path";
-import { promisify } from "node:util";
 import { repoRoot } from "./app";
+import { compiledHelper } from "./c-helper";
 import type { DesktopSession } from "./desktop-session";
 import { AppProcess } from "./processes";
 import { waitFor } from "./wait";
 
-const run = promisify(execFile);
-
-let sourcePath: string | undefined;
-
-/** Compiles tests/window/drag-source.c once per source version, into a cache under the temp folder. */
-async function dragSource(): Promise<string> {
-  if (sourcePath) return sourcePath;
-  const source = join(repoRoot, "tests/window/drag-source.c");
-  const digest = createHash("sha256").update(readFileSync(source)).digest("hex").slice(0, 16);
-  const binary = join(tmpdir(), `orvanel-drag-source-${digest}`);
-  if (!existsSync(binary)) {
-    const { stdout: flags } = await run("pkg-config", ["--cflags", "--libs", "gtk+-3.0"]);
-    const partial = `${binary}.${process.pid}`;
-    await run("cc", ["-O2", "-o", partial, source, ...flags.trim().split(/\s+/)]);
-    await run("mv", ["-f", partial, binary]);
-  }
-  sourcePath = binary;
-  return binary;
-}
+const dragSource = () => compiledHelper(join(repoRoot, "tests/window/drag-source.c"), { packages: ["gtk+-3.0"] });
 
 /** Where the source window sits: beside a 1440 x 900 window at 0,0, on the 1920 x 1080 screen. */
 const SOURCE_AT = { x: 1680, y: 840 };

@@ -79,3 +79,27 @@ export function signalTree(root: number, signal: NodeJS.Signals): void {
     }
   }
 }
+
+/** The memory of one process, in MiB, as its smaps_rollup gives it. */
+export interface ProcessMemory extends ProcessEntry {
+  /** Proportional set size: shared pages divided among the processes that map them. */
+  pss: number;
+  /** Pages of this process alone (private clean and dirty), which nothing else running moves. */
+  private: number;
+}
+
+/** The memory of `root` and each of its descendants; a process that ends meanwhile is left out. */
+export function treeMemory(root: number): ProcessMemory[] {
+  const members: ProcessMemory[] = [];
+  for (const entry of processTree(root)) {
+    let rollup: string;
+    try {
+      rollup = readFileSync(`/proc/${entry.pid}/smaps_rollup`, "utf8");
+    } catch {
+      continue; // Ended while we looked.
+    }
+    const mib = (field: string) => Number(new RegExp(`^${field}:\\s+(\\d+) kB`, "m").exec(rollup)?.[1] ?? 0) / 1024;
+    members.push({ ...entry, pss: mib("Pss"), private: mib("Private_Clean") + mib("Private_Dirty") });
+  }
+  return members;
+}

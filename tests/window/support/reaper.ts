@@ -3,35 +3,14 @@
  * the host is killed and waits for them: a test that kills the host leaves no zombie behind, and
  * the reaper's own exit says that every process of the app has ended.
  */
-import { execFile } from "node:child_process";
-import { createHash } from "node:crypto";
-import { existsSync, readFileSync } from "node:fs";
-import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { promisify } from "node:util";
 import { repoRoot } from "./app";
+import { compiledHelper } from "./c-helper";
 import type { DesktopSession } from "./desktop-session";
 import type { AppProcess, ExitStatus } from "./processes";
 import { waitFor } from "./wait";
 
-const run = promisify(execFile);
-
-let reaperPath: string | undefined;
-
-/** Compiles tests/window/reaper.c once per source version, into a cache under the temp folder. */
-async function reaper(): Promise<string> {
-  if (reaperPath) return reaperPath;
-  const source = join(repoRoot, "tests/window/reaper.c");
-  const digest = createHash("sha256").update(readFileSync(source)).digest("hex").slice(0, 16);
-  const binary = join(tmpdir(), `orvanel-reaper-${digest}`);
-  if (!existsSync(binary)) {
-    const partial = `${binary}.${process.pid}`;
-    await run("cc", ["-O2", "-o", partial, source]);
-    await run("mv", ["-f", partial, binary]);
-  }
-  reaperPath = binary;
-  return binary;
-}
+const reaper = () => compiledHelper(join(repoRoot, "tests/window/reaper.c"));
 
 export interface ReapedApp {
   /** The reaper: it ends once the host and every helper process have ended. */

@@ -5,12 +5,10 @@
  * tool does without a window manager done by tests/window/xhelper.c.
  */
 import { execFile, spawn } from "node:child_process";
-import { createHash } from "node:crypto";
-import { existsSync, readFileSync } from "node:fs";
-import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { repoRoot, WINDOW_TITLE } from "./app";
+import { compiledHelper } from "./c-helper";
 import { AppProcess } from "./processes";
 import { waitFor } from "./wait";
 
@@ -23,22 +21,7 @@ export interface Geometry {
   height: number;
 }
 
-let helperPath: string | undefined;
-
-/** Compiles tests/window/xhelper.c once per source version, into a cache under the temp folder. */
-async function xhelper(): Promise<string> {
-  if (helperPath) return helperPath;
-  const source = join(repoRoot, "tests/window/xhelper.c");
-  const digest = createHash("sha256").update(readFileSync(source)).digest("hex").slice(0, 16);
-  const binary = join(tmpdir(), `orvanel-xhelper-${digest}`);
-  if (!existsSync(binary)) {
-    const partial = `${binary}.${process.pid}`;
-    await run("cc", ["-O2", "-o", partial, source, "-lX11"]);
-    await run("mv", ["-f", partial, binary]);
-  }
-  helperPath = binary;
-  return binary;
-}
+const xhelper = () => compiledHelper(join(repoRoot, "tests/window/xhelper.c"), { flags: ["-lX11"] });
 
 /** A long-running xhelper command that prints "ready" once it works and ends with its input. */
 async function startHelper(mode: string, env: NodeJS.ProcessEnv): Promise<AppProcess> {

@@ -1,6 +1,6 @@
 import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
-import { validateCorpus } from "./validate-corpus";
+import { validateCorpus } from "./validate";
 
 const FILE = "hymns.json";
 
@@ -21,7 +21,7 @@ function validRecords(count: number): Record<string, unknown>[] {
 
 describe("validateCorpus", () => {
   it("accepts a corpus with every feature the form allows", () => {
-    const text = readFileSync(new URL("../../ui/catalogue/fixtures/small-corpus.json", import.meta.url), "utf8");
+    const text = readFileSync(new URL("../ui/catalogue/fixtures/small-corpus.json", import.meta.url), "utf8");
     expect(validateCorpus(text, FILE)).toEqual([]);
   });
 

@@ -3,9 +3,7 @@
 // here, at build time, with a message that says where to look.
 
 import { parse, type ParseError } from "jsonc-parser";
-
-/** The keys of a corpus record, in the only order the file may hold them. */
-export const CORPUS_KEYS = ["id", "title", "reference", "verses", "chorus"] as const;
+import { CORPUS_KEYS } from "./record.ts";
 
 /** How many problem lines one report shows before it only counts the rest. */
 export const MAX_PROBLEM_LINES = 20;
