@@ -248,6 +248,7 @@ describe("presentation look at 1440 × 900", () => {
 
     await page.mouse.move(720, 450);
     await page.mouse.wheel(0, 600);
+    // PageDown and Space step to the next slide; these two keys would only scroll.
     await page.keyboard.press("ArrowDown");
     await page.keyboard.press("End");
     await page.evaluate(() => new Promise(requestAnimationFrame));

@@ -31,7 +31,7 @@ async function recordKeys(page: Page): Promise<() => Promise<[string, boolean][]
 }
 
 describe("keyboard", () => {
-  it("steps with the arrows and closes with Escape, preventing only those keys' default, also at the bounds", async () => {
+  it("steps with the arrows, PageDown, PageUp and Space and closes with Escape, preventing only those keys' default, also at the bounds", async () => {
     const page = await app().open();
     await present(page);
     const keys = await recordKeys(page);
@@ -49,9 +49,13 @@ describe("keyboard", () => {
       ["Home", "Home", 2, false],
       ["Enter", "Enter", 2, false],
       ["Tab", "Tab", 2, false],
-      ["ArrowRight", "ArrowRight", 3, true],
+      // What a presenter remote sends.
+      ["PageDown", "PageDown", 3, true],
+      ["PageUp", "PageUp", 2, true],
+      ["Space", " ", 3, true],
       ["ArrowRight", "ArrowRight", 4, true],
       ["ArrowRight", "ArrowRight", 4, true],
+      ["PageDown", "PageDown", 4, true],
       ["ArrowLeft", "ArrowLeft", 3, true],
     ];
     for (const [press, key, index, prevented] of steps) {

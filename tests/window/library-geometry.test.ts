@@ -46,6 +46,8 @@ describe("the library window's geometry in WebKitGTK", () => {
         brandmark: ".brandmark",
         toggle: "button.sidebar-toggle",
         firstSection: "aside.nav-sidebar nav button",
+        historySection: "aside.nav-sidebar nav button:nth-child(3)",
+        serviceSection: "aside.nav-sidebar nav button:nth-child(4)",
         settingsButton: ".aside-bottom button",
         paneHead: ".hymn-sidebar-head",
         search: ".search",
@@ -53,6 +55,7 @@ describe("the library window's geometry in WebKitGTK", () => {
         resizer: ".hymn-sidebar-resizer",
         article: "article.hymn-detail",
         header: "header.hymn-detail-header",
+        service: "button.detail-service",
         favourite: "button.detail-favorite",
         lyrics: ".hymn-detail-lyrics",
         footer: "footer.hymn-detail-footer",
@@ -72,6 +75,9 @@ describe("the library window's geometry in WebKitGTK", () => {
       brandmark: box(28, 30, 50, 50),
       toggle: box(191, 90, 28, 28),
       firstSection: box(20, 130, 199, 45),
+      // Section buttons 6 px apart; "Culto" comes fourth, below the three that stand where they did.
+      historySection: box(20, 232, 199, 45),
+      serviceSection: box(20, 283, 199, 45),
       settingsButton: box(20, 833, 199, 45),
       // The pane's 1 px right line leaves 259 px; the head's padding 18 12 12.
       paneHead: box(240, 0, 259, 90),
@@ -82,6 +88,8 @@ describe("the library window's geometry in WebKitGTK", () => {
       // Content box padding 28 42 32 inside the 940 px column.
       article: box(542, 28, 856, 840),
       header: box(542, 28, 856, 90),
+      // The service button 8 px left of the heart, which keeps the header's right end.
+      service: box(1272, 28, 38, 38),
       favourite: box(1318, 28, 38, 38),
       lyrics: box(542, 118, 856, 685),
       footer: box(542, 803, 856, 65),
@@ -127,6 +135,7 @@ describe("the library window's geometry in WebKitGTK", () => {
         brandmark: ".brandmark",
         toggle: "button.sidebar-toggle",
         firstSection: "aside.nav-sidebar nav button",
+        serviceSection: "aside.nav-sidebar nav button:nth-child(4)",
         settingsButton: ".aside-bottom button",
         article: "article.hymn-detail",
       }),
@@ -138,6 +147,7 @@ describe("the library window's geometry in WebKitGTK", () => {
       brandmark: box(4.5, 30, 50, 50),
       toggle: box(31, 90, 28, 28),
       firstSection: box(12, 130, 47, 45),
+      serviceSection: box(12, 283, 47, 45),
       settingsButton: box(12, 833, 47, 45),
       // The reading view stops at 860 px and is centred in the wider column.
       article: box(332 + 42 + (1108 - 84 - 860) / 2, 28, 860, 840),

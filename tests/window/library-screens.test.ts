@@ -17,6 +17,7 @@ const SECTIONS = [
   { name: "library", button: "aside.nav-sidebar nav button", label: "Hinos", listed: true },
   { name: "favorites", button: "aside.nav-sidebar nav button", label: "Favoritos", listed: true },
   { name: "history", button: "aside.nav-sidebar nav button", label: "Histórico", listed: true },
+  { name: "service", button: "aside.nav-sidebar nav button", label: "Culto", listed: true },
   { name: "settings", button: ".aside-bottom button", label: "Settings", listed: false },
 ] as const;
 

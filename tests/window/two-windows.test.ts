@@ -51,9 +51,9 @@ describe("two windows of one process", () => {
     await b.until("the history with A's view", (v) => v.rows.join() === "1,2,3,5,6");
 
     // The switches: A turns the references off, B sees it on its settings page and turns the lyrics off.
-    await b.click(b.view.at.nav[3], "Settings");
+    await b.click(b.view.at.nav.at(-1), "Settings");
     await b.until("the settings page", (v) => v.switches.join() === "true,true");
-    await a.click(a.view.at.nav[3], "Settings");
+    await a.click(a.view.at.nav.at(-1), "Settings");
     await a.until("the settings page", (v) => v.switches.length === 2);
     await a.click(a.view.at.switches[0], "the reference switch");
     await b.until("A's switch", (v) => v.switches.join() === "false,true");
@@ -71,6 +71,10 @@ describe("two windows of one process", () => {
     await b.until("hymn 7 opened", (v) => v.selected === "7");
     await b.click(b.view.at.heart, "the favourite button of hymn 7");
     for (const window of [a, b]) await window.until("every favourite of both", (v) => v.badge === "4");
+    // The service order the same way: A adds hymn 8, B hymn 7, one click after the other.
+    await a.click(a.view.at.service, "the service button of hymn 8");
+    await b.click(b.view.at.service, "the service button of hymn 7");
+    for (const window of [a, b]) await window.until("both hymns in the order", (v) => v.serviceBadge === "2");
 
     for (const window of [secondId, firstId]) await session.x11.closeWindow(window);
     expect(await appEnded(app), app.reaper.describe()).toEqual({ code: 0, signal: null });
@@ -79,5 +83,6 @@ describe("two windows of one process", () => {
     const viewed = (JSON.parse(stored.get("history") ?? "[]") as { id: number }[]).map((entry) => entry.id);
     expect(viewed, "history, newest first").toEqual([8, 7, 3, 6, 2, 1, 5]);
     expect([stored.get("searchReference"), stored.get("searchLyrics")], "switches").toEqual(["false", "false"]);
+    expect(stored.get("service"), "service order").toBe("[8,7]");
   });
 });

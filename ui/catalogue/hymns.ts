@@ -9,8 +9,8 @@ import { filterHymns, type SearchOptions, type Section } from "./search";
 export const hymns: readonly HymnRecord[] = deriveHymns(parseCorpus(corpusText));
 
 /**
- * The hymns the list pane shows: {@link filterHymns} over all hymn records, in corpus order.
- * The shell recomputes it only when one of these six inputs changes.
+ * The hymns the list pane shows: {@link filterHymns} over all hymn records, in corpus order (in
+ * the order's sequence under "service"). The shell recomputes it only when an input changes.
  */
 export function visibleHymns(
   section: Section,
@@ -18,6 +18,7 @@ export function visibleHymns(
   favorites: readonly unknown[],
   history: readonly { readonly id: number }[],
   options: SearchOptions,
+  service: readonly number[] = [],
 ): HymnRecord[] {
-  return filterHymns(hymns, section, query, favorites, history, options);
+  return filterHymns(hymns, section, query, favorites, history, options, service);
 }

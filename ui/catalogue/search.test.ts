@@ -88,7 +88,17 @@ describe("filterHymns", () => {
     expect(ids(filterHymns(numbered, section, query, favorites, history, BOTH))).toEqual(expected);
   });
 
+  it.each<[string, string, number[], number[]]>([
+    ["the order's sequence, not corpus order, ids of no hymn left out", "", [194, 79, 3, 12], [194, 3, 12]],
+    ["the query within the order, in its sequence", "19", [190, 1, 19], [190, 19]],
+    ["an empty order", "", [], []],
+  ])("lists the service order: %s", (_name, query, service, expected) => {
+    expect(ids(filterHymns(numbered, "service", query, [3], [{ id: 3 }], BOTH, service))).toEqual(expected);
+  });
+
   it("applies the switches within a section", () => {
+    expect(ids(filterHymns(sample, "service", "deus", [], [], BOTH, [2, 1]))).toEqual([1]);
+    expect(ids(filterHymns(sample, "service", "deus", [], [], LYRICS, [2, 1]))).toEqual([]);
     expect(ids(filterHymns(sample, "favorites", "deus", [2, 1], [], BOTH))).toEqual([1]);
     expect(ids(filterHymns(sample, "favorites", "deus", [2, 1], [], LYRICS))).toEqual([]);
   });

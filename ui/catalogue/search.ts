@@ -4,7 +4,7 @@
 import type { HymnRecord } from "./records";
 
 /** The destinations of the navigation sidebar; also the filter of the hymn list. */
-export type Section = "library" | "favorites" | "history" | "settings";
+export type Section = "library" | "favorites" | "history" | "service" | "settings";
 
 /** The two search switches of the settings page: what a query looks at besides title and number. */
 export interface SearchOptions {
@@ -33,6 +33,8 @@ export function matchesQuery(hymn: HymnRecord, query: string, options: SearchOpt
  * The records of `records` to list for `section`, in corpus order: those that match the query,
  * narrowed in "favorites" to ids in `favorites` and in "history" to ids with a history entry.
  * Elements of `favorites` that are not numbers name no hymn; repeated ids list a hymn once.
+ * "service" is the one section in another order: the hymns of `service` in its sequence, ids of
+ * no hymn left out.
  */
 export function filterHymns(
   records: readonly HymnRecord[],
@@ -41,7 +43,15 @@ export function filterHymns(
   favorites: readonly unknown[],
   history: readonly { readonly id: number }[],
   options: SearchOptions,
+  service: readonly number[] = [],
 ): HymnRecord[] {
+  if (section === "service") {
+    const byId = new Map(records.map((hymn) => [hymn.id, hymn]));
+    return service.flatMap((id) => {
+      const hymn = byId.get(id);
+      return hymn && matchesQuery(hymn, query, options) ? [hymn] : [];
+    });
+  }
   // Sets compare by SameValueZero, so a stored "1" (a string) never equals the id 1.
   let allowed: ReadonlySet<unknown> | undefined;
   if (section === "favorites") allowed = new Set(favorites);

@@ -7,9 +7,12 @@ import type { JSX } from "preact";
 
 export {
   ArrowLeft,
+  ChevronDown,
   ChevronLeft,
   ChevronRight,
+  ChevronUp,
   Library as Books,
+  ListOrdered as NumberedList,
   Minus,
   MonitorOff,
   PanelLeftClose as PanelClose,

@@ -9,11 +9,15 @@ interface PresentationFootProps {
   previous: () => void;
   next: () => void;
   go: (index: number) => void;
+  /** Whether a hymn of the service order comes before or after this one: the ends then step on. */
+  hymnBefore: boolean;
+  hymnAfter: boolean;
 }
 
 /** The foot bar: Previous, the slide indicators, Next. */
-export function PresentationFoot({ slides, current, previous, next, go }: PresentationFootProps) {
-  const disabled = disabledSteps(current, slides.length);
+export function PresentationFoot({ slides, current, previous, next, go, hymnBefore, hymnAfter }: PresentationFootProps) {
+  const steps = disabledSteps(current, slides.length);
+  const disabled = { previous: steps.previous && !hymnBefore, next: steps.next && !hymnAfter };
   return (
     <div class="pfoot">
       <button type="button" disabled={disabled.previous} onClick={previous}>

@@ -24,8 +24,8 @@ export interface Stage {
 }
 
 /**
- * The operations of the view, a slide named from outside (what the operator made live), and the
- * ends of its animations.
+ * The operations of the view, a slide named from outside (what the operator made live, or the
+ * neighbouring hymn of the service order), and the ends of its animations.
  */
 export type StageEvent =
   | { readonly type: "previous" }

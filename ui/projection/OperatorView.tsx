@@ -28,6 +28,11 @@ export interface OperatorViewProps {
   setBlack: (black: boolean) => void;
   /** Ends the hymn and returns to the library. */
   end: () => void;
+  /** The hymns around this one in the service order, when it is in it. */
+  previousHymn?: HymnRecord | undefined;
+  nextHymn?: HymnRecord | undefined;
+  /** Makes `hymn` the one projected (and opened), live at slide `index`: stepping past an end of this one. */
+  onCross?: (hymn: HymnRecord, index: number) => void;
 }
 
 /**
@@ -36,7 +41,8 @@ export interface OperatorViewProps {
  * through the values it hands back; the stage it previews is the audience's own, drawn at the
  * projector's size and scaled down.
  */
-export function OperatorView({ hymn, index, size, black, projector, setIndex, setSize, setBlack, end }: OperatorViewProps) {
+export function OperatorView(props: OperatorViewProps) {
+  const { hymn, index, size, black, projector, setIndex, setSize, setBlack, end, previousHymn, nextHymn, onCross } = props;
   const slides = useMemo(() => buildSlides(hymn), [hymn]);
   const stage = projector ?? DEFAULT_PROJECTOR;
   const scale = previewScale(stage, PREVIEW_BOX);
@@ -54,7 +60,12 @@ export function OperatorView({ hymn, index, size, black, projector, setIndex, se
     event.preventDefault();
     if (action === "end") end();
     else if (action === "black") setBlack(!black);
-    else setIndex(stepIndex(action, index, slides.length));
+    // Past the last slide of a hymn of the service order comes the first slide of the next hymn;
+    // before the first, the last slide of the hymn before.
+    else if (action === "next" && nextHymn && onCross && index >= slides.length - 1) onCross(nextHymn, 0);
+    else if (action === "previous" && previousHymn && onCross && index <= 0) {
+      onCross(previousHymn, Math.max(0, buildSlides(previousHymn).length - 1));
+    } else setIndex(stepIndex(action, index, slides.length));
   });
 
   const list = useRef<HTMLOListElement>(null);
@@ -68,6 +79,11 @@ export function OperatorView({ hymn, index, size, black, projector, setIndex, se
         <div>
           <p>Hino {hymn.number}</p>
           <h1>{hymn.title}</h1>
+          {nextHymn && (
+            <div class="operator-following">
+              A seguir: <b>{nextHymn.number}</b> {nextHymn.title}
+            </div>
+          )}
         </div>
         <div class="operator-controls">
           <div class="operator-size">

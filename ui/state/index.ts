@@ -22,3 +22,15 @@ export {
 export type { KeptKind, ReadStored, StoredKey, StoredValues } from "./preferences";
 export { loadStored, onStoreFailure, storeKeepsNothing, watchStored, writeStored } from "./storage";
 export type { KeyValueStore } from "./storage";
+export {
+  DEFAULT_SERVICE,
+  isInService,
+  listedService,
+  moveByInService,
+  moveInService,
+  moveNextTo,
+  serviceFromStored,
+  serviceNeighbours,
+  toggleService,
+} from "./service";
+export type { Listed, ServiceOrder } from "./service";

@@ -20,7 +20,7 @@ function recordingStore(items: Record<string, string>) {
   return { store, items, log };
 }
 
-/** Starts the way the shell does: read the four values, then write each back, in the key order. */
+/** Starts the way the shell does: read the kept values, then write each back, in the key order. */
 function startWith(items: Record<string, string>) {
   const recording = recordingStore(items);
   replaceStore(() => recording.store);
@@ -32,7 +32,7 @@ function startWith(items: Record<string, string>) {
 afterEach(restoreWebViewStore);
 
 describe("a start against the store", () => {
-  it("reads the four keys in order, then writes the defaults in that order on a first run", () => {
+  it("reads the five keys in order, then writes the defaults in that order on a first run", () => {
     const { values, log } = startWith({});
     expect(values).toEqual({
       favorites: [1, 4],
@@ -43,16 +43,19 @@ describe("a start against the store", () => {
       ],
       searchReference: true,
       searchLyrics: true,
+      service: [],
     });
     expect(log).toEqual([
       "read favorites",
       "read history",
       "read searchReference",
       "read searchLyrics",
+      "read service",
       "write favorites [1,4]",
       `write history [{"id":1,"timestamp":${NOW}},{"id":3,"timestamp":${NOW}},{"id":5,"timestamp":${NOW}}]`,
       "write searchReference true",
       "write searchLyrics true",
+      "write service []",
     ]);
   });
 
@@ -64,6 +67,8 @@ describe("a start against the store", () => {
     ["writes a switch back as it was read", { searchReference: '"no"', searchLyrics: "0" }, { searchReference: '"no"', searchLyrics: "0" }],
     ["stores a legacy history as entries", { history: "[2,7]" }, { history: `[{"id":2,"timestamp":${NOW}},{"id":7,"timestamp":${NOW}}]` }],
     ["stores a history that is not an array as empty", { history: "5" }, { history: "[]" }],
+    ["repairs the service order", { service: '[3, "3", 2.5, 3, 79, 1]' }, { service: "[3,79,1]" }],
+    ["empties a service order that is not JSON", { service: "3,1" }, { service: "[]" }],
   ])("%s", (_name, stored, expected) => {
     const { items } = startWith({ ...stored });
     expect(items).toMatchObject(expected);

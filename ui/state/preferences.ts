@@ -1,9 +1,10 @@
-// The four values the application keeps between runs, read once when the shell is created and
+// The values the application keeps between runs, read once when the shell is created and
 // written through after every change. Reading and writing go through functions passed in, so
 // this module stays pure; the shell passes the store's `loadStored` and `writeStored`.
 
 import { favoritesFromStored, type Favorites } from "./favorites";
 import { DEFAULT_HISTORY, historyFromStored, type HistoryEntry } from "./history";
+import { DEFAULT_SERVICE, serviceFromStored, type ServiceOrder } from "./service";
 
 /** The kept values as the shell holds them. A switch keeps the value as it was read. */
 export interface StoredValues {
@@ -11,6 +12,7 @@ export interface StoredValues {
   readonly history: readonly HistoryEntry[];
   readonly searchReference: unknown;
   readonly searchLyrics: unknown;
+  readonly service: ServiceOrder;
 }
 
 /** The keys of the store, in the order they are read at start and written after the first render. */
@@ -22,15 +24,23 @@ export const STORED_DEFAULTS: {
   readonly history: readonly number[];
   readonly searchReference: boolean;
   readonly searchLyrics: boolean;
+  readonly service: ServiceOrder;
 } = Object.freeze({
   favorites: Object.freeze([1, 4]),
   history: DEFAULT_HISTORY,
   searchReference: true,
   searchLyrics: true,
+  service: DEFAULT_SERVICE,
 });
 
 /** The keys in their reading and writing order. */
-export const STORED_KEYS: readonly StoredKey[] = Object.freeze(["favorites", "history", "searchReference", "searchLyrics"]);
+export const STORED_KEYS: readonly StoredKey[] = Object.freeze([
+  "favorites",
+  "history",
+  "searchReference",
+  "searchLyrics",
+  "service",
+]);
 
 /** Reads one key with its default: the store's `loadStored`. */
 export type ReadStored = (key: string, defaultValue: unknown) => unknown;
@@ -60,6 +70,7 @@ export const KEPT: { readonly [K in StoredKey]: KeptKind<StoredValues[K]> } = Ob
   history: { fallback: STORED_DEFAULTS.history, fromStored: historyFromStored },
   searchReference: { fallback: STORED_DEFAULTS.searchReference, fromStored: (value: unknown) => value },
   searchLyrics: { fallback: STORED_DEFAULTS.searchLyrics, fromStored: (value: unknown) => value },
+  service: { fallback: STORED_DEFAULTS.service, fromStored: serviceFromStored },
 });
 
 /** The value held for `key` from what the store holds now. `now` stamps converted history ids. */
@@ -69,7 +80,7 @@ export function loadKept<K extends StoredKey>(key: K, read: ReadStored, now: () 
 }
 
 /**
- * Reads the four values in the order "favorites", "history", "searchReference", "searchLyrics".
+ * Reads the values in the order "favorites", "history", "searchReference", "searchLyrics", "service".
  * `now` stamps the history's bare ids as they are converted.
  */
 export function loadPreferences(read: ReadStored, now: () => number): StoredValues {
@@ -77,5 +88,6 @@ export function loadPreferences(read: ReadStored, now: () => number): StoredValu
   const history = loadKept("history", read, now);
   const searchReference = loadKept("searchReference", read, now);
   const searchLyrics = loadKept("searchLyrics", read, now);
-  return { favorites, history, searchReference, searchLyrics };
+  const service = loadKept("service", read, now);
+  return { favorites, history, searchReference, searchLyrics, service };
 }

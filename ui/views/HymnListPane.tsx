@@ -1,9 +1,17 @@
-import { useEffect } from "preact/hooks";
+import { useEffect, useLayoutEffect, useRef } from "preact/hooks";
 import type { HymnRecord, Section } from "../catalogue";
 import { historyLabel, type HistoryEntry } from "../state";
 import { HymnRow } from "./HymnRow";
 import { MagnifyingGlass } from "../icons";
 import { navigationWidth, resizedListWidth } from "./layout";
+import { ServiceBar } from "./ServiceBar";
+import { ServiceRow } from "./ServiceRow";
+import { useRowDrag } from "./useRowDrag";
+import type { ServiceOrderControls } from "./useServiceOrder";
+
+/** What the "Culto" section says while the order lists no hymn. */
+export const EMPTY_SERVICE_TEXT =
+  "O culto ainda não tem hinos. Abra um hino e carregue no botão da lista numerada, ao lado do coração, para o juntar ao culto.";
 
 export interface HymnListPaneProps {
   section: Exclude<Section, "settings">;
@@ -11,6 +19,8 @@ export interface HymnListPaneProps {
   visibleHymns: readonly HymnRecord[];
   selectedId: number | undefined;
   history: readonly HistoryEntry[];
+  /** The service order, which the "Culto" section lists and rearranges. */
+  service: ServiceOrderControls;
   /** The minute clock: the "now" of the history section's time tags. */
   clock: number;
   navCollapsed: boolean;
@@ -23,8 +33,47 @@ export interface HymnListPaneProps {
 
 /** The middle column: search field, one row per visible hymn, and the resizer on its right edge. */
 export function HymnListPane(props: HymnListPaneProps) {
-  const { section, query, visibleHymns, selectedId, history, clock, navCollapsed, resizing } = props;
+  const { section, query, visibleHymns, selectedId, history, service, clock, navCollapsed, resizing } = props;
   const { onQuery, onOpen, onResizing, onListWidth } = props;
+  const list = useRef<HTMLDivElement>(null);
+  const inService = section === "service";
+  const { drag, press } = useRowDrag(list, service.drop);
+  // A moved row is taken out of the document and put back, which drops the focus: the control that
+  // had it gets it back, so that a second Alt+↓ or a second press of "Descer" moves the same hymn.
+  const refocusRef = useRef<{ id: number; label: string | null } | undefined>(undefined);
+
+  const move = (id: number, step: -1 | 1) => {
+    const focused = document.activeElement;
+    if (focused instanceof HTMLElement && list.current?.contains(focused)) {
+      refocusRef.current = { id, label: focused.getAttribute("aria-label") };
+    }
+    service.moveBy(id, step);
+  };
+
+  useLayoutEffect(() => {
+    const target = refocusRef.current;
+    if (!target || !list.current) return;
+    refocusRef.current = undefined;
+    const item = list.current.querySelector(`[data-hymn-id="${target.id}"]`);
+    const control = target.label ? item?.querySelector<HTMLButtonElement>(`[aria-label="${target.label}"]`) : null;
+    const focus = control && !control.disabled ? control : item?.querySelector<HTMLButtonElement>(".hymn-sidebar-item");
+    focus?.focus();
+    focus?.scrollIntoView({ block: "nearest" });
+  });
+
+  // Alt+↑ and Alt+↓ move the selected hymn while the order is shown, wherever the focus is but in
+  // the search field, where the keys belong to the text.
+  useEffect(() => {
+    if (!inService || selectedId === undefined || service.position(selectedId) === 0) return;
+    const listener = (event: KeyboardEvent) => {
+      if (!event.altKey || (event.key !== "ArrowUp" && event.key !== "ArrowDown")) return;
+      if (event.target instanceof HTMLInputElement) return;
+      event.preventDefault();
+      move(selectedId, event.key === "ArrowUp" ? -1 : 1);
+    };
+    window.addEventListener("keydown", listener);
+    return () => window.removeEventListener("keydown", listener);
+  });
 
   // The window-wide listeners exist only while a drag is under way.
   useEffect(() => {
@@ -54,17 +103,37 @@ export function HymnListPane(props: HymnListPaneProps) {
           />
         </div>
       </div>
-      <div class="hymn-sidebar-list">
-        {visibleHymns.map((hymn) => (
-          <HymnRow
-            key={hymn.id}
-            hymn={hymn}
-            selected={hymn.id === selectedId}
-            timeLabel={section === "history" ? historyLabel(history, hymn.id, clock) : undefined}
-            onOpen={onOpen}
-          />
-        ))}
-        {visibleHymns.length === 0 && <p class="hymn-sidebar-empty">No hymns found.</p>}
+      {inService && <ServiceBar service={service} />}
+      <div ref={list} class={drag?.moving ? "hymn-sidebar-list dragging-row" : "hymn-sidebar-list"}>
+        {inService
+          ? visibleHymns.map((hymn) => (
+              <ServiceRow
+                key={hymn.id}
+                hymn={hymn}
+                position={service.position(hymn.id)}
+                count={service.listed.length}
+                selected={hymn.id === selectedId}
+                dragging={drag?.moving === true && drag.id === hymn.id}
+                drop={drag?.moving && drag.anchor === hymn.id ? drag.side : undefined}
+                onOpen={onOpen}
+                onMove={move}
+                onPressRow={press}
+              />
+            ))
+          : visibleHymns.map((hymn) => (
+              <HymnRow
+                key={hymn.id}
+                hymn={hymn}
+                selected={hymn.id === selectedId}
+                timeLabel={section === "history" ? historyLabel(history, hymn.id, clock) : undefined}
+                onOpen={onOpen}
+              />
+            ))}
+        {inService && service.listed.length === 0 ? (
+          <p class="hymn-sidebar-empty">{EMPTY_SERVICE_TEXT}</p>
+        ) : (
+          visibleHymns.length === 0 && <p class="hymn-sidebar-empty">No hymns found.</p>
+        )}
       </div>
       <div
         class="hymn-sidebar-resizer"

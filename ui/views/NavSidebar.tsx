@@ -9,6 +9,8 @@ export interface NavSidebarProps {
   collapsed: boolean;
   /** How many entries the favourites list has, ids that name no hymn included. */
   favoriteCount: number;
+  /** How many hymns the service order lists. */
+  serviceCount: number;
   onSection: (section: Section) => void;
   onToggleCollapsed: () => void;
   /** Shown above the settings button while something runs beside the library (the projector). */
@@ -16,7 +18,9 @@ export interface NavSidebarProps {
 }
 
 /** The teal column on the left: brand, collapse toggle, section buttons and the settings button. */
-export function NavSidebar({ section, collapsed, favoriteCount, onSection, onToggleCollapsed, status }: NavSidebarProps) {
+export function NavSidebar(props: NavSidebarProps) {
+  const { section, collapsed, favoriteCount, serviceCount, onSection, onToggleCollapsed, status } = props;
+  const counts: Partial<Record<Section, number>> = { favorites: favoriteCount, service: serviceCount };
   return (
     <aside class={collapsed ? "nav-sidebar collapsed" : "nav-sidebar"}>
       <div class="brand">
@@ -44,7 +48,7 @@ export function NavSidebar({ section, collapsed, favoriteCount, onSection, onTog
           <button type="button" key={id} class={section === id ? "active" : ""} onClick={() => onSection(id)}>
             <Icon />
             {label}
-            {id === "favorites" && favoriteCount > 0 && <em>{favoriteCount}</em>}
+            {(counts[id] ?? 0) > 0 && <em>{counts[id]}</em>}
           </button>
         ))}
       </nav>

@@ -1,21 +1,24 @@
 import type { ComponentChildren } from "preact";
 import type { HymnRecord } from "../catalogue";
-import { Heart, Play } from "../icons";
+import { Heart, NumberedList, Play } from "../icons";
 
 export interface ReadingViewProps {
   hymn: HymnRecord;
   favorite: boolean;
   onToggleFavorite: () => void;
+  /** Whether the hymn is in the service order. */
+  inService: boolean;
+  onToggleService: () => void;
   onPresent: () => void;
   /** A line for the user beside the present button, where nothing else stands. */
   notice?: ComponentChildren;
 }
 
 /**
- * One hymn for reading: title and category beside the favourite button, the verses with the chorus
- * once inside the first verse's block, and the present button.
+ * One hymn for reading: title and category beside the service and favourite buttons, the verses
+ * with the chorus once inside the first verse's block, and the present button.
  */
-export function ReadingView({ hymn, favorite, onToggleFavorite, onPresent, notice }: ReadingViewProps) {
+export function ReadingView({ hymn, favorite, onToggleFavorite, inService, onToggleService, onPresent, notice }: ReadingViewProps) {
   return (
     <article class="hymn-detail">
       <header class="hymn-detail-header">
@@ -23,15 +26,25 @@ export function ReadingView({ hymn, favorite, onToggleFavorite, onPresent, notic
           <h1>{hymn.title}</h1>
           <p>{hymn.category}</p>
         </div>
-        <button
-          type="button"
-          class={favorite ? "detail-favorite active" : "detail-favorite"}
-          aria-label="Favourite"
-          aria-pressed={favorite ? "true" : "false"}
-          onClick={onToggleFavorite}
-        >
-          <Heart />
-        </button>
+        <div class="hymn-detail-actions">
+          <button
+            type="button"
+            class={inService ? "detail-service active" : "detail-service"}
+            aria-label={inService ? "Retirar do culto" : "Adicionar ao culto"}
+            onClick={onToggleService}
+          >
+            <NumberedList />
+          </button>
+          <button
+            type="button"
+            class={favorite ? "detail-favorite active" : "detail-favorite"}
+            aria-label="Favourite"
+            aria-pressed={favorite ? "true" : "false"}
+            onClick={onToggleFavorite}
+          >
+            <Heart />
+          </button>
+        </div>
       </header>
       <div class="hymn-detail-lyrics">
         {hymn.verses.map((verse, index) => (

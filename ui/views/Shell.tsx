@@ -22,6 +22,7 @@ import { ReadingView } from "./ReadingView";
 import { SettingsPage } from "./SettingsPage";
 import { StoreNotice } from "./StoreNotice";
 import { useKept } from "./useKept";
+import { useServiceOrder } from "./useServiceOrder";
 
 /** How often the history's time tags move on. */
 export const MINUTE_CLOCK_PERIOD_MS = 60_000;
@@ -51,6 +52,8 @@ export function Shell() {
   const [searchLyrics, changeSearchLyrics] = useKept("searchLyrics", kept.searchLyrics);
   // Whether a hymn is projected, in this window or on the projector, and on which slide.
   const projection = useProjection(selectedHymn?.id, presentationFontSize);
+  const [service, changeService] = useKept("service", kept.service);
+  const order = useServiceOrder(service, changeService, hymns);
 
   // Shown once per run, from the moment the store is known to keep nothing until dismissed.
   const [notice, setNotice] = useState<"hidden" | "shown" | "dismissed">(() => (storeKeepsNothing() ? "shown" : "hidden"));
@@ -78,20 +81,24 @@ export function Shell() {
   const referenceOn = isSwitchOn(searchReference);
   const lyricsOn = isSwitchOn(searchLyrics);
   const visible = useMemo(
-    () => visibleHymns(section, query, favorites, history, { searchReference: referenceOn, searchLyrics: lyricsOn }),
-    [section, query, favorites, history, referenceOn, lyricsOn],
+    () => visibleHymns(section, query, favorites, history, { searchReference: referenceOn, searchLyrics: lyricsOn }, service),
+    [section, query, favorites, history, referenceOn, lyricsOn, service],
   );
 
+  // Stepping past either end of a hymn of the order opens its neighbour, as a press on its row would.
+  const around = selectedHymn ? order.neighbours(selectedHymn.id) : undefined;
   if (projection.view === "window" && selectedHymn) {
     return (
       <PresentationView
-        key={selectedHymn.id}
         hymn={selectedHymn}
         size={presentationFontSize}
         setSize={setPresentationFontSize}
         close={projection.end}
         initialIndex={projection.index}
         onIndex={projection.setIndex}
+        previousHymn={around?.previous}
+        nextHymn={around?.next}
+        onCross={openHymn}
       />
     );
   }
@@ -108,6 +115,7 @@ export function Shell() {
         section={section}
         collapsed={navCollapsed}
         favoriteCount={favoriteCount(favorites)}
+        serviceCount={order.listed.length}
         onSection={setSection}
         onToggleCollapsed={() => setNavCollapsed((collapsed) => !collapsed)}
         status={projection.audience && <ProjectionStatus onClose={projection.closeAudience} />}
@@ -119,6 +127,7 @@ export function Shell() {
           visibleHymns={visible}
           selectedId={selectedHymn?.id}
           history={history}
+          service={order}
           clock={clock}
           navCollapsed={navCollapsed}
           resizing={resizing}
@@ -147,6 +156,8 @@ export function Shell() {
                 hymn={selectedHymn}
                 favorite={isFavorite(favorites, selectedHymn.id)}
                 onToggleFavorite={() => changeFavorites((current) => toggleFavorite(current, selectedHymn.id))}
+                inService={order.includes(selectedHymn.id)}
+                onToggleService={() => order.toggle(selectedHymn.id)}
                 onPresent={projection.present}
                 notice={notice === "shown" ? <StoreNotice onDismiss={() => setNotice("dismissed")} /> : undefined}
               />
@@ -165,6 +176,12 @@ export function Shell() {
           setSize={setPresentationFontSize}
           setBlack={projection.setBlack}
           end={projection.end}
+          previousHymn={around?.previous}
+          nextHymn={around?.next}
+          onCross={(hymn, index) => {
+            openHymn(hymn);
+            projection.setIndex(index);
+          }}
         />
       )}
     </div>

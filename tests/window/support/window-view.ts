@@ -17,6 +17,8 @@ export interface Point {
 export interface WindowView {
   page: string;
   badge: string | null;
+  /** The count badge of "Culto". */
+  serviceBadge: string | null;
   heart: boolean | null;
   selected: string | null;
   section: string | null;
@@ -28,10 +30,12 @@ export interface WindowView {
   presenting: boolean;
   at: {
     heart?: Point;
+    /** The button that adds the open hymn to the service order or takes it out. */
+    service?: Point;
     present?: Point;
     /** The first rows of the list by hymn number. */
     rows: Record<string, Point>;
-    /** The three section buttons, then the settings button. */
+    /** The four section buttons, then the settings button. */
     nav: Point[];
     back?: Point;
     switches: Point[];
@@ -59,6 +63,7 @@ export function watchScript(reportUrl: string): string {
     return {
       page,
       badge: nav[1]?.querySelector("em")?.textContent ?? null,
+      serviceBadge: nav[3]?.querySelector("em")?.textContent ?? null,
       heart: heart ? heart.classList.contains("active") : null,
       selected: document.querySelector(".hymn-sidebar-item.selected > span")?.textContent ?? null,
       section: document.querySelector(".nav-sidebar .active")?.textContent.trim() ?? null,
@@ -68,6 +73,7 @@ export function watchScript(reportUrl: string): string {
       presenting: document.querySelector(".presentation") !== null,
       at: {
         heart: centre(heart),
+        service: centre(document.querySelector(".detail-service")),
         present: centre(document.querySelector("button.present")),
         rows: Object.fromEntries(rows.slice(0, 10).map((row) => [number(row), centre(row)])),
         nav: nav.map(centre),

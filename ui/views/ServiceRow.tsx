@@ -1,0 +1,57 @@
+import type { HymnRecord } from "../catalogue";
+import { ChevronDown, ChevronUp } from "../icons";
+
+/** Where a dragged row would land: just before or just after this row. */
+export type DropSide = "before" | "after";
+
+export interface ServiceRowProps {
+  hymn: HymnRecord;
+  /** Its place in the order, from 1. */
+  position: number;
+  /** How many hymns the order lists: the last one cannot go down. */
+  count: number;
+  selected: boolean;
+  /** Whether this row is the one being dragged. */
+  dragging: boolean;
+  /** Where the dragged row would land beside this one, if here. */
+  drop: DropSide | undefined;
+  onOpen: (hymn: HymnRecord) => void;
+  onMove: (id: number, step: -1 | 1) => void;
+  onPressRow: (event: PointerEvent, id: number) => void;
+}
+
+/**
+ * One hymn of the service order: the row the other sections draw, with its place in the order in
+ * front, and two small buttons that move it up and down.
+ */
+export function ServiceRow(props: ServiceRowProps) {
+  const { hymn, position, count, selected, dragging, drop, onOpen, onMove, onPressRow } = props;
+  let itemClass = "service-item";
+  if (dragging) itemClass += " dragging";
+  if (drop) itemClass += ` drop-${drop}`;
+  return (
+    <div class={itemClass} data-hymn-id={hymn.id}>
+      <button
+        type="button"
+        class={selected ? "hymn-sidebar-item selected" : "hymn-sidebar-item"}
+        onClick={() => onOpen(hymn)}
+        onPointerDown={(event) => onPressRow(event, hymn.id)}
+      >
+        <i class="service-position">{position}.</i>
+        <span>{hymn.number}</span>
+        <div>
+          <b>{hymn.title}</b>
+          <small>{hymn.category}</small>
+        </div>
+      </button>
+      <div class="service-moves">
+        <button type="button" aria-label="Subir" disabled={position <= 1} onClick={() => onMove(hymn.id, -1)}>
+          <ChevronUp />
+        </button>
+        <button type="button" aria-label="Descer" disabled={position >= count} onClick={() => onMove(hymn.id, 1)}>
+          <ChevronDown />
+        </button>
+      </div>
+    </div>
+  );
+}
