@@ -80,7 +80,8 @@ std::string monitors_json(const std::vector<monitor_info>& monitors) {
                std::to_string(monitor.width) + R"(,"height":)" + std::to_string(monitor.height) +
                R"(,"scale":)" + std::to_string(monitor.scale) + R"(,"primary":)" +
                (monitor.primary ? "true" : "false") + R"(,"window":)" +
-               (monitor.window ? "true" : "false") + "}";
+               (monitor.window ? "true" : "false") + R"(,"audience":)" +
+               (monitor.audience ? "true" : "false") + "}";
     }
     return out + "]";
 }

@@ -51,7 +51,7 @@ std::vector<std::pair<GdkMonitor*, std::string>> monitor_list::named() {
     return result;
 }
 
-std::vector<monitor_info> monitor_list::describe(GtkWidget* toplevel) {
+std::vector<monitor_info> monitor_list::describe(GtkWidget* toplevel, GdkMonitor* audience) {
     GdkWindow* surface = toplevel != nullptr ? gtk_widget_get_window(toplevel) : nullptr;
     GdkMonitor* window_monitor =
         surface != nullptr ? gdk_display_get_monitor_at_window(gdk_window_get_display(surface), surface)
@@ -62,7 +62,7 @@ std::vector<monitor_info> monitor_list::describe(GtkWidget* toplevel) {
         gdk_monitor_get_geometry(monitor, &geometry);
         list.push_back({name, geometry.x, geometry.y, geometry.width, geometry.height,
                         gdk_monitor_get_scale_factor(monitor), gdk_monitor_is_primary(monitor) != FALSE,
-                        monitor == window_monitor});
+                        monitor == window_monitor, monitor == audience});
     }
     return list;
 }

@@ -16,8 +16,8 @@ namespace orvanel {
 class monitor_list {
   public:
     /// Every monitor in GDK's order; `window` marks the one `toplevel` is on (none when it has no
-    /// window on the screen yet).
-    std::vector<monitor_info> describe(GtkWidget* toplevel);
+    /// window on the screen yet), and `audience` the one its audience window is on.
+    std::vector<monitor_info> describe(GtkWidget* toplevel, GdkMonitor* audience = nullptr);
 
     /// The connected monitor of that name, and its position in GDK's order; nullptr if none.
     std::pair<GdkMonitor*, int> find(const std::string& name);

@@ -106,6 +106,10 @@ void projection::attach(WebKitUserContentManager* manager) {
                                                                            nullptr);
 }
 
+GdkMonitor* projection::audience_of(GtkWidget* window) const {
+    return window == owner_ ? audience_monitor_.get() : nullptr;
+}
+
 WebKitWebView* projection::view_of(WebKitUserContentManager* manager) const {
     if (audience_view_ != nullptr && webkit_web_view_get_user_content_manager(audience_view_) == manager) {
         return audience_view_;
@@ -160,7 +164,7 @@ std::string projection::answer(WebKitWebView* from, const std::string& json) {
             using type = std::decay_t<decltype(message)>;
             if constexpr (std::is_same_v<type, monitors_request>) {
                 main_only("monitors");
-                return monitors_reply(monitors_.describe(window));
+                return monitors_reply(monitors_.describe(window, audience_of(window)));
             } else if constexpr (std::is_same_v<type, open_audience_request>) {
                 main_only("open-audience");
                 return opened_reply(open_audience(message.monitor, from));
@@ -221,6 +225,10 @@ void projection::create_audience() {
     gtk_window_set_skip_pager_hint(gtk_window, TRUE);
 
     WebKitWebView* view = create_web_view(state_, window_control::user);
+    // The view's own ground shows until the page paints, a second or more on a slow laptop: the
+    // stage's teal there, rather than a white flash in front of the congregation.
+    const GdkRGBA stage_teal{6.0 / 255, 77.0 / 255, 89.0 / 255, 1.0};
+    webkit_web_view_set_background_color(view, &stage_teal);
     gtk_widget_add_events(GTK_WIDGET(view), GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK |
                                                 GDK_LEAVE_NOTIFY_MASK);
     g_signal_connect(view, "event", G_CALLBACK(on_audience_pointer), nullptr);
@@ -341,7 +349,8 @@ void projection::monitors_settled() {
     for (GList* item = gtk_application_get_windows(state_.application.get()); item != nullptr;
          item = item->next) {
         if (WebKitWebView* view = view_in(GTK_WINDOW(item->data))) {
-            post(view, monitors_event(monitors_.describe(GTK_WIDGET(item->data))));
+            GtkWidget* window = GTK_WIDGET(item->data);
+            post(view, monitors_event(monitors_.describe(window, audience_of(window))));
         }
     }
 }

@@ -55,6 +55,8 @@ class projection {
     std::string answer(WebKitWebView* from, const std::string& json);
 
     WebKitWebView* view_of(WebKitUserContentManager* manager) const;
+    /// The monitor of the audience window when `window` owns it; nullptr otherwise.
+    GdkMonitor* audience_of(GtkWidget* window) const;
     bool open_audience(const std::string& monitor_name, WebKitWebView* owner);
     void create_audience();
     void place_audience(GdkMonitor* monitor, int index);

@@ -45,7 +45,7 @@ export function installFakeHost(): void {
   const reply = (message: { type: string; monitor?: string; state?: LiveState }): unknown => {
     switch (message.type) {
       case "monitors":
-        return { monitors: host.monitors };
+        return { monitors: host.monitors.map((monitor) => ({ ...monitor, audience: monitor.name === host.audience })) };
       case "open-audience": {
         const opened = host.monitors.some((monitor) => monitor.name === message.monitor && !monitor.window);
         if (opened) host.audience = message.monitor!;

@@ -151,6 +151,21 @@ describe("the operator view", () => {
     expect(await page.getByRole("status").count()).toBe(0);
   });
 
+  it("after the page is loaded again mid-hymn, shows the projection on in the library and sends the audience idle", async () => {
+    const page = await operate();
+    await page.keyboard.press("ArrowRight");
+    await expect.poll(() => lastLive(page)).toMatchObject({ index: 1 });
+    // The host outlives the page, as when the web process dies and the page is loaded again.
+    await page.evaluate(() => sessionStorage.setItem("fake-host", JSON.stringify((window as unknown as { __host: unknown }).__host)));
+    await page.reload();
+
+    await page.locator(".hymn-sidebar-item").first().waitFor();
+    await expect(page.getByRole("status").textContent()).resolves.toContain("Projecção ligada");
+    await expect.poll(() => lastLive(page)).toMatchObject({ hymnId: null });
+    expect(await operator(page).count()).toBe(0);
+    expect(await sent(page, "open-audience")).toEqual([]);
+  });
+
   it("projects the next hymn into the open audience window without opening it again", async () => {
     const page = await operate();
     await page.keyboard.press("End");

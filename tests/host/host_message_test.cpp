@@ -90,12 +90,12 @@ TEST(host_message, a_live_state_round_trips_through_the_json_the_host_sends) {
 
 TEST(host_message, replies_and_events_are_json_a_page_can_read) {
     const std::vector<monitor_info> monitors{
-        {"DUMMY0", 0, 0, 1440, 900, 1, true, true},
-        {"Sala \"grande\"\n\\", 1440, -10, 1920, 1080, 2, false, false},
+        {"DUMMY0", 0, 0, 1440, 900, 1, true, true, false},
+        {"Sala \"grande\"\n\\", 1440, -10, 1920, 1080, 2, false, false, true},
     };
     EXPECT_EQ(monitors_reply(monitors),
-              R"({"monitors":[{"name":"DUMMY0","x":0,"y":0,"width":1440,"height":900,"scale":1,"primary":true,"window":true},)"
-              R"({"name":"Sala \"grande\"\n\\","x":1440,"y":-10,"width":1920,"height":1080,"scale":2,"primary":false,"window":false}]})");
+              R"({"monitors":[{"name":"DUMMY0","x":0,"y":0,"width":1440,"height":900,"scale":1,"primary":true,"window":true,"audience":false},)"
+              R"({"name":"Sala \"grande\"\n\\","x":1440,"y":-10,"width":1920,"height":1080,"scale":2,"primary":false,"window":false,"audience":true}]})");
     EXPECT_EQ(monitors_event({}), R"({"type":"monitors","monitors":[]})");
     EXPECT_EQ(ready_reply(std::nullopt), R"({"state":null})");
     EXPECT_EQ(live_event({3, 1, 42, true}), R"({"type":"live","state":{"hymnId":3,"index":1,"size":42,"black":true}})");

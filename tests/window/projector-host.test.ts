@@ -47,6 +47,7 @@ function hostScript(reportUrl: string): string {
     report("unknown monitor", await answer({ type: "open-audience", monitor: "HDMI-9" }));
     report("opened", await answer({ type: "open-audience", monitor: ${JSON.stringify(PROJECTOR.name)} }));
     report("live", await answer({ type: "live", state: ${JSON.stringify(LIVE)} }));
+    report("monitors again", await answer({ type: "monitors" }));
   })();
 `);
 }
@@ -85,8 +86,8 @@ describe("the projector's host side on two monitors", () => {
 
     const monitors = (await reports.next("monitors", { alive })).value as { value: { monitors: unknown[] } };
     expect(monitors.value.monitors).toEqual([
-      { ...LAPTOP, scale: 1, primary: true, window: true },
-      { ...PROJECTOR, scale: 1, primary: false, window: false },
+      { ...LAPTOP, scale: 1, primary: true, window: true, audience: false },
+      { ...PROJECTOR, scale: 1, primary: false, window: false, audience: false },
     ]);
     const refused = (await reports.next("refused", { alive })).value as { error?: string }[];
     expect(refused).toHaveLength(10);
@@ -94,6 +95,12 @@ describe("the projector's host side on two monitors", () => {
     expect((await reports.next("unknown monitor", { alive })).value).toEqual({ value: { opened: false } });
     expect((await reports.next("opened", { alive })).value).toEqual({ value: { opened: true } });
     expect((await reports.next("live", { alive })).value).toEqual({ value: null });
+    // A page of the owner's window loaded anew learns from the list that its projector is on.
+    const again = (await reports.next("monitors again", { alive })).value as { value: { monitors: { name: string; audience: boolean }[] } };
+    expect(again.value.monitors.map(({ name, audience }) => ({ name, audience }))).toEqual([
+      { name: LAPTOP.name, audience: false },
+      { name: PROJECTOR.name, audience: true },
+    ]);
 
     // The audience page gets the slide that was live before it loaded, and cannot steer itself.
     expect((await reports.next("ready", { alive })).value).toEqual({ value: { state: LIVE } });
@@ -133,7 +140,7 @@ describe("the projector's host side on two monitors", () => {
 
     await monitors.unplug();
     expect((await reports.next("event", { alive })).value).toEqual({ type: "audience-closed" });
-    expect((await reports.next("event", { alive })).value).toEqual({ type: "monitors", monitors: [{ ...LAPTOP, scale: 1, primary: true, window: true }] });
+    expect((await reports.next("event", { alive })).value).toEqual({ type: "monitors", monitors: [{ ...LAPTOP, scale: 1, primary: true, window: true, audience: false }] });
     await waitForNoRole(session, app, "audience");
 
     await monitors.plug();

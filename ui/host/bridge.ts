@@ -16,6 +16,11 @@ export interface Monitor {
   readonly primary: boolean;
   /** Whether the asking page's own window is on this monitor. */
   readonly window: boolean;
+  /**
+   * Whether the asking page's window has its audience window open on this monitor: a page loaded
+   * anew while the projector is on (after its web process died) learns it from here.
+   */
+  readonly audience?: boolean;
 }
 
 /** What the audience sees: a slide of a hymn, or the idle screen when `hymnId` is null. */

@@ -93,7 +93,14 @@ export function useProjection(hymnId: number | undefined, size: number): Project
       void listMonitors().then(setMonitors);
       return undefined;
     }
-    listMonitors().then(setMonitors, () => undefined);
+    listMonitors().then((list) => {
+      setMonitors(list);
+      // This window already has the projector: its page was loaded again (its web process died)
+      // while the audience window stayed. The library says the projection is on, and the audience
+      // goes to its idle screen rather than keep a slide that nobody can step any more.
+      const own = list.find((monitor) => monitor.audience === true);
+      if (own && !latestRef.current.audience) showAudience(own);
+    }, () => undefined);
     return onHostEvent((event) => {
       if (event.type === "audience-closed") {
         const lost = latestRef.current.audience;

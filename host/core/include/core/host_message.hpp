@@ -36,6 +36,9 @@ struct monitor_info {
     int scale = 1;
     bool primary = false;
     bool window = false;
+    /// The asking window's own audience window is open on this monitor: a page loaded anew (after
+    /// its web process died) learns from it that the projector is still on.
+    bool audience = false;
 };
 
 struct monitors_request {};
