@@ -18,8 +18,8 @@
  * the previous run kept; close the previous run first (`closeApp`) to have its storage written.
  *
  * Options given to `useDrivenLibrary` hold for every test of the block; options given to one call
- * come on top of them (`env` is merged, the rest replaces). `session` counts only for the test's
- * first call, which starts the session.
+ * come on top of them (`env` is merged, the rest replaces). `session` and `prepare` count only for
+ * the test's first call, which starts the session.
  */
 import { afterEach } from "vitest";
 import { DesktopSession, type SessionOptions } from "../window/support/desktop-session";
@@ -29,6 +29,8 @@ import { startLibrary, waitForView } from "./library-page";
 export interface DrivenLibraryOptions extends Omit<WebDriverOptions, "session"> {
   /** The desktop session's own options: a window manager, no bus, another X server. */
   session?: SessionOptions;
+  /** Runs once the session is up, before the app's first start: monitors to set up, say. */
+  prepare?: (session: DesktopSession) => Promise<void>;
 }
 
 export interface DrivenLibrary extends DrivenApp {
@@ -48,8 +50,11 @@ export function useDrivenLibrary(defaults: DrivenLibraryOptions = {}): (options?
   });
 
   return async (options = {}) => {
-    const { session: sessionOptions, ...launch } = { ...defaults, ...options, env: { ...defaults.env, ...options.env } };
-    session ??= await DesktopSession.start(sessionOptions);
+    const { session: sessionOptions, prepare, ...launch } = { ...defaults, ...options, env: { ...defaults.env, ...options.env } };
+    if (!session) {
+      session = await DesktopSession.start(sessionOptions);
+      await prepare?.(session);
+    }
     const app = await startLibrary(session, launch);
     apps.push(app);
     await waitForView(app.driver, "the library");

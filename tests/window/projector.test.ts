@@ -12,11 +12,11 @@ import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import type { WebDriver } from "selenium-webdriver";
-import { afterEach, describe, expect, it } from "vitest";
-import type { DrivenApp } from "../webdriver/driver";
-import { libraryView, openHymn, press, startLibrary, typeQuery, waitForView } from "../webdriver/library-page";
+import { describe, expect, it } from "vitest";
+import { useDrivenLibrary } from "../webdriver/driven-library";
+import { libraryView, openHymn, press, typeQuery, waitForView } from "../webdriver/library-page";
 import { differingPixels, settledPicture } from "./library-screen";
-import { type DesktopSession, useDesktopSession } from "./support/desktop-session";
+import type { DesktopSession } from "./support/desktop-session";
 import { sameColour } from "./support/pixels";
 import { waitFor } from "./support/wait";
 import { DummyMonitors, LAPTOP, PROJECTOR, startDummyXorg } from "./support/xorg";
@@ -82,23 +82,22 @@ async function brightest(picture: string): Promise<number> {
 }
 
 describe("the projector on a laptop with a projector", () => {
-  const desktop = useDesktopSession();
-  let app: DrivenApp | undefined;
-
-  afterEach(async () => {
-    await app?.dispose();
-    app = undefined;
+  // Openbox, as on a user's desktop: it frames and places the main window, performs the full
+  // screen, and would give a new window the focus if the audience window took it. The two monitors
+  // are up before the app starts, as on a laptop already plugged into its projector.
+  let monitors: DummyMonitors | undefined;
+  const driven = useDrivenLibrary({
+    session: { displayServer: startDummyXorg, windowManager: "openbox" },
+    prepare: async (session) => {
+      monitors = await DummyMonitors.setUp(session.x11);
+    },
   });
 
   it("projects on the projector, steers from the laptop, and survives the projector's cable", async () => {
-    // Openbox, as on a user's desktop: it frames and places the main window, performs the full
-    // screen, and would give a new window the focus if the audience window took it.
-    const session = await desktop({ displayServer: startDummyXorg, windowManager: "openbox" });
-    const monitors = await DummyMonitors.setUp(session.x11);
+    const app = await driven();
+    const { driver, session } = app;
+    if (!monitors) throw new Error("the monitors were not set up");
     mkdirSync(SHOTS, { recursive: true });
-    app = await startLibrary(session);
-    const { driver } = app;
-    await waitForView(driver, "the library");
     const [main] = await session.x11.windowsWithRole("main");
     if (main === undefined) throw new Error("no main window");
 

@@ -5,13 +5,12 @@
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import type { WebDriver } from "selenium-webdriver";
-import { afterEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { buildSlides } from "../../ui/presentation/slides";
 import { shippedHymn } from "../browser/presentation-page";
-import type { DrivenApp } from "../webdriver/driver";
-import { closeApp, openHymn, press, startLibrary, waitForView } from "../webdriver/library-page";
+import { useDrivenLibrary } from "../webdriver/driven-library";
+import { closeApp, openHymn, press, waitForView } from "../webdriver/library-page";
 import { settledPicture } from "./library-screen";
-import { useDesktopSession } from "./support/desktop-session";
 import { waitFor } from "./support/wait";
 
 const SHOTS = process.env.ORVANEL_SHOTS ?? "/tmp/orvanel-shots";
@@ -38,31 +37,22 @@ async function settledSlide(driver: WebDriver, what: string, expected: { lines: 
 }
 
 describe("the service order in the real window", () => {
-  const desktop = useDesktopSession();
-  let app: DrivenApp | undefined;
-
-  afterEach(async () => {
-    await app?.dispose();
-    app = undefined;
-  });
+  const driven = useDrivenLibrary();
 
   it("keeps three hymns added in one run for the next, and presents through them with → and back with ←", async () => {
-    const session = await desktop();
-    const first = (app = await startLibrary(session));
+    const first = await driven();
+    const { session } = first;
     let { driver } = first;
-    await waitForView(driver, "the library");
     for (const [added, id] of ORDER.entries()) {
       await openHymn(driver, String(id));
       await press(driver, "button.detail-service");
       await waitFor(`hymn ${id} in the order`, async () => ((await serviceBadge(driver)) === String(added + 1) ? true : undefined));
     }
-    app = undefined;
     await closeApp(first);
     expect((await session.readStorage()).get("service")).toBe("[3,2,7]");
 
-    app = await startLibrary(session);
-    ({ driver } = app);
-    await waitForView(driver, "the library after the restart");
+    const second = await driven();
+    ({ driver } = second);
     expect(await serviceBadge(driver)).toBe("3");
     await press(driver, "aside.nav-sidebar nav button", "Culto");
     await waitForView(driver, "the order listed in its sequence", (view) => view.rowNumbers.join() === "3,2,7");
@@ -73,8 +63,7 @@ describe("the service order in the real window", () => {
       return slides.map((slide, index) => ({ id, index, lines: slide.lines, count: slides.length }));
     });
     await openHymn(driver, "3");
-    const [window] = await session.x11.waitForWindows(1);
-    if (window === undefined) throw new Error("no window");
+    const { window } = second;
     mkdirSync(SHOTS, { recursive: true });
     await settledPicture(session, window, join(SHOTS, "service-section.png"));
 
