@@ -195,7 +195,9 @@ const CASES: Case[] = [
 /** Checks the store, once the app has ended, against what the case expects after the first render. */
 async function expectStored(session: DesktopSession, { stored }: Case, launchedAt: number, renderedBy: number): Promise<void> {
   const store = await session.readStorage();
-  expect([...store.keys()].sort(), "the keys stored").toEqual(["favorites", "history", "searchLyrics", "searchReference"]);
+  expect([...store.keys()].sort(), "the keys stored").toEqual(["favorites", "history", "searchLyrics", "searchReference", "service"]);
+  // None of these cases plants a service order: its first write is the empty one.
+  expect(store.get("service"), "the stored service order").toBe("[]");
   expect({
     favorites: store.get("favorites"),
     searchReference: store.get("searchReference"),
