@@ -96,3 +96,21 @@ export function useApp(): () => App {
     };
   };
 }
+
+/**
+ * An init script: records the keys the document writes to its store, in order, from before its
+ * own script runs; {@link writes} reads them.
+ */
+export function recordWrites(): void {
+  const writes: string[] = [];
+  (window as unknown as { writes: string[] }).writes = writes;
+  // eslint-disable-next-line @typescript-eslint/unbound-method -- called below with the storage as `this`
+  const setItem = Storage.prototype.setItem;
+  Storage.prototype.setItem = function (this: Storage, key: string, value: string) {
+    writes.push(key);
+    setItem.call(this, key, value);
+  };
+}
+
+/** The keys the page has written since it loaded, in order (see {@link recordWrites}). */
+export const writes = (page: Page) => page.evaluate(() => (window as unknown as { writes: string[] }).writes);

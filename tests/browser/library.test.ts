@@ -1,24 +1,11 @@
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { useApp } from "./browser";
+import { recordWrites, useApp, writes } from "./browser";
 
 const rows = (page: Page) => page.locator(".hymn-sidebar-item");
 const rowNumbers = (page: Page) => page.locator(".hymn-sidebar-item > span").allTextContents();
 const title = (page: Page) => page.locator(".hymn-detail-header h1").textContent();
 const sectionButton = (page: Page, name: string) => page.locator("nav button", { hasText: name });
-
-/** Records the keys the document writes, in order, from before its script runs. */
-function recordWrites(): void {
-  const writes: string[] = [];
-  (window as unknown as { writes: string[] }).writes = writes;
-  // eslint-disable-next-line @typescript-eslint/unbound-method -- called below with the storage as `this`
-  const setItem = Storage.prototype.setItem;
-  Storage.prototype.setItem = function (this: Storage, key: string, value: string) {
-    writes.push(key);
-    setItem.call(this, key, value);
-  };
-}
-const writes = (page: Page) => page.evaluate(() => (window as unknown as { writes: string[] }).writes);
 
 describe("first launch", () => {
   const app = useApp();

@@ -1,7 +1,7 @@
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { buildSlides } from "../../ui/presentation/slides";
-import { useApp } from "./browser";
+import { recordWrites, useApp, writes } from "./browser";
 import { installFakeHost, lastLive } from "./fake-host";
 import { currentIndex, shippedHymn, shownLines } from "./presentation-page";
 
@@ -31,19 +31,6 @@ async function openHymn(page: Page, id: number): Promise<void> {
   await row(page, id).click();
   await expect.poll(() => title(page)).toBe(shippedHymn(id).title);
 }
-
-/** Records the keys the document writes, in order, from before its script runs. */
-function recordWrites(): void {
-  const writes: string[] = [];
-  (window as unknown as { writes: string[] }).writes = writes;
-  // eslint-disable-next-line @typescript-eslint/unbound-method -- called below with the storage as `this`
-  const setItem = Storage.prototype.setItem;
-  Storage.prototype.setItem = function (this: Storage, key: string, value: string) {
-    writes.push(key);
-    setItem.call(this, key, value);
-  };
-}
-const writes = (page: Page) => page.evaluate(() => (window as unknown as { writes: string[] }).writes);
 
 describe("adding and taking out", () => {
   it("adds the open hymn at the end and takes it out again, naming what a press does, with a badge", async () => {
