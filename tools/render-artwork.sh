@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the drawn artwork (art/*.svg) into the image files that are committed and built in:
 #
-#   ui/assets/logo.png               56 x 70 RGBA, transparent ground (the document's logo)
+#   ui/assets/logo.png               153 x 192 RGBA, transparent ground (the document's logo)
 #   host/icons/{32x32,64x64,128x128,128x128@2x,256x256}.png
 #   host/icons/icon.ico              PNG-compressed 32-bit images in the order 32, 16, 24, 48, 64, 256
 #   host/icons/icon.icns             PNG-based entries from 16 to 512 pixels
@@ -35,9 +35,9 @@ render_icon() { # size output
 }
 
 mkdir -p "$icons" "$(dirname "$logo")"
-# The logo is drawn at most 35 px high (the sidebar's brand mark); twice that serves a screen scaled
-# by 2 as sharply, and a larger picture is only decoded to be scaled down again at every start.
-rsvg-convert --width 56 --height 70 --format png "$art/logo.svg" --output "$logo"
+# The logo is drawn at most 96 px high (the projector's idle screen); twice that serves a screen
+# scaled by 2 as sharply, and a larger picture is only decoded to be scaled down again at every start.
+rsvg-convert --width 153 --height 192 --format png "$art/logo.svg" --output "$logo"
 
 render_icon 32 "$icons/32x32.png"
 render_icon 64 "$icons/64x64.png"
@@ -73,7 +73,7 @@ def png(path: Path, size: tuple[int, int]) -> bytes:
     return data
 
 
-png(logo, (56, 70))
+png(logo, (153, 192))
 for name, size in [("32x32", 32), ("64x64", 64), ("128x128", 128), ("128x128@2x", 256), ("256x256", 256)]:
     png(icons / f"{name}.png", (size, size))
 
