@@ -22,6 +22,30 @@ describe("first launch", () => {
     expect(await sectionButton(page, "Favoritos").locator("em").textContent()).toBe("2");
   });
 
+  it("first draws the rows that fit the window, in a list already as tall as all of them", async () => {
+    // What the list is when the first render has put it in the document, before anything is painted.
+    const recordFirstList = () => {
+      const observer = new MutationObserver(() => {
+        const list = document.querySelector(".hymn-sidebar-list");
+        if (!list?.querySelector(".hymn-sidebar-item")) return;
+        observer.disconnect();
+        const first = { rows: list.querySelectorAll(".hymn-sidebar-item").length, height: list.scrollHeight };
+        (window as unknown as { firstList: typeof first }).firstList = first;
+      });
+      observer.observe(document, { childList: true, subtree: true });
+    };
+    const page = await app().open({ initScript: recordFirstList });
+    await expect.poll(() => rows(page).count()).toBe(193);
+    const first = await page.evaluate(() => (window as unknown as { firstList: { rows: number; height: number } }).firstList);
+    const height = await page.locator(".hymn-sidebar-list").evaluate((list) => list.scrollHeight);
+    // 900 px of window hold 15 rows of 60 px; one more for a row cut by the edge.
+    expect(first.rows).toBe(16);
+    // The list's scroll bar stays as it was. Not to the pixel: off-screen rows stand in at 60 px
+    // until they are drawn, and a drawn row takes its own height, a fraction of a pixel more or less.
+    expect(Math.abs(first.height - height)).toBeLessThan(60);
+    expect(await page.locator(".hymn-sidebar-later").count()).toBe(0);
+  });
+
   it("writes the kept values once, in order, after the first render", async () => {
     const page = await app().open({ clockAt: Date.UTC(2026, 11, 16, 10), initScript: recordWrites });
     await expect.poll(() => writes(page)).toEqual(["favorites", "history", "searchReference", "searchLyrics", "service"]);

@@ -6,6 +6,7 @@ import { MagnifyingGlass } from "../icons";
 import { navigationWidth, resizedListWidth } from "./layout";
 import { ServiceBar } from "./ServiceBar";
 import { ServiceRow } from "./ServiceRow";
+import { useFirstFrameRows } from "./useFirstFrameRows";
 import { useRowDrag } from "./useRowDrag";
 import type { ServiceOrderControls } from "./useServiceOrder";
 
@@ -38,6 +39,8 @@ export function HymnListPane(props: HymnListPaneProps) {
   const list = useRef<HTMLDivElement>(null);
   const inService = section === "service";
   const { drag, press } = useRowDrag(list, service.drop);
+  const { drawn, placeholderHeight } = useFirstFrameRows(visibleHymns.length);
+  const drawnHymns = drawn < visibleHymns.length ? visibleHymns.slice(0, drawn) : visibleHymns;
   // A moved row is taken out of the document and put back, which drops the focus: the control that
   // had it gets it back, so that a second Alt+↓ or a second press of "Descer" moves the same hymn.
   const refocusRef = useRef<{ id: number; label: string | null } | undefined>(undefined);
@@ -106,7 +109,7 @@ export function HymnListPane(props: HymnListPaneProps) {
       {inService && <ServiceBar service={service} />}
       <div ref={list} class={drag?.moving ? "hymn-sidebar-list dragging-row" : "hymn-sidebar-list"}>
         {inService
-          ? visibleHymns.map((hymn) => (
+          ? drawnHymns.map((hymn) => (
               <ServiceRow
                 key={hymn.id}
                 hymn={hymn}
@@ -120,7 +123,7 @@ export function HymnListPane(props: HymnListPaneProps) {
                 onPressRow={press}
               />
             ))
-          : visibleHymns.map((hymn) => (
+          : drawnHymns.map((hymn) => (
               <HymnRow
                 key={hymn.id}
                 hymn={hymn}
@@ -129,6 +132,7 @@ export function HymnListPane(props: HymnListPaneProps) {
                 onOpen={onOpen}
               />
             ))}
+        {placeholderHeight > 0 && <div class="hymn-sidebar-later" style={{ height: `${placeholderHeight}px` }} />}
         {inService && service.listed.length === 0 ? (
           <p class="hymn-sidebar-empty">{EMPTY_SERVICE_TEXT}</p>
         ) : (
