@@ -11,6 +11,9 @@
 # SOAK_ACTIVITY=present (search, open, drag, collapse, settings, window, idle) runs one kind of use
 # alone, and SOAK_IDLE_SECONDS=N reads memory through N seconds of idle after the last round.
 #
+# `make fuzz` runs the fuzz targets of the host's message parser and request paths (tests/fuzz) for
+# FUZZ_SECONDS (60) each; `make test` runs them for a few seconds.
+#
 # CORPUS=/path/to/hymns.json compiles another hymn collection in place of data/hymns.json; CORPUS may
 # also name a folder or a file of OpenLyrics, ChordPro or plain-text songs (see tools/import).
 
@@ -24,6 +27,7 @@ RELIABILITY_TRIALS ?= 20
 SOAK_MINUTES ?= 30
 SOAK_ACTIVITY ?= all
 SOAK_IDLE_SECONDS ?= 0
+FUZZ_SECONDS ?= 60
 
 .PHONY: setup build run test bench package clean
 
@@ -31,7 +35,7 @@ SOAK_IDLE_SECONDS ?= 0
 SETUP_TASK := build
 package: SETUP_TASK := package
 bench soak: SETUP_TASK := bench
-test reliability: SETUP_TASK := test
+test reliability fuzz: SETUP_TASK := test
 
 setup:
 	@scripts/setup.sh $(SETUP_TASK)
@@ -72,3 +76,11 @@ reliability: build
 
 soak: build
 	SOAK_MINUTES=$(SOAK_MINUTES) SOAK_ACTIVITY=$(SOAK_ACTIVITY) SOAK_IDLE_SECONDS=$(SOAK_IDLE_SECONDS) node bench/soak/run.mjs
+
+.PHONY: fuzz
+
+# Needs clang and the node that writes the seeds, not the product's build: the targets have a
+# build directory of their own.
+fuzz: setup
+	tests/fuzz/fuzz.sh build build/fuzz
+	tests/fuzz/fuzz.sh run build/fuzz $(FUZZ_SECONDS) host_message request_path

@@ -56,6 +56,7 @@ describe("make", () => {
     ["soak", "bench"],
     ["test", "test"],
     ["reliability", "test"],
+    ["fuzz", "test"],
   ])("make %s sets up for the task %s", (goal, task) => {
     expect(make("-n", goal).stdout.split("\n")[0]).toBe(`scripts/setup.sh ${task}`);
   });

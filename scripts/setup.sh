@@ -61,6 +61,7 @@ desktop_packages=(
 )
 test_packages=(
   libgtest-dev clang-tidy
+  clang libclang-rt-14-dev # the fuzz targets: libFuzzer and the sanitizers' runtimes, a recommends of clang
   desktop-file-utils appstream lintian # the metadata's and the package's validators
   binutils-mingw-w64-x86-64 # the Windows resources compile
   sqlite3 # the web view's storage read from outside

@@ -108,7 +108,7 @@ describe("setup.sh", () => {
   const BUILD = ["build-essential", "cmake", "libwebkit2gtk-4.1-dev", "librsvg2-bin"];
   const PACKAGE = ["dpkg-dev", "file"];
   const DESKTOP = ["xvfb", "xdotool", "imagemagick", "webkit2gtk-driver", "chromium"];
-  const TEST = ["libgtest-dev", "clang-tidy", "lintian", "appstream", "binutils-mingw-w64-x86-64"];
+  const TEST = ["libgtest-dev", "clang-tidy", "clang", "libclang-rt-14-dev", "lintian", "appstream", "binutils-mingw-w64-x86-64"];
   it.each<[string | undefined, string[], string[]]>([
     [undefined, BUILD, [...PACKAGE, ...DESKTOP, ...TEST]],
     ["build", BUILD, [...PACKAGE, ...DESKTOP, ...TEST]],

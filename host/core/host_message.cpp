@@ -9,12 +9,21 @@
 namespace orvanel {
 namespace {
 
-// JavaScript's largest integer that a double holds exactly.
+// JavaScript's largest integer that a double holds exactly: a hymn's id is at most this, so
+// that the page and the host read the same id.
 constexpr double max_safe_integer = 9007199254740991.0;
 
-std::optional<std::int64_t> integer(const json_value* value) {
+// Everything a page relays is bounded, so that what reaches the audience page is something the
+// audience can draw: a size past 400 px fits no word on any projector and one under 8 px is
+// unreadable, and no hymn has a thousand slides.
+constexpr double min_size = 8;
+constexpr double max_size = 400;
+constexpr double max_index = 999;
+
+/// The whole number in `value` when it lies within [min, max]; nothing for any other value.
+std::optional<std::int64_t> whole_number(const json_value* value, double min, double max) {
     const double* number = value != nullptr ? value->as_number() : nullptr;
-    if (number == nullptr || std::trunc(*number) != *number || std::fabs(*number) > max_safe_integer) {
+    if (number == nullptr || !(*number >= min && *number <= max) || std::trunc(*number) != *number) {
         return std::nullopt;
     }
     return static_cast<std::int64_t>(*number);
@@ -35,20 +44,21 @@ parsed_message parse_live(const json_value& message) {
         return refused("live: state.hymnId is missing");
     }
     if (!hymn->is_null()) {
-        live.hymn_id = integer(hymn);
+        live.hymn_id = whole_number(hymn, 1, max_safe_integer);
         if (!live.hymn_id) {
-            return refused("live: state.hymnId is neither an integer nor null");
+            return refused("live: state.hymnId is neither a whole number from 1 to 2^53-1 nor null");
         }
     }
-    const auto index = integer(state->member("index"));
-    if (!index || *index < 0) {
-        return refused("live: state.index is not an integer of at least 0");
+    const auto index = whole_number(state->member("index"), 0, max_index);
+    if (!index) {
+        return refused("live: state.index is not a whole number from 0 to 999");
     }
     live.index = *index;
     const json_value* size = state->member("size");
     const double* size_number = size != nullptr ? size->as_number() : nullptr;
-    if (size_number == nullptr || !(*size_number > 0)) {
-        return refused("live: state.size is not a number above 0");
+    // Written so that NaN fails too.
+    if (size_number == nullptr || !(*size_number >= min_size && *size_number <= max_size)) {
+        return refused("live: state.size is not a number of px from 8 to 400");
     }
     live.size = *size_number;
     const json_value* black = state->member("black");
@@ -173,6 +183,10 @@ std::string monitors_event(const std::vector<monitor_info>& monitors) {
 
 std::string audience_closed_event() {
     return R"({"type":"audience-closed"})";
+}
+
+std::string audience_failed_event() {
+    return R"({"type":"audience-failed"})";
 }
 
 std::string live_event(const live_state& state) {

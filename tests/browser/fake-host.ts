@@ -1,7 +1,9 @@
 /**
  * A stand-in for the native host on `window.webkit`, for pages in Chromium: it answers the
  * document's requests as the host does, from a list of monitors the test controls, keeps what it
- * was sent, and lets the test deliver the host's news (`orvanel-host` events).
+ * was sent, and lets the test deliver the host's news (`orvanel-host` events). It refuses what the
+ * host refuses, by the same checks (held to the same table of cases as the host,
+ * tests/protocol/cases.json): a refused message rejects the page's Promise and changes nothing.
  *
  *   const page = await app().open({ initScript: installFakeHost });
  *   await present(page);
@@ -23,6 +25,9 @@ export interface FakeHost {
 export const LAPTOP: Monitor = { name: "DUMMY0", x: 0, y: 0, width: 1440, height: 900, scale: 1, primary: true, window: true };
 export const PROJECTOR: Monitor = { name: "DUMMY1", x: 1440, y: 0, width: 1920, height: 1080, scale: 1, primary: false, window: false };
 
+/** A message as the host reads it: its type and the fields it uses; or why it was refused. */
+export type HostRead = { message: { type: string; monitor?: string; state?: LiveState } } | { error: string };
+
 /**
  * The init script: runs in the page before its own script, at every load. The first load starts
  * with the laptop and the projector; a session value "fake-host" (a FakeHost's fields as JSON)
@@ -42,7 +47,56 @@ export function installFakeHost(): void {
         last: null,
       };
   (window as unknown as { __host: FakeHost }).__host = host;
+
+  // The host's reading of a message. It gets the web engine's JSON of the posted value (so NaN,
+  // Infinity and undefined arrive as null or not at all), reads at most 64 levels of nesting, and
+  // rebuilds what it relays from checked fields only.
+  const read = (posted: unknown): HostRead => {
+    const text = JSON.stringify(posted) as string | undefined;
+    if (text === undefined) return { error: "the message is not an object" };
+    const value = JSON.parse(text) as unknown;
+    const nested = (item: unknown, depth: number): boolean =>
+      depth <= 64 && (typeof item !== "object" || item === null || Object.values(item).every((inner) => nested(inner, depth + 1)));
+    const isObject = (item: unknown): item is Record<string, unknown> => typeof item === "object" && item !== null && !Array.isArray(item);
+    const whole = (item: unknown, min: number, max: number) => typeof item === "number" && Number.isInteger(item) && item >= min && item <= max;
+    if (!nested(value, 0) || !isObject(value)) return { error: "the message is not an object" };
+    const { type } = value;
+    if (typeof type !== "string") return { error: "the message has no type" };
+    switch (type) {
+      case "monitors":
+      case "close-audience":
+      case "audience-ready":
+        return { message: { type } };
+      case "open-audience": {
+        const { monitor } = value;
+        if (typeof monitor !== "string" || monitor === "") return { error: "open-audience: monitor is not a monitor's name" };
+        return { message: { type, monitor } };
+      }
+      case "live": {
+        const { state } = value;
+        if (!isObject(state)) return { error: "live: state is not an object" };
+        const { hymnId, index, size, black } = state;
+        if (!(hymnId === null || whole(hymnId, 1, Number.MAX_SAFE_INTEGER))) {
+          return { error: "live: state.hymnId is neither a whole number from 1 to 2^53-1 nor null" };
+        }
+        if (!whole(index, 0, 999)) return { error: "live: state.index is not a whole number from 0 to 999" };
+        if (!(typeof size === "number" && size >= 8 && size <= 400)) return { error: "live: state.size is not a number of px from 8 to 400" };
+        if (typeof black !== "boolean") return { error: "live: state.black is not a boolean" };
+        return { message: { type, state: { hymnId: hymnId as number | null, index: index as number, size, black } } };
+      }
+      default:
+        return { error: `unknown message type ${JSON.stringify(type)}` };
+    }
+  };
+  (window as unknown as { __readHostMessage: typeof read }).__readHostMessage = read;
+  // As the host tells the pages apart: the audience window's page only asks for the live state,
+  // and only it may.
+  const audiencePage = new URLSearchParams(location.search).get("view") === "audience";
+
   const reply = (message: { type: string; monitor?: string; state?: LiveState }): unknown => {
+    if (audiencePage !== (message.type === "audience-ready")) {
+      throw new Error(audiencePage ? `${message.type}: only a main window's page may ask` : "audience-ready: only the audience page may ask");
+    }
     switch (message.type) {
       case "monitors":
         return { monitors: host.monitors.map((monitor) => ({ ...monitor, audience: monitor.name === host.audience })) };
@@ -60,7 +114,7 @@ export function installFakeHost(): void {
       case "audience-ready":
         return { state: host.last };
       default:
-        throw new Error(`unknown message ${message.type}`);
+        throw new Error(`unknown message type ${message.type}`);
     }
   };
   (window as unknown as { webkit: unknown }).webkit = {
@@ -69,7 +123,9 @@ export function installFakeHost(): void {
         postMessage(message: { type: string }) {
           host.sent.push(message);
           try {
-            return Promise.resolve(reply(message));
+            const parsed = read(message);
+            if ("error" in parsed) throw new Error(parsed.error);
+            return Promise.resolve(reply(parsed.message));
           } catch (error) {
             return Promise.reject(error as Error);
           }

@@ -1,7 +1,14 @@
 #include "core/host_message.hpp"
 
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <iterator>
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,74 +17,239 @@
 namespace orvanel {
 namespace {
 
-struct refused_case {
-    const char* name;
-    std::string_view json;
+// The protocol's cases are one table shared with the page's bridge test and the browser tests'
+// fake host (tests/protocol/cases.json), so that the three cannot drift apart.
+
+/// `value` as compact JSON text, members in key order, numbers written as JavaScript writes them.
+// NOLINTNEXTLINE(misc-no-recursion)
+std::string to_json(const json_value& value) {
+    return std::visit(
+        [](const auto& data) -> std::string {
+            using type = std::decay_t<decltype(data)>;
+            if constexpr (std::is_same_v<type, std::nullptr_t>) {
+                return "null";
+            } else if constexpr (std::is_same_v<type, bool>) {
+                return data ? "true" : "false";
+            } else if constexpr (std::is_same_v<type, double>) {
+                std::array<char, 32> buffer{};
+                const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), data).ptr;
+                return {buffer.data(), end};
+            } else if constexpr (std::is_same_v<type, std::string>) {
+                return json_string(data);
+            } else if constexpr (std::is_same_v<type, json_value::array>) {
+                std::string out = "[";
+                for (const auto& item : data) {
+                    if (out.size() > 1) {
+                        out += ',';
+                    }
+                    out += to_json(item);
+                }
+                return out + "]";
+            } else {
+                std::string out = "{";
+                for (const auto& [key, item] : data) {
+                    if (out.size() > 1) {
+                        out += ',';
+                    }
+                    out += json_string(key);
+                    out += ':';
+                    out += to_json(item);
+                }
+                return out + "}";
+            }
+        },
+        value.data);
+}
+
+const json_value& protocol_cases() {
+    static const json_value cases = [] {
+        std::ifstream file{ORVANEL_PROTOCOL_CASES, std::ios::binary};
+        const std::string text{std::istreambuf_iterator<char>{file}, {}};
+        return parse_json(text).value_or(json_value{});
+    }();
+    return cases;
+}
+
+std::vector<json_value> cases_of(std::string_view section) {
+    const json_value* list = protocol_cases().member(section);
+    const auto* items = list != nullptr ? std::get_if<json_value::array>(&list->data) : nullptr;
+    return items != nullptr ? *items : std::vector<json_value>{};
+}
+
+std::string text_of(const json_value& value, std::string_view key) {
+    const json_value* member = value.member(key);
+    return member != nullptr && member->as_string() != nullptr ? *member->as_string() : std::string{};
+}
+
+/// The case's name as a test's name: letters and digits, the rest runs of "_".
+std::string test_name(const json_value& c) {
+    std::string name;
+    for (const char ch : text_of(c, "name")) {
+        const bool word = std::isalnum(static_cast<unsigned char>(ch)) != 0;
+        if (word) {
+            name += ch;
+        } else if (!name.empty() && name.back() != '_') {
+            name += '_';
+        }
+    }
+    return name;
+}
+
+struct protocol_case {
+    json_value value;
 };
 
-void PrintTo(const refused_case& c, std::ostream* out) {
-    *out << c.name;
+void PrintTo(const protocol_case& c, std::ostream* out) {
+    *out << text_of(c.value, "name");
 }
 
-class refused_message_test : public testing::TestWithParam<refused_case> {};
-
-TEST_P(refused_message_test, is_an_error_not_a_message) {
-    const parsed_message parsed = parse_host_message(GetParam().json);
-    EXPECT_FALSE(parsed.message.has_value());
-    EXPECT_FALSE(parsed.error.empty());
+/// The cases of `section`; with `host_built`, only those the host builds (the others are the
+/// page's to read).
+std::vector<protocol_case> protocol_section(std::string_view section, bool host_built = false) {
+    std::vector<protocol_case> cases;
+    for (auto& value : cases_of(section)) {
+        if (!host_built || value.member("json") != nullptr) {
+            cases.push_back({std::move(value)});
+        }
+    }
+    return cases;
 }
 
-constexpr std::string_view valid_state = R"({"hymnId":7,"index":2,"size":38,"black":false})";
-
-INSTANTIATE_TEST_SUITE_P(
-    malformed, refused_message_test,
-    testing::Values(
-        refused_case{"empty text", ""},
-        refused_case{"not JSON", "{type: 'monitors'}"},
-        refused_case{"trailing garbage", R"({"type":"monitors"} x)"},
-        refused_case{"a string, not an object", R"("monitors")"},
-        refused_case{"an array", R"([{"type":"monitors"}])"},
-        refused_case{"no type", R"({"monitor":"DUMMY1"})"},
-        refused_case{"type not a string", R"({"type":1})"},
-        refused_case{"unknown type", R"({"type":"open-window"})"},
-        refused_case{"type in another case", R"({"type":"Monitors"})"},
-        refused_case{"open-audience without a monitor", R"({"type":"open-audience"})"},
-        refused_case{"open-audience with an empty name", R"({"type":"open-audience","monitor":""})"},
-        refused_case{"open-audience with a number", R"({"type":"open-audience","monitor":1})"},
-        refused_case{"live without state", R"({"type":"live"})"},
-        refused_case{"live with state null", R"({"type":"live","state":null})"},
-        refused_case{"hymnId missing", R"({"type":"live","state":{"index":0,"size":38,"black":false}})"},
-        refused_case{"hymnId a string", R"({"type":"live","state":{"hymnId":"7","index":0,"size":38,"black":false}})"},
-        refused_case{"hymnId a fraction", R"({"type":"live","state":{"hymnId":7.5,"index":0,"size":38,"black":false}})"},
-        refused_case{"index negative", R"({"type":"live","state":{"hymnId":7,"index":-1,"size":38,"black":false}})"},
-        refused_case{"index beyond exact integers", R"({"type":"live","state":{"hymnId":7,"index":1e300,"size":38,"black":false}})"},
-        refused_case{"size zero", R"({"type":"live","state":{"hymnId":7,"index":0,"size":0,"black":false}})"},
-        refused_case{"size missing", R"({"type":"live","state":{"hymnId":7,"index":0,"black":false}})"},
-        refused_case{"black a number", R"({"type":"live","state":{"hymnId":7,"index":0,"size":38,"black":0}})"},
-        refused_case{"nesting too deep", std::string_view{R"({"type":"monitors","x":)"
-                                                          "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
-                                                          "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}"}}));
-
-TEST(host_message, reads_each_message_and_ignores_fields_it_does_not_use) {
-    EXPECT_TRUE(std::holds_alternative<monitors_request>(
-        *parse_host_message(R"({"type":"monitors","extra":[1,{"a":null}]})").message));
-    EXPECT_TRUE(std::holds_alternative<close_audience_request>(
-        *parse_host_message(R"( { "type" : "close-audience" } )").message));
-    EXPECT_TRUE(std::holds_alternative<audience_ready_request>(
-        *parse_host_message(R"({"type":"audience-ready"})").message));
-
-    const auto open = parse_host_message(R"({"type":"open-audience","monitor":"Projector \"A\" \u00e9"})");
-    ASSERT_TRUE(open.message.has_value());
-    EXPECT_EQ(std::get<open_audience_request>(*open.message).monitor, "Projector \"A\" \xc3\xa9");
-
-    const auto live = parse_host_message(std::string{R"({"type":"live","state":)"} + std::string{valid_state} + "}");
-    ASSERT_TRUE(live.message.has_value()) << live.error;
-    EXPECT_EQ(std::get<live_message>(*live.message).state, (live_state{7, 2, 38, false}));
-
-    const auto idle = parse_host_message(R"({"type":"live","state":{"hymnId":null,"index":0,"size":46.5,"black":true}})");
-    ASSERT_TRUE(idle.message.has_value()) << idle.error;
-    EXPECT_EQ(std::get<live_message>(*idle.message).state, (live_state{std::nullopt, 0, 46.5, true}));
+std::string case_name(const testing::TestParamInfo<protocol_case>& info) {
+    return std::to_string(info.index) + "_" + test_name(info.param.value);
 }
+
+TEST(protocol_cases, the_shared_table_reads_and_holds_every_section) {
+    for (const std::string_view section : {"messages", "replies", "events"}) {
+        EXPECT_FALSE(cases_of(section).empty()) << section << " in " << ORVANEL_PROTOCOL_CASES;
+    }
+}
+
+/// The message as the host read it, in the table's form: its type and the fields it uses.
+std::string parsed_json(const host_message& message) {
+    return std::visit(
+        [](const auto& m) -> std::string {
+            using type = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<type, monitors_request>) {
+                return R"({"type":"monitors"})";
+            } else if constexpr (std::is_same_v<type, open_audience_request>) {
+                return R"({"type":"open-audience","monitor":)" + json_string(m.monitor) + "}";
+            } else if constexpr (std::is_same_v<type, close_audience_request>) {
+                return R"({"type":"close-audience"})";
+            } else if constexpr (std::is_same_v<type, live_message>) {
+                return R"({"type":"live","state":)" + live_state_json(m.state) + "}";
+            } else {
+                return R"({"type":"audience-ready"})";
+            }
+        },
+        message);
+}
+
+class message_case_test : public testing::TestWithParam<protocol_case> {};
+
+TEST_P(message_case_test, is_read_or_refused_as_the_table_says) {
+    const json_value& c = GetParam().value;
+    // A page posts a value, which reaches the host as the web engine's JSON of it.
+    const json_value* message = c.member("message");
+    const std::string text = message != nullptr ? to_json(*message) : text_of(c, "text");
+    const parsed_message parsed = parse_host_message(text);
+    const json_value* refused = c.member("refused");
+    if (refused != nullptr && refused->as_bool() != nullptr && *refused->as_bool()) {
+        EXPECT_FALSE(parsed.message.has_value()) << text;
+        EXPECT_FALSE(parsed.error.empty()) << text;
+        return;
+    }
+    ASSERT_TRUE(parsed.message.has_value()) << text << ": " << parsed.error;
+    const json_value* expected = c.member("parsed");
+    ASSERT_NE(expected, nullptr) << "a case that is not refused names what is read";
+    EXPECT_EQ(to_json(*parse_json(parsed_json(*parsed.message))), to_json(*expected)) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(table, message_case_test, testing::ValuesIn(protocol_section("messages")),
+                         case_name);
+
+double number_of(const json_value& value, std::string_view key) {
+    const json_value* member = value.member(key);
+    return member != nullptr && member->as_number() != nullptr ? *member->as_number() : -1;
+}
+
+bool flag_of(const json_value& value, std::string_view key) {
+    const json_value* member = value.member(key);
+    return member != nullptr && member->as_bool() != nullptr && *member->as_bool();
+}
+
+std::optional<live_state> state_of(const json_value* state) {
+    if (state == nullptr || state->is_null()) {
+        return std::nullopt;
+    }
+    live_state live;
+    if (const json_value* hymn = state->member("hymnId"); hymn != nullptr && !hymn->is_null()) {
+        live.hymn_id = static_cast<std::int64_t>(*hymn->as_number());
+    }
+    live.index = static_cast<std::int64_t>(number_of(*state, "index"));
+    live.size = number_of(*state, "size");
+    live.black = flag_of(*state, "black");
+    return live;
+}
+
+std::vector<monitor_info> monitors_of(const json_value& value) {
+    std::vector<monitor_info> monitors;
+    for (const auto& m : std::get<json_value::array>(value.member("monitors")->data)) {
+        const auto whole = [&m](std::string_view key) { return static_cast<int>(number_of(m, key)); };
+        monitors.push_back({text_of(m, "name"), whole("x"), whole("y"), whole("width"), whole("height"),
+                            whole("scale"), flag_of(m, "primary"), flag_of(m, "window"),
+                            flag_of(m, "audience")});
+    }
+    return monitors;
+}
+
+class reply_case_test : public testing::TestWithParam<protocol_case> {};
+
+TEST_P(reply_case_test, is_the_text_the_host_builds_from_its_values) {
+    const json_value& c = GetParam().value;
+    const std::string json = text_of(c, "json");
+    const auto value = parse_json(json);
+    ASSERT_TRUE(value.has_value() && value->as_object() != nullptr) << json;
+    const std::string reply = text_of(c, "reply");
+    if (reply == "monitors") {
+        EXPECT_EQ(monitors_reply(monitors_of(*value)), json);
+    } else if (reply == "opened") {
+        EXPECT_EQ(opened_reply(flag_of(*value, "opened")), json);
+    } else if (reply == "closed") {
+        EXPECT_EQ(closed_reply(), json);
+    } else if (reply == "ready") {
+        EXPECT_EQ(ready_reply(state_of(value->member("state"))), json);
+    } else {
+        ADD_FAILURE() << "no reply of the host is called " << reply;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(table, reply_case_test, testing::ValuesIn(protocol_section("replies")),
+                         case_name);
+
+class event_case_test : public testing::TestWithParam<protocol_case> {};
+
+TEST_P(event_case_test, is_the_text_the_host_builds_from_its_values) {
+    const json_value& c = GetParam().value;
+    const std::string json = text_of(c, "json");
+    const auto value = parse_json(json);
+    ASSERT_TRUE(value.has_value() && value->as_object() != nullptr) << json;
+    const std::string type = text_of(*value, "type");
+    if (type == "live") {
+        EXPECT_EQ(live_event(*state_of(value->member("state"))), json);
+    } else if (type == "monitors") {
+        EXPECT_EQ(monitors_event(monitors_of(*value)), json);
+    } else if (type == "audience-closed") {
+        EXPECT_EQ(audience_closed_event(), json);
+    } else if (type == "audience-failed") {
+        EXPECT_EQ(audience_failed_event(), json);
+    } else {
+        ADD_FAILURE() << "no event of the host has the type " << type;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(table, event_case_test, testing::ValuesIn(protocol_section("events", true)),
+                         case_name);
 
 TEST(host_message, a_live_state_round_trips_through_the_json_the_host_sends) {
     for (const live_state& state : {live_state{7, 2, 38, false}, live_state{std::nullopt, 0, 46.5, true},
@@ -104,7 +276,7 @@ TEST(host_message, replies_and_events_are_json_a_page_can_read) {
     const std::string odd_name{"a\x01" "b\x1f"};
     for (const std::string& json :
          {monitors_reply({{odd_name, 0, 0, 1, 1, 1, false, false}}), opened_reply(true), opened_reply(false),
-          closed_reply(), audience_closed_event(), ready_reply(live_state{1, 0, 26, false})}) {
+          closed_reply(), audience_closed_event(), audience_failed_event(), ready_reply(live_state{1, 0, 26, false})}) {
         const auto value = parse_json(json);
         ASSERT_TRUE(value.has_value()) << json;
         EXPECT_NE(value->as_object(), nullptr) << json;

@@ -62,8 +62,9 @@ struct parsed_message {
 
 /// Reads a page's message from its JSON text. Refused: anything but an object with a known
 /// string `type`, an open-audience without a monitor name, and a live state whose fields are
-/// missing or of the wrong kind (`hymnId` an integer or null, `index` an integer of at least 0,
-/// `size` a number above 0, `black` a boolean). Fields the message does not use are ignored.
+/// missing, of the wrong kind or out of bounds (`hymnId` a whole number from 1 to 2^53-1 or
+/// null, `index` a whole number from 0 to 999, `size` a number of px from 8 to 400, `black` a
+/// boolean). Fields the message does not use are ignored.
 parsed_message parse_host_message(std::string_view json);
 
 /// `value` as a JSON string literal, quotes included.
@@ -80,6 +81,7 @@ std::string ready_reply(const std::optional<live_state>& state);
 /// Events, as the `detail` of the page's "orvanel-host" event.
 std::string monitors_event(const std::vector<monitor_info>& monitors);
 std::string audience_closed_event();
+std::string audience_failed_event();
 std::string live_event(const live_state& state);
 
 /// The script that hands `detail_json` to the page as an "orvanel-host" event.

@@ -1,0 +1,78 @@
+// The bridge against the protocol's table (tests/protocol/cases.json), which the host's own unit
+// test reads too: the page reads the host's exact replies and events as meant, and posts each
+// request in the form the host reads.
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { eventDetail, protocolCases, type ReadMessage } from "../../tests/protocol/cases";
+import { audienceReady, closeAudience, listMonitors, onHostEvent, openAudience, sendLive, type HostEvent } from "./bridge";
+
+let posted: unknown[];
+let answer: unknown;
+
+beforeEach(() => {
+  posted = [];
+  answer = null;
+  // The web view's page as far as the bridge sees it: a window for the host's events and the
+  // host's message handler on `webkit`.
+  vi.stubGlobal("window", new EventTarget());
+  vi.stubGlobal("webkit", {
+    messageHandlers: {
+      orvanel: {
+        postMessage(message: unknown) {
+          posted.push(message);
+          return Promise.resolve(answer);
+        },
+      },
+    },
+  });
+});
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+});
+
+describe("the host's events", () => {
+  it.each(protocolCases.events.map((c) => [c.name, c] as const))("%s", (_name, c) => {
+    const heard: HostEvent[] = [];
+    const stop = onHostEvent((event) => heard.push(event));
+    window.dispatchEvent(new CustomEvent("orvanel-host", { detail: eventDetail(c) }));
+    stop();
+    expect(heard).toEqual(c.page === null ? [] : [c.page]);
+  });
+});
+
+describe("the host's replies", () => {
+  const ask = {
+    monitors: () => listMonitors(),
+    opened: () => openAudience("DUMMY1"),
+    closed: () => closeAudience(),
+    ready: () => audienceReady(),
+  };
+  it.each(protocolCases.replies.map((c) => [c.name, c] as const))("%s", async (_name, c) => {
+    answer = JSON.parse(c.json);
+    expect((await ask[c.reply]()) ?? null).toEqual(c.page);
+  });
+});
+
+describe("the requests it posts", () => {
+  // Each distinct message the host reads, made the page's way: the bridge must post exactly that,
+  // with the names the host looks for and nothing it would have to ignore.
+  const send: Partial<Record<string, (read: ReadMessage) => Promise<unknown>>> = {
+    monitors: () => listMonitors(),
+    "open-audience": (read) => openAudience(read.monitor!),
+    "close-audience": () => closeAudience(),
+    live: (read) => Promise.resolve(sendLive(read.state!)),
+    "audience-ready": () => audienceReady(),
+  };
+  const read = [...new Map(protocolCases.messages.flatMap((c) => (c.parsed ? [[JSON.stringify(c.parsed), c.parsed] as const] : []))).values()];
+
+  it("covers every kind of message the host reads", () => {
+    expect(new Set(read.map((message) => message.type))).toEqual(new Set(Object.keys(send)));
+  });
+
+  it.each(read.map((message) => [JSON.stringify(message), message] as const))("%s", async (_name, message) => {
+    const request = send[message.type];
+    if (!request) throw new Error(`no request of the bridge posts ${message.type}`);
+    await request(message);
+    expect(posted).toEqual([message]);
+  });
+});
