@@ -12,6 +12,8 @@ const liveCard = (page: Page) =>
   page.locator(".operator-card").evaluateAll((cards) => cards.findIndex((card) => card.getAttribute("aria-current") === "true"));
 const blackToggle = (page: Page) => page.getByRole("button", { name: "Ecrã preto" });
 const previewLines = (page: Page) => page.locator(".operator-preview .lyrics p").allTextContents();
+/** The next-slide panel, one text per line: the next hymn's name (when → steps into it), the slide's label, its lines. */
+const nextPanel = (page: Page) => page.locator(".operator-next").evaluate((panel) => [...panel.children].map((child) => child.textContent));
 const projectorSelect = (page: Page) => page.getByRole("combobox", { name: "Ecrã de projecção" });
 
 /** Opens the app with the fake host (laptop and projector) and projects the selected hymn. */
@@ -189,7 +191,6 @@ describe("the operator view", () => {
 
 describe("the operator's chorus and verse keys", () => {
   const cardLabels = (page: Page) => page.locator(".operator-card b").allTextContents();
-  const nextPanel = (page: Page) => page.locator(".operator-next").evaluate((panel) => [...panel.children].map((child) => child.textContent));
 
   it("C makes the chorus after the verse live, and on the last verse adds a card for it; 1 to 9 make that verse live", async () => {
     const page = await operate();
@@ -255,7 +256,6 @@ describe("the operator's chorus and verse keys", () => {
 });
 
 describe("the next-slide panel", () => {
-  const nextPanel = (page: Page) => page.locator(".operator-next").evaluate((panel) => [...panel.children].map((child) => child.textContent));
 
   it("on a hymn's last slide shows the next hymn of the order's first slide, with its number and title, as the header names it", async () => {
     const page = await app().open({ initScript: installFakeHost, stored: { service: "[1, 3]" } });
