@@ -53,8 +53,16 @@ export function OperatorView(props: OperatorViewProps) {
   const around: Neighbours = onCross ? { previous: previousHymn, next: nextHymn } : {};
   const stage = projector ?? DEFAULT_PROJECTOR;
   const scale = previewScale(stage, PREVIEW_BOX);
+  /**
+   * Where `how` takes the live slide, or `place` itself. The projector is told real slides only, so
+   * a hymn without slides stays at 0 where the window's presentation would step to −1.
+   */
+  const stepLive = (how: Move) => {
+    const to = step(place, how, around);
+    return to.index < 0 ? place : to;
+  };
   // What → would make live: the panel and the key cannot disagree.
-  const upcoming = step(place, { type: "next" }, around);
+  const upcoming = stepLive({ type: "next" });
 
   // The library beneath keeps its focused element (the present button), where Enter would
   // start the hymn again from the top.
@@ -63,7 +71,7 @@ export function OperatorView(props: OperatorViewProps) {
   }, []);
 
   const move = (how: Move) => {
-    const to = step(place, how, around);
+    const to = stepLive(how);
     if (to === place) return;
     setAddedFor(to.chorusAfterLast ? to.hymn.id : null);
     if (to.hymn !== hymn) onCross?.(to.hymn, to.index);
