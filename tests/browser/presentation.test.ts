@@ -98,6 +98,87 @@ describe("keyboard", () => {
   });
 });
 
+describe("the chorus and verse keys", () => {
+  const labels = (page: Page) => page.locator(".slide-indicators button").evaluateAll((dots) => dots.map((dot) => dot.getAttribute("aria-label")));
+
+  it("C goes to the chorus after the verse, and on the last verse adds one with its dot; 1 to 9 show that verse", async () => {
+    const page = await app().open();
+    await present(page);
+    const hymn = shippedHymn(1);
+    const keys = await recordKeys(page);
+    const { previous, next } = controls(page);
+
+    // [key, current index, lines shown, number of dots]; hymn 1: verse 1, chorus, verse 2, chorus, verse 3.
+    const steps: [string, number, readonly string[], number][] = [
+      ["3", 4, hymn.verses[2]!, 5],
+      ["c", 5, hymn.chorus, 6],
+      // The added chorus ends the hymn, as the last verse did.
+      ["ArrowRight", 5, hymn.chorus, 6],
+      ["c", 5, hymn.chorus, 6],
+      ["ArrowLeft", 4, hymn.verses[2]!, 6],
+      ["1", 0, hymn.verses[0]!, 6],
+      ["C", 1, hymn.chorus, 6],
+      ["c", 1, hymn.chorus, 6],
+      ["2", 2, hymn.verses[1]!, 6],
+      ["c", 3, hymn.chorus, 6],
+      ["4", 3, hymn.chorus, 6],
+      ["0", 3, hymn.chorus, 6],
+    ];
+    for (const [key, index, lines, dots] of steps) {
+      await page.keyboard.press(key);
+      await expect.poll(() => currentIndex(page), { message: `index after ${key}` }).toBe(index);
+      await expect.poll(() => shownLines(page), { message: `lines after ${key}` }).toEqual(lines);
+      expect(await page.locator(".slide-indicators button").count(), key).toBe(dots);
+      expect((await keys()).at(-1), key).toEqual([key, key !== "0"]);
+    }
+    expect((await labels(page)).at(-1)).toBe("Go to chorus after verse 3");
+    await page.getByRole("button", { name: "Go to chorus after verse 3", exact: true }).click();
+    await expect.poll(() => currentIndex(page)).toBe(5);
+    expect(await page.locator(".lyrics.presentation-chorus").count()).toBe(1);
+    expect([await previous.isDisabled(), await next.isDisabled()]).toEqual([false, true]);
+
+    // The added chorus lasts for this presentation of the hymn only.
+    await page.keyboard.press("Escape");
+    await present(page);
+    expect(await page.locator(".slide-indicators button").count()).toBe(5);
+  });
+
+  it("ignores C in a hymn without a chorus, and reaches verses past the ninth by the arrows only", async () => {
+    const page = await app().open();
+    await present(page, 131);
+    const hymn = shippedHymn(131);
+    expect([hymn.chorus.length, hymn.verses.length]).toEqual([0, 11]);
+
+    await page.keyboard.press("9");
+    await expect.poll(() => shownLines(page)).toEqual([...hymn.verses[8]!]);
+    expect(await currentIndex(page)).toBe(8);
+    await page.keyboard.press("c");
+    await page.keyboard.press("0");
+    await page.keyboard.press("ArrowRight");
+    await page.keyboard.press("ArrowRight");
+    await expect.poll(() => currentIndex(page)).toBe(10);
+    await expect.poll(() => shownLines(page)).toEqual([...hymn.verses[10]!]);
+    expect(await page.locator(".slide-indicators button").count()).toBe(11);
+  });
+
+  it("goes on from the added chorus into the next hymn of the order, and drops it on leaving the hymn", async () => {
+    const page = await app().open({ stored: { service: "[1, 2]" } });
+    await present(page);
+    await page.keyboard.press("3");
+    await page.keyboard.press("c");
+    await expect.poll(() => currentIndex(page)).toBe(5);
+    expect(await controls(page).next.isDisabled()).toBe(false);
+
+    await page.keyboard.press("ArrowRight");
+    await expect.poll(() => shownLines(page)).toEqual([...shippedHymn(2).verses[0]!]);
+    expect(await currentIndex(page)).toBe(0);
+    await page.keyboard.press("ArrowLeft");
+    await expect.poll(() => shownLines(page)).toEqual([...shippedHymn(1).verses[2]!]);
+    expect(await labels(page)).toHaveLength(5);
+    expect(await currentIndex(page)).toBe(4);
+  });
+});
+
 describe("foot bar and slide indicators", () => {
   it("labels one indicator per slide and goes to the slide clicked; Previous and Next disable at the ends", async () => {
     const page = await app().open();

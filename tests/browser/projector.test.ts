@@ -12,6 +12,8 @@ const liveCard = (page: Page) =>
   page.locator(".operator-card").evaluateAll((cards) => cards.findIndex((card) => card.getAttribute("aria-current") === "true"));
 const blackToggle = (page: Page) => page.getByRole("button", { name: "Ecrã preto" });
 const previewLines = (page: Page) => page.locator(".operator-preview .lyrics p").allTextContents();
+/** The next-slide panel, one text per line: the next hymn's name (when → steps into it), the slide's label, its lines. */
+const nextPanel = (page: Page) => page.locator(".operator-next").evaluate((panel) => [...panel.children].map((child) => child.textContent));
 const projectorSelect = (page: Page) => page.getByRole("combobox", { name: "Ecrã de projecção" });
 
 /** Opens the app with the fake host (laptop and projector) and projects the selected hymn. */
@@ -184,6 +186,100 @@ describe("the operator view", () => {
     await page.locator(".presentation").waitFor();
     expect(await sent(page, "open-audience")).toEqual([]);
     expect(await sent(page, "live")).toEqual([]);
+  });
+});
+
+describe("the operator's chorus and verse keys", () => {
+  const cardLabels = (page: Page) => page.locator(".operator-card b").allTextContents();
+
+  it("C makes the chorus after the verse live, and on the last verse adds a card for it; 1 to 9 make that verse live", async () => {
+    const page = await operate();
+    const hymn = shippedHymn(1);
+    // [key, live index after it, number of cards]
+    const steps: [string, number, number][] = [
+      ["3", 4, 5],
+      ["c", 5, 6],
+      ["ArrowRight", 5, 6],
+      ["Home", 0, 6],
+      ["C", 1, 6],
+      ["2", 2, 6],
+      ["c", 3, 6],
+      ["End", 5, 6],
+      ["1", 0, 6],
+      ["4", 0, 6],
+    ];
+    for (const [key, index, cards] of steps) {
+      await page.keyboard.press(key);
+      await expect.poll(() => liveCard(page), { message: `live card after ${key}` }).toBe(index);
+      expect(await lastLive(page), key).toEqual({ hymnId: 1, index, size: 38, black: false });
+      expect(await page.locator(".operator-card").count(), key).toBe(cards);
+    }
+    expect(await cardLabels(page)).toEqual(["Verso 1", "Coro", "Verso 2", "Coro", "Verso 3", "Coro"]);
+
+    // The added card is the last: the preview shows the chorus, and nothing follows it.
+    await page.locator(".operator-card").nth(5).click();
+    await expect.poll(() => previewLines(page)).toEqual(hymn.chorus);
+    expect(await nextPanel(page)).toEqual(["Fim do hino"]);
+  });
+
+  it("ignores C in a hymn without a chorus", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await page.getByPlaceholder("Pesquise por título ou número...").fill("131");
+    await page.locator(".hymn-sidebar-item").first().click();
+    await operate(page);
+    await page.keyboard.press("9");
+    await expect.poll(() => liveCard(page)).toBe(8);
+    await page.keyboard.press("c");
+    await page.keyboard.press("ArrowRight");
+    await expect.poll(() => liveCard(page)).toBe(9);
+    expect(await lastLive(page)).toMatchObject({ hymnId: 131, index: 9 });
+    expect(await page.locator(".operator-card").count()).toBe(11);
+  });
+
+  it("hands the added chorus over to the window presentation when the projector is unplugged, and back", async () => {
+    const page = await operate();
+    await page.keyboard.press("3");
+    await page.keyboard.press("c");
+    await expect.poll(() => lastLive(page)).toMatchObject({ index: 5 });
+
+    await unplug(page, "DUMMY1");
+    await page.locator(".presentation").waitFor();
+    await expect.poll(() => currentIndex(page)).toBe(5);
+    expect(await page.locator(".slide-indicators button").count()).toBe(6);
+    await expect.poll(() => page.locator(".pbody .lyrics p").allTextContents()).toEqual(shippedHymn(1).chorus);
+
+    await plug(page, PROJECTOR);
+    await operator(page).waitFor();
+    await expect.poll(() => liveCard(page)).toBe(5);
+    expect(await page.locator(".operator-card").count()).toBe(6);
+  });
+});
+
+describe("the next-slide panel", () => {
+
+  it("on a hymn's last slide shows the next hymn of the order's first slide, with its number and title, as the header names it", async () => {
+    const page = await app().open({ initScript: installFakeHost, stored: { service: "[1, 3]" } });
+    await operate(page);
+    const first = shippedHymn(1);
+    const second = shippedHymn(3);
+    expect(await nextPanel(page)).toEqual(["Coro", ...first.chorus]);
+
+    await page.keyboard.press("End");
+    await expect.poll(() => liveCard(page)).toBe(4);
+    const following = `Hino ${second.number} · ${second.title}`;
+    expect(await page.locator(".operator-following").textContent()).toBe(`A seguir: ${second.number} ${second.title}`);
+    await expect.poll(() => nextPanel(page)).toEqual([following, "Verso 1", ...second.verses[0]!]);
+
+    // The chorus added after the last verse comes first, and then the next hymn again.
+    await page.keyboard.press("c");
+    await expect.poll(() => nextPanel(page)).toEqual([following, "Verso 1", ...second.verses[0]!]);
+    expect(await liveCard(page)).toBe(5);
+
+    // What the panel showed is what → makes live.
+    await page.keyboard.press("ArrowRight");
+    await expect.poll(() => lastLive(page)).toEqual({ hymnId: 3, index: 0, size: 38, black: false });
+    await page.keyboard.press("End");
+    await expect.poll(() => nextPanel(page)).toEqual(["Fim do hino"]);
   });
 });
 
@@ -415,6 +511,16 @@ describe("the audience page", () => {
     await hostEvent(page, { type: "live", state: { hymnId: 1, index: 1, size: 38, black: false } });
     await expect.poll(() => stageLines(page)).toEqual(shippedHymn(1).chorus);
     expect(await page.evaluate(() => (window as unknown as { __animations: string[] }).__animations)).toEqual(["leave", "enter"]);
+  });
+
+  it("draws an index one past a hymn's slides as the chorus added after its last verse", async () => {
+    const page = await openAudience({ hymnId: 1, index: 4, size: 38, black: false });
+    await expect.poll(() => stageLines(page)).toEqual(shippedHymn(1).verses[2]);
+    await hostEvent(page, { type: "live", state: { hymnId: 1, index: 5, size: 38, black: false } });
+    await expect.poll(() => stageLines(page)).toEqual(shippedHymn(1).chorus);
+    expect(await page.locator(".audience .lyrics.presentation-chorus").count()).toBe(1);
+    await hostEvent(page, { type: "live", state: { hymnId: 1, index: 4, size: 38, black: false } });
+    await expect.poll(() => stageLines(page)).toEqual(shippedHymn(1).verses[2]);
   });
 
   it("after a reload asks the host and shows the live slide, and never writes the store", async () => {

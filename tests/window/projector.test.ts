@@ -13,6 +13,8 @@ import { join } from "node:path";
 import { promisify } from "node:util";
 import type { WebDriver } from "selenium-webdriver";
 import { describe, expect, it } from "vitest";
+import { buildSlides } from "../../ui/presentation/slides";
+import { shippedHymn } from "../browser/presentation-page";
 import { useDrivenLibrary } from "../webdriver/driven-library";
 import { libraryView, openHymn, press, typeQuery, waitForView } from "../webdriver/library-page";
 import { differingPixels, settledPicture } from "./library-screen";
@@ -56,6 +58,23 @@ async function waitForMain(driver: WebDriver, what: string, ready: (view: MainVi
     last = await driver.executeScript<MainView>(readMain);
     return ready(last) ? last : undefined;
   }, { timeoutMs: 30_000, lastSeen: () => JSON.stringify(last) });
+}
+
+/** What the operator view says comes next: the header's "A seguir" and the next-slide panel, line by line. */
+interface OperatorNext {
+  title: string | null;
+  following: string | null;
+  panel: string[];
+  preview: string[];
+}
+
+function readOperatorNext(): OperatorNext {
+  return {
+    title: document.querySelector(".operator-header h1")?.textContent ?? null,
+    following: document.querySelector(".operator-following")?.textContent ?? null,
+    panel: [...(document.querySelector(".operator-next")?.children ?? [])].map((child) => child.textContent ?? ""),
+    preview: [...document.querySelectorAll(".operator-preview .lyrics p")].map((line) => line.textContent ?? ""),
+  };
 }
 
 async function audienceWindows(session: DesktopSession): Promise<string[]> {
@@ -159,5 +178,57 @@ describe("the projector on a laptop with a projector", () => {
     await waitForMain(driver, "the operator view at the third slide", (view) => view.view === "operator" && view.index === 2);
     await waitForAudience(session);
     // Some twenty settled pictures of a 1920 x 1080 region on a shared machine.
+  }, 300_000);
+
+  it("on a hymn's last slide in the order, says the same next hymn in the header and the next-slide panel, and → projects it", async () => {
+    const { driver, session } = await driven();
+    const [main] = await session.x11.windowsWithRole("main");
+    if (main === undefined) throw new Error("no main window");
+    mkdirSync(SHOTS, { recursive: true });
+    const first = shippedHymn(1);
+    const second = shippedHymn(3);
+    for (const [added, id] of ["1", "3"].entries()) {
+      await openHymn(driver, id);
+      await press(driver, "button.detail-service");
+      await waitFor(`hymn ${id} in the order`, async () => {
+        const badge = await driver.executeScript<string | null>(
+          () => [...document.querySelectorAll("aside.nav-sidebar nav button")].find((b) => b.textContent?.includes("Culto"))?.querySelector("em")?.textContent ?? null,
+        );
+        return badge === String(added + 1) ? true : undefined;
+      });
+    }
+    await openHymn(driver, "1");
+    await press(driver, "button.present");
+    const audience = await waitForAudience(session);
+    await waitForMain(driver, "the operator view at the first slide", (view) => view.view === "operator" && view.index === 0);
+
+    await session.x11.focus(main);
+    await session.x11.keys("End");
+    const lastIndex = buildSlides(first).length - 1;
+    await waitForMain(driver, "hymn 1's last slide live", (view) => view.index === lastIndex);
+    const atEnd = await driver.executeScript<OperatorNext>(readOperatorNext);
+    expect(atEnd.following).toBe(`A seguir: ${second.number} ${second.title}`);
+    expect(atEnd.panel).toEqual([`Hino ${second.number} · ${second.title}`, "Verso 1", ...second.verses[0]!]);
+    await settledPicture(session, main, join(SHOTS, "operator-next-hymn.png"));
+    const last = await settledPicture(session, audience, join(SHOTS, "audience-last-slide.png"));
+
+    // What both said comes next is what → puts on the projector.
+    await session.x11.keys("Right");
+    await waitForMain(driver, "hymn 3's first slide live", (view) => view.view === "operator" && view.index === 0);
+    let after: OperatorNext | undefined;
+    await waitFor("the operator view on hymn 3, its preview settled", async () => {
+      after = await driver.executeScript<OperatorNext>(readOperatorNext);
+      return after.title === second.title && after.preview.join("\n") === second.verses[0]!.join("\n") ? true : undefined;
+    }, { timeoutMs: 30_000, lastSeen: () => JSON.stringify(after) });
+    const next = await settledPicture(session, audience, join(SHOTS, "audience-next-hymn.png"));
+    expect(await differingPixels(last, next)).toBeGreaterThan(1000);
+
+    // On the last slide of the last hymn, nothing follows in either place.
+    await session.x11.keys("End");
+    await waitFor("the end of the order", async () => {
+      after = await driver.executeScript<OperatorNext>(readOperatorNext);
+      return after.panel.join() === "Fim do hino" ? true : undefined;
+    }, { timeoutMs: 30_000, lastSeen: () => JSON.stringify(after) });
+    expect(after?.following).toBeNull();
   }, 300_000);
 });

@@ -1,31 +1,27 @@
 import { ChevronLeft, ChevronRight } from "../icons";
 import { SlideIndicators } from "./SlideIndicators";
 import type { Slide } from "./slides";
-import { disabledSteps } from "./stage";
+import type { Move } from "./step";
 
 interface PresentationFootProps {
   slides: readonly Slide[];
   current: number;
-  previous: () => void;
-  next: () => void;
-  go: (index: number) => void;
-  /** Whether a hymn of the service order comes before or after this one: the ends then step on. */
-  hymnBefore: boolean;
-  hymnAfter: boolean;
+  move: (how: Move) => void;
+  /** Whether Previous and Next would move at all: into a hymn of the service order counts. */
+  canPrevious: boolean;
+  canNext: boolean;
 }
 
 /** The foot bar: Previous, the slide indicators, Next. */
-export function PresentationFoot({ slides, current, previous, next, go, hymnBefore, hymnAfter }: PresentationFootProps) {
-  const steps = disabledSteps(current, slides.length);
-  const disabled = { previous: steps.previous && !hymnBefore, next: steps.next && !hymnAfter };
+export function PresentationFoot({ slides, current, move, canPrevious, canNext }: PresentationFootProps) {
   return (
     <div class="pfoot">
-      <button type="button" disabled={disabled.previous} onClick={previous}>
+      <button type="button" disabled={!canPrevious} onClick={() => move({ type: "previous" })}>
         <ChevronLeft />
         Previous
       </button>
-      <SlideIndicators slides={slides} current={current} go={go} />
-      <button type="button" disabled={disabled.next} onClick={next}>
+      <SlideIndicators slides={slides} current={current} go={(index) => move({ type: "slide", index })} />
+      <button type="button" disabled={!canNext} onClick={() => move({ type: "next" })}>
         Next
         <ChevronRight />
       </button>

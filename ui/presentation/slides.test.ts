@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { FALLBACK_SLIDE, buildSlides, indicatorLabel, slideAt, type Slide } from "./slides";
+import { FALLBACK_SLIDE, buildSlides, indicatorLabel, slideAt, slidesShowing, type Slide } from "./slides";
 
 const CHORUS = ["Aleluia", "Amém"];
 
@@ -51,5 +51,18 @@ describe("slideAt", () => {
 
   it("shows the fallback slide for every index of an empty sequence", () => {
     expect(slideAt([], 0)).toBe(FALLBACK_SLIDE);
+  });
+});
+
+describe("slidesShowing", () => {
+  const chorus3 = { verses: [["a"], ["b"], ["c"]], chorus: CHORUS };
+  it.each<[string, { verses: string[][]; chorus: string[] }, number, string]>([
+    ["an index of the sequence: the sequence", chorus3, 4, "v1 c1 v2 c2 v3"],
+    ["one past its end: the chorus added after the last verse", chorus3, 5, "v1 c1 v2 c2 v3 c3"],
+    ["two past its end: still the plain sequence", chorus3, 6, "v1 c1 v2 c2 v3"],
+    ["one past a hymn without a chorus: nothing added", { verses: [["a"], ["b"]], chorus: [] }, 2, "v1 v2"],
+    ["one past a one-verse hymn, which ends on its chorus already", { verses: [["a"]], chorus: CHORUS }, 2, "v1 c1"],
+  ])("%s", (_name, hymn, index, expected) => {
+    expect(short(slidesShowing(hymn, index)).map((text) => text.split(":")[0]).join(" ")).toBe(expected);
   });
 });

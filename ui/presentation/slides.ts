@@ -16,20 +16,46 @@ export interface Slide {
 /** What an index that names no slide shows: an empty first verse, so the body is simply empty. */
 export const FALLBACK_SLIDE: Slide = Object.freeze({ type: "verse", number: 1, lines: Object.freeze([]) });
 
+/** How a hymn's sequence is built for one presentation of it. */
+export interface SlideOptions {
+  /**
+   * The chorus sung once more after the last verse, as one more slide at the end: asked for with
+   * the chorus key on the last verse. It changes nothing where the sequence already ends on a chorus
+   * or the hymn has none.
+   */
+  readonly chorusAfterLast?: boolean;
+}
+
 /**
  * The slides of `hymn`: verse 1, chorus, verse 2, chorus, …, last verse. The chorus is not sung
  * after the last verse, except in a one-verse hymn, which shows its verse and then its chorus, so
  * that the chorus can be projected at all. A hymn with no chorus lines shows verses only. A verse
  * without lines still gets its (empty) slide.
  */
-export function buildSlides(hymn: Pick<HymnRecord, "verses" | "chorus">): readonly Slide[] {
+export function buildSlides(hymn: Pick<HymnRecord, "verses" | "chorus">, options: SlideOptions = {}): readonly Slide[] {
   const { verses, chorus } = hymn;
   const slides: Slide[] = [];
   verses.forEach((lines, i) => {
     slides.push({ type: "verse", number: i + 1, lines });
     if (chorus.length > 0 && (i < verses.length - 1 || verses.length === 1)) slides.push({ type: "chorus", number: i + 1, lines: chorus });
   });
+  if (options.chorusAfterLast && canAddChorus(hymn)) slides.push({ type: "chorus", number: verses.length, lines: chorus });
   return slides;
+}
+
+/** Whether the chorus can be added after the last verse: the hymn has one, and its sequence ends on a verse. */
+export function canAddChorus(hymn: Pick<HymnRecord, "verses" | "chorus">): boolean {
+  return hymn.chorus.length > 0 && hymn.verses.length > 1;
+}
+
+/**
+ * The slides to draw for slide `index` of `hymn` when only the index is known, as on the
+ * projector: an index one past the normal sequence of a hymn that can take the chorus after its
+ * last verse names that added chorus, so the sequence is built with it.
+ */
+export function slidesShowing(hymn: Pick<HymnRecord, "verses" | "chorus">, index: number): readonly Slide[] {
+  const slides = buildSlides(hymn);
+  return index === slides.length && canAddChorus(hymn) ? buildSlides(hymn, { chorusAfterLast: true }) : slides;
 }
 
 /** The slide at `index`, or the fallback slide when `index` names none (an empty hymn, index −1). */

@@ -1,9 +1,8 @@
-import { useLayoutEffect, useMemo, useReducer } from "preact/hooks";
+import { useMemo } from "preact/hooks";
 import logoUrl from "../assets/logo.png";
 import type { HymnRecord } from "../catalogue";
-import { SlideLyrics } from "../presentation/SlideLyrics";
-import { buildSlides, slideAt } from "../presentation/slides";
-import { openStage, stageReducer } from "../presentation/stage";
+import { slidesShowing } from "../presentation/slides";
+import { StageBody } from "../presentation/StageBody";
 
 export interface AudienceStageProps {
   /** The hymn shown, or undefined for the idle screen. */
@@ -30,32 +29,11 @@ export function AudienceStage({ hymn, index, size, black }: AudienceStageProps) 
   return <div class={black ? "audience-stage black" : "audience-stage"}>{content}</div>;
 }
 
-interface LiveSlidesProps {
-  hymn: HymnRecord;
-  index: number;
-  size: number;
-}
-
 /**
- * The slide named from outside, with the presentation's own motion: the slide shown leaves before
- * the live one enters, and slides passed during a leave are never drawn.
+ * The live slide, named only by its index: one past the hymn's sequence is the chorus the
+ * operator added after the last verse, so that the projector needs nothing but the index to draw it.
  */
-function LiveSlides({ hymn, index, size }: LiveSlidesProps) {
-  const slides = useMemo(() => buildSlides(hymn), [hymn]);
-  const [stage, dispatch] = useReducer(stageReducer, null, () => openStage(hymn.id, slides.length, index));
-  useLayoutEffect(() => {
-    dispatch({ type: "show", hymnId: hymn.id, index, count: slides.length });
-  }, [hymn.id, index, slides.length]);
-  const { shown, phase } = stage;
-  return (
-    <div class="pbody">
-      <SlideLyrics
-        key={`${shown.hymnId}:${shown.index}`}
-        slide={slideAt(slides, shown.index)}
-        size={size}
-        phase={phase}
-        report={dispatch}
-      />
-    </div>
-  );
+function LiveSlides({ hymn, index, size }: { hymn: HymnRecord; index: number; size: number }) {
+  const slides = useMemo(() => slidesShowing(hymn, index), [hymn, index]);
+  return <StageBody hymnId={hymn.id} slides={slides} index={index} size={size} />;
 }

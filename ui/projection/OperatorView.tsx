@@ -1,11 +1,13 @@
-import { useEffect, useLayoutEffect, useMemo, useRef } from "preact/hooks";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import type { HymnRecord } from "../catalogue";
 import { largerSize, smallerSize } from "../presentation/fontSize";
-import { buildSlides, type Slide } from "../presentation/slides";
+import { keyAction } from "../presentation/keys";
+import { buildSlides, slideAt, type Slide } from "../presentation/slides";
+import { openPlace, step, type Move, type Neighbours, type Place } from "../presentation/step";
 import { useWindowKeydown } from "../presentation/useWindowKeydown";
 import { Cross, Minus, MonitorOff, Plus } from "../icons";
 import { AudienceStage } from "./AudienceStage";
-import { operatorKey, previewScale, slideLabel, stepIndex } from "./operator";
+import { previewScale, slideLabel } from "./operator";
 
 /** The size the preview is fitted into, in CSS pixels; the projector's aspect decides the rest. */
 export const PREVIEW_BOX = { width: 480, height: 300 } as const;
@@ -43,10 +45,24 @@ export interface OperatorViewProps {
  */
 export function OperatorView(props: OperatorViewProps) {
   const { hymn, index, size, black, projector, setIndex, setSize, setBlack, end, previousHymn, nextHymn, onCross } = props;
-  const slides = useMemo(() => buildSlides(hymn), [hymn]);
+  // The hymn whose chorus was added after its last verse, for the rest of its presentation. Only the
+  // index reaches the projector, so a view taking over at that index (after an unplug) finds it again.
+  const [addedFor, setAddedFor] = useState(() => (openPlace(hymn, index).chorusAfterLast ? hymn.id : null));
+  const place: Place = { hymn, index, chorusAfterLast: addedFor === hymn.id };
+  const slides = useMemo(() => buildSlides(hymn, { chorusAfterLast: place.chorusAfterLast }), [hymn, place.chorusAfterLast]);
+  const around: Neighbours = onCross ? { previous: previousHymn, next: nextHymn } : {};
   const stage = projector ?? DEFAULT_PROJECTOR;
   const scale = previewScale(stage, PREVIEW_BOX);
-  const next = slides[index + 1];
+  /**
+   * Where `how` takes the live slide, or `place` itself. The projector is told real slides only, so
+   * a hymn without slides stays at 0 where the window's presentation would step to −1.
+   */
+  const stepLive = (how: Move) => {
+    const to = step(place, how, around);
+    return to.index < 0 ? place : to;
+  };
+  // What → would make live: the panel and the key cannot disagree.
+  const upcoming = stepLive({ type: "next" });
 
   // The library beneath keeps its focused element (the present button), where Enter would
   // start the hymn again from the top.
@@ -54,18 +70,21 @@ export function OperatorView(props: OperatorViewProps) {
     if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
   }, []);
 
+  const move = (how: Move) => {
+    const to = stepLive(how);
+    if (to === place) return;
+    setAddedFor(to.chorusAfterLast ? to.hymn.id : null);
+    if (to.hymn !== hymn) onCross?.(to.hymn, to.index);
+    else setIndex(to.index);
+  };
+
   useWindowKeydown((event) => {
-    const action = operatorKey(event.key);
+    const action = keyAction(event.key, "operator");
     if (!action) return;
     event.preventDefault();
-    if (action === "end") end();
-    else if (action === "black") setBlack(!black);
-    // Past the last slide of a hymn of the service order comes the first slide of the next hymn;
-    // before the first, the last slide of the hymn before.
-    else if (action === "next" && nextHymn && onCross && index >= slides.length - 1) onCross(nextHymn, 0);
-    else if (action === "previous" && previousHymn && onCross && index <= 0) {
-      onCross(previousHymn, Math.max(0, buildSlides(previousHymn).length - 1));
-    } else setIndex(stepIndex(action, index, slides.length));
+    if (action.type === "end") end();
+    else if (action.type === "black") setBlack(!black);
+    else move(action);
   });
 
   const list = useRef<HTMLOListElement>(null);
@@ -123,7 +142,7 @@ export function OperatorView(props: OperatorViewProps) {
           </div>
           <h2>A seguir</h2>
           <div class="operator-next" style={{ width: `${stage.width * scale}px` }}>
-            {next ? <SlideText slide={next} lines={next.lines.length} /> : <p class="operator-next-end">Fim do hino</p>}
+            <NextSlide from={place} to={upcoming} />
           </div>
         </section>
         <ol class="operator-slides" ref={list}>
@@ -133,7 +152,7 @@ export function OperatorView(props: OperatorViewProps) {
                 type="button"
                 class={`operator-card${slide.type === "chorus" ? " chorus" : ""}${i === index ? " live" : ""}`}
                 aria-current={i === index ? "true" : undefined}
-                onClick={() => setIndex(i)}
+                onClick={() => move({ type: "slide", index: i })}
               >
                 <SlideText slide={slide} lines={CARD_LINES} />
               </button>
@@ -142,6 +161,25 @@ export function OperatorView(props: OperatorViewProps) {
         </ol>
       </div>
     </div>
+  );
+}
+
+/**
+ * The slide that → makes live: the next of this hymn, the first of the next hymn of the order
+ * (under its number and title), or "Fim do hino" when nothing follows.
+ */
+function NextSlide({ from, to }: { from: Place; to: Place }) {
+  if (to === from) return <p class="operator-next-end">Fim do hino</p>;
+  const slide = slideAt(buildSlides(to.hymn, { chorusAfterLast: to.chorusAfterLast }), to.index);
+  return (
+    <>
+      {to.hymn !== from.hymn && (
+        <p class="operator-next-hymn">
+          Hino {to.hymn.number} · {to.hymn.title}
+        </p>
+      )}
+      <SlideText slide={slide} lines={slide.lines.length} />
+    </>
   );
 }
 
