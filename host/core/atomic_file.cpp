@@ -1,5 +1,6 @@
 #include "core/atomic_file.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -16,7 +17,9 @@ constexpr std::string_view temporary_prefix = ".orvanel-";
 constexpr std::string_view temporary_suffix = ".tmp";
 constexpr std::size_t temporary_digits = 16;
 
-std::error_code last_error() noexcept { return {errno, std::generic_category()}; }
+std::error_code last_error() noexcept {
+    return {errno, std::generic_category()};
+}
 
 class system_files final : public file_operations {
   public:
@@ -114,12 +117,8 @@ bool is_temporary_file_name(std::string_view name) noexcept {
         return false;
     }
     const auto digits = name.substr(temporary_prefix.size(), temporary_digits);
-    for (const char c : digits) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::error_code write_file_atomically(file_operations& files, const std::filesystem::path& target,

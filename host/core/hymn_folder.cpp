@@ -18,7 +18,9 @@ constexpr std::size_t max_stem_bytes = 80;
 constexpr std::string_view fallback_stem = "hino";
 constexpr std::string_view extension = ".xml";
 
-char ascii_lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char ascii_lower(char c) noexcept {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 
 bool same_name(std::string_view a, std::string_view b) noexcept {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -42,7 +44,8 @@ void trim_spaces_and_dots(std::string& text) {
     text.erase(0, start);
 }
 
-// Names Windows keeps for devices, whatever the extension: a synced "con.xml" could not exist there.
+// Names Windows keeps for devices, whatever the extension: a synced "con.xml" could not exist
+// there.
 bool is_device_name(std::string_view stem) {
     constexpr std::array<std::string_view, 4> plain{"con", "prn", "aux", "nul"};
     std::string lower;
@@ -68,9 +71,11 @@ std::string safe_stem(std::string_view title) {
             ++i;
             continue;
         }
-        if (c < 0x20 || c == 0x7F) {
-            stem += ' ';
-        } else if (std::string_view{"/\\:*?\"<>|"}.find(char(c)) != std::string_view::npos) {
+        // Controls, and what Windows refuses in a name (a folder may be synced to it).
+        const bool refused =
+            c < 0x20 || c == 0x7F ||
+            std::string_view{"/\\:*?\"<>|"}.find(char(c)) != std::string_view::npos;
+        if (refused) {
             stem += ' ';
         } else {
             stem += char(c);
@@ -217,7 +222,7 @@ std::string unique_file_name(std::string_view file_name, const std::vector<std::
     return unique_from_stem(safe_stem(stem), extension, taken);
 }
 
-hymn_folder::hymn_folder(std::filesystem::path data_folder, file_operations& files,
+hymn_folder::hymn_folder(const std::filesystem::path& data_folder, file_operations& files,
                          std::string program)
     : hymns_{data_folder / "hymns"},
       trash_{data_folder / "trash"},

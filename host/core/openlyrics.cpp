@@ -49,14 +49,19 @@ struct context_deleter {
 };
 using doc_ptr = std::unique_ptr<xmlDoc, doc_deleter>;
 
-const xmlChar* xml(std::string_view text) { return reinterpret_cast<const xmlChar*>(text.data()); }
+const xmlChar* xml(std::string_view text) {
+    return reinterpret_cast<const xmlChar*>(text.data());
+}
 std::string_view view(const xmlChar* text) {
     return text == nullptr ? std::string_view{} : reinterpret_cast<const char*>(text);
 }
 
-// --- Reading --------------------------------------------------------------------------------------
+// --- Reading
+// --------------------------------------------------------------------------------------
 
-bool is_space(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_space(char c) noexcept {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // Drops the XML's layout from a text (see the top of the file).
 std::string drop_layout(std::string_view raw) {
@@ -114,6 +119,7 @@ std::string attribute(const xmlNode* node, const char* name) {
 }
 
 // Text and CDATA beneath `node`, comments and chords' own names left out.
+// NOLINTNEXTLINE(misc-no-recursion): nesting of markup inside a field; libxml2 bounds the depth.
 void collect_text(const xmlNode* node, std::string& out) {
     for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
         if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
@@ -240,7 +246,8 @@ void read_properties(const xmlNode* properties, own_hymn& hymn) {
     hymn.other_titles.assign(titles.begin() + 1, titles.end());
 
     for (const xmlNode* node : children(child(properties, "authors"), "author")) {
-        hymn_author author{text_of(node), role_of(attribute(node, "type")), attribute(node, "lang")};
+        hymn_author author{text_of(node), role_of(attribute(node, "type")),
+                           attribute(node, "lang")};
         if (!is_blank(author.name)) {
             hymn.authors.push_back(std::move(author));
         }
@@ -300,7 +307,8 @@ void read_order(const xmlNode* properties, own_hymn& hymn) {
 
 // Set by the parser's DOCTYPE handler, which also stops the parser there. The parse runs on the
 // calling thread, so one flag per thread is enough.
-thread_local bool doctype_seen = false;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+thread_local bool doctype_seen =
+    false;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 void on_doctype(void* context, const xmlChar* /*name*/, const xmlChar* /*external_id*/,
                 const xmlChar* /*system_id*/) {
@@ -308,7 +316,8 @@ void on_doctype(void* context, const xmlChar* /*name*/, const xmlChar* /*externa
     xmlStopParser(static_cast<xmlParserCtxt*>(context));
 }
 
-// --- Writing --------------------------------------------------------------------------------------
+// --- Writing
+// --------------------------------------------------------------------------------------
 
 std::string iso_utc(std::chrono::system_clock::time_point when) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
@@ -321,14 +330,15 @@ std::string iso_utc(std::chrono::system_clock::time_point when) {
 
 class document_writer {
   public:
-    document_writer() : doc_{xmlNewDoc(xml("1.0"))} {
-        root_ = xmlNewDocNode(doc_.get(), nullptr, xml("song"), nullptr);
+    document_writer()
+        : doc_{xmlNewDoc(xml("1.0"))},
+          root_{xmlNewDocNode(doc_.get(), nullptr, xml("song"), nullptr)},
+          ns_{xmlNewNs(root_, xml(openlyrics_namespace), nullptr)} {
         xmlDocSetRootElement(doc_.get(), root_);
-        ns_ = xmlNewNs(root_, xml(openlyrics_namespace), nullptr);
         xmlSetNs(root_, ns_);
     }
 
-    xmlNode* root() const noexcept { return root_; }
+    [[nodiscard]] xmlNode* root() const noexcept { return root_; }
 
     xmlNode* element(xmlNode* parent, const char* name) const {
         return xmlNewChild(parent, ns_, xml(name), nullptr);
@@ -350,7 +360,7 @@ class document_writer {
         xmlAddChild(parent, xmlNewDocText(doc_.get(), xml(text)));
     }
 
-    std::string save() const {
+    [[nodiscard]] std::string save() const {
         xmlBuffer* buffer = xmlBufferCreate();
         xmlSaveCtxt* save = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_FORMAT);
         xmlSaveDoc(save, doc_.get());
@@ -362,8 +372,8 @@ class document_writer {
 
   private:
     doc_ptr doc_;
-    xmlNode* root_ = nullptr;
-    xmlNs* ns_ = nullptr;
+    xmlNode* root_;
+    xmlNs* ns_;
 };
 
 std::string_view role_name(author_role role) {

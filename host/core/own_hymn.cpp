@@ -11,10 +11,18 @@
 namespace orvanel {
 namespace {
 
-constexpr bool is_lower(char c) noexcept { return c >= 'a' && c <= 'z'; }
-constexpr bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
-constexpr char to_lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-constexpr char to_upper(char c) noexcept { return is_lower(c) ? char(c - 'a' + 'A') : c; }
+constexpr bool is_lower(char c) noexcept {
+    return c >= 'a' && c <= 'z';
+}
+constexpr bool is_digit(char c) noexcept {
+    return c >= '0' && c <= '9';
+}
+constexpr char to_lower(char c) noexcept {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+constexpr char to_upper(char c) noexcept {
+    return is_lower(c) ? char(c - 'a' + 'A') : c;
+}
 
 // FNV-1a, 64 bits: small, fixed by its definition, and the same on every machine, which is all a
 // store number needs (it is no defence against a crafted identity, and needs none).
@@ -128,8 +136,8 @@ std::string hymn_problem(const own_hymn& hymn) {
     const auto all_one_line = [](const std::vector<std::string>& texts) {
         return std::all_of(texts.begin(), texts.end(), is_one_line);
     };
-    bool text_ok = all_one_line(hymn.other_titles) && all_one_line(hymn.themes) &&
-                   all_one_line(hymn.notes);
+    bool text_ok =
+        all_one_line(hymn.other_titles) && all_one_line(hymn.themes) && all_one_line(hymn.notes);
     for (const std::string_view field :
          {std::string_view{hymn.identity}, std::string_view{hymn.title},
           std::string_view{hymn.number}, std::string_view{hymn.reference},
@@ -235,7 +243,9 @@ bool is_xml_text(std::string_view text) noexcept {
     return true;
 }
 
-std::string identity_from_random(const identity_bytes& random) { return format_uuid(random, 4); }
+std::string identity_from_random(const identity_bytes& random) {
+    return format_uuid(random, 4);
+}
 
 std::string new_identity() {
     identity_bytes bytes{};

@@ -1,10 +1,10 @@
 #include "core/atomic_file.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 namespace orvanel {
 namespace {
@@ -192,8 +192,8 @@ TEST_F(atomic_file, the_sweep_removes_our_temporaries_and_nothing_else) {
     const auto also_ours = temporary_file_name(2);
     put(folder / ours, "half a hymn");
     put(folder / also_ours, "");
-    const std::vector<std::string> others{".orvanel-123.tmp", ".syncthing.hino.xml.tmp",
-                                          "hino.xml", "orvanel-0000000000000001.tmp"};
+    const std::vector<std::string> others{".orvanel-123.tmp", ".syncthing.hino.xml.tmp", "hino.xml",
+                                          "orvanel-0000000000000001.tmp"};
     for (const auto& name : others) {
         put(folder / name, "keep");
     }

@@ -1,10 +1,10 @@
 #include "core/hymn_folder.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 namespace orvanel {
 namespace {
@@ -122,7 +122,9 @@ const folder_file* named(const std::vector<folder_file>& files, std::string_view
     return nullptr;
 }
 
-const own_hymn& hymn_of(const folder_file* file) { return std::get<own_hymn>(file->content); }
+const own_hymn& hymn_of(const folder_file* file) {
+    return std::get<own_hymn>(file->content);
+}
 
 TEST_F(hymn_folder_test, keeps_a_new_hymn_under_its_title_with_an_identity) {
     auto folder = prepared();
@@ -191,8 +193,8 @@ TEST_F(hymn_folder_test, keeps_another_programs_original_in_the_trash_before_wri
     EXPECT_FALSE(files.at(0).identity_from_name) << "the identity is in the file now";
     EXPECT_EQ(store_number(hymn_of(&files.at(0)).identity), number)
         << "favourites made before the first write still find the hymn";
-    const auto read = std::get<openlyrics_song>(
-        read_openlyrics(contents(folder.hymns_path() / "grace.xml")));
+    const auto read =
+        std::get<openlyrics_song>(read_openlyrics(contents(folder.hymns_path() / "grace.xml")));
     EXPECT_EQ(read.created_in, "Another 2.4");
     EXPECT_EQ(read.modified_in, "Orvanel 0.1.0");
 
@@ -255,8 +257,8 @@ TEST_F(hymn_folder_test, deleting_moves_to_the_trash_without_overwriting_and_res
 
     const auto trashed = folder.move_to_trash(created.handle);
     ASSERT_TRUE(trashed.ok()) << trashed.problem;
-    EXPECT_EQ(tree(), (std::vector<std::string>{"trash/Castelo forte (2).xml",
-                                                "trash/Castelo forte.xml"}));
+    EXPECT_EQ(tree(),
+              (std::vector<std::string>{"trash/Castelo forte (2).xml", "trash/Castelo forte.xml"}));
     EXPECT_EQ(contents(folder.trash_path() / "Castelo forte.xml"), "an older deleted hymn");
     EXPECT_EQ(folder.move_to_trash(created.handle).problem, "unknown-file")
         << "the handle names a file that is gone";
@@ -271,9 +273,9 @@ TEST_F(hymn_folder_test, deleting_moves_to_the_trash_without_overwriting_and_res
     folder.create(hymn_titled("Castelo forte"));
     const auto restored = folder.restore(trashed.handle);
     ASSERT_TRUE(restored.ok()) << restored.problem;
-    EXPECT_EQ(tree(), (std::vector<std::string>{"hymns/Castelo forte (2).xml",
-                                                "hymns/Castelo forte.xml",
-                                                "trash/Castelo forte.xml"}));
+    EXPECT_EQ(tree(),
+              (std::vector<std::string>{"hymns/Castelo forte (2).xml", "hymns/Castelo forte.xml",
+                                        "trash/Castelo forte.xml"}));
     EXPECT_EQ(folder.restore(created.handle).problem, "unknown-file");
     EXPECT_EQ(folder.restore(999).problem, "unknown-file");
 }
@@ -300,10 +302,10 @@ TEST_F(hymn_folder_test, finds_two_files_of_one_identity_and_keeps_the_chosen_on
     const auto kept = folder.keep_only(conflict->handle);
     ASSERT_TRUE(kept.ok()) << kept.problem;
     EXPECT_EQ(kept.moved.size(), 2U);
-    EXPECT_EQ(tree(), (std::vector<std::string>{
-                          "hymns/Castelo forte.sync-conflict-20261216-101010.xml",
-                          "hymns/Outro.xml", "trash/Castelo forte.xml",
-                          "trash/Copy of Castelo forte.xml"}));
+    EXPECT_EQ(tree(),
+              (std::vector<std::string>{"hymns/Castelo forte.sync-conflict-20261216-101010.xml",
+                                        "hymns/Outro.xml", "trash/Castelo forte.xml",
+                                        "trash/Copy of Castelo forte.xml"}));
     EXPECT_TRUE(folder.scan(folder_place::hymns).front().same_identity.empty());
     EXPECT_EQ(folder.keep_only(created.handle).problem, "unknown-file");
 }
@@ -324,14 +326,20 @@ TEST_F(hymn_folder_test, a_failed_write_reports_the_system_error_and_leaves_the_
     // Every write fails at its flush.
     class failing_sync final : public file_operations {
       public:
-        std::error_code create(const fs::path& p, handle& f) override { return real().create(p, f); }
+        std::error_code create(const fs::path& p, handle& f) override {
+            return real().create(p, f);
+        }
         std::error_code write(handle f, std::string_view b) override { return real().write(f, b); }
-        std::error_code sync(handle) override { return std::make_error_code(std::errc::no_space_on_device); }
+        std::error_code sync(handle) override {
+            return std::make_error_code(std::errc::no_space_on_device);
+        }
         std::error_code close(handle f) override { return real().close(f); }
         std::error_code rename(const fs::path& a, const fs::path& b, bool r) override {
             return real().rename(a, b, r);
         }
-        std::error_code sync_directory(const fs::path& d) override { return real().sync_directory(d); }
+        std::error_code sync_directory(const fs::path& d) override {
+            return real().sync_directory(d);
+        }
         std::error_code remove(const fs::path& p) override { return real().remove(p); }
 
       private:

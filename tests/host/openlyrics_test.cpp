@@ -1,10 +1,10 @@
 #include "core/openlyrics.hpp"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 namespace orvanel {
 namespace {
@@ -93,13 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
                             h.reference = "<ref> & \"aspas\"";
                         }},
         round_trip_case{"a_literal_backslash_n_stays_one_line",
-                        [](own_hymn& h) { h.parts[0].lines = {"C:\\nada", "fim \\", "\\"}; }},
+                        [](own_hymn& h) {
+                            h.parts[0].lines = {"C:\\nada", "fim \\", "\\"};
+                        }},
         round_trip_case{"spaces_and_tabs_kept_inside_lines",
                         [](own_hymn& h) {
                             h.parts[0].lines = {"  recuado", "fim com espaço ", "a\t\tb", "   "};
                         }},
         round_trip_case{"empty_lines_between_lines",
-                        [](own_hymn& h) { h.parts[0].lines = {"", "meio", "", ""}; }},
+                        [](own_hymn& h) {
+                            h.parts[0].lines = {"", "meio", "", ""};
+                        }},
         round_trip_case{"a_part_with_no_lines", [](own_hymn& h) { h.parts[1].lines.clear(); }},
         round_trip_case{"empty_optional_fields",
                         [](own_hymn& h) {
@@ -268,7 +272,9 @@ constexpr std::string_view minimal_body =
     R"(<properties><titles><title>T</title></titles></properties>)"
     R"(<lyrics><verse name="v1"><lines>x</lines></verse></lyrics></song>)";
 
-std::string minimal_song() { return std::string{song_open} + std::string{minimal_body}; }
+std::string minimal_song() {
+    return std::string{song_open} + std::string{minimal_body};
+}
 
 TEST(openlyrics_reader, refuses_what_is_not_a_song_it_can_read) {
     // A file the reader must not open, to show that no external entity is ever fetched.
@@ -314,11 +320,10 @@ TEST(openlyrics_reader, refuses_what_is_not_a_song_it_can_read) {
         {"text", "Castelo forte é nosso Deus", "malformed"},
         {"nothing", "", "malformed"},
         {"another namespace",
-         R"(<song xmlns="http://example.org/song">)" + std::string{minimal_body},
-         "not-openlyrics"},
+         R"(<song xmlns="http://example.org/song">)" + std::string{minimal_body}, "not-openlyrics"},
         {"no namespace", "<song>" + std::string{minimal_body}, "not-openlyrics"},
-        {"another root element",
-         R"(<hymn xmlns="http://openlyrics.info/namespace/2009/song"/>)", "not-openlyrics"},
+        {"another root element", R"(<hymn xmlns="http://openlyrics.info/namespace/2009/song"/>)",
+         "not-openlyrics"},
         {"no title",
          std::string{song_open} + "<properties><titles><title> </title></titles></properties>"
                                   "<lyrics/></song>",

@@ -1,8 +1,8 @@
 #include "core/own_hymn.hpp"
 
-#include <gtest/gtest.h>
-
 #include <set>
+
+#include <gtest/gtest.h>
 
 namespace orvanel {
 namespace {
@@ -13,11 +13,11 @@ TEST(part_names, give_the_kind_by_their_first_letter) {
         std::optional<part_kind> kind;
     };
     const name_case cases[] = {
-        {"v1", part_kind::verse},   {"v12a", part_kind::verse}, {"c", part_kind::chorus},
-        {"c2", part_kind::chorus},  {"b", part_kind::bridge},   {"p1", part_kind::other},
-        {"o", part_kind::other},    {"e", part_kind::other},    {"", std::nullopt},
-        {"V1", std::nullopt},       {"1", std::nullopt},        {"v1ab", std::nullopt},
-        {"v1234", std::nullopt},    {"verse", std::nullopt},    {"v 1", std::nullopt},
+        {"v1", part_kind::verse},  {"v12a", part_kind::verse}, {"c", part_kind::chorus},
+        {"c2", part_kind::chorus}, {"b", part_kind::bridge},   {"p1", part_kind::other},
+        {"o", part_kind::other},   {"e", part_kind::other},    {"", std::nullopt},
+        {"V1", std::nullopt},      {"1", std::nullopt},        {"v1ab", std::nullopt},
+        {"v1234", std::nullopt},   {"verse", std::nullopt},    {"v 1", std::nullopt},
         {"v-1", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -107,7 +107,9 @@ TEST(utf8, refuses_what_is_not_well_formed) {
     }
 }
 
-bool is_canonical(const std::string& identity) { return canonical_identity(identity) == identity; }
+bool is_canonical(const std::string& identity) {
+    return canonical_identity(identity) == identity;
+}
 
 TEST(identities, random_ones_are_version_4_uuids_and_differ) {
     identity_bytes ones{};

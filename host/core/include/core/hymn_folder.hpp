@@ -70,7 +70,8 @@ class hymn_folder {
   public:
     /// `data_folder` is the program's data folder; `program` names this program and its version
     /// in the files it writes ("Orvanel 0.1.0").
-    hymn_folder(std::filesystem::path data_folder, file_operations& files, std::string program);
+    hymn_folder(const std::filesystem::path& data_folder, file_operations& files,
+                std::string program);
 
     [[nodiscard]] const std::filesystem::path& hymns_path() const noexcept { return hymns_; }
     [[nodiscard]] const std::filesystem::path& trash_path() const noexcept { return trash_; }
@@ -113,9 +114,8 @@ class hymn_folder {
 
     file_handle handle_for(folder_place place, const std::string& name);
     [[nodiscard]] const std::filesystem::path& folder_of(folder_place place) const noexcept;
-    std::vector<std::string> names_in(folder_place place) const;
-    folder_outcome write_new(folder_place place, const std::string& name,
-                             std::string_view bytes);
+    [[nodiscard]] std::vector<std::string> names_in(folder_place place) const;
+    folder_outcome write_new(folder_place place, const std::string& name, std::string_view bytes);
     folder_outcome move(folder_place from, const std::string& name, folder_place to);
 };
 

@@ -13,7 +13,8 @@ namespace orvanel {
 // OpenLyrics 0.9, the format of an own hymn's file: the one place that reads and writes it. See
 // openlyrics.cpp for where the fields that OpenLyrics has no element for are kept.
 
-inline constexpr std::string_view openlyrics_namespace = "http://openlyrics.info/namespace/2009/song";
+inline constexpr std::string_view openlyrics_namespace =
+    "http://openlyrics.info/namespace/2009/song";
 
 /// Larger files are refused unread: no hymn comes near it, and a file that size is not one.
 inline constexpr std::size_t max_openlyrics_bytes = std::size_t{1} << 20;

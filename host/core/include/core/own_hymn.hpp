@@ -100,7 +100,8 @@ std::string hymn_problem(const own_hymn& hymn);
 /// line feed and carriage return, and none of the two code points XML excludes (U+FFFE, U+FFFF).
 bool is_xml_text(std::string_view text) noexcept;
 
-/// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+/// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
+/// U+10FFFF).
 bool is_utf8(std::string_view text) noexcept;
 
 // Identities and store numbers.
