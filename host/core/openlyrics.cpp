@@ -214,24 +214,44 @@ std::string lower(std::string text) {
     return text;
 }
 
+// The next name of the form "e1", "e2" ... that no part of `lang` has taken yet.
+std::string free_name(const std::set<std::pair<std::string, std::string>>& taken,
+                      const std::string& lang) {
+    for (int n = 1;; ++n) {
+        std::string name{'e'};
+        if (n <= 99) {
+            name += std::to_string(n);
+        } else {
+            name += std::to_string((n - 100) / 26 % 99 + 1);
+            name += static_cast<char>('a' + (n - 100) % 26);
+        }
+        if (!taken.contains({name, lang}) || n > 99 + 99 * 26) {
+            return name;
+        }
+    }
+}
+
 void read_lyrics(const xmlNode* lyrics, own_hymn& hymn) {
     std::set<std::pair<std::string, std::string>> taken;
-    int unnamed = 0;
     std::vector<hymn_part> parts;
     for (const xmlNode* verse : children(lyrics, "verse")) {
         hymn_part part;
         part.name = lower(attribute(verse, "name"));
         part.lang = attribute(verse, "lang");
+        if (!is_language_tag(part.lang)) {
+            part.lang.clear();
+        }
         for (const xmlNode* lines : children(verse, "lines")) {
             auto more = lines_of(lines);
             part.lines.insert(part.lines.end(), more.begin(), more.end());
         }
-        // A part with no usable name, or a second of one name, is kept as a part of its own.
+        // A part whose name OpenLyrics 0.9 does not have (another program's "o1" or "i1", or
+        // none), or a second part of one name, is kept under a name of its own, as an ending: the
+        // one kind that says nothing of where the part is sung.
         auto kind = kind_of_part_name(part.name);
-        while (!kind || taken.contains({part.name, part.lang})) {
-            part.name = 'o';
-            part.name += std::to_string(++unnamed);
-            kind = kind_of_part_name(part.name);
+        if (!kind || taken.contains({part.name, part.lang})) {
+            part.name = free_name(taken, part.lang);
+            kind = part_kind::other;
         }
         part.kind = *kind;
         taken.emplace(part.name, part.lang);
@@ -248,13 +268,35 @@ void read_properties(const xmlNode* properties, own_hymn& hymn) {
     for (const xmlNode* node : children(child(properties, "authors"), "author")) {
         hymn_author author{text_of(node), role_of(attribute(node, "type")),
                            attribute(node, "lang")};
+        // Only a translator's language is kept, and a translator without one is an author.
+        if (author.role != author_role::translation || !is_language_tag(author.lang)) {
+            author.lang.clear();
+        }
+        if (author.role == author_role::translation && author.lang.empty()) {
+            author.role = author_role::unspecified;
+        }
         if (!is_blank(author.name)) {
             hymn.authors.push_back(std::move(author));
         }
     }
     hymn.copyright = text_of(child(properties, "copyright"));
-    hymn.ccli = text_of(child(properties, "ccliNo"));
-    hymn.release_date = text_of(child(properties, "releaseDate"));
+    // A value OpenLyrics would not take in its place is kept as a note, so that writing the song
+    // again keeps it too.
+    std::vector<std::string> misplaced;
+    const auto checked = [&](std::string text, bool (*valid)(std::string_view) noexcept,
+                             std::string_view label) {
+        if (text.empty() || valid(text)) {
+            return text;
+        }
+        misplaced.push_back(std::string{label} + ": " + text);
+        return std::string{};
+    };
+    hymn.ccli = checked(text_of(child(properties, "ccliNo")), is_ccli_number, "CCLI");
+    // 0.8 called it releaseDate.
+    const xmlNode* released = child(properties, "released");
+    hymn.release_date =
+        checked(text_of(released != nullptr ? released : child(properties, "releaseDate")),
+                is_release_date, "Released");
     hymn.publisher = text_of(child(properties, "publisher"));
     hymn.key = text_of(child(properties, "key"));
     hymn.tempo = text_of(child(properties, "tempo"));
@@ -265,7 +307,7 @@ void read_properties(const xmlNode* properties, own_hymn& hymn) {
         songbook_entry book{attribute(node, "name"), attribute(node, "entry")};
         if (book.name == number_book && hymn.number.empty()) {
             hymn.number = std::move(book.entry);
-        } else {
+        } else if (!is_blank(book.name)) {
             hymn.songbooks.push_back(std::move(book));
         }
     }
@@ -287,6 +329,7 @@ void read_properties(const xmlNode* properties, own_hymn& hymn) {
         }
         hymn.notes.push_back(std::move(comment));
     }
+    hymn.notes.insert(hymn.notes.end(), misplaced.begin(), misplaced.end());
 }
 
 void read_order(const xmlNode* properties, own_hymn& hymn) {
@@ -307,8 +350,8 @@ void read_order(const xmlNode* properties, own_hymn& hymn) {
 
 // Set by the parser's DOCTYPE handler, which also stops the parser there. The parse runs on the
 // calling thread, so one flag per thread is enough.
-thread_local bool doctype_seen =
-    false;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+thread_local bool doctype_seen = false;
 
 void on_doctype(void* context, const xmlChar* /*name*/, const xmlChar* /*external_id*/,
                 const xmlChar* /*system_id*/) {
@@ -466,8 +509,12 @@ std::string write_openlyrics(const own_hymn& hymn, const openlyrics_stamp& stamp
     const document_writer out;
     xmlNode* song = out.root();
     document_writer::attribute(song, "version", "0.9");
-    document_writer::attribute(song, "createdIn", stamp.created_in);
-    document_writer::attribute(song, "modifiedIn", stamp.modified_in);
+    if (!stamp.created_in.empty()) {
+        document_writer::attribute(song, "createdIn", stamp.created_in);
+    }
+    if (!stamp.modified_in.empty()) {
+        document_writer::attribute(song, "modifiedIn", stamp.modified_in);
+    }
     document_writer::attribute(song, "modifiedDate", iso_utc(stamp.modified));
 
     xmlNode* properties = out.element(song, "properties");
@@ -490,10 +537,14 @@ std::string write_openlyrics(const own_hymn& hymn, const openlyrics_stamp& stamp
     }
     out.optional_text(properties, "copyright", hymn.copyright);
     out.optional_text(properties, "ccliNo", hymn.ccli);
-    out.optional_text(properties, "releaseDate", hymn.release_date);
+    out.optional_text(properties, "released", hymn.release_date);
     if (!hymn.tempo.empty()) {
-        const bool bpm = std::all_of(hymn.tempo.begin(), hymn.tempo.end(),
-                                     [](char c) { return c >= '0' && c <= '9'; });
+        // OpenLyrics takes beats per minute from 30 to 250; any other tempo is text.
+        const bool digits =
+            hymn.tempo.size() <= 3 && std::all_of(hymn.tempo.begin(), hymn.tempo.end(),
+                                                  [](char c) { return c >= '0' && c <= '9'; });
+        const bool bpm = digits && hymn.tempo.front() != '0' && std::stoi(hymn.tempo) >= 30 &&
+                         std::stoi(hymn.tempo) <= 250;
         document_writer::attribute(out.text_element(properties, "tempo", hymn.tempo), "type",
                                    bpm ? "bpm" : "text");
     }

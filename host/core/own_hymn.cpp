@@ -62,32 +62,103 @@ bool is_blank(std::string_view text) noexcept {
 }  // namespace
 
 std::optional<part_kind> kind_of_part_name(std::string_view name) {
-    // A letter, up to three digits, and at most one more letter: "c", "v12", "v1a".
-    if (name.empty() || !is_lower(name.front())) {
+    // OpenLyrics 0.9's names: a verse is "v" and a number from 1 ("v1", "v12"); a chorus, bridge,
+    // pre-chorus or ending is "c", "b", "p" or "e", alone or with a number from 1 to 99; either
+    // may end in one more small letter ("v1a", "ca"). A number of more than three digits is
+    // refused as no hymn's.
+    if (name.empty()) {
         return std::nullopt;
     }
-    std::size_t digits = 0;
+    const char letter = name.front();
     std::size_t pos = 1;
     while (pos < name.size() && is_digit(name[pos])) {
-        ++digits;
         ++pos;
     }
+    const std::size_t digits = pos - 1;
     if (pos < name.size() && is_lower(name[pos])) {
         ++pos;
     }
-    if (pos != name.size() || digits > 3) {
+    if (pos != name.size() || (digits > 0 && name[1] == '0')) {
         return std::nullopt;
     }
-    switch (name.front()) {
+    switch (letter) {
         case 'v':
-            return part_kind::verse;
+            return digits >= 1 && digits <= 3 ? std::optional{part_kind::verse} : std::nullopt;
         case 'c':
-            return part_kind::chorus;
+            return digits <= 2 ? std::optional{part_kind::chorus} : std::nullopt;
         case 'b':
-            return part_kind::bridge;
+            return digits <= 2 ? std::optional{part_kind::bridge} : std::nullopt;
+        case 'p':
+        case 'e':
+            return digits <= 2 ? std::optional{part_kind::other} : std::nullopt;
         default:
-            return part_kind::other;
+            return std::nullopt;
     }
+}
+
+bool is_language_tag(std::string_view tag) noexcept {
+    // XML Schema's language: 1 to 8 letters, then any number of "-" and 1 to 8 letters or digits.
+    std::size_t start = 0;
+    bool first = true;
+    while (true) {
+        const auto end = std::min(tag.find('-', start), tag.size());
+        const auto piece = tag.substr(start, end - start);
+        const bool fits = !piece.empty() && piece.size() <= 8 &&
+                          std::all_of(piece.begin(), piece.end(), [&](char c) {
+                              const char l = to_lower(c);
+                              return is_lower(l) || (!first && is_digit(c));
+                          });
+        if (!fits) {
+            return false;
+        }
+        if (end == tag.size()) {
+            return true;
+        }
+        first = false;
+        start = end + 1;
+    }
+}
+
+bool is_ccli_number(std::string_view text) noexcept {
+    return !text.empty() && text.size() <= 12 && text.front() != '0' &&
+           std::all_of(text.begin(), text.end(), is_digit);
+}
+
+bool is_release_date(std::string_view text) noexcept {
+    // A year, a year and month, a date, or a date and time: what OpenLyrics takes, in the forms a
+    // person writes ("1779", "1779-12", "1779-12-31", "1779-12-31T13:15:30+01:00").
+    const auto digits_at = [&](std::size_t from, std::size_t count) {
+        return text.size() >= from + count &&
+               std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from),
+                           text.begin() + static_cast<std::ptrdiff_t>(from + count), is_digit);
+    };
+    if (!digits_at(0, 4)) {
+        return false;
+    }
+    if (text.size() == 4) {
+        return true;
+    }
+    if (text[4] != '-' || !digits_at(5, 2)) {
+        return false;
+    }
+    if (text.size() == 7) {
+        return true;
+    }
+    if (text[7] != '-' || !digits_at(8, 2)) {
+        return false;
+    }
+    if (text.size() == 10) {
+        return true;
+    }
+    // hh:mm:ss, then Z or a zone offset, or nothing.
+    if (text[10] != 'T' || !digits_at(11, 2) || text.size() < 19 || text[13] != ':' ||
+        !digits_at(14, 2) || text[16] != ':' || !digits_at(17, 2)) {
+        return false;
+    }
+    const auto zone = text.substr(19);
+    return zone.empty() || zone == "Z" ||
+           (zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && digits_at(20, 2) &&
+            zone[3] == ':' && digits_at(23, 2));
 }
 
 std::optional<std::vector<std::string>> parse_part_order(std::string_view text) {
@@ -162,10 +233,28 @@ std::string hymn_problem(const own_hymn& hymn) {
     if (is_blank(hymn.title)) {
         return "title";
     }
+    const auto any_blank = [](const std::vector<std::string>& texts) {
+        return std::any_of(texts.begin(), texts.end(), is_blank);
+    };
+    const bool blank_entry = any_blank(hymn.other_titles) || any_blank(hymn.themes) ||
+                             any_blank(hymn.notes) ||
+                             std::any_of(hymn.authors.begin(), hymn.authors.end(),
+                                         [](const hymn_author& a) { return is_blank(a.name); }) ||
+                             std::any_of(hymn.songbooks.begin(), hymn.songbooks.end(),
+                                         [](const songbook_entry& b) { return is_blank(b.name); });
+    if (blank_entry) {
+        return "empty";
+    }
+    if (hymn.parts.empty()) {
+        return "parts";
+    }
     std::set<std::pair<std::string_view, std::string_view>> seen;
     for (const auto& part : hymn.parts) {
         if (kind_of_part_name(part.name) != part.kind) {
             return "part-name";
+        }
+        if (!part.lang.empty() && !is_language_tag(part.lang)) {
+            return "lang";
         }
         if (!seen.emplace(part.name, part.lang).second) {
             return "part-repeated";
@@ -177,6 +266,19 @@ std::string hymn_problem(const own_hymn& hymn) {
         if (!named) {
             return "order";
         }
+    }
+    for (const auto& author : hymn.authors) {
+        // OpenLyrics names the language of a translation, and of nothing else an author did.
+        const bool translation = author.role == author_role::translation;
+        if (translation != !author.lang.empty() || (translation && !is_language_tag(author.lang))) {
+            return "author";
+        }
+    }
+    if (!hymn.ccli.empty() && !is_ccli_number(hymn.ccli)) {
+        return "ccli";
+    }
+    if (!hymn.release_date.empty() && !is_release_date(hymn.release_date)) {
+        return "release-date";
     }
     return {};
 }

@@ -112,8 +112,24 @@ INSTANTIATE_TEST_SUITE_P(
                             h = own_hymn{};
                             h.identity = identity;
                             h.title = title;
+                            h.parts = {{part_kind::verse, "v1", "", {}}};
                         }},
         round_trip_case{"no_identity", [](own_hymn& h) { h.identity.clear(); }},
+        round_trip_case{"tempos_that_are_text",
+                        [](own_hymn& h) {
+                            h.tempo = "300";
+                            h.notes.emplace_back("Allegro");
+                        }},
+        round_trip_case{"every_kind_of_part",
+                        [](own_hymn& h) {
+                            h.parts = {{part_kind::verse, "v1a", "", {"a"}},
+                                       {part_kind::chorus, "c1", "", {"b"}},
+                                       {part_kind::chorus, "c2", "", {"c"}},
+                                       {part_kind::bridge, "b1", "", {"d"}},
+                                       {part_kind::other, "p", "", {"e"}},
+                                       {part_kind::other, "e", "", {"f"}}};
+                            h.order = {"p", "v1a", "c1", "c2", "b1", "e"};
+                        }},
         round_trip_case{"many_parts",
                         [](own_hymn& h) {
                             h.parts.clear();
@@ -155,7 +171,8 @@ TEST(openlyrics_writer, writes_an_ordinary_openlyrics_0_9_song) {
           "<comment>orvanel-id: 1b4e28ba-2fa1-41d2-883f-0016d3cca427</comment>",
           "<comment>orvanel-reference: 12 – Castelo forte (HCC)</comment>",
           R"(<author type="translation" lang="pt">J. E. von Hafe</author>)",
-          R"(<tempo type="bpm">96</tempo>)", R"(<verse name="b">)"}) {
+          R"(<tempo type="bpm">96</tempo>)", R"(<released>1529</released>)",
+          R"(<verse name="b">)"}) {
         EXPECT_NE(written.find(expected), std::string::npos) << expected << "\n" << written;
     }
     auto hymn = full_hymn();
@@ -182,7 +199,11 @@ constexpr std::string_view foreign_song = R"(<?xml version='1.0' encoding='UTF-8
       </title>
       <title lang="pt">Graça Sublime</title>
     </titles>
-    <authors><author type="words">John Newton</author><author>  </author></authors>
+    <authors><author type="words">John Newton</author><author>  </author>
+      <author type="translation">No language</author><author type="music" lang="en">W</author>
+    </authors>
+    <ccliNo>22025 (CCLI)</ccliNo>
+    <releaseDate>1779</releaseDate>
     <verseOrder>V1 C V2 C X9</verseOrder>
     <songbooks><songbook name="Hinos" entry="48"/><songbook name="Meus hinos" entry="7"/></songbooks>
     <comments><comment>A note
@@ -200,6 +221,7 @@ constexpr std::string_view foreign_song = R"(<?xml version='1.0' encoding='UTF-8
     <verse name="v2"><lines/></verse>
     <verse name="v2"><lines>A second v2</lines></verse>
     <verse><lines>No name</lines></verse>
+    <verse name="o1" lang="pt_BR"><lines>Other</lines></verse>
     <instrument name="i"><beat><chord root="D"/></beat></instrument>
   </lyrics>
 </song>
@@ -213,21 +235,29 @@ TEST(openlyrics_reader, reads_another_programs_song_for_what_it_says) {
     EXPECT_EQ(hymn.identity, "");
     EXPECT_EQ(hymn.title, "Amazing Grace");
     EXPECT_EQ(hymn.other_titles, std::vector<std::string>{"Graça Sublime"});
-    ASSERT_EQ(hymn.authors.size(), 1U);
-    EXPECT_EQ(hymn.authors[0], (hymn_author{"John Newton", author_role::words, ""}));
+    EXPECT_EQ(hymn.authors, (std::vector<hymn_author>{
+                                {"John Newton", author_role::words, ""},
+                                {"No language", author_role::unspecified, ""},
+                                {"W", author_role::music, ""},
+                            }));
+    EXPECT_EQ(hymn.release_date, "1779");
+    EXPECT_EQ(hymn.ccli, "");
     EXPECT_EQ(hymn.number, "7");
     EXPECT_EQ(hymn.songbooks, (std::vector<songbook_entry>{{"Hinos", "48"}}));
-    EXPECT_EQ(hymn.notes, std::vector<std::string>{"A note over two lines"});
+    EXPECT_EQ(hymn.notes,
+              (std::vector<std::string>{"A note over two lines", "CCLI: 22025 (CCLI)"}));
 
-    ASSERT_EQ(hymn.parts.size(), 5U);
+    ASSERT_EQ(hymn.parts.size(), 6U);
     const std::vector<std::string> first_lines{"Amazing grace, how sweet", "the sound",
                                                "That saved a wretch"};
     EXPECT_EQ(hymn.parts[0], (hymn_part{part_kind::verse, "v1", "", first_lines}));
     EXPECT_EQ(hymn.parts[1].lines, std::vector<std::string>{"I once was lost & found"});
     EXPECT_EQ(hymn.parts[2], (hymn_part{part_kind::verse, "v2", "", {}}));
-    // A second part of one name, and a part with none, become parts of their own.
-    EXPECT_EQ(hymn.parts[3], (hymn_part{part_kind::other, "o1", "", {"A second v2"}}));
-    EXPECT_EQ(hymn.parts[4], (hymn_part{part_kind::other, "o2", "", {"No name"}}));
+    // A second part of one name, a part with none, and one with a name OpenLyrics 0.9 lacks
+    // become parts of their own; a language that is none is dropped.
+    EXPECT_EQ(hymn.parts[3], (hymn_part{part_kind::other, "e1", "", {"A second v2"}}));
+    EXPECT_EQ(hymn.parts[4], (hymn_part{part_kind::other, "e2", "", {"No name"}}));
+    EXPECT_EQ(hymn.parts[5], (hymn_part{part_kind::other, "e3", "", {"Other"}}));
     EXPECT_EQ(hymn.order, (std::vector<std::string>{"v1", "c", "v2", "c"}));
     EXPECT_EQ(hymn_problem(hymn), "") << "what is read can be written";
 }

@@ -13,11 +13,35 @@ TEST(part_names, give_the_kind_by_their_first_letter) {
         std::optional<part_kind> kind;
     };
     const name_case cases[] = {
-        {"v1", part_kind::verse},  {"v12a", part_kind::verse}, {"c", part_kind::chorus},
-        {"c2", part_kind::chorus}, {"b", part_kind::bridge},   {"p1", part_kind::other},
-        {"o", part_kind::other},   {"e", part_kind::other},    {"", std::nullopt},
-        {"V1", std::nullopt},      {"1", std::nullopt},        {"v1ab", std::nullopt},
-        {"v1234", std::nullopt},   {"verse", std::nullopt},    {"v 1", std::nullopt},
+        {"v1", part_kind::verse},
+        {"v12a", part_kind::verse},
+        {"v100", part_kind::verse},
+        {"c", part_kind::chorus},
+        {"c2", part_kind::chorus},
+        {"c99a", part_kind::chorus},
+        {"ca", part_kind::chorus},
+        {"b", part_kind::bridge},
+        {"b1", part_kind::bridge},
+        {"p1", part_kind::other},
+        {"p", part_kind::other},
+        {"e", part_kind::other},
+        {"e2b", part_kind::other},
+        // Not OpenLyrics 0.9 names, though other programs write some of them.
+        {"v", std::nullopt},
+        {"v0", std::nullopt},
+        {"v01", std::nullopt},
+        {"c0", std::nullopt},
+        {"c100", std::nullopt},
+        {"v1234", std::nullopt},
+        {"o1", std::nullopt},
+        {"i1", std::nullopt},
+        {"o", std::nullopt},
+        {"", std::nullopt},
+        {"V1", std::nullopt},
+        {"1", std::nullopt},
+        {"v1ab", std::nullopt},
+        {"verse", std::nullopt},
+        {"v 1", std::nullopt},
         {"v-1", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -90,13 +114,72 @@ TEST(hymn_problem, names_what_keeps_a_hymn_from_being_written) {
              h.parts.clear();
              h.order.clear();
          },
+         "parts"},
+        {"a blank other title",
+         [](own_hymn& h) {
+             h.other_titles = {"Outro", " "};
+         },
+         "empty"},
+        {"an author without a name",
+         [](own_hymn& h) {
+             h.authors = {{"", author_role::words, ""}};
+         },
+         "empty"},
+        {"a book without a name",
+         [](own_hymn& h) {
+             h.songbooks = {{"", "12"}};
+         },
+         "empty"},
+        {"a translator and the language",
+         [](own_hymn& h) {
+             h.authors = {{"J. E. von Hafe", author_role::translation, "pt-BR"}};
+         },
          ""},
+        {"a translator without the language",
+         [](own_hymn& h) {
+             h.authors = {{"J. E. von Hafe", author_role::translation, ""}};
+         },
+         "author"},
+        {"a language for a composer",
+         [](own_hymn& h) {
+             h.authors = {{"Lutero", author_role::music, "de"}};
+         },
+         "author"},
+        {"a part's language that is none", [](own_hymn& h) { h.parts[0].lang = "pt_BR"; }, "lang"},
+        {"a CCLI number", [](own_hymn& h) { h.ccli = "42964"; }, ""},
+        {"a CCLI number with a hyphen", [](own_hymn& h) { h.ccli = "429-64"; }, "ccli"},
+        {"a release date of each form",
+         [](own_hymn& h) { h.release_date = "1779-12-31T13:15:30+01:00"; }, ""},
+        {"a release date in words", [](own_hymn& h) { h.release_date = "por volta de 1529"; },
+         "release-date"},
     };
     for (const auto& c : cases) {
         auto hymn = keepable();
         c.change(hymn);
         EXPECT_EQ(hymn_problem(hymn), c.problem) << c.name;
     }
+}
+
+TEST(field_forms, follow_what_openlyrics_takes) {
+    for (const std::string_view tag : {"pt", "pt-BR", "en-GB-oed", "x-klingon", "zh-Hant-TW"}) {
+        EXPECT_TRUE(is_language_tag(tag)) << tag;
+    }
+    for (const std::string_view tag :
+         {"", "pt_BR", "pt-", "-pt", "português", "1pt", "abcdefghi"}) {
+        EXPECT_FALSE(is_language_tag(tag)) << tag;
+    }
+    for (const std::string_view date : {"1779", "1779-12", "1779-12-31", "1779-12-31T13:15:30",
+                                        "1779-12-31T13:15:30Z", "1779-12-31T13:15:30+01:00"}) {
+        EXPECT_TRUE(is_release_date(date)) << date;
+    }
+    for (const std::string_view date : {"", "79", "1779-1", "1779/12/31", "1779-12-31 13:15",
+                                        "1779-12-31T13:15:30+1", "c. 1779"}) {
+        EXPECT_FALSE(is_release_date(date)) << date;
+    }
+    EXPECT_TRUE(is_ccli_number("7"));
+    EXPECT_FALSE(is_ccli_number("0"));
+    EXPECT_FALSE(is_ccli_number("07"));
+    EXPECT_FALSE(is_ccli_number("CCLI 7"));
 }
 
 TEST(utf8, refuses_what_is_not_well_formed) {

@@ -15,11 +15,11 @@ namespace orvanel {
 
 enum class part_kind { verse, chorus, bridge, other };
 
-/// One part of a hymn. `name` is the part's name in the file and in the order ("v1", "c", "b",
-/// "p1", "o2"): a small letter that gives the kind (v verse, c chorus, b bridge; any other letter a
-/// part of its own, such as p for a pre-chorus, i an intro, e an ending, o anything else), then
-/// digits and at most one more small letter ("v1a"). Lines are the lines as shown, in order; a
-/// line holds no line break, and a backslash is an ordinary character in it.
+/// One part of a hymn. `name` is the part's name in the file and in the order, as OpenLyrics 0.9
+/// has them: "v" and a number for a verse ("v1", "v12"); "c" a chorus, "b" a bridge, and for the
+/// other parts "p" a pre-chorus and "e" an ending, each alone or with a number from 1 to 99
+/// ("c", "b2", "p1", "e"); any of them with one more small letter ("v1a"). Lines are the lines as
+/// shown, in order; a line holds no line break, and a backslash is an ordinary character in it.
 struct hymn_part {
     part_kind kind = part_kind::verse;
     std::string name;
@@ -82,6 +82,16 @@ struct own_hymn {
 /// The kind a part name stands for; nothing for a name that is not one.
 std::optional<part_kind> kind_of_part_name(std::string_view name);
 
+/// Whether `tag` is a language tag as XML Schema has them ("pt", "pt-BR", "en-GB-oed").
+bool is_language_tag(std::string_view tag) noexcept;
+
+/// Whether `text` is a CCLI song number: a positive whole number.
+bool is_ccli_number(std::string_view text) noexcept;
+
+/// Whether `text` is a year, a year and month, a date, or a date and time in ISO 8601's extended
+/// form ("1779", "1779-12", "1779-12-31", "1779-12-31T13:15:30+01:00").
+bool is_release_date(std::string_view text) noexcept;
+
 /// Reads an order as a user writes it ("V1 C V2 C B C", any case, spaces or commas between) into
 /// part names ("v1", "c", ...). Nothing when a word is not a part name.
 std::optional<std::vector<std::string>> parse_part_order(std::string_view text);
@@ -89,11 +99,20 @@ std::optional<std::vector<std::string>> parse_part_order(std::string_view text);
 /// An order as a user reads it: "V1 C V2 C B C".
 std::string format_part_order(const std::vector<std::string>& order);
 
-/// Why a hymn cannot be kept as it stands, in a word the page maps to a message; empty when it can:
-/// "title" (no title), "part-name" (a name that is not one, or a kind its name contradicts),
-/// "part-repeated" (two parts of one name and language), "order" (an order naming no part),
-/// "text" (a field that is not UTF-8 or holds a control character; a line break anywhere: every
-/// field, note and line of the model is one line).
+/// Why a hymn cannot be kept as it stands, in a word the page maps to a message; empty when it
+/// can. Every rule keeps the file valid OpenLyrics 0.9:
+///   "text"          a field that is not UTF-8 or holds a control character, or a line break
+///                   anywhere (every field, note and line of the model is one line)
+///   "title"         no title
+///   "empty"         a blank other title, theme, note, author or book name
+///   "parts"         no part at all
+///   "part-name"     a name that is not one, or a kind its name contradicts
+///   "lang"          a part's language that is no language tag
+///   "part-repeated" two parts of one name and language
+///   "order"         an order naming no part
+///   "author"        a translator without the language, or a language for anyone else
+///   "ccli"          a CCLI number that is not a positive whole number
+///   "release-date"  a release date that is not one
 std::string hymn_problem(const own_hymn& hymn);
 
 /// Whether `text` is UTF-8 that an XML document can hold: no control character besides tab,
