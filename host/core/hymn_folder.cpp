@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <map>
 #include <optional>
 
 #include <fcntl.h>
@@ -294,16 +295,20 @@ std::vector<folder_file> hymn_folder::scan(folder_place place) {
         }
         found.push_back(std::move(file));
     }
+    std::map<std::string_view, std::vector<file_handle>> by_identity;
+    for (const auto& file : found) {
+        if (const auto* hymn = std::get_if<own_hymn>(&file.content)) {
+            by_identity[hymn->identity].push_back(file.handle);
+        }
+    }
     for (auto& file : found) {
         const auto* hymn = std::get_if<own_hymn>(&file.content);
         if (hymn == nullptr) {
             continue;
         }
-        for (const auto& other : found) {
-            const auto* other_hymn = std::get_if<own_hymn>(&other.content);
-            if (other.handle != file.handle && other_hymn != nullptr &&
-                other_hymn->identity == hymn->identity) {
-                file.same_identity.push_back(other.handle);
+        for (const auto other : by_identity[hymn->identity]) {
+            if (other != file.handle) {
+                file.same_identity.push_back(other);
             }
         }
     }

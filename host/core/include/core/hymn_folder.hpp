@@ -52,15 +52,16 @@ struct folder_file {
 };
 
 /// What an operation on the folder came to. `problem` is empty on success; otherwise a word for
-/// the page: "unknown-file" (no such handle, or not in the right folder), "unreadable" (the file
-/// cannot be read as a hymn, so it is left alone), a word of hymn_problem(), or "io" (the system
-/// refused, with `error`).
+/// the page: "unknown-file" (no such handle, a handle of the other folder, or a file that is gone),
+/// "unreadable" (the file cannot be read as a hymn, so it is left alone), a word of
+/// hymn_problem(), or "io" (the system refused, with `error`).
 struct folder_outcome {
     std::string problem;
     std::error_code error;
     /// The file written, or the file's handle where it was moved to.
     file_handle handle = 0;
-    /// The handles moved to the trash ("Manter esta").
+    /// "Manter esta": the other copies, by their new handles in the trash (so each can be
+    /// restored).
     std::vector<file_handle> moved;
 
     [[nodiscard]] bool ok() const noexcept { return problem.empty(); }
