@@ -43,6 +43,7 @@ fi
 build_packages=(
   build-essential cmake pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev
+  libxml2-dev # the own hymns' OpenLyrics files
   librsvg2-bin # the icons are rendered from art/ while the build runs
 )
 package_packages=(

@@ -1,0 +1,364 @@
+#include "core/hymn_folder.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace orvanel {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(file_names, are_derived_from_the_title_and_safe_everywhere) {
+    struct name_case {
+        const char* title;
+        std::vector<std::string> taken;
+        const char* name;
+    };
+    const std::string long_title(200, 'a');
+    const std::string accented_long = std::string(79, 'a') + "ção";
+    const name_case cases[] = {
+        {"Castelo forte", {}, "Castelo forte.xml"},
+        {"Castelo forte", {"Castelo forte.xml"}, "Castelo forte (2).xml"},
+        {"Castelo forte", {"castelo FORTE.XML", "Castelo forte (2).xml"}, "Castelo forte (3).xml"},
+        {"../../.config/autostart/x", {}, "config autostart x.xml"},
+        {"a/b\\c:d*e?f\"g<h>i|j", {}, "a b c d e f g h i j.xml"},
+        {".hidden", {}, "hidden.xml"},
+        {"...", {}, "hino.xml"},
+        {"", {}, "hino.xml"},
+        {"   ", {}, "hino.xml"},
+        {"", {"hino.xml"}, "hino (2).xml"},
+        {"Linha\nnova\t\x1b[31mcor\x7f", {}, "Linha nova [31mcor.xml"},
+        {"C1\xc2\x85 control", {}, "C1 control.xml"},
+        {"Ponto final.", {}, "Ponto final.xml"},
+        {"CON", {}, "CON hino.xml"},
+        {"com1", {}, "com1 hino.xml"},
+        {"Cora\xe7\xe3o", {}, "hino.xml"},
+        {"Ó Jesus, à tua voz — “Ámen”", {}, "Ó Jesus, à tua voz — “Ámen”.xml"},
+        {long_title.c_str(), {}, nullptr},
+        {accented_long.c_str(), {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto name = file_name_for_title(c.title, c.taken);
+        if (c.name != nullptr) {
+            EXPECT_EQ(name, c.name) << '"' << c.title << '"';
+        }
+        EXPECT_LE(name.size(), 80U + 4U) << c.title;
+        EXPECT_TRUE(is_utf8(name)) << c.title;
+        EXPECT_FALSE(name.starts_with('.')) << c.title;
+        EXPECT_EQ(name.find_first_of("/\\"), std::string::npos) << c.title;
+    }
+    EXPECT_EQ(file_name_for_title(long_title, {}), std::string(80, 'a') + ".xml");
+    EXPECT_EQ(file_name_for_title(accented_long, {}), std::string(79, 'a') + ".xml")
+        << "cut before a letter it would split";
+}
+
+// A data folder of its own per test, and a way to see what is in it.
+class hymn_folder_test : public testing::Test {
+  protected:
+    fs::path data;
+
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "orvanel-folder-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        data = pattern;
+    }
+    void TearDown() override { fs::remove_all(data); }
+
+    hymn_folder prepared() {
+        hymn_folder folder{data, system_file_operations(), "Orvanel 0.1.0"};
+        std::error_code error;
+        folder.prepare(error);
+        EXPECT_FALSE(error) << error.message();
+        return folder;
+    }
+
+    static std::string contents(const fs::path& path) {
+        std::ifstream in{path, std::ios::binary};
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    static void put(const fs::path& path, std::string_view text) {
+        std::ofstream{path, std::ios::binary} << text;
+    }
+    // Every file under the data folder, relative to it.
+    [[nodiscard]] std::vector<std::string> tree() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator{data}) {
+            if (!entry.is_directory()) {
+                found.push_back(fs::relative(entry.path(), data).string());
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+};
+
+own_hymn hymn_titled(std::string title) {
+    own_hymn hymn;
+    hymn.title = std::move(title);
+    hymn.parts = {{part_kind::verse, "v1", "", {"Primeira linha", "Segunda linha"}}};
+    return hymn;
+}
+
+std::string foreign_song(std::string_view title) {
+    return R"(<song xmlns="http://openlyrics.info/namespace/2009/song" version="0.9" )"
+           R"(createdIn="Another 2.4" modifiedIn="Another 2.4"><properties><titles><title>)" +
+           std::string{title} +
+           R"(</title></titles><variant>kept only in the original</variant></properties>)"
+           R"(<lyrics><verse name="v1"><lines>Linha</lines></verse></lyrics></song>)";
+}
+
+const folder_file* named(const std::vector<folder_file>& files, std::string_view name) {
+    for (const auto& file : files) {
+        if (file.file_name == name) {
+            return &file;
+        }
+    }
+    ADD_FAILURE() << "no file named " << name;
+    return nullptr;
+}
+
+const own_hymn& hymn_of(const folder_file* file) {
+    return std::get<own_hymn>(file->content);
+}
+
+TEST_F(hymn_folder_test, keeps_a_new_hymn_under_its_title_with_an_identity) {
+    auto folder = prepared();
+    const auto first = folder.create(hymn_titled("Castelo forte"));
+    ASSERT_TRUE(first.ok()) << first.problem;
+    const auto second = folder.create(hymn_titled("Castelo forte"));
+    ASSERT_TRUE(second.ok()) << second.problem;
+    EXPECT_EQ(folder.create(hymn_titled(" ")).problem, "title");
+    EXPECT_EQ(tree(),
+              (std::vector<std::string>{"hymns/Castelo forte (2).xml", "hymns/Castelo forte.xml"}));
+
+    const auto files = folder.scan(folder_place::hymns);
+    ASSERT_EQ(files.size(), 2U);
+    const auto* kept = named(files, "Castelo forte.xml");
+    EXPECT_EQ(kept->handle, first.handle);
+    EXPECT_FALSE(kept->identity_from_name);
+    EXPECT_TRUE(kept->same_identity.empty());
+    EXPECT_GT(kept->modified_ms, 0);
+    const auto& hymn = hymn_of(kept);
+    EXPECT_EQ(canonical_identity(hymn.identity), hymn.identity);
+    EXPECT_EQ(hymn.parts, hymn_titled("").parts);
+    EXPECT_NE(hymn.identity, hymn_of(named(files, "Castelo forte (2).xml")).identity);
+    EXPECT_EQ(folder.scan(folder_place::hymns).front().handle, files.front().handle)
+        << "a file keeps its handle from scan to scan";
+}
+
+TEST_F(hymn_folder_test, saving_keeps_the_name_and_the_identity) {
+    auto folder = prepared();
+    const auto created = folder.create(hymn_titled("Castelo forte"));
+    const auto identity = hymn_of(&folder.scan(folder_place::hymns).at(0)).identity;
+
+    auto edited = hymn_titled("Castelo forte é nosso Deus");
+    const auto saved = folder.save(created.handle, edited);
+    ASSERT_TRUE(saved.ok()) << saved.problem;
+    EXPECT_EQ(tree(), std::vector<std::string>{"hymns/Castelo forte.xml"})
+        << "our own file is replaced without a copy, and keeps its name";
+    const auto files = folder.scan(folder_place::hymns);
+    edited.identity = identity;
+    EXPECT_EQ(hymn_of(&files.at(0)), edited);
+
+    auto problem = edited;
+    problem.order = {"c"};
+    EXPECT_EQ(folder.save(created.handle, problem).problem, "order");
+    EXPECT_EQ(hymn_of(&folder.scan(folder_place::hymns).at(0)), edited);
+}
+
+TEST_F(hymn_folder_test, keeps_another_programs_original_in_the_trash_before_writing_over_it) {
+    auto folder = prepared();
+    const auto original = foreign_song("Amazing Grace");
+    put(folder.hymns_path() / "grace.xml", original);
+
+    auto files = folder.scan(folder_place::hymns);
+    const auto* foreign = named(files, "grace.xml");
+    ASSERT_NE(foreign, nullptr);
+    EXPECT_TRUE(foreign->identity_from_name);
+    auto hymn = hymn_of(foreign);
+    EXPECT_EQ(hymn.identity, identity_from_file_name("grace.xml"));
+    const auto number = store_number(hymn.identity);
+
+    hymn.title = "Graça sublime";
+    ASSERT_TRUE(folder.save(foreign->handle, hymn).ok());
+    EXPECT_EQ(tree(), (std::vector<std::string>{"hymns/grace.xml", "trash/grace.xml"}));
+    EXPECT_EQ(contents(folder.trash_path() / "grace.xml"), original);
+
+    files = folder.scan(folder_place::hymns);
+    EXPECT_FALSE(files.at(0).identity_from_name) << "the identity is in the file now";
+    EXPECT_EQ(store_number(hymn_of(&files.at(0)).identity), number)
+        << "favourites made before the first write still find the hymn";
+    const auto read =
+        std::get<openlyrics_song>(read_openlyrics(contents(folder.hymns_path() / "grace.xml")));
+    EXPECT_EQ(read.created_in, "Another 2.4");
+    EXPECT_EQ(read.modified_in, "Orvanel 0.1.0");
+
+    // Ours from now on: the next save makes no second copy.
+    hymn.title = "Graça sublime!";
+    ASSERT_TRUE(folder.save(files.at(0).handle, hymn).ok());
+    EXPECT_EQ(tree(), (std::vector<std::string>{"hymns/grace.xml", "trash/grace.xml"}));
+}
+
+TEST_F(hymn_folder_test, files_it_cannot_read_are_reported_and_never_touched) {
+    auto folder = prepared();
+    const std::vector<std::pair<std::string, std::string>> unreadable{
+        {"doctype.xml", "<!DOCTYPE song>" + foreign_song("x")},
+        {"huge.xml", foreign_song("x") + std::string(max_openlyrics_bytes, ' ')},
+        {"latin1.xml", foreign_song("Cora\xe7\xe3o")},
+        {"malformed.xml", foreign_song("x").substr(0, 100)},
+        {"other.xml", "<html><body>not a song</body></html>"},
+    };
+    for (const auto& [name, bytes] : unreadable) {
+        put(folder.hymns_path() / name, bytes);
+    }
+    fs::create_symlink(folder.hymns_path() / "other.xml", folder.hymns_path() / "link.xml");
+    // Not hymns at all: not listed.
+    put(folder.hymns_path() / ".hidden.xml", foreign_song("hidden"));
+    put(folder.hymns_path() / "notes.txt", "notes");
+    put(folder.hymns_path() / temporary_file_name(7), foreign_song("half"));
+
+    const auto files = folder.scan(folder_place::hymns);
+    std::vector<std::pair<std::string, std::string>> reasons;
+    for (const auto& file : files) {
+        const auto* reason = std::get_if<unreadable_reason>(&file.content);
+        reasons.emplace_back(file.file_name,
+                             reason == nullptr ? "read" : std::string{reason_code(*reason)});
+    }
+    EXPECT_EQ(reasons, (std::vector<std::pair<std::string, std::string>>{
+                           {"doctype.xml", "doctype"},
+                           {"huge.xml", "too-large"},
+                           {"latin1.xml", "not-utf8"},
+                           {"link.xml", "unreadable"},
+                           {"malformed.xml", "malformed"},
+                           {"other.xml", "not-openlyrics"},
+                       }));
+
+    for (const auto& file : files) {
+        EXPECT_EQ(folder.save(file.handle, hymn_titled("x")).problem, "unreadable")
+            << file.file_name;
+        EXPECT_EQ(folder.move_to_trash(file.handle).problem, "unreadable") << file.file_name;
+        EXPECT_EQ(folder.keep_only(file.handle).problem, "unreadable") << file.file_name;
+    }
+    for (const auto& [name, bytes] : unreadable) {
+        EXPECT_EQ(contents(folder.hymns_path() / name), bytes) << name;
+    }
+    EXPECT_TRUE(fs::is_empty(folder.trash_path()));
+}
+
+TEST_F(hymn_folder_test, deleting_moves_to_the_trash_without_overwriting_and_restores) {
+    auto folder = prepared();
+    const auto created = folder.create(hymn_titled("Castelo forte"));
+    put(folder.trash_path() / "Castelo forte.xml", "an older deleted hymn");
+
+    const auto trashed = folder.move_to_trash(created.handle);
+    ASSERT_TRUE(trashed.ok()) << trashed.problem;
+    EXPECT_EQ(tree(),
+              (std::vector<std::string>{"trash/Castelo forte (2).xml", "trash/Castelo forte.xml"}));
+    EXPECT_EQ(contents(folder.trash_path() / "Castelo forte.xml"), "an older deleted hymn");
+    EXPECT_EQ(folder.move_to_trash(created.handle).problem, "unknown-file")
+        << "the handle names a file that is gone";
+
+    const auto in_trash = folder.scan(folder_place::trash);
+    ASSERT_EQ(in_trash.size(), 2U);
+    EXPECT_EQ(named(in_trash, "Castelo forte (2).xml")->handle, trashed.handle);
+    EXPECT_EQ(folder.save(trashed.handle, hymn_titled("x")).problem, "unknown-file")
+        << "a hymn in the trash is not written";
+
+    // Meanwhile a new hymn took the name.
+    folder.create(hymn_titled("Castelo forte"));
+    const auto restored = folder.restore(trashed.handle);
+    ASSERT_TRUE(restored.ok()) << restored.problem;
+    EXPECT_EQ(tree(),
+              (std::vector<std::string>{"hymns/Castelo forte (2).xml", "hymns/Castelo forte.xml",
+                                        "trash/Castelo forte.xml"}));
+    EXPECT_EQ(folder.restore(created.handle).problem, "unknown-file");
+    EXPECT_EQ(folder.restore(999).problem, "unknown-file");
+}
+
+TEST_F(hymn_folder_test, finds_two_files_of_one_identity_and_keeps_the_chosen_one) {
+    auto folder = prepared();
+    const auto created = folder.create(hymn_titled("Castelo forte"));
+    // A sync tool's conflict copy, and a third copy by hand.
+    fs::copy_file(folder.hymns_path() / "Castelo forte.xml",
+                  folder.hymns_path() / "Castelo forte.sync-conflict-20261216-101010.xml");
+    fs::copy_file(folder.hymns_path() / "Castelo forte.xml",
+                  folder.hymns_path() / "Copy of Castelo forte.xml");
+    folder.create(hymn_titled("Outro"));
+
+    auto files = folder.scan(folder_place::hymns);
+    ASSERT_EQ(files.size(), 4U);
+    const auto* conflict = named(files, "Castelo forte.sync-conflict-20261216-101010.xml");
+    const auto* copy = named(files, "Copy of Castelo forte.xml");
+    const auto* original = named(files, "Castelo forte.xml");
+    EXPECT_EQ(original->same_identity, (std::vector<file_handle>{conflict->handle, copy->handle}));
+    EXPECT_EQ(conflict->same_identity, (std::vector<file_handle>{original->handle, copy->handle}));
+    EXPECT_TRUE(named(files, "Outro.xml")->same_identity.empty());
+
+    const auto kept = folder.keep_only(conflict->handle);
+    ASSERT_TRUE(kept.ok()) << kept.problem;
+    EXPECT_EQ(kept.moved.size(), 2U);
+    EXPECT_EQ(tree(),
+              (std::vector<std::string>{"hymns/Castelo forte.sync-conflict-20261216-101010.xml",
+                                        "hymns/Outro.xml", "trash/Castelo forte.xml",
+                                        "trash/Copy of Castelo forte.xml"}));
+    EXPECT_TRUE(folder.scan(folder_place::hymns).front().same_identity.empty());
+    EXPECT_EQ(folder.keep_only(created.handle).problem, "unknown-file");
+}
+
+TEST_F(hymn_folder_test, start_up_makes_the_folders_and_sweeps_our_temporaries) {
+    fs::create_directories(data / "hymns");
+    put(data / "hymns" / temporary_file_name(1), "half");
+    put(data / "hymns" / ".other.tmp", "not ours");
+    hymn_folder folder{data, system_file_operations(), "Orvanel 0.1.0"};
+    std::error_code error;
+    EXPECT_EQ(folder.prepare(error), std::vector<std::string>{temporary_file_name(1)});
+    EXPECT_FALSE(error);
+    EXPECT_TRUE(fs::is_directory(data / "trash"));
+    EXPECT_EQ(tree(), std::vector<std::string>{"hymns/.other.tmp"});
+}
+
+TEST_F(hymn_folder_test, a_failed_write_reports_the_system_error_and_leaves_the_old_file) {
+    // Every write fails at its flush.
+    class failing_sync final : public file_operations {
+      public:
+        std::error_code create(const fs::path& p, handle& f) override {
+            return real().create(p, f);
+        }
+        std::error_code write(handle f, std::string_view b) override { return real().write(f, b); }
+        std::error_code sync(handle) override {
+            return std::make_error_code(std::errc::no_space_on_device);
+        }
+        std::error_code close(handle f) override { return real().close(f); }
+        std::error_code rename(const fs::path& a, const fs::path& b, bool r) override {
+            return real().rename(a, b, r);
+        }
+        std::error_code sync_directory(const fs::path& d) override {
+            return real().sync_directory(d);
+        }
+        std::error_code remove(const fs::path& p) override { return real().remove(p); }
+
+      private:
+        static file_operations& real() { return system_file_operations(); }
+    } files;
+
+    auto good = prepared();
+    good.create(hymn_titled("Castelo forte"));
+    const auto before = contents(good.hymns_path() / "Castelo forte.xml");
+
+    hymn_folder folder{data, files, "Orvanel 0.1.0"};
+    const auto handle = folder.scan(folder_place::hymns).at(0).handle;
+    const auto saved = folder.save(handle, hymn_titled("Outro título"));
+    EXPECT_EQ(saved.problem, "io");
+    EXPECT_EQ(saved.error, std::errc::no_space_on_device);
+    EXPECT_EQ(folder.create(hymn_titled("Novo")).problem, "io");
+    EXPECT_EQ(contents(good.hymns_path() / "Castelo forte.xml"), before);
+    EXPECT_EQ(tree(), std::vector<std::string>{"hymns/Castelo forte.xml"});
+}
+
+}  // namespace
+}  // namespace orvanel
