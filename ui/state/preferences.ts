@@ -73,10 +73,38 @@ export const KEPT: { readonly [K in StoredKey]: KeptKind<StoredValues[K]> } = Ob
   service: { fallback: STORED_DEFAULTS.service, fromStored: serviceFromStored },
 });
 
-/** The value held for `key` from what the store holds now. `now` stamps converted history ids. */
+/**
+ * The longest compact JSON text, in UTF-16 code units (1 MiB), that a kept value may take. The
+ * application never writes a thousandth of it: the favourites and the order name each hymn once at
+ * most, the history holds eight entries.
+ */
+export const MAX_KEPT_LENGTH = 1_048_576;
+
+/**
+ * Whether `value` can be written back as it was read. A value nested too deep for the serializer
+ * throws when written, and one longer than {@link MAX_KEPT_LENGTH} did not come from the
+ * application and would slow every use of it: kept as read, either one would turn saving off at
+ * every start, since its write throws or fails at every first render.
+ */
+function canBeKept(value: unknown): boolean {
+  // Each element takes a character and a comma at least: a longer array need not be serialized.
+  if (Array.isArray(value) && value.length > MAX_KEPT_LENGTH / 2) return false;
+  try {
+    const text = JSON.stringify(value);
+    return text === undefined || text.length <= MAX_KEPT_LENGTH;
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * The value held for `key` from what the store holds now: a value that cannot be written back
+ * gives the key's fallback, as a text that does not parse does. `now` stamps converted history ids.
+ */
 export function loadKept<K extends StoredKey>(key: K, read: ReadStored, now: () => number): StoredValues[K] {
   const kind: KeptKind<StoredValues[K]> = KEPT[key];
-  return kind.fromStored(read(key, kind.fallback), now);
+  const value = read(key, kind.fallback);
+  return kind.fromStored(canBeKept(value) ? value : kind.fallback, now);
 }
 
 /**

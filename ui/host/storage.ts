@@ -1,5 +1,7 @@
-// The one module that touches the web view's key/value store. Every access is wrapped: reading a
-// store that is disabled can throw, and so can merely naming `localStorage` in some engines.
+// The one module that touches the web view's key/value store and its `storage` event; it lives
+// beside the bridge, with the other ways out of the document, so that the kept values' rules
+// (ui/state) stay pure. Every access is wrapped: reading a store that is disabled can throw, and so
+// can merely naming `localStorage` in some engines.
 
 /** The two operations of the store that the application uses. */
 export interface KeyValueStore {
