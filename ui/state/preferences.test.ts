@@ -1,9 +1,9 @@
 import { describe, expect, it } from "vitest";
-import { MAX_KEPT_LENGTH, STORED_KEYS, isSwitchOn, loadKept, type StoredKey } from "./preferences";
+import { MAX_KEPT_DEPTH, MAX_KEPT_LENGTH, STORED_KEYS, isSwitchOn, loadKept, type StoredKey } from "./preferences";
 
 const NOW = 1_750_000_000_000;
 
-/** An array nested `depth` deep: parsed without trouble, yet too deep to serialize again. */
+/** An array nested `depth` deep; at 100,000 it parses without trouble, yet cannot be serialized again. */
 const nested = (depth: number): unknown => JSON.parse("[".repeat(depth) + "]".repeat(depth));
 /** An array of zeros whose compact JSON text is `length` characters long (odd: "[0,0,…,0]"). */
 const zeros = (length: number): number[] => new Array<number>((length - 1) / 2).fill(0);
@@ -25,6 +25,8 @@ describe("loadKept", () => {
 
   it.each<[string, unknown]>([
     ["an array nested 100,000 deep", nested(100_000)],
+    ["an array nested one level deeper than the limit", nested(MAX_KEPT_DEPTH + 1)],
+    ["an object nested past the limit inside an array", [1, JSON.parse('{"a":'.repeat(40) + "0" + "}".repeat(40)) as unknown]],
     ["an array of zeros over 1 MiB of text", zeros(MAX_KEPT_LENGTH + 1)],
     ["a 5 MiB array of zeros", zeros(5 * MAX_KEPT_LENGTH + 1)],
   ])("replaces %s, which could not be written back, by every key's fallback", (_name, value) => {
@@ -34,6 +36,7 @@ describe("loadKept", () => {
   it.each<[string, StoredKey, unknown]>([
     ["favourites of exactly 1 MiB less one character of text", "favorites", zeros(MAX_KEPT_LENGTH - 1)],
     ["a favourite nested a little", "favorites", [1, [[[4]]]]],
+    ["favourites nested exactly as deep as the limit", "favorites", nested(MAX_KEPT_DEPTH)],
     ["a repeated favourite and one that names no hymn", "favorites", [7, 7, 79]],
     ["a switch stored as a string", "searchLyrics", "x"],
     ["a switch stored as an object", "searchReference", { a: [1] }],

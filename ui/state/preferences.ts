@@ -81,14 +81,37 @@ export const KEPT: { readonly [K in StoredKey]: KeptKind<StoredValues[K]> } = Ob
 export const MAX_KEPT_LENGTH = 1_048_576;
 
 /**
- * Whether `value` can be written back as it was read. A value nested too deep for the serializer
- * throws when written, and one longer than {@link MAX_KEPT_LENGTH} did not come from the
- * application and would slow every use of it: kept as read, either one would turn saving off at
- * every start, since its write throws or fails at every first render.
+ * The deepest nesting of arrays and objects a kept value may have. The application writes two
+ * levels at most (the history: an array of entries); the serializer gives up somewhere past a few
+ * thousand levels, at a depth that depends on the engine and its stack, and in the web view it
+ * takes seconds to do so, so the limit is set far below that rather than found by trying.
+ */
+export const MAX_KEPT_DEPTH = 32;
+
+/** Whether `value` holds arrays or objects nested more than `limit` levels deep; without recursion. */
+function nestedDeeperThan(value: unknown, limit: number): boolean {
+  const pending: [node: object, depth: number][] = [];
+  if (typeof value === "object" && value !== null) pending.push([value, 1]);
+  for (let next = pending.pop(); next !== undefined; next = pending.pop()) {
+    const [node, depth] = next;
+    if (depth > limit) return true;
+    for (const child of Array.isArray(node) ? (node as unknown[]) : Object.values(node)) {
+      if (typeof child === "object" && child !== null) pending.push([child, depth + 1]);
+    }
+  }
+  return false;
+}
+
+/**
+ * Whether `value` can be written back as it was read. Kept as read, a value nested too deep for
+ * the serializer, or one longer than {@link MAX_KEPT_LENGTH}, which did not come from the
+ * application and would slow every use of it, would turn saving off at every start: its write at
+ * the first render throws, or the store refuses it.
  */
 function canBeKept(value: unknown): boolean {
   // Each element takes a character and a comma at least: a longer array need not be serialized.
   if (Array.isArray(value) && value.length > MAX_KEPT_LENGTH / 2) return false;
+  if (nestedDeeperThan(value, MAX_KEPT_DEPTH)) return false;
   try {
     const text = JSON.stringify(value);
     return text === undefined || text.length <= MAX_KEPT_LENGTH;
