@@ -8,9 +8,9 @@
  *
  * A value the app could not write back (nested too deep to serialize, or longer than 1 MiB) would
  * make its first write fail, and with it every start would say "As alterações não serão
- * guardadas": such values start from their defaults, and the notice stays away. (Two values of
- * 5 MiB would still cost one start: the web view refuses every write while the origin is over its
- * quota, until the first of them is replaced.)
+ * guardadas": such values start from their defaults, and the notice stays away. Two values of
+ * 5 MiB put the origin over the web view's quota, where it refuses every write, even the ones that
+ * would replace them: the app removes them as it reads them.
  */
 import { describe, expect, it } from "vitest";
 import { BRAND_TEAL, productPath, testHostPath } from "./support/app";
@@ -215,8 +215,8 @@ const CASES: Case[] = [
     stored: DEFAULTS_STORED,
   },
   {
-    name: "a 5 MiB array of zeros for the favourites",
-    planted: { favorites: FIVE_MIB_OF_ZEROS },
+    name: "a 5 MiB array of zeros for the favourites and the service order",
+    planted: { favorites: FIVE_MIB_OF_ZEROS, service: FIVE_MIB_OF_ZEROS },
     shown: DEFAULTS_SHOWN,
     stored: DEFAULTS_STORED,
   },

@@ -15,6 +15,9 @@ function fakeStore(items: Record<string, string> = {}, fails: { read?: boolean; 
       writes.push([key, value]);
       items[key] = value;
     },
+    removeItem(key) {
+      delete items[key];
+    },
   };
   return { store, items, writes };
 }
@@ -90,25 +93,35 @@ const DEEP = "[".repeat(100_000) + "]".repeat(100_000);
 const FIVE_MIB_OF_ZEROS = `[${new Array<string>(5 * 2 ** 19).fill("0").join(",")}]`;
 const DEFAULT_HISTORY_STORED = `[{"id":1,"timestamp":${NOW}},{"id":3,"timestamp":${NOW}},{"id":5,"timestamp":${NOW}}]`;
 
-/** A store over `items` that records every read and write, in order. */
-function recordingStore(items: Record<string, string>) {
+/**
+ * A store over `items` that records every read, write and removal, in order. Like the web view's,
+ * it refuses any write after which its texts would take more than `quota` characters in all, even
+ * a write that makes a text shorter.
+ */
+function recordingStore(items: Record<string, string>, quota = Infinity) {
   const log: string[] = [];
+  const size = () => Object.values(items).reduce((sum, text) => sum + text.length, 0);
   const store: KeyValueStore = {
     getItem(key) {
       log.push(`read ${key}`);
       return Object.hasOwn(items, key) ? items[key]! : null;
     },
     setItem(key, value) {
-      log.push(`write ${key} ${value}`);
+      if (size() - (items[key]?.length ?? 0) + value.length > quota) throw new DOMException("over quota", "QuotaExceededError");
+      log.push(`write ${key} ${value.length > 1000 ? `${value.length} characters` : value}`);
       items[key] = value;
+    },
+    removeItem(key) {
+      log.push(`remove ${key}`);
+      delete items[key];
     },
   };
   return { store, items, log };
 }
 
 /** Starts the way the shell does: read the kept values, then write each back, in the key order. */
-function startWith(items: Record<string, string>) {
-  const recording = recordingStore(items);
+function startWith(items: Record<string, string>, quota?: number) {
+  const recording = recordingStore(items, quota);
   replaceStore(() => recording.store);
   const values = loadPreferences(loadStored, () => NOW);
   for (const key of STORED_KEYS) writeStored(key, values[key]);
@@ -116,6 +129,22 @@ function startWith(items: Record<string, string>) {
 }
 
 describe("a start against the store", () => {
+  it("removes texts too long to keep as it reads them, so that a store over its quota takes their defaults", () => {
+    // The web view's quota is 5 MB: 2.5 million characters of UTF-16.
+    const { items, log, keepsNothing } = startWith({ favorites: FIVE_MIB_OF_ZEROS, service: FIVE_MIB_OF_ZEROS, searchLyrics: "false" }, 2_500_000);
+    expect(log.slice(0, 7)).toEqual([
+      "read favorites",
+      "remove favorites",
+      "read history",
+      "read searchReference",
+      "read searchLyrics",
+      "read service",
+      "remove service",
+    ]);
+    expect(items).toEqual({ favorites: "[1,4]", history: DEFAULT_HISTORY_STORED, searchReference: "true", searchLyrics: "false", service: "[]" });
+    expect(keepsNothing, "the store keeps nothing").toBe(false);
+  });
+
   it("reads the five keys in order, then writes the defaults in that order on a first run", () => {
     const { values, log } = startWith({});
     expect(values).toEqual({

@@ -14,6 +14,8 @@ export {
 export type { HistoryEntry } from "./history";
 export {
   KEPT,
+  MAX_KEPT_DEPTH,
+  MAX_KEPT_LENGTH,
   STORED_DEFAULTS,
   STORED_KEYS,
   isSwitchOn,
