@@ -9,8 +9,8 @@
  * A value the app could not write back (nested too deep to serialize, or longer than 1 MiB) would
  * make its first write fail, and with it every start would say "As alterações não serão
  * guardadas": such values start from their defaults, and the notice stays away. Two values of
- * 5 MiB put the origin over the web view's quota, where it refuses every write, even the ones that
- * would replace them: the app removes them as it reads them.
+ * 5 MiB put the origin over the web view's quota, which refuses any write that leaves it over,
+ * even the one that replaces the first of them: the app removes them as it reads them.
  */
 import { describe, expect, it } from "vitest";
 import { BRAND_TEAL, productPath, testHostPath } from "./support/app";

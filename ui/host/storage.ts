@@ -60,9 +60,9 @@ export function restoreWebViewStore(): void {
  *
  * A text longer than any kept value may be (`MAX_KEPT_LENGTH`) gives the default too, unparsed,
  * and is removed at once. Its key is written again at the first render anyway; but the web view
- * refuses every write, even one that shrinks a value, while the origin is over its quota (5 MB),
- * so two such texts left by another program would otherwise refuse each other's replacement, and
- * nothing would be kept on any start.
+ * refuses any write after which the origin is still over its quota (5 MB), even one that shrinks a
+ * value, so two such texts left by another program would otherwise refuse each other's
+ * replacement, and nothing would be kept on any start.
  */
 export function loadStored(key: string, defaultValue: unknown): unknown {
   let text: string | null | undefined;
