@@ -10,6 +10,44 @@ import reactHooks from "eslint-plugin-react-hooks";
 import globals from "globals";
 import tseslint from "typescript-eslint";
 
+/**
+ * The document's layers, lowest first: `catalogue/`, `state/` and `host/` (pure data and rules,
+ * and the one way out to the store and the native host), then `presentation/` (the stage and its
+ * keys), `projection/` (the operator and the audience), `views/` (the library window, the owner of
+ * state). A folder imports only from folders below it, so a change to a view cannot reach the
+ * rules, and the rules run without a window. `catalogue/` and `state/` also stay off Preact.
+ * Each entry: the folders it covers, and the folders (or packages) they may not import.
+ */
+const LAYERS = [
+  { folders: ["catalogue", "state"], refused: ["views", "presentation", "projection", "host"], packages: ["preact"] },
+  { folders: ["host"], refused: ["views", "presentation", "projection"], packages: [] },
+  { folders: ["presentation"], refused: ["views", "projection"], packages: [] },
+  { folders: ["projection"], refused: ["views"], packages: [] },
+];
+
+/** One ESLint configuration per entry of {@link LAYERS}: `no-restricted-imports` over the folders. */
+const layerRules = LAYERS.map(({ folders, refused, packages }) => ({
+  files: folders.flatMap((folder) => [`ui/${folder}/**/*.ts`, `ui/${folder}/**/*.tsx`]),
+  rules: {
+    "no-restricted-imports": [
+      "error",
+      {
+        patterns: [
+          {
+            // A relative path through one of the refused folders, such as "../views/Shell".
+            regex: `^\\.{1,2}/(?:.*/)?(?:${refused.join("|")})(?:/|$)`,
+            message: `ui/${folders.join("/ and ui/")}/ may not import from ui/${refused.join("/, ui/")}/: a lower layer must not depend on a higher one.`,
+          },
+          ...packages.map((name) => ({
+            regex: `^${name}(?:/|$)`,
+            message: `ui/${folders.join("/ and ui/")}/ is pure: no ${name}.`,
+          })),
+        ],
+      },
+    ],
+  },
+}));
+
 export default defineConfig(
   globalIgnores(["build/", "dist/"]),
   js.configs.recommended,
@@ -23,6 +61,21 @@ export default defineConfig(
   {
     files: ["ui/**/*.ts", "ui/**/*.tsx"],
     extends: [reactHooks.configs.flat.recommended],
+  },
+  ...layerRules,
+  {
+    // The web view's key/value store is reached through ui/host/storage.ts alone, which wraps
+    // every access (a disabled store throws) and tells the user when nothing is kept.
+    files: ["ui/**/*.ts", "ui/**/*.tsx"],
+    ignores: ["ui/host/storage.ts", "ui/**/*.test.ts", "ui/**/*.test.tsx"],
+    rules: {
+      "no-restricted-globals": ["error", { name: "localStorage", message: "Use ui/host/storage.ts." }],
+      "no-restricted-properties": [
+        "error",
+        { object: "globalThis", property: "localStorage", message: "Use ui/host/storage.ts." },
+        { object: "window", property: "localStorage", message: "Use ui/host/storage.ts." },
+      ],
+    },
   },
   {
     // Plain JavaScript runs in Node: the benchmark launchers, scripts/ and this file.

@@ -8,26 +8,31 @@ const row = (page: Page, number: string) =>
 const badge = (page: Page) => page.locator("nav button", { hasText: "Favoritos" }).locator("em").textContent();
 const favourite = (page: Page) => page.getByRole("button", { name: "Favourite", exact: true });
 
-/** Counts the document's writes to the store, from before its script runs. */
-function countWrites(): void {
-  const counter = { writes: 0 };
-  (window as unknown as { counter: typeof counter }).counter = counter;
+/**
+ * Records, from before the document's script runs, the key of every write it makes to the store and
+ * of every change another window made that it was told of (the `storage` event).
+ */
+function recordStore(): void {
+  const store = { written: [] as string[], told: [] as (string | null)[] };
+  (window as unknown as { store: typeof store }).store = store;
   // eslint-disable-next-line @typescript-eslint/unbound-method -- called below with the storage as `this`
   const setItem = Storage.prototype.setItem;
   Storage.prototype.setItem = function (this: Storage, key: string, value: string) {
-    counter.writes += 1;
+    store.written.push(key);
     setItem.call(this, key, value);
   };
+  addEventListener("storage", (event) => store.told.push(event.key));
 }
-const writes = (page: Page) => page.evaluate(() => (window as unknown as { counter: { writes: number } }).counter.writes);
+type Recorded = { written: string[]; told: (string | null)[] };
+const recorded = (page: Page) => page.evaluate(() => (window as unknown as { store: Recorded }).store);
 
 describe("two windows of one store", () => {
   const app = useApp();
 
   it("show each other's changes and apply their own to what the other changed, then fall quiet", async () => {
-    const a = await app().open({ initScript: countWrites });
+    const a = await app().open({ initScript: recordStore });
     const b = await a.context().newPage();
-    await b.addInitScript(countWrites);
+    await b.addInitScript(recordStore);
     await b.goto(a.url());
     await expect.poll(() => badge(b)).toBe("2");
 
@@ -49,11 +54,18 @@ describe("two windows of one store", () => {
     await expect.poll(() => b.getByRole("switch", { name: "Pesquisar por referência" }).getAttribute("aria-checked")).toBe("false");
 
     // A value another program left unreadable is repaired by neither window in turn: nothing echoes.
-    const before = [await writes(a), await writes(b)];
+    const before = [(await recorded(a)).written.length, (await recorded(b)).written.length];
     await a.evaluate(() => localStorage.setItem("favorites", "1,4"));
     await expect.poll(() => badge(b)).toBe("2");
-    await b.waitForTimeout(500);
-    expect([await writes(a), await writes(b)], "writes after the outside change").toEqual([before[0]! + 1, before[1]]);
+    // A window is told of another's writes in the order they were made, and answers each in the
+    // task that tells it. So once B has been told of a probe A wrote after the outside change, and
+    // A of one B wrote after that, any echo either could make has been made.
+    await a.evaluate(() => localStorage.setItem("probe", "a"));
+    await expect.poll(async () => (await recorded(b)).told.at(-1)).toBe("probe");
+    await b.evaluate(() => localStorage.setItem("probe", "b"));
+    await expect.poll(async () => (await recorded(a)).told.at(-1)).toBe("probe");
+    const after = [(await recorded(a)).written.slice(before[0]), (await recorded(b)).written.slice(before[1])];
+    expect(after, "writes after the outside change").toEqual([["favorites", "probe"], ["probe"]]);
     expect((await app().stored(b)).favorites).toBe("1,4");
   });
 });

@@ -24,23 +24,51 @@ import { waitFor } from "./support/wait";
 const delay = (ms: number) => new Promise((resolve) => setTimeout(resolve, Math.max(0, ms)));
 
 /**
- * Hymn 1 is selected at start and is a favourite by default ([1,4]); the script unmarks it, opens
- * the settings and turns the reference switch off, then reports once both writes are in the page's
- * store. It waits a second after the first render first, so that the change comes in use and not
- * inside the start-up writes' own commit.
+ * Hymn 1 is selected at start and is a favourite by default ([1,4]); on F9 the script unmarks it,
+ * opens the settings and turns the reference switch off, then reports once both writes are in the
+ * page's store. The test presses F9 once the start-up writes are in the store file, so that the
+ * change comes in use and not inside the start-up writes' own commit.
  */
 function changeScript(reportUrl: string): string {
   return pageScript(`${pageHelpers(reportUrl)}
-  (async () => {
-    await rendered();
-    await new Promise((resolve) => setTimeout(resolve, 1000));
-    await click(".detail-favorite");
-    await until(() => localStorage.getItem("favorites") === "[4]", "the favourites written");
-    await click(".aside-bottom button");
-    await click(".settings-switch");
-    await until(() => localStorage.getItem("searchReference") === "false", "the switch written");
-    report("changed", null);
-  })();`);
+  rendered().then(() => {
+    addEventListener("keydown", async (event) => {
+      if (event.key !== "F9") return;
+      await click(".detail-favorite");
+      await until(() => localStorage.getItem("favorites") === "[4]", "the favourites written");
+      await click(".aside-bottom button");
+      await click(".settings-switch");
+      await until(() => localStorage.getItem("searchReference") === "false", "the switch written");
+      report("changed", null);
+    }, { once: true });
+    report("ready", null);
+  });`);
+}
+
+/** The keys a first start writes after its first render. */
+const KEPT_KEYS = ["favorites", "history", "searchReference", "searchLyrics", "service"];
+
+/**
+ * Waits until the store file holds the first render's writes of a first start: the web view's
+ * network process commits them in one transaction, 500 ms after the first. The file may be read
+ * while the app runs: it is SQLite in WAL mode, whose readers never block the writer.
+ */
+async function startUpWritesCommitted(session: DesktopSession): Promise<void> {
+  let seen = "";
+  await waitFor(
+    "the start-up writes in the store file",
+    async () => {
+      try {
+        const stored = await session.readStorage();
+        seen = `keys ${[...stored.keys()].join(", ")}`;
+        return KEPT_KEYS.every((key) => stored.has(key)) ? true : undefined;
+      } catch (error) {
+        seen = String(error);
+        return undefined;
+      }
+    },
+    { lastSeen: () => seen },
+  );
 }
 
 interface Ending {
@@ -142,7 +170,13 @@ const DRIVERS: Driver[] = [
     async change(session, reports) {
       const script = session.writeFile("change.js", changeScript(reports.url));
       const app = await launchReaped(session, testHostPath, { ORVANEL_TEST_USER_SCRIPT: script });
-      const changed = await reports.next("changed", { alive: () => (app.reaper.running ? undefined : app.reaper.describe()) });
+      const alive = () => (app.reaper.running ? undefined : app.reaper.describe());
+      await reports.next("ready", { alive });
+      await startUpWritesCommitted(session);
+      const [window = ""] = await session.x11.waitForWindows(1);
+      await session.x11.focus(window);
+      await session.x11.keys("F9");
+      const changed = await reports.next("changed", { alive });
       return { app, changedAt: changed.receivedAt };
     },
   },
@@ -154,8 +188,8 @@ const DRIVERS: Driver[] = [
       const [window = ""] = await session.x11.waitForWindows(1);
       const origin = await session.x11.geometry(window);
       await session.screen.waitForPixel(origin.x + 8, origin.y + 450, BRAND_TEAL, "the page painting its sidebar");
-      // As with the script: the change comes a second after the first render's writes.
-      await delay(1000);
+      // As with the script: the change comes once the first render's writes are committed.
+      await startUpWritesCommitted(session);
       /** Clicks `target` and waits until the screen at `seen` changes: the page has redrawn, and written. */
       const clickAndSee = async (target: Point, seen: Point, what: string) => {
         const [x, y] = [origin.x + seen.x, origin.y + seen.y];
@@ -319,11 +353,23 @@ describe("two launches", () => {
     const first = await launchReaped(session, testHostPath, { ORVANEL_TEST_USER_SCRIPT: session.writeFile("turns.js", turnScript(reports.url)) });
     await reports.next("ready");
     const [window = ""] = await session.x11.waitForWindows(1);
-    // The start-up writes are committed 500 ms after the first of them; then the folders are still.
-    await delay(1500);
-
+    // The folders must be still before the second launch, so that any change to them is its doing.
+    // An untouched window writes only the start-up values, which the web view commits 500 ms after
+    // the first of them: once they are in the file the folders are still, and two snapshots half a
+    // second apart that agree confirm it.
+    await startUpWritesCommitted(session);
     const folders = [session.dataHome, join(session.root, "cache")];
-    const before = snapshot(...folders);
+    let before = snapshot(...folders);
+    await waitFor(
+      "the data and cache folders still for 500 ms",
+      () => {
+        const now = snapshot(...folders);
+        const still = JSON.stringify(now) === JSON.stringify(before);
+        before = now;
+        return still ? true : undefined;
+      },
+      { intervalMs: 500, lastSeen: () => JSON.stringify(before) },
+    );
     const second = session.launch(productPath);
     expect(await second.waitForExit(30_000), second.describe()).toEqual({ code: 0, signal: null });
     await second.closed;

@@ -5,6 +5,12 @@
  * page script only looks (it opens sections, which writes nothing) and reports what is shown; the
  * store is read once every process of the app has ended. The product, which takes no script, is
  * held to what its store holds.
+ *
+ * A value the app could not write back (nested too deep to serialize, or longer than 1 MiB) would
+ * make its first write fail, and with it every start would say "As alterações não serão
+ * guardadas": such values start from their defaults, and the notice stays away. Two values of
+ * 5 MiB put the origin over the web view's quota, which refuses any write that leaves it over,
+ * even the one that replaces the first of them: the app removes them as it reads them.
  */
 import { describe, expect, it } from "vitest";
 import { BRAND_TEAL, productPath, testHostPath } from "./support/app";
@@ -32,6 +38,8 @@ interface Shown {
   historyRows: [number, string][];
   /** The two switches of the settings page: reference, lyrics. */
   switches: [boolean, boolean];
+  /** Whether the notice that changes will not be kept is shown. */
+  notice: boolean;
 }
 
 /** Reports what the window shows, section by section: opening a section changes no kept value. */
@@ -52,10 +60,13 @@ function lookScript(reportUrl: string): string {
     const favouriteRows = rows().map(number);
     await open(2);
     const historyRows = rows().map((row) => [number(row), row.querySelector(".hymn-history-time")?.textContent]);
+    // The notice comes, if at all, from an effect that runs after a paint: wait for the next one.
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    const notice = document.querySelector(".store-notice") !== null;
     await click(".aside-bottom button");
     await until(() => document.querySelector(".settings-switch"), "the settings page");
     const switches = [...document.querySelectorAll(".settings-switch")].map((s) => s.getAttribute("aria-checked") === "true");
-    report("shown", { count, favourite, favouriteRows, historyRows, switches });
+    report("shown", { count, favourite, favouriteRows, historyRows, switches, notice });
   })();`);
 }
 
@@ -77,7 +88,7 @@ interface Case {
   /** The planted texts; undefined: no store file at all. */
   planted?: Record<string, string>;
   shown: Shown;
-  stored: { favorites: string; history: StoredHistory; searchReference: string; searchLyrics: string };
+  stored: { favorites: string; history: StoredHistory; searchReference: string; searchLyrics: string; service?: string };
 }
 
 const DEFAULTS_SHOWN: Shown = {
@@ -86,6 +97,7 @@ const DEFAULTS_SHOWN: Shown = {
   favouriteRows: [1, 4],
   historyRows: [[1, "Visto agora"], [3, "Visto agora"], [5, "Visto agora"]],
   switches: [true, true],
+  notice: false,
 };
 const DEFAULTS_STORED: Case["stored"] = {
   favorites: "[1,4]",
@@ -93,7 +105,12 @@ const DEFAULTS_STORED: Case["stored"] = {
   searchReference: "true",
   searchLyrics: "true",
 };
-const NOTHING_SHOWN: Shown = { count: null, favourite: false, favouriteRows: [], historyRows: [], switches: [false, false] };
+const NOTHING_SHOWN: Shown = { count: null, favourite: false, favouriteRows: [], historyRows: [], switches: [false, false], notice: false };
+
+/** An array nested 100,000 deep, which parses but cannot be serialized again. */
+const DEEP = "[".repeat(100_000) + "]".repeat(100_000);
+/** An array of zeros of 5 MiB of text. */
+const FIVE_MIB_OF_ZEROS = `[${new Array<string>(5 * 2 ** 19).fill("0").join(",")}]`;
 
 const CASES: Case[] = [
   { name: "no store at all", shown: DEFAULTS_SHOWN, stored: DEFAULTS_STORED },
@@ -142,6 +159,7 @@ const CASES: Case[] = [
       favouriteRows: [1, 7],
       historyRows: [[2, "Visto agora"], [7, "Visto agora"]],
       switches: [true, false],
+      notice: false,
     },
     stored: { favorites: "[7,7,79,1]", history: { stampedIds: [2, 7], then: [] }, searchReference: "true", searchLyrics: "false" },
   },
@@ -190,14 +208,35 @@ const CASES: Case[] = [
       history: { text: compact([entry(3, 0), entry(79, NOW - HOUR), entry(100_000, NOW - HOUR), entry(3, NOW - 3 * DAY - HOUR), entry(6, NOW - 3 * DAY - HOUR)]) },
     },
   },
+  {
+    name: "every key an array nested 100,000 deep",
+    planted: { favorites: DEEP, history: DEEP, searchReference: DEEP, searchLyrics: DEEP, service: DEEP },
+    shown: DEFAULTS_SHOWN,
+    stored: DEFAULTS_STORED,
+  },
+  {
+    name: "a 5 MiB array of zeros for the favourites and the service order",
+    planted: { favorites: FIVE_MIB_OF_ZEROS, service: FIVE_MIB_OF_ZEROS },
+    shown: DEFAULTS_SHOWN,
+    stored: DEFAULTS_STORED,
+  },
+  {
+    name: "history timestamps before 1970 and past 9999, and numbers in the service order that name no hymn",
+    planted: {
+      history: `[{"id":2,"timestamp":-1e308},{"id":7,"timestamp":1e400},${compact(entry(3, NOW - 2 * HOUR - 5 * MINUTE))}]`,
+      service: "[1e300,3,0,-2,9007199254740992,5,2.5]",
+    },
+    shown: { ...DEFAULTS_SHOWN, historyRows: [[2, "Visto agora"], [3, "Visto há 2 horas atrás"], [7, "Visto agora"]] },
+    stored: { ...DEFAULTS_STORED, history: { stampedIds: [2, 7], then: [entry(3, NOW - 2 * HOUR - 5 * MINUTE)] }, service: "[3,5]" },
+  },
 ];
 
 /** Checks the store, once the app has ended, against what the case expects after the first render. */
 async function expectStored(session: DesktopSession, { stored }: Case, launchedAt: number, renderedBy: number): Promise<void> {
   const store = await session.readStorage();
   expect([...store.keys()].sort(), "the keys stored").toEqual(["favorites", "history", "searchLyrics", "searchReference", "service"]);
-  // None of these cases plants a service order: its first write is the empty one.
-  expect(store.get("service"), "the stored service order").toBe("[]");
+  // A case that plants no service order finds the empty one written.
+  expect(store.get("service"), "the stored service order").toBe(stored.service ?? "[]");
   expect({
     favorites: store.get("favorites"),
     searchReference: store.get("searchReference"),

@@ -16,9 +16,8 @@ describe("WebDriver on the real window", () => {
 
     expect(await driver.executeScript("return location.origin")).toBe(APP_ORIGIN);
 
+    // The window's size is main-window.test.ts's to check; here only that a picture comes back.
     const png = Buffer.from(await driver.takeScreenshot(), "base64");
     expect(png.subarray(0, 8).toString("hex"), "PNG signature").toBe("89504e470d0a1a0a");
-    // The first chunk, IHDR, holds the image's width and height.
-    expect({ width: png.readUInt32BE(16), height: png.readUInt32BE(20) }).toEqual({ width: 1440, height: 900 });
   });
 });

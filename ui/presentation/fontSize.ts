@@ -1,6 +1,8 @@
 // The lyric size steps of the presentation head. The bounds clamp without snapping to the step:
 // from 38 upward 42, 46, …, 86, then 88; from 88 downward 84, 80, …, 28, then 26.
 
+/** The lyric size at every start, and the audience's until the operator's page sends one. */
+export const INITIAL_PRESENTATION_FONT_SIZE = 38;
 /** The smallest lyric size, in CSS pixels. */
 export const MIN_FONT_SIZE = 26;
 /** The largest lyric size, in CSS pixels. */

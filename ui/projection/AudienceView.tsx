@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useState } from "preact/hooks";
 import type { HymnRecord } from "../catalogue";
 import { audienceReady, onHostEvent, type LiveState } from "../host/bridge";
-import { INITIAL_PRESENTATION_FONT_SIZE } from "../views/Shell";
+import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
 import { AudienceStage } from "./AudienceStage";
 
 export interface AudienceViewProps {

@@ -8,7 +8,7 @@ import {
   sendLive,
   type Monitor,
 } from "../host/bridge";
-import { loadStored, writeStored } from "../state";
+import { loadStored, writeStored } from "../host/storage";
 import { chooseProjector, keptProjector, PROJECTOR_KEY } from "./projector";
 
 /**

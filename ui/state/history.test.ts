@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { historyFromStored, historyLabel, loadHistory, recordView, seenLabel, type HistoryEntry } from "./history";
+import { LAST_TIMESTAMP, historyFromStored, historyLabel, loadHistory, recordView, seenLabel, type HistoryEntry } from "./history";
 
 const NOW = 1_750_000_000_000;
 const SECOND = 1_000;
@@ -48,6 +48,22 @@ describe("historyFromStored", () => {
       ],
     ],
     ["numbers that are not whole, taken as given", [{ id: 2.5, timestamp: 1.75 }], [{ id: 2.5, timestamp: 1.75 }]],
+    [
+      "timestamps outside the years 1970 to 9999 as the present, in order",
+      [-1e308, -1, 1e308, Infinity, LAST_TIMESTAMP + 1].map((timestamp, i) => ({ id: i + 1, timestamp })),
+      [1, 2, 3, 4, 5].map((id, i) => ({ id, timestamp: NOW + i })),
+    ],
+    [
+      "timestamps at the ends of those years as stored",
+      [
+        { id: 1, timestamp: 0 },
+        { id: 2, timestamp: LAST_TIMESTAMP },
+      ],
+      [
+        { id: 1, timestamp: 0 },
+        { id: 2, timestamp: LAST_TIMESTAMP },
+      ],
+    ],
     ["an object", { id: 1, timestamp: 1 }, []],
     ["a number", 5, []],
     ["null", null, []],

@@ -12,6 +12,9 @@ export const HISTORY_LIMIT = 8;
 /** The value under "history" when the store has none: bare ids, converted by {@link historyFromStored}. */
 export const DEFAULT_HISTORY: readonly number[] = Object.freeze([1, 3, 5]);
 
+/** The last millisecond of the year 9999, the latest timestamp read as stored. */
+export const LAST_TIMESTAMP = Date.UTC(9999, 11, 31, 23, 59, 59, 999);
+
 /**
  * The history from the value read under "history". A value that is not an array gives the empty
  * history. Each element is judged by itself: a bare number (the older stored form) becomes an
@@ -19,11 +22,12 @@ export const DEFAULT_HISTORY: readonly number[] = Object.freeze([1, 3, 5]);
  * numbers becomes an entry of those two; anything else is dropped. Nothing is sorted, cut to the
  * limit or de-duplicated: a view tidies the history, loading does not.
  *
- * Numbers are taken as given, whole or not and however large: the application only ever writes
- * whole numbers, so others come from outside, and taking them costs nothing. An id that is not
- * whole equals no hymn id, so like an id that names no hymn it lists no row and leaves at a later
- * view; a fractional timestamp is harmless because a label rounds the age down anyway. Rounding
- * or dropping them would only add rules that no user would ever see at work.
+ * A timestamp outside the years 1970 to 9999 (negative, 1e308, or infinite from a text such as
+ * 1e400) cannot be a moment a hymn was opened, and would make a label such as "Visto há 3.17e+297
+ * anos atrás": it is read as `now()`, like a bare id. Other numbers are taken as given, whole or
+ * not: an id that is not whole equals no hymn id, so like an id that names no hymn it lists no row
+ * and leaves at a later view; a fractional timestamp is harmless because a label rounds the age
+ * down anyway.
  */
 export function historyFromStored(value: unknown, now: () => number): HistoryEntry[] {
   if (!Array.isArray(value)) return [];
@@ -33,7 +37,9 @@ export function historyFromStored(value: unknown, now: () => number): HistoryEnt
       entries.push({ id: element, timestamp: now() });
     } else if (typeof element === "object" && element !== null) {
       const { id, timestamp } = element as { id?: unknown; timestamp?: unknown };
-      if (typeof id === "number" && typeof timestamp === "number") entries.push({ id, timestamp });
+      if (typeof id === "number" && typeof timestamp === "number") {
+        entries.push({ id, timestamp: timestamp >= 0 && timestamp <= LAST_TIMESTAMP ? timestamp : now() });
+      }
     }
   }
   return entries;

@@ -1,4 +1,5 @@
-// Reader state: the preference store, the favourites and the reading history.
+// Reader state: the kept values (favourites, history, switches, service order) and their rules,
+// pure: the store itself is ui/host/storage.ts.
 export { favoriteCount, favoritesFromStored, isFavorite, toggleFavorite } from "./favorites";
 export type { Favorites } from "./favorites";
 export {
@@ -13,6 +14,8 @@ export {
 export type { HistoryEntry } from "./history";
 export {
   KEPT,
+  MAX_KEPT_DEPTH,
+  MAX_KEPT_LENGTH,
   STORED_DEFAULTS,
   STORED_KEYS,
   isSwitchOn,
@@ -20,8 +23,6 @@ export {
   loadPreferences,
 } from "./preferences";
 export type { KeptKind, ReadStored, StoredKey, StoredValues } from "./preferences";
-export { loadStored, onStoreFailure, storeKeepsNothing, watchStored, writeStored } from "./storage";
-export type { KeyValueStore } from "./storage";
 export {
   DEFAULT_SERVICE,
   isInService,

@@ -1,77 +1,47 @@
-import { afterEach, describe, expect, it } from "vitest";
-import { STORED_KEYS, isSwitchOn, loadPreferences } from "./preferences";
-import { loadStored, replaceStore, restoreWebViewStore, writeStored, type KeyValueStore } from "./storage";
+import { describe, expect, it } from "vitest";
+import { MAX_KEPT_DEPTH, MAX_KEPT_LENGTH, STORED_KEYS, isSwitchOn, loadKept, type StoredKey } from "./preferences";
 
 const NOW = 1_750_000_000_000;
 
-/** A store over `items` that records every read and write, in order. */
-function recordingStore(items: Record<string, string>) {
-  const log: string[] = [];
-  const store: KeyValueStore = {
-    getItem(key) {
-      log.push(`read ${key}`);
-      return Object.hasOwn(items, key) ? items[key]! : null;
-    },
-    setItem(key, value) {
-      log.push(`write ${key} ${value}`);
-      items[key] = value;
-    },
+/** An array nested `depth` deep; at 100,000 it parses without trouble, yet cannot be serialized again. */
+const nested = (depth: number): unknown => JSON.parse("[".repeat(depth) + "]".repeat(depth));
+/** An array of zeros whose compact JSON text is `length` characters long (odd: "[0,0,…,0]"). */
+const zeros = (length: number): number[] => new Array<number>((length - 1) / 2).fill(0);
+
+describe("loadKept", () => {
+  // What each key holds when the value read is replaced by its fallback.
+  const REPLACED: Record<StoredKey, unknown> = {
+    favorites: [1, 4],
+    history: [
+      { id: 1, timestamp: NOW },
+      { id: 3, timestamp: NOW },
+      { id: 5, timestamp: NOW },
+    ],
+    searchReference: true,
+    searchLyrics: true,
+    service: [],
   };
-  return { store, items, log };
-}
+  const read = (value: unknown) => () => value;
 
-/** Starts the way the shell does: read the kept values, then write each back, in the key order. */
-function startWith(items: Record<string, string>) {
-  const recording = recordingStore(items);
-  replaceStore(() => recording.store);
-  const values = loadPreferences(loadStored, () => NOW);
-  for (const key of STORED_KEYS) writeStored(key, values[key]);
-  return { values, ...recording };
-}
-
-afterEach(restoreWebViewStore);
-
-describe("a start against the store", () => {
-  it("reads the five keys in order, then writes the defaults in that order on a first run", () => {
-    const { values, log } = startWith({});
-    expect(values).toEqual({
-      favorites: [1, 4],
-      history: [
-        { id: 1, timestamp: NOW },
-        { id: 3, timestamp: NOW },
-        { id: 5, timestamp: NOW },
-      ],
-      searchReference: true,
-      searchLyrics: true,
-      service: [],
-    });
-    expect(log).toEqual([
-      "read favorites",
-      "read history",
-      "read searchReference",
-      "read searchLyrics",
-      "read service",
-      "write favorites [1,4]",
-      `write history [{"id":1,"timestamp":${NOW}},{"id":3,"timestamp":${NOW}},{"id":5,"timestamp":${NOW}}]`,
-      "write searchReference true",
-      "write searchLyrics true",
-      "write service []",
-    ]);
+  it.each<[string, unknown]>([
+    ["an array nested 100,000 deep", nested(100_000)],
+    ["an array nested one level deeper than the limit", nested(MAX_KEPT_DEPTH + 1)],
+    ["an object nested past the limit inside an array", [1, JSON.parse('{"a":'.repeat(40) + "0" + "}".repeat(40)) as unknown]],
+    ["an array of zeros over 1 MiB of text", zeros(MAX_KEPT_LENGTH + 1)],
+    ["a 5 MiB array of zeros", zeros(5 * MAX_KEPT_LENGTH + 1)],
+  ])("replaces %s, which could not be written back, by every key's fallback", (_name, value) => {
+    for (const key of STORED_KEYS) expect(loadKept(key, read(value), () => NOW), key).toEqual(REPLACED[key]);
   });
 
-  it.each<[string, Record<string, string>, Record<string, string>]>([
-    ["keeps a stored empty favourites list", { favorites: "[]" }, { favorites: "[]" }],
-    ["replaces favourites that are not JSON with the default", { favorites: "1,4" }, { favorites: "[1,4]" }],
-    ["makes favourites that are not an array empty", { favorites: '{"1":true}' }, { favorites: "[]" }],
-    ["rewrites stored values compactly", { favorites: "[ 2, 2 ]", searchLyrics: " false " }, { favorites: "[2,2]", searchLyrics: "false" }],
-    ["writes a switch back as it was read", { searchReference: '"no"', searchLyrics: "0" }, { searchReference: '"no"', searchLyrics: "0" }],
-    ["stores a legacy history as entries", { history: "[2,7]" }, { history: `[{"id":2,"timestamp":${NOW}},{"id":7,"timestamp":${NOW}}]` }],
-    ["stores a history that is not an array as empty", { history: "5" }, { history: "[]" }],
-    ["repairs the service order", { service: '[3, "3", 2.5, 3, 79, 1]' }, { service: "[3,79,1]" }],
-    ["empties a service order that is not JSON", { service: "3,1" }, { service: "[]" }],
-  ])("%s", (_name, stored, expected) => {
-    const { items } = startWith({ ...stored });
-    expect(items).toMatchObject(expected);
+  it.each<[string, StoredKey, unknown]>([
+    ["favourites of exactly 1 MiB less one character of text", "favorites", zeros(MAX_KEPT_LENGTH - 1)],
+    ["a favourite nested a little", "favorites", [1, [[[4]]]]],
+    ["favourites nested exactly as deep as the limit", "favorites", nested(MAX_KEPT_DEPTH)],
+    ["a repeated favourite and one that names no hymn", "favorites", [7, 7, 79]],
+    ["a switch stored as a string", "searchLyrics", "x"],
+    ["a switch stored as an object", "searchReference", { a: [1] }],
+  ])("keeps %s as read", (_name, key, value) => {
+    expect(loadKept(key, read(value), () => NOW)).toEqual(value);
   });
 });
 

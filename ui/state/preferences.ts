@@ -73,10 +73,61 @@ export const KEPT: { readonly [K in StoredKey]: KeptKind<StoredValues[K]> } = Ob
   service: { fallback: STORED_DEFAULTS.service, fromStored: serviceFromStored },
 });
 
-/** The value held for `key` from what the store holds now. `now` stamps converted history ids. */
+/**
+ * The longest compact JSON text, in UTF-16 code units (1 MiB), that a kept value may take. The
+ * application never writes a thousandth of it: the favourites and the order name each hymn once at
+ * most, the history holds eight entries.
+ */
+export const MAX_KEPT_LENGTH = 1_048_576;
+
+/**
+ * The deepest nesting of arrays and objects a kept value may have. The application writes two
+ * levels at most (the history: an array of entries); the serializer gives up somewhere past a few
+ * thousand levels, at a depth that depends on the engine and its stack, and in the web view it
+ * takes seconds to do so, so the limit is set far below that rather than found by trying.
+ */
+export const MAX_KEPT_DEPTH = 32;
+
+/** Whether `value` holds arrays or objects nested more than `limit` levels deep; without recursion. */
+function nestedDeeperThan(value: unknown, limit: number): boolean {
+  const pending: [node: object, depth: number][] = [];
+  if (typeof value === "object" && value !== null) pending.push([value, 1]);
+  for (let next = pending.pop(); next !== undefined; next = pending.pop()) {
+    const [node, depth] = next;
+    if (depth > limit) return true;
+    for (const child of Array.isArray(node) ? (node as unknown[]) : Object.values(node)) {
+      if (typeof child === "object" && child !== null) pending.push([child, depth + 1]);
+    }
+  }
+  return false;
+}
+
+/**
+ * Whether `value` can be written back as it was read. Kept as read, a value nested too deep for
+ * the serializer, or one longer than {@link MAX_KEPT_LENGTH}, which did not come from the
+ * application and would slow every use of it, would turn saving off at every start: its write at
+ * the first render throws, or the store refuses it.
+ */
+function canBeKept(value: unknown): boolean {
+  // Each element takes a character and a comma at least: a longer array need not be serialized.
+  if (Array.isArray(value) && value.length > MAX_KEPT_LENGTH / 2) return false;
+  if (nestedDeeperThan(value, MAX_KEPT_DEPTH)) return false;
+  try {
+    const text = JSON.stringify(value);
+    return text === undefined || text.length <= MAX_KEPT_LENGTH;
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * The value held for `key` from what the store holds now: a value that cannot be written back
+ * gives the key's fallback, as a text that does not parse does. `now` stamps converted history ids.
+ */
 export function loadKept<K extends StoredKey>(key: K, read: ReadStored, now: () => number): StoredValues[K] {
   const kind: KeptKind<StoredValues[K]> = KEPT[key];
-  return kind.fromStored(read(key, kind.fallback), now);
+  const value = read(key, kind.fallback);
+  return kind.fromStored(canBeKept(value) ? value : kind.fallback, now);
 }
 
 /**

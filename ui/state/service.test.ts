@@ -19,6 +19,7 @@ describe("serviceFromStored", () => {
     ["null", null, []],
     ["a number", 3, []],
     ["elements that are not whole numbers, dropped", [3, "4", 2.5, null, true, [5], { id: 6 }, 7], [3, 7]],
+    ["numbers that are no hymn id, dropped", [1e300, 0, -0, -3, 2 ** 53, 2 ** 53 - 1, 4], [2 ** 53 - 1, 4]],
     ["a repeated id, kept at its first place", [5, 3, 5, 3, 1], [5, 3, 1]],
     ["an id that names no hymn, kept in place", [2, 79, 4], [2, 79, 4]],
   ])("reads %s", (_name, stored, expected) => {

@@ -15,13 +15,14 @@ export const DEFAULT_SERVICE: ServiceOrder = Object.freeze([]);
 
 /**
  * The order from the value read under "service": not an array gives the empty order; elements that
- * are not whole numbers are dropped; a repeated id is kept at its first place only.
+ * are not hymn ids (positive whole numbers below 2^53, which a number holds exactly) are dropped; a
+ * repeated id is kept at its first place only.
  */
 export function serviceFromStored(value: unknown): number[] {
   if (!Array.isArray(value)) return [];
   const seen = new Set<number>();
   for (const element of value) {
-    if (typeof element === "number" && Number.isInteger(element)) seen.add(element);
+    if (typeof element === "number" && Number.isSafeInteger(element) && element > 0) seen.add(element);
   }
   return [...seen];
 }

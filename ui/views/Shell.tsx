@@ -1,5 +1,7 @@
 import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
 import { hymns, visibleHymns, type HymnRecord, type Section } from "../catalogue";
+import { loadStored, onStoreFailure, storeKeepsNothing } from "../host/storage";
+import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
 import { PresentationView } from "../presentation/PresentationView";
 import { OperatorView } from "../projection/OperatorView";
 import { ProjectionStatus } from "../projection/ProjectionStatus";
@@ -9,9 +11,6 @@ import {
   isFavorite,
   isSwitchOn,
   loadPreferences,
-  loadStored,
-  onStoreFailure,
-  storeKeepsNothing,
   recordView,
   toggleFavorite,
 } from "../state";
@@ -26,8 +25,6 @@ import { useServiceOrder } from "./useServiceOrder";
 
 /** How often the history's time tags move on. */
 export const MINUTE_CLOCK_PERIOD_MS = 60_000;
-/** The presentation's lyric size at every start. */
-export const INITIAL_PRESENTATION_FONT_SIZE = 38;
 /** The hymn list pane's width at every start. */
 export const INITIAL_LIST_WIDTH = 260;
 

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
-import { loadKept, loadStored, storeKeepsNothing, watchStored, writeStored, type StoredKey, type StoredValues } from "../state";
+import { loadStored, storeKeepsNothing, watchStored, writeStored } from "../host/storage";
+import { loadKept, type StoredKey, type StoredValues } from "../state";
 
 /** A kept value as held, and whether the render that shows it should write it. */
 interface Held<T> {

@@ -21,5 +21,8 @@ export async function plantStorage(dataHome: string, entries: Record<string, str
     "CREATE TABLE ItemTable (key TEXT UNIQUE ON CONFLICT REPLACE, value BLOB NOT NULL ON CONFLICT FAIL);",
     ...(rows.length > 0 ? [`INSERT INTO ItemTable VALUES ${rows.join(", ")};`] : []),
   ].join("\n");
-  await run("sqlite3", [file, sql]);
+  // Through standard input: a value of a few MiB would not fit in one command-line argument.
+  const planting = run("sqlite3", [file]);
+  planting.child.stdin?.end(sql);
+  await planting;
 }

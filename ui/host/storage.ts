@@ -1,10 +1,15 @@
-// The one module that touches the web view's key/value store. Every access is wrapped: reading a
-// store that is disabled can throw, and so can merely naming `localStorage` in some engines.
+// The one module that touches the web view's key/value store and its `storage` event; it lives
+// beside the bridge, with the other ways out of the document, so that the kept values' rules
+// (ui/state) stay pure. Every access is wrapped: reading a store that is disabled can throw, and so
+// can merely naming `localStorage` in some engines.
 
-/** The two operations of the store that the application uses. */
+import { MAX_KEPT_LENGTH } from "../state";
+
+/** The operations of the store that the application uses. */
 export interface KeyValueStore {
   getItem(key: string): string | null;
   setItem(key: string, value: string): void;
+  removeItem(key: string): void;
 }
 
 /** Where the store comes from; naming `localStorage` is itself a call that may throw. */
@@ -52,6 +57,12 @@ export function restoreWebViewStore(): void {
  * The value stored under `key`, parsed as JSON, whatever its type; `defaultValue` when the key is
  * absent, its text is empty or not JSON, or the store cannot be read. A store that cannot be read
  * (or is not there at all) will not keep anything either, which {@link storeKeepsNothing} then says.
+ *
+ * A text longer than any kept value may be (`MAX_KEPT_LENGTH`) gives the default too, unparsed,
+ * and is removed at once. Its key is written again at the first render anyway; but the web view
+ * refuses any write after which the origin is still over its quota (5 MB), even one that shrinks a
+ * value, so two such texts left by another program would otherwise refuse each other's
+ * replacement, and nothing would be kept on any start.
  */
 export function loadStored(key: string, defaultValue: unknown): unknown {
   let text: string | null | undefined;
@@ -64,6 +75,14 @@ export function loadStored(key: string, defaultValue: unknown): unknown {
     return defaultValue;
   }
   if (text === null || text === undefined || text === "") return defaultValue;
+  if (text.length > MAX_KEPT_LENGTH) {
+    try {
+      storeSource()?.removeItem(key);
+    } catch {
+      // The write of the default at the first render will say whether the store still works.
+    }
+    return defaultValue;
+  }
   try {
     return JSON.parse(text) as unknown;
   } catch {

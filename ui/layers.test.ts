@@ -1,0 +1,63 @@
+// The document's layers as `npm run lint` enforces them: each case lints one import as if it were
+// written in a file of the given folder, with the repository's own ESLint configuration. A later
+// entry of that configuration that set `no-restricted-imports` for ui/ again would silently replace
+// the layer rule; this table would then fail.
+import { fileURLToPath } from "node:url";
+import { ESLint } from "eslint";
+import { beforeAll, describe, expect, it } from "vitest";
+
+const root = fileURLToPath(new URL("..", import.meta.url));
+let eslint: ESLint;
+
+beforeAll(() => {
+  // Only the rules under test: the type-aware ones would build the whole program for each text.
+  eslint = new ESLint({
+    cwd: root,
+    ruleFilter: ({ ruleId }) => ruleId.startsWith("no-restricted-"),
+    overrideConfig: { languageOptions: { parserOptions: { projectService: false } } },
+  });
+});
+
+/** The rules that refuse `line` written at the top of `file`, a path under ui/. */
+async function refusedBy(file: string, line: string): Promise<string[]> {
+  const [result] = await eslint.lintText(`${line}\nexport {};\n`, { filePath: `${root}ui/${file}` });
+  return (result?.messages ?? []).map((message) => message.ruleId ?? message.message);
+}
+
+describe("the document's layers", () => {
+  it.each<[string, string, boolean]>([
+    // catalogue/ and state/: pure, below everything.
+    ["state/history.ts", 'import { Shell } from "../views/Shell";', true],
+    ["state/history.ts", 'import { buildSlides } from "../presentation/slides";', true],
+    ["state/history.ts", 'import type { Monitor } from "../host/bridge";', true],
+    ["state/preferences.ts", 'export { loadStored } from "../host/storage";', true],
+    ["state/history.ts", 'import { useState } from "preact/hooks";', true],
+    ["catalogue/search.ts", 'import { monitorLabel } from "../projection/projector";', true],
+    ["catalogue/search.ts", 'import { h } from "preact";', true],
+    ["catalogue/records.ts", 'import { LINE_SEPARATOR } from "../../corpus-form/record";', false],
+    ["state/index.ts", 'export { recordView } from "./history";', false],
+    // host/: the ways out of the document, below the screens.
+    ["host/bridge.ts", 'import { OperatorView } from "../projection/OperatorView";', true],
+    // presentation/: the stage, below the projector and the views.
+    ["presentation/slides.ts", 'import { Shell } from "../views/Shell";', true],
+    ["presentation/slides.ts", 'import { nextIndex } from "../projection/operator";', true],
+    ["presentation/slides.ts", 'import type { HymnRecord } from "../catalogue";', false],
+    // projection/: below the views only.
+    ["projection/AudienceView.tsx", 'import { INITIAL_LIST_WIDTH } from "../views/Shell";', true],
+    ["projection/AudienceView.tsx", 'import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";', false],
+    ["projection/useProjection.ts", 'import { loadStored } from "../host/storage";', false],
+    // views/: the top, which may import every layer.
+    ["views/Shell.tsx", 'import { useProjection } from "../projection/useProjection";', false],
+  ])("in ui/%s, %s is refused: %s", async (file, line, refused) => {
+    expect(await refusedBy(file, line)).toEqual(refused ? ["no-restricted-imports"] : []);
+  }, 60_000);
+
+  it.each<[string, string, boolean]>([
+    ["views/Shell.tsx", "localStorage.getItem('favorites');", true],
+    ["projection/useProjection.ts", "globalThis.localStorage.setItem('x', '1');", true],
+    ["views/useKept.ts", "window.localStorage.clear();", true],
+    ["host/storage.ts", "globalThis.localStorage.getItem('favorites');", false],
+  ])("in ui/%s, %s is refused: %s", async (file, line, refused) => {
+    expect((await refusedBy(file, line)).length > 0).toBe(refused);
+  }, 60_000);
+});
