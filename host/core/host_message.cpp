@@ -175,6 +175,10 @@ std::string audience_closed_event() {
     return R"({"type":"audience-closed"})";
 }
 
+std::string audience_failed_event() {
+    return R"({"type":"audience-failed"})";
+}
+
 std::string live_event(const live_state& state) {
     return R"({"type":"live","state":)" + live_state_json(state) + "}";
 }

@@ -99,12 +99,13 @@ TEST(host_message, replies_and_events_are_json_a_page_can_read) {
     EXPECT_EQ(monitors_event({}), R"({"type":"monitors","monitors":[]})");
     EXPECT_EQ(ready_reply(std::nullopt), R"({"state":null})");
     EXPECT_EQ(live_event({3, 1, 42, true}), R"({"type":"live","state":{"hymnId":3,"index":1,"size":42,"black":true}})");
+    EXPECT_EQ(audience_failed_event(), R"({"type":"audience-failed"})");
 
     // Every text the host builds must parse, control characters in a monitor's name included.
     const std::string odd_name{"a\x01" "b\x1f"};
     for (const std::string& json :
          {monitors_reply({{odd_name, 0, 0, 1, 1, 1, false, false}}), opened_reply(true), opened_reply(false),
-          closed_reply(), audience_closed_event(), ready_reply(live_state{1, 0, 26, false})}) {
+          closed_reply(), audience_closed_event(), audience_failed_event(), ready_reply(live_state{1, 0, 26, false})}) {
         const auto value = parse_json(json);
         ASSERT_TRUE(value.has_value()) << json;
         EXPECT_NE(value->as_object(), nullptr) << json;
