@@ -134,7 +134,8 @@ run_result application_builder::run(const application_context& context) {
         return {0, error ? error->message : "cannot register the application"};
     }
 
-    if (g_application_get_is_remote(application) == FALSE) {
+    const bool primary = g_application_get_is_remote(application) == FALSE;
+    if (primary) {
         // The primary instance. Without a session bus every launch is primary, and two
         // processes on one data folder lose stored values silently: only one may run.
         std::string lock_error;
@@ -158,7 +159,7 @@ run_result application_builder::run(const application_context& context) {
 
     // No arguments: GApplication must not parse the command line, which the program ignores.
     const int status = g_application_run(application, 0, nullptr);
-    if (g_application_get_is_remote(application) == FALSE) {
+    if (primary) {
         // The files the web view made in this run, at its first run the store itself, were made
         // under the process's umask; the folder has kept them from other users meanwhile.
         tighten_data_folder();

@@ -135,8 +135,12 @@ gboolean audience_window::on_show_idle_screen(gpointer self) noexcept {
     }
     gtk_widget_destroy(GTK_WIDGET(me.view_));
     me.view_ = nullptr;
-    gtk_container_add(GTK_CONTAINER(me.window_), new_idle_screen(*me.state_.context->assets));
+    GtkWidget* idle = new_idle_screen(*me.state_.context->assets);
+    gtk_container_add(GTK_CONTAINER(me.window_), idle);
     gtk_widget_show_all(me.window_);
+    // The window keeps its size, so GTK would redraw only what changed in its layout: all of it
+    // has, from the dead page's last frame to the idle screen.
+    gtk_widget_queue_draw(idle);
     if (me.events_.failed) {
         me.events_.failed(me.owner_);
     }
