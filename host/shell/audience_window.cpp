@@ -141,8 +141,12 @@ gboolean audience_window::on_show_idle_screen(gpointer self) noexcept {
     // The window keeps its size, so GTK would redraw only what changed in its layout: all of it
     // has, from the dead page's last frame to the idle screen.
     gtk_widget_queue_draw(idle);
-    if (me.events_.failed) {
-        me.events_.failed(me.owner_);
+    try {
+        if (me.events_.failed) {
+            me.events_.failed(me.owner_);
+        }
+    } catch (const std::exception& e) {
+        g_warning("audience page failed: %s", e.what());
     }
     return G_SOURCE_REMOVE;
 }
