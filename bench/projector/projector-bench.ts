@@ -18,7 +18,7 @@ import { startWebDriver } from "../../tests/webdriver/driver";
 import { openHymn, waitForView } from "../../tests/webdriver/library-page";
 import { proxyEnv, refusingProxyUrl } from "../../tests/window/library-screen";
 import { DesktopSession } from "../../tests/window/support/desktop-session";
-import { PageReports } from "../../tests/window/support/page-reports";
+import { PageReports, REPORT_TO } from "../../tests/window/support/page-reports";
 import { processTree } from "../../tests/window/support/proc";
 import { waitFor } from "../../tests/window/support/wait";
 import { DummyMonitors, startDummyXorg } from "../../tests/window/support/xorg";
@@ -49,6 +49,7 @@ export interface ProjectorFigures {
 function recorder(reportUrl: string): string {
   return `(() => {
   if (location.origin !== "orvanel://localhost") return;
+  ${REPORT_TO}
   const clock = (t) => performance.timeOrigin + t;
   if (new URLSearchParams(location.search).get("view") !== "audience") {
     window.__keys = [];
@@ -80,7 +81,7 @@ function recorder(reportUrl: string): string {
       requestAnimationFrame(settled);
       return;
     }
-    fetch(${JSON.stringify(reportUrl)}, { method: "POST", body: JSON.stringify({ kind: "step", value: step }) });
+    reportTo(${JSON.stringify(reportUrl)}, JSON.stringify({ kind: "step", value: step }));
     step = undefined;
   };
   new MutationObserver((records) => {

@@ -8,6 +8,7 @@
 
 #include "automation.hpp"
 #include "core/identity.hpp"
+#include "data_folder.hpp"
 #include "main_window.hpp"
 #include "shell_state.hpp"
 #include "web_context.hpp"
@@ -26,13 +27,43 @@ void activate(shell_state& state) {
         state.web_context = create_web_context(state);
     }
     if (!state.projector) {
-        state.projector = std::make_unique<projection>(state);
+        state.projector = std::make_unique<projector>(state);
     }
     if (state.hooks.automation) {
         hold_for_automation(state);
         return;
     }
     open_main_window(state, window_control::user);
+}
+
+// Every window closes as its close button would close it, the audience window with the last
+// main window, and the program then ends as it does when the last window is closed.
+void on_quit(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointer application) noexcept {
+    GList* windows = g_list_copy(gtk_application_get_windows(GTK_APPLICATION(application)));
+    for (GList* item = windows; item != nullptr; item = item->next) {
+        gtk_window_close(GTK_WINDOW(item->data));
+    }
+    g_list_free(windows);
+}
+
+/// The application's quit action (Ctrl+Q) and the accelerators of the windows' actions.
+void add_actions_and_keys(GtkApplication* application) {
+    const auto quit = adopt(g_simple_action_new(std::string{quit_action_name}.c_str(), nullptr));
+    g_signal_connect(quit.get(), "activate", G_CALLBACK(on_quit), application);
+    g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(quit.get()));
+
+    struct accelerator {
+        std::string_view action;
+        std::array<const char*, 2> keys;
+    };
+    const std::array<accelerator, 3> accelerators{{
+        {full_screen_action, {"F11", nullptr}},
+        {close_action, {"<Control>w", nullptr}},
+        {quit_action, {"<Control>q", nullptr}},
+    }};
+    for (const auto& [action, keys] : accelerators) {
+        gtk_application_set_accels_for_action(application, std::string{action}.c_str(), keys.data());
+    }
 }
 
 void on_activate(GtkApplication* application, gpointer user_data) noexcept {
@@ -48,6 +79,12 @@ void on_activate(GtkApplication* application, gpointer user_data) noexcept {
     // A failed activation is a failure of the run: the event loop ends, and run() reports it
     // instead of leaving a process with no window that exits as if all went well.
     g_application_quit(G_APPLICATION(application));
+}
+
+void tighten_data_folder() {
+    if (const std::string error = keep_private(app_data_folder()); !error.empty()) {
+        std::fprintf(stderr, "Orvanel cannot make its data folder private: %s\n", error.c_str());
+    }
 }
 
 std::string display_error() {
@@ -97,7 +134,8 @@ run_result application_builder::run(const application_context& context) {
         return {0, error ? error->message : "cannot register the application"};
     }
 
-    if (g_application_get_is_remote(application) == FALSE) {
+    const bool primary = g_application_get_is_remote(application) == FALSE;
+    if (primary) {
         // The primary instance. Without a session bus every launch is primary, and two
         // processes on one data folder lose stored values silently: only one may run.
         std::string lock_error;
@@ -113,13 +151,19 @@ run_result application_builder::run(const application_context& context) {
                 std::fprintf(stderr, "Orvanel is running without its instance lock: %s\n", lock_error.c_str());
                 break;
         }
-        constexpr std::array<const char*, 2> full_screen_keys{"F11", nullptr};
-        gtk_application_set_accels_for_action(state_->application.get(), full_screen_action.data(),
-                                              full_screen_keys.data());
+        // Other users have no business reading a user's favourites and history. Tightened at
+        // every start, since earlier versions left the folder and its files readable to all.
+        tighten_data_folder();
+        add_actions_and_keys(state_->application.get());
     }
 
     // No arguments: GApplication must not parse the command line, which the program ignores.
     const int status = g_application_run(application, 0, nullptr);
+    if (primary) {
+        // The files the web view made in this run, at its first run the store itself, were made
+        // under the process's umask; the folder has kept them from other users meanwhile.
+        tighten_data_folder();
+    }
     if (!state_->failure.empty()) {
         return {0, state_->failure};
     }

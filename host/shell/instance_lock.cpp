@@ -41,7 +41,7 @@ instance_lock::outcome instance_lock::acquire(const std::string& folder,
     const std::string path = folder + "/" + file_name;
     // Close-on-exec: the web view's helper processes must not inherit the lock and keep it after
     // this process has gone.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = path + ": " + std::strerror(errno);
         return outcome::failed;

@@ -7,7 +7,8 @@
 #include "core/identity.hpp"
 #include "navigation_policy.hpp"
 #include "page_recovery.hpp"
-#include "projection.hpp"
+#include "page_reports.hpp"
+#include "projector.hpp"
 #include "shell_state.hpp"
 
 namespace orvanel {
@@ -61,9 +62,14 @@ void on_toggle_full_screen(GSimpleAction* /*action*/, GVariant* /*parameter*/,
     }
 }
 
-void add_full_screen_action(GtkWidget* window) {
-    const auto action = adopt(g_simple_action_new(full_screen_action_name.data(), nullptr));
-    g_signal_connect(action.get(), "activate", G_CALLBACK(on_toggle_full_screen), window);
+// As the window manager's close button does: closing the last main window ends the program.
+void on_close_window(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointer window) noexcept {
+    gtk_window_close(GTK_WINDOW(window));
+}
+
+void add_window_action(GtkWidget* window, std::string_view name, GCallback activate) {
+    const auto action = adopt(g_simple_action_new(std::string{name}.c_str(), nullptr));
+    g_signal_connect(action.get(), "activate", activate, window);
     g_action_map_add_action(G_ACTION_MAP(window), G_ACTION(action.get()));
 }
 
@@ -81,6 +87,7 @@ WebKitWebView* create_web_view(shell_state& state, window_control control) {
     if (state.projector) {
         state.projector->attach(content_manager.get());
     }
+    attach_page_reports(state, content_manager.get());
     const auto& page_script = state.hooks.page_script;
     if (page_script) {
         const user_script_ptr script{
@@ -147,13 +154,14 @@ WebKitWebView* open_main_window(shell_state& state, window_control control) {
     GtkWidget* window = gtk_application_window_new(state.application.get());
     apply_window_config(GTK_WINDOW(window), config);
     set_window_icon(GTK_WINDOW(window), state);
-    add_full_screen_action(window);
+    add_window_action(window, full_screen_action_name, G_CALLBACK(on_toggle_full_screen));
+    add_window_action(window, close_action_name, G_CALLBACK(on_close_window));
 
     WebKitWebView* view = create_web_view(state, control);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     const std::string page_uri = std::string{app_origin} + "/" + std::string{config.page};
     webkit_web_view_load_uri(view, page_uri.c_str());
-    recover_dead_pages(view, page_uri, after_repeated_deaths::show_message);
+    recover_dead_pages(view, page_uri, show_failure_message(page_uri));
 
     if (config.visible) {
         gtk_widget_show_all(window);

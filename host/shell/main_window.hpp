@@ -14,6 +14,12 @@ enum class window_control { user, automation };
 /// The window action that toggles full screen, and the accelerator's action name for it.
 inline constexpr std::string_view full_screen_action_name = "toggle-fullscreen";
 inline constexpr std::string_view full_screen_action = "win.toggle-fullscreen";
+/// The application action that closes every window and so ends the program (Ctrl+Q).
+inline constexpr std::string_view quit_action_name = "quit";
+inline constexpr std::string_view quit_action = "app.quit";
+/// The window action that closes the window (Ctrl+W), and the accelerator's action name for it.
+inline constexpr std::string_view close_action_name = "close";
+inline constexpr std::string_view close_action = "win.close";
 
 /// Opens a main window from the configuration: role, title, content size and minimum size,
 /// frame and state, the installed or the compiled-in icon, the full-screen action, and a web

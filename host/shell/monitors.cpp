@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/projection.hpp"
+#include "core/monitor_names.hpp"
 
 namespace orvanel {
 namespace {
@@ -19,8 +19,14 @@ std::vector<GdkMonitor*> current_monitors() {
     return monitors;
 }
 
-std::string text_or_empty(const char* text) {
-    return text != nullptr ? text : "";
+/// A text GDK read from the monitor (its EDID, which may be broken) as valid UTF-8: the names
+/// go to the pages in JSON, which cannot carry anything else.
+std::string valid_text(const char* text) {
+    if (text == nullptr) {
+        return {};
+    }
+    const gchar_ptr valid{g_utf8_make_valid(text, -1)};
+    return valid.get();
 }
 
 }  // namespace
@@ -35,8 +41,8 @@ std::vector<std::pair<GdkMonitor*, std::string>> monitor_list::named() {
     for (GdkMonitor* monitor : monitors) {
         const auto kept = std::find_if(names_.begin(), names_.end(),
                                        [monitor](const auto& entry) { return entry.first.get() == monitor; });
-        identities.push_back({text_or_empty(gdk_monitor_get_model(monitor)),
-                              text_or_empty(gdk_monitor_get_manufacturer(monitor)),
+        identities.push_back({valid_text(gdk_monitor_get_model(monitor)),
+                              valid_text(gdk_monitor_get_manufacturer(monitor)),
                               kept != names_.end() ? kept->second : std::string{}});
     }
     const std::vector<std::string> names = name_monitors(identities);

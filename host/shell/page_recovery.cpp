@@ -32,7 +32,7 @@ button { padding: 11px 17px; border: 0; border-radius: 8px; color: #ffffff; back
 
 struct page_recovery {
     std::string page_uri;
-    after_repeated_deaths policy;
+    after_repeated_deaths then;
     /// Monotonic times of the deaths within the last minute.
     std::deque<gint64> deaths;
 };
@@ -63,16 +63,12 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
     }
     recovery.deaths.push_back(now);
 
-    if (recovery.policy == after_repeated_deaths::show_message &&
-        recovery.deaths.size() >= static_cast<std::size_t>(page_deaths_limit)) {
-        std::fprintf(stderr,
-                     "Orvanel's page ended (%s), %d times within a minute: showing a message "
-                     "instead of loading it again\n",
-                     describe(reason), page_deaths_limit);
-        // Under the page's own address, so that the message's button may load the page again
-        // through the navigation policy like any navigation within the app.
-        webkit_web_view_load_alternate_html(view, message_page, recovery.page_uri.c_str(),
-                                            recovery.page_uri.c_str());
+    if (recovery.deaths.size() >= static_cast<std::size_t>(page_deaths_limit)) {
+        std::fprintf(stderr, "Orvanel's page ended (%s), %d times within a minute: %s\n",
+                     describe(reason), page_deaths_limit, recovery.then.instead.c_str());
+        if (recovery.then.act) {
+            recovery.then.act(view);
+        }
         return;
     }
     std::fprintf(stderr, "Orvanel's page ended (%s): loading it again\n", describe(reason));
@@ -85,9 +81,19 @@ void forget(gpointer data, GClosure* /*closure*/) noexcept {
 
 }  // namespace
 
-void recover_dead_pages(WebKitWebView* view, std::string page_uri, after_repeated_deaths policy) {
+after_repeated_deaths show_failure_message(std::string page_uri) {
+    return {"showing a message instead of loading it again",
+            [page_uri = std::move(page_uri)](WebKitWebView* view) {
+                // Under the page's own address, so that the message's button may load the page
+                // again through the navigation policy like any navigation within the app.
+                webkit_web_view_load_alternate_html(view, message_page, page_uri.c_str(),
+                                                    page_uri.c_str());
+            }};
+}
+
+void recover_dead_pages(WebKitWebView* view, std::string page_uri, after_repeated_deaths then) {
     // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): freed by `forget` with the handler.
-    auto* recovery = new page_recovery{std::move(page_uri), policy, {}};
+    auto* recovery = new page_recovery{std::move(page_uri), std::move(then), {}};
     g_signal_connect_data(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
                           recovery, forget, static_cast<GConnectFlags>(0));
 }

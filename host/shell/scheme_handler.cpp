@@ -30,6 +30,14 @@ void finish(WebKitURISchemeRequest* request, asset_response answer) {
     webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
     webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status),
                                           nullptr);
+    if (!answer.headers.empty()) {
+        SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+        for (const auto& [name, value] : answer.headers) {
+            soup_message_headers_append(headers, name.c_str(), value.c_str());
+        }
+        // Takes the headers over.
+        webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+    }
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 

@@ -9,7 +9,7 @@
 #include "core/application_context.hpp"
 #include "glib_ptr.hpp"
 #include "instance_lock.hpp"
-#include "projection.hpp"
+#include "projector.hpp"
 #include "shell/hooks.hpp"
 
 namespace orvanel {
@@ -26,7 +26,7 @@ struct shell_state {
     gobject_ptr<WebKitWebContext> web_context;
     /// The projector's message handler and audience window; declared after the web context so
     /// that its window goes first.
-    std::unique_ptr<projection> projector;
+    std::unique_ptr<orvanel::projector> projector;
     gobject_ptr<GdkPixbuf> window_icon;
     /// Whether the icon theme has the app's installed icon; looked up for the first window.
     std::optional<bool> themed_icon;

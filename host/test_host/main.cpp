@@ -5,8 +5,12 @@
 //   ORVANEL_INJECT_FAULT=thread|context|run|activate   make that start-up step fail
 //   ORVANEL_TEST_USER_SCRIPT=<file>                    inject the file's script into every page
 //   WEBKIT_INSPECTOR_SERVER=...                        set by WebKitWebDriver: allow automation
+//
+// A page script's reports ("http://127.0.0.1:PORT/PATH\nBODY", posted to the orvanelTestReport
+// message handler) are posted on to that loopback address, since the page may not reach it.
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -16,6 +20,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include "app/start.hpp"
 
@@ -57,11 +67,64 @@ std::string read_script(std::string_view path) {
     return {std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
 }
 
+/// Posts `body` to `url`, an address on 127.0.0.1, and waits for the answer, so that reports
+/// arrive in the order they were made. A test that is gone no longer listens: nothing to do.
+void post_report(std::string_view url, std::string_view body) {
+    constexpr std::string_view prefix = "http://127.0.0.1:";
+    if (!url.starts_with(prefix)) {
+        std::fprintf(stderr, "orvanel-test-host: reports go to 127.0.0.1 only, not %.*s\n",
+                     static_cast<int>(url.size()), url.data());
+        return;
+    }
+    const std::string_view rest = url.substr(prefix.size());
+    const std::size_t slash = rest.find('/');
+    const int port = std::atoi(std::string{rest.substr(0, slash)}.c_str());
+    const std::string_view path = slash == std::string_view::npos ? "/" : rest.substr(slash);
+
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return;
+    }
+    constexpr timeval patience{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API's own cast.
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = "POST " + std::string{path} +
+                                    " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                                    "Content-Type: text/plain\r\nContent-Length: " +
+                                    std::to_string(body.size()) + "\r\n\r\n" + std::string{body};
+        std::size_t sent = 0;
+        while (sent < request.size()) {
+            const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) {
+                break;
+            }
+            sent += static_cast<std::size_t>(n);
+        }
+        std::array<char, 512> answer{};
+        while (::recv(fd, answer.data(), answer.size(), 0) > 0) {
+        }
+    }
+    ::close(fd);
+}
+
+void forward_report(std::string_view text) {
+    const std::size_t end = text.find('\n');
+    if (end != std::string_view::npos) {
+        post_report(text.substr(0, end), text.substr(end + 1));
+    }
+}
+
 orvanel::shell_hooks hooks_from_environment() {
     orvanel::shell_hooks hooks;
     hooks.fault = fault_named(environment("ORVANEL_INJECT_FAULT"));
     if (const std::string_view path = environment("ORVANEL_TEST_USER_SCRIPT"); !path.empty()) {
         hooks.page_script = read_script(path);
+        hooks.page_report = forward_report;
     }
     // WebKitWebDriver starts the browser binary with no arguments of its own; it passes the
     // address of the inspector server it will connect to in this variable.

@@ -17,6 +17,7 @@
 #include "core/brotli.hpp"
 #include "core/bundle.hpp"
 #include "core/content_type.hpp"
+#include "core/idle_screen.hpp"
 
 namespace orvanel {
 namespace {
@@ -97,6 +98,46 @@ TEST(bundled_assets, each_document_is_served_whole_with_the_type_the_web_view_ne
     EXPECT_EQ(root.status, 200);
     EXPECT_EQ(root.content_type, expected[0].content_type);
     EXPECT_TRUE(root.body == read_dist_file("/index.html"));
+}
+
+// The policy holds every kind of request to the app's own origin and lets nothing be written
+// into the page; any other answer, the errors included, must carry it too, or a page shown in its
+// place would run without it.
+TEST(respond_to_request, every_answer_carries_a_policy_that_allows_only_the_apps_origin) {
+    constexpr std::array<std::uint8_t, 5> not_brotli{'<', 'd', 'i', 'v', '>'};
+    const std::array<asset, 1> damaged{{{"/index.html", not_brotli, 5, "text/html"}}};
+    std::vector<asset_response> answers;
+    for (const asset& document : bundled_assets().entries()) {
+        answers.push_back(respond_to_request(bundled_assets(), document.path));
+    }
+    answers.push_back(respond_to_request(bundled_assets(), "/no/such/document"));
+    answers.push_back(respond_to_request(asset_table{damaged}, "/"));
+    answers.push_back(respond_to_request(asset_table{}, "/"));
+
+    for (const asset_response& answer : answers) {
+        ASSERT_EQ(answer.headers.size(), 1U) << answer.status;
+        EXPECT_EQ(answer.headers[0].first, "Content-Security-Policy");
+        EXPECT_EQ(answer.headers[0].second, content_security_policy);
+    }
+    // Each directive allows the origin itself or nothing at all, and the default covers every
+    // kind of request that no directive names (scripts, styles, images, faces, fetches).
+    const std::string policy{content_security_policy};
+    EXPECT_TRUE(policy.starts_with("default-src 'self'; ")) << policy;
+    const std::regex directive{R"([a-z-]+ ('self'|'none'))"};
+    std::size_t start = 0;
+    for (std::size_t end = 0; end != std::string::npos; start = end + 2) {
+        end = policy.find("; ", start);
+        const std::string part = policy.substr(start, end == std::string::npos ? end : end - start);
+        EXPECT_TRUE(std::regex_match(part, directive)) << part;
+    }
+    EXPECT_EQ(policy.find("unsafe-"), std::string::npos);
+}
+
+TEST(find_logo, finds_the_bundles_png_logo_for_the_idle_screen) {
+    const asset* logo = find_logo(bundled_assets());
+    ASSERT_NE(logo, nullptr);
+    EXPECT_TRUE(std::regex_match(std::string{logo->path}, std::regex{"/assets/logo-[A-Za-z0-9_-]{8}\\.png"}));
+    EXPECT_EQ(find_logo(asset_table{}), nullptr);
 }
 
 TEST(content_type_for, gives_only_the_bundle_kinds_a_specific_type) {

@@ -271,6 +271,7 @@ TEST(host_message, replies_and_events_are_json_a_page_can_read) {
     EXPECT_EQ(monitors_event({}), R"({"type":"monitors","monitors":[]})");
     EXPECT_EQ(ready_reply(std::nullopt), R"({"state":null})");
     EXPECT_EQ(live_event({3, 1, 42, true}), R"({"type":"live","state":{"hymnId":3,"index":1,"size":42,"black":true}})");
+    EXPECT_EQ(audience_failed_event(), R"({"type":"audience-failed"})");
 
     // Every text the host builds must parse, control characters in a monitor's name included.
     const std::string odd_name{"a\x01" "b\x1f"};

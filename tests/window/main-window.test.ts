@@ -1,7 +1,10 @@
+import { chmodSync, readdirSync, statSync } from "node:fs";
+import { join } from "node:path";
 import { describe, expect, it } from "vitest";
-import { BRAND_TEAL, productPath } from "./support/app";
+import { APP_ID, BRAND_TEAL, productPath } from "./support/app";
 import { type DesktopSession, useDesktopSession } from "./support/desktop-session";
 import type { AppProcess } from "./support/processes";
+import { waitFor } from "./support/wait";
 
 /** Waits for the app's one window and for the page to paint the sidebar down its left edge. */
 async function openedWindow(session: DesktopSession, app: AppProcess): Promise<string> {
@@ -9,6 +12,25 @@ async function openedWindow(session: DesktopSession, app: AppProcess): Promise<s
   const { x, y, height } = await session.x11.geometry(window);
   await session.screen.waitForPixel(x + 8, y + Math.floor(height / 2), BRAND_TEAL, "the page painting its sidebar");
   return window;
+}
+
+/** The mode of every folder and file under `root`, the root included, by path below it ("." for the root). */
+function modes(root: string): Record<string, string> {
+  const found: Record<string, string> = {};
+  const visit = (path: string, name: string) => {
+    const stat = statSync(path);
+    found[name] = `${stat.isDirectory() ? "folder" : "file"} ${(stat.mode & 0o777).toString(8)}`;
+    if (stat.isDirectory()) for (const entry of readdirSync(path)) visit(join(path, entry), name === "." ? entry : `${name}/${entry}`);
+  };
+  visit(root, ".");
+  return found;
+}
+
+/** Sets every folder under `root` to `folderMode` and every file to `fileMode`. */
+function chmodTree(root: string, folderMode: number, fileMode: number): void {
+  const stat = statSync(root);
+  chmodSync(root, stat.isDirectory() ? folderMode : fileMode);
+  if (stat.isDirectory()) for (const entry of readdirSync(root)) chmodTree(join(root, entry), folderMode, fileMode);
 }
 
 describe("the main window", () => {
@@ -74,5 +96,50 @@ describe("the main window", () => {
     expect(await session.x11.windows(), "windows titled Orvanel").toEqual([window]);
     expect(app.stdout, "output of --help or --version").toBe("");
     expect(await session.closeApp(app, [window])).toEqual({ code: 0, signal: null });
+  });
+
+  it("Ctrl+W closes the window it is pressed in, and Ctrl+Q every window, ending the process with status 0", async () => {
+    const session = await desktop();
+    const app = session.launch(productPath);
+    const first = await openedWindow(session, app);
+    // A second launch opens a second window in the same process.
+    expect(await session.launch(productPath).waitForExit(30_000)).toEqual({ code: 0, signal: null });
+    const [second = ""] = (await session.x11.waitForWindows(2, app)).filter((window) => window !== first);
+
+    await session.x11.focus(second);
+    await session.x11.keys("ctrl+w");
+    await waitFor("the second window to close", async () => ((await session.x11.windows(app.pid)).length === 1 ? true : undefined));
+    expect(await session.x11.windows(app.pid)).toEqual([first]);
+    expect(app.running).toBe(true);
+
+    expect(await session.launch(productPath).waitForExit(30_000)).toEqual({ code: 0, signal: null });
+    await session.x11.waitForWindows(2, app);
+    await session.x11.focus(first);
+    await session.x11.keys("ctrl+q");
+    expect(await app.waitForExit(30_000)).toEqual({ code: 0, signal: null });
+    expect(await session.x11.windows()).toEqual([]);
+  });
+
+  it("keeps the data folder and its files to the user alone, tightening an install that was open to others", async () => {
+    const session = await desktop();
+    const folder = join(session.dataHome, APP_ID);
+    // A first run makes the folder, the lock file and the web view's store.
+    const first = session.launch(productPath);
+    expect(await session.closeApp(first, [await openedWindow(session, first)])).toEqual({ code: 0, signal: null });
+    // An install from before: what a common umask gives.
+    chmodTree(folder, 0o755, 0o644);
+    chmodSync(session.dataHome, 0o755);
+    const before = modes(folder);
+    expect(before["localstorage/orvanel_localhost_0.localstorage"]).toBe("file 644");
+
+    const app = session.launch(productPath);
+    const window = await openedWindow(session, app);
+    // Tightened at start; the folder above is not the program's.
+    const tightened = Object.fromEntries(Object.entries(before).map(([path, mode]) => [path, mode.startsWith("folder") ? "folder 700" : "file 600"]));
+    expect(modes(folder)).toMatchObject(tightened);
+    expect(statSync(session.dataHome).mode & 0o777).toBe(0o755);
+    expect(await session.closeApp(app, [window])).toEqual({ code: 0, signal: null });
+    // The store is the one the first run wrote: still readable by the program.
+    expect((await session.readStorage()).get("favorites")).toBe("[1,4]");
   });
 });

@@ -16,19 +16,34 @@ import { waitFor } from "./support/wait";
 import { DummyMonitors, LAPTOP, PROJECTOR, startDummyXorg } from "./support/xorg";
 
 const LIVE = { hymnId: 131, index: 3, size: 46, black: false };
+/** The projector's idle screen: no hymn. */
+const IDLE = { hymnId: null, index: 0, size: 46, black: false };
 
 /**
  * In a main window: reports the monitor list, the answers to malformed messages, opens the
- * audience window on the projector, makes a slide live, and reports every event from the host.
- * In the audience window: reports what `audience-ready` answers after each load, that it may not
- * send a live slide itself, and the events it gets.
+ * audience window on the projector, makes `live` live, and reports every event from the host;
+ * a first F9 then makes LIVE live, and a second opens the audience window again. In the audience window:
+ * reports what `audience-ready` answers after each load, that it may not send a live slide
+ * itself, and the events it gets.
  */
-function hostScript(reportUrl: string): string {
+function hostScript(reportUrl: string, live: typeof LIVE | typeof IDLE): string {
   return pageScript(`${pageHelpers(reportUrl)}
   const host = window.webkit.messageHandlers.orvanel;
   const answer = (message) => host.postMessage(message).then((value) => ({ value }), (error) => ({ error: String(error) }));
   const audience = new URLSearchParams(location.search).get("view") === "audience";
-  addEventListener("orvanel-host", (event) => report(audience ? "audience-event" : "event", event.detail));
+  const projector = { type: "open-audience", monitor: ${JSON.stringify(PROJECTOR.name)} };
+  addEventListener("orvanel-host", (event) => {
+    report(audience ? "audience-event" : "event", event.detail);
+  });
+  // F9, which the app leaves alone, takes the next step when the test asks: the hymn's slide up,
+  // then the audience window opened again ("Tentar de novo").
+  const steps = [
+    () => answer({ type: "live", state: ${JSON.stringify(LIVE)} }).then((value) => report("slide", value)),
+    () => answer(projector).then((value) => report("reopened", value)),
+  ];
+  addEventListener("keydown", (event) => {
+    if (!audience && event.key === "F9") steps.shift()?.();
+  });
   (async () => {
     if (audience) {
       report("ready", await answer({ type: "audience-ready" }));
@@ -45,16 +60,48 @@ function hostScript(reportUrl: string): string {
     }
     report("refused", refused);
     report("unknown monitor", await answer({ type: "open-audience", monitor: "HDMI-9" }));
-    report("opened", await answer({ type: "open-audience", monitor: ${JSON.stringify(PROJECTOR.name)} }));
-    report("live", await answer({ type: "live", state: ${JSON.stringify(LIVE)} }));
+    report("opened", await answer(projector));
+    report("live", await answer({ type: "live", state: ${JSON.stringify(live)} }));
     report("monitors again", await answer({ type: "monitors" }));
   })();
 `);
 }
 
-function startHost(session: DesktopSession, reports: PageReports): AppProcess {
-  const script = session.writeFile("host-script.js", hostScript(reports.url));
-  return session.launch(testHostPath, { env: { ORVANEL_TEST_USER_SCRIPT: script } });
+/** The app on the two monitors, its page script reporting, and what it started with. */
+interface ProjectorHost {
+  session: DesktopSession;
+  monitors: DummyMonitors;
+  reports: PageReports;
+  app: AppProcess;
+  /** For `reports.next`: why no report can come any more, once the app has ended. */
+  alive: () => string | undefined;
+  /** Starts the test host again in the session, with the same page script (a second launch). */
+  launchAgain: () => AppProcess;
+}
+
+interface ProjectorHostOptions {
+  windowManager?: false | "openbox";
+  /** What the main window's page makes live once it has opened the audience window. */
+  live?: typeof LIVE | typeof IDLE;
+}
+
+/**
+ * Gives each test of the enclosing `describe` the test host on a laptop panel and a projector
+ * (Xorg's dummy driver), its main page having opened the audience window on the projector.
+ */
+function useProjectorHost(): (options?: ProjectorHostOptions) => Promise<ProjectorHost> {
+  const desktop = useDesktopSession();
+  const pageReports = usePageReports();
+  return async ({ windowManager = false, live = LIVE } = {}) => {
+    const session = await desktop({ displayServer: startDummyXorg, windowManager });
+    const monitors = await DummyMonitors.setUp(session.x11);
+    const reports = await pageReports();
+    const script = session.writeFile("host-script.js", hostScript(reports.url, live));
+    const launchAgain = () => session.launch(testHostPath, { env: { ORVANEL_TEST_USER_SCRIPT: script } });
+    const app = launchAgain();
+    const alive = () => (app.running ? undefined : app.describe());
+    return { session, monitors, reports, app, alive, launchAgain };
+  };
 }
 
 /** Waits for the one visible window of `app` with that role. */
@@ -70,19 +117,22 @@ async function waitForNoRole(session: DesktopSession, app: AppProcess, role: str
   await waitFor(`no ${role} window`, async () => ((await session.x11.windowsWithRole(role, app.pid)).length === 0 ? true : undefined));
 }
 
+/** Kills the audience's web process, the one started last, as a crash does. */
+function killAudiencePage(app: AppProcess): void {
+  const webProcesses = processTree(app.pid).filter((entry) => entry.name.startsWith("WebKitWebProces"));
+  expect(webProcesses.length, "the main window's and the audience's web processes").toBeGreaterThanOrEqual(2);
+  const newest = webProcesses.reduce((a, b) => (Number(b.started) > Number(a.started) ? b : a));
+  process.kill(newest.pid, "SIGKILL");
+}
+
 describe("the projector's host side on two monitors", () => {
-  const desktop = useDesktopSession();
-  const pageReports = usePageReports();
+  const projectorHost = useProjectorHost();
 
   it.each([
     { windowManager: false as const, what: "with no window manager" },
     { windowManager: "openbox" as const, what: "under openbox" },
   ])("answers the page and puts the audience window over the whole projector, $what", async ({ windowManager }) => {
-    const session = await desktop({ displayServer: startDummyXorg, windowManager });
-    await DummyMonitors.setUp(session.x11);
-    const reports = await pageReports();
-    const app = startHost(session, reports);
-    const alive = () => (app.running ? undefined : app.describe());
+    const { session, reports, app, alive } = await projectorHost({ windowManager });
 
     const monitors = (await reports.next("monitors", { alive })).value as { value: { monitors: unknown[] } };
     expect(monitors.value.monitors).toEqual([
@@ -130,11 +180,7 @@ describe("the projector's host side on two monitors", () => {
   });
 
   it("closes the audience window when the projector is unplugged, and tells the pages when it is back", async () => {
-    const session = await desktop({ displayServer: startDummyXorg });
-    const monitors = await DummyMonitors.setUp(session.x11);
-    const reports = await pageReports();
-    const app = startHost(session, reports);
-    const alive = () => (app.running ? undefined : app.describe());
+    const { session, monitors, reports, app, alive } = await projectorHost();
     await reports.next("ready", { alive });
     await windowWithRole(session, app, "audience");
 
@@ -153,11 +199,7 @@ describe("the projector's host side on two monitors", () => {
   });
 
   it("belongs to the window that opened it last, and goes with that window", async () => {
-    const session = await desktop({ displayServer: startDummyXorg });
-    await DummyMonitors.setUp(session.x11);
-    const reports = await pageReports();
-    const app = startHost(session, reports);
-    const alive = () => (app.running ? undefined : app.describe());
+    const { session, reports, app, alive, launchAgain } = await projectorHost();
     await reports.next("ready", { alive });
     const [first] = await session.x11.windowsWithRole("main", app.pid);
     if (first === undefined) throw new Error("no main window");
@@ -165,7 +207,7 @@ describe("the projector's host side on two monitors", () => {
 
     // A second launch opens a second main window in the same process, whose page takes the
     // projector over: the first page is told it lost it, and the one audience window stays.
-    const second = startHost(session, reports);
+    const second = launchAgain();
     expect(await second.waitForExit(30_000)).toEqual({ code: 0, signal: null });
     await reports.next("opened", { alive });
     expect((await reports.next("opened", { alive })).value).toEqual({ value: { opened: true } });
@@ -184,20 +226,60 @@ describe("the projector's host side on two monitors", () => {
   });
 
   it("loads the audience page again when its web process dies, and the page gets the live slide again", async () => {
-    const session = await desktop({ displayServer: startDummyXorg });
-    await DummyMonitors.setUp(session.x11);
-    const reports = await pageReports();
-    const app = startHost(session, reports);
-    const alive = () => (app.running ? undefined : app.describe());
+    const { session, reports, app, alive } = await projectorHost();
     await reports.next("ready", { alive });
 
-    // The audience's web process is the one started last.
-    const webProcesses = processTree(app.pid).filter((entry) => entry.name.startsWith("WebKitWebProces"));
-    const newest = webProcesses.reduce((a, b) => (Number(b.started) > Number(a.started) ? b : a));
-    expect(webProcesses.length).toBeGreaterThanOrEqual(2);
-    process.kill(newest.pid, "SIGKILL");
+    killAudiencePage(app);
 
     expect((await reports.next("ready", { alive })).value).toEqual({ value: { state: LIVE } });
     expect(await session.x11.windowsWithRole("audience", app.pid)).toHaveLength(1);
   });
+
+  it("draws the idle screen itself after three deaths within a minute, tells the owner, and tries a fresh page when asked", async () => {
+    const { session, reports, app, alive } = await projectorHost({ live: IDLE });
+    expect((await reports.next("ready", { alive })).value).toEqual({ value: { state: IDLE } });
+    const main = await windowWithRole(session, app, "main");
+    const audience = await windowWithRole(session, app, "audience");
+    // The middle of the projector, where the logo is and a slide's lines are.
+    const middle = { x: PROJECTOR.x + PROJECTOR.width / 2 - 320, y: PROJECTOR.y + PROJECTOR.height / 2 - 200, width: 640, height: 400 };
+    // The page's own idle screen, to which the host's must be alike; then a slide, so that the
+    // idle screen seen at the end can only be the host's.
+    const pageIdle = await session.screen.waitForSettled(middle, "the audience page's idle screen");
+    await session.x11.focus(main);
+    await session.x11.keys("F9");
+    expect((await reports.next("slide", { alive })).value).toEqual({ value: null });
+    const slide = await session.screen.waitForSettled(middle, "the slide on the projector", { unlike: pageIdle });
+
+    for (let death = 1; death <= 2; death++) {
+      killAudiencePage(app);
+      expect((await reports.next("ready", { alive })).value).toEqual({ value: { state: LIVE } });
+    }
+    killAudiencePage(app);
+    expect((await reports.next("event", { alive })).value).toEqual({ type: "audience-failed" });
+    const hostIdle = await session.screen.waitForSettled(middle, "the host's idle screen", { unlike: slide });
+    expect(await session.screen.differingPixels(pageIdle, hostIdle), `pixels of ${hostIdle} unlike ${pageIdle}`).toBeLessThan(150);
+    expect(await session.x11.windowsWithRole("audience", app.pid)).toEqual([audience]);
+
+    // The owner's page tries again: a fresh page in the same window, whose deaths count anew.
+    await session.x11.focus(main);
+    await session.x11.keys("F9");
+    expect((await reports.next("reopened", { alive })).value).toEqual({ value: { opened: true } });
+    expect((await reports.next("ready", { alive })).value).toEqual({ value: { state: LIVE } });
+    killAudiencePage(app);
+    expect((await reports.next("ready", { alive })).value).toEqual({ value: { state: LIVE } });
+    const reloaded = "Orvanel's page ended (the web process crashed): loading it again";
+    expect(app.stderrLines.filter((line) => line.startsWith("Orvanel's page"))).toEqual([
+      reloaded,
+      reloaded,
+      "Orvanel's page ended (the web process crashed), 3 times within a minute: showing the idle screen instead of loading it again",
+      reloaded,
+    ]);
+
+    // Ctrl+Q in the operator's window closes both windows and ends the program.
+    const tree = processTree(app.pid);
+    await session.x11.focus(main);
+    await session.x11.keys("ctrl+q");
+    expect(await app.waitForExit(30_000)).toEqual({ code: 0, signal: null });
+    await waitUntilEnded(tree, "the host and its web processes");
+  }, 240_000);
 });

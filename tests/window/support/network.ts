@@ -4,6 +4,7 @@
  * loopback port that refuses at once, unless a test names a proxy of its own: one that records
  * every connection and never answers shows what the app would have asked for.
  */
+import { createServer as createHttpServer } from "node:http";
 import { createServer, type AddressInfo, type Socket } from "node:net";
 
 /**
@@ -75,5 +76,32 @@ export async function startRecordingProxy(): Promise<RecordingProxy> {
       for (const socket of sockets) socket.destroy();
       await new Promise<void>((resolve) => server.close(() => resolve()));
     },
+  };
+}
+
+/** A loopback HTTP server that answers every request at once and records its method and path. */
+export interface RecordingServer {
+  url: string;
+  /** "GET /path" for each request, in arrival order. */
+  requests(): string[];
+  close(): Promise<void>;
+}
+
+export async function startRecordingServer(): Promise<RecordingServer> {
+  const received: string[] = [];
+  const server = createHttpServer((request, response) => {
+    received.push(`${request.method ?? "?"} ${request.url ?? "?"}`);
+    response.writeHead(200, { "access-control-allow-origin": "*", "content-type": "text/plain" }).end("answered");
+  });
+  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const { port } = server.address() as AddressInfo;
+  return {
+    url: `http://127.0.0.1:${port}`,
+    requests: () => [...received],
+    close: () =>
+      new Promise<void>((resolve) => {
+        server.closeAllConnections();
+        server.close(() => resolve());
+      }),
   };
 }

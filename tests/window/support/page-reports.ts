@@ -5,6 +5,10 @@
  *
  * The page posts with `report(kind, value)` (from `PAGE_HELPERS`); the test awaits
  * `reports.next(kind)`. Nothing leaves the machine: the server listens on 127.0.0.1 only.
+ *
+ * The app's pages may not reach the server themselves: their content-security policy holds every
+ * request to the app's origin. In the test host a page hands its report to the host (the
+ * "orvanelTestReport" message handler), which posts it on, in the order the page made them.
  */
 import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
@@ -104,6 +108,18 @@ export function usePageReports(): () => Promise<PageReports> {
 }
 
 /**
+ * `reportTo(url, body)` for a page script: posts `body` to the reports server at `url`, through
+ * the test host when the page runs in one.
+ */
+export const REPORT_TO = `
+  const reportTo = (url, body) => {
+    const relay = window.webkit?.messageHandlers?.orvanelTestReport;
+    if (relay) relay.postMessage(url + "\\n" + body);
+    else fetch(url, { method: "POST", body }).catch(() => {});
+  };
+`;
+
+/**
  * Functions for a page script's body (see `pageScript`), given the reports server's address:
  *
  *   report(kind, value)   posts a report to the test
@@ -112,9 +128,8 @@ export function usePageReports(): () => Promise<PageReports> {
  *   click(selector)       clicks the first element that matches, once it exists
  */
 export function pageHelpers(reportUrl: string): string {
-  return `
-  const report = (kind, value) =>
-    fetch(${JSON.stringify(reportUrl)}, { method: "POST", body: JSON.stringify({ kind, value }) }).catch(() => {});
+  return `${REPORT_TO}
+  const report = (kind, value) => reportTo(${JSON.stringify(reportUrl)}, JSON.stringify({ kind, value }));
   const until = async (probe, what, timeoutMs = 30000) => {
     const deadline = Date.now() + timeoutMs;
     for (;;) {

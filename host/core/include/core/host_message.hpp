@@ -81,6 +81,8 @@ std::string ready_reply(const std::optional<live_state>& state);
 /// Events, as the `detail` of the page's "orvanel-host" event.
 std::string monitors_event(const std::vector<monitor_info>& monitors);
 std::string audience_closed_event();
+/// The audience page died too often, and the host shows the idle screen in its place: a new
+/// `open-audience` tries the page again.
 std::string audience_failed_event();
 std::string live_event(const live_state& state);
 

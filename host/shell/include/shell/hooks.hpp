@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvanel {
 
@@ -28,6 +30,10 @@ struct shell_hooks {
     /// to stdout too, for whoever reads the test's output.
     std::optional<std::string> page_script;
     injected_fault fault = injected_fault::none;
+    /// Takes each text a page posts to the "orvanelTestReport" message handler, at once: how a
+    /// test's page script reports to the test, since the page itself may reach nothing outside
+    /// the app's origin.
+    std::function<void(std::string_view)> page_report;
 };
 
 }  // namespace orvanel

@@ -1,29 +1,9 @@
-#include "core/projection.hpp"
+#include "core/monitor_names.hpp"
 
 #include <algorithm>
 #include <cstddef>
 
 namespace orvanel {
-
-void live_relay::open(page_id owner) {
-    if (owner_ != owner) {
-        last_.reset();
-    }
-    owner_ = owner;
-}
-
-void live_relay::close() noexcept {
-    owner_.reset();
-    last_.reset();
-}
-
-bool live_relay::accept(page_id from, const live_state& state) {
-    if (owner_ != from) {
-        return false;
-    }
-    last_ = state;
-    return true;
-}
 
 std::vector<std::string> name_monitors(const std::vector<monitor_identity>& monitors) {
     std::vector<std::string> names(monitors.size());

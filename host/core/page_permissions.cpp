@@ -1,0 +1,45 @@
+#include "core/page_permissions.hpp"
+
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+namespace orvanel {
+namespace {
+
+struct rule {
+    std::string_view type;
+    asking_page asker;
+};
+
+template <typename message_type>
+constexpr rule rule_for() {
+    if constexpr (std::is_same_v<message_type, monitors_request>) {
+        return {"monitors", asking_page::main_window};
+    } else if constexpr (std::is_same_v<message_type, open_audience_request>) {
+        return {"open-audience", asking_page::main_window};
+    } else if constexpr (std::is_same_v<message_type, close_audience_request>) {
+        return {"close-audience", asking_page::main_window};
+    } else if constexpr (std::is_same_v<message_type, live_message>) {
+        return {"live", asking_page::main_window};
+    } else {
+        static_assert(std::is_same_v<message_type, audience_ready_request>,
+                      "every message has a rule");
+        return {"audience-ready", asking_page::audience};
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> refusal_for(asking_page from, const host_message& message) {
+    const rule allowed = std::visit(
+        [](const auto& m) { return rule_for<std::decay_t<decltype(m)>>(); }, message);
+    if (allowed.asker == from) {
+        return std::nullopt;
+    }
+    return std::string{allowed.type} + (allowed.asker == asking_page::main_window
+                                            ? ": only a main window's page may ask"
+                                            : ": only the audience page may ask");
+}
+
+}  // namespace orvanel

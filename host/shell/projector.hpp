@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "audience_window.hpp"
+#include "core/live_relay.hpp"
+#include "monitor_changes.hpp"
+#include "monitors.hpp"
+
+namespace orvanel {
+
+struct shell_state;
+
+/// The projector as the pages see it: the "orvanel" message handler of every page, which routes
+/// each message to the monitor list, the audience window or the relay of what is live from the
+/// page that opened it (its owner) to the audience page, and the host's events back to the pages.
+/// Made once, at the first activation.
+class projector {
+  public:
+    explicit projector(shell_state& state);
+    projector(const projector&) = delete;
+    projector& operator=(const projector&) = delete;
+    projector(projector&&) = delete;
+    projector& operator=(projector&&) = delete;
+    ~projector();
+
+    /// Lets the pages of a view with this content manager post to the host.
+    void attach(WebKitUserContentManager* manager);
+
+  private:
+    shell_state& state_;
+    live_relay relay_;
+    monitor_list monitors_;
+    audience_window audience_;
+    gulong window_removed_handler_ = 0;
+    /// Last, so that it stops first.
+    monitor_changes monitor_changes_;
+
+    static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value,
+                                      WebKitScriptMessageReply* reply, gpointer self) noexcept;
+    static void on_window_removed(GtkApplication* application, GtkWindow* window,
+                                  gpointer self) noexcept;
+
+    /// Answers one message; returns the reply's JSON, or throws the reason for an error reply.
+    std::string answer(WebKitWebView* from, const std::string& json);
+
+    WebKitWebView* view_of(WebKitUserContentManager* manager) const;
+    bool open_audience(const std::string& monitor_name, WebKitWebView* owner);
+    void audience_gone(GtkWidget* owner, bool tell_owner);
+    void audience_failed(GtkWidget* owner);
+    void monitors_settled();
+};
+
+}  // namespace orvanel

@@ -1,0 +1,45 @@
+#include "core/page_permissions.hpp"
+
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+namespace orvanel {
+namespace {
+
+constexpr live_state slide{131, 3, 46, false};
+
+struct permission_case {
+    std::string_view what;
+    asking_page from;
+    host_message message;
+    bool allowed;
+};
+
+TEST(refusal_for, lets_each_page_ask_only_what_its_window_needs) {
+    const permission_case cases[] = {
+        {"monitors", asking_page::main_window, monitors_request{}, true},
+        {"open-audience", asking_page::main_window, open_audience_request{"DUMMY1"}, true},
+        {"close-audience", asking_page::main_window, close_audience_request{}, true},
+        {"live", asking_page::main_window, live_message{slide}, true},
+        {"audience-ready", asking_page::main_window, audience_ready_request{}, false},
+        // The audience page only shows: it may neither steer itself nor reach for the monitors.
+        {"monitors", asking_page::audience, monitors_request{}, false},
+        {"open-audience", asking_page::audience, open_audience_request{"DUMMY1"}, false},
+        {"close-audience", asking_page::audience, close_audience_request{}, false},
+        {"live", asking_page::audience, live_message{slide}, false},
+        {"audience-ready", asking_page::audience, audience_ready_request{}, true},
+    };
+    for (const auto& c : cases) {
+        const auto refusal = refusal_for(c.from, c.message);
+        const char* page = c.from == asking_page::main_window ? "main window" : "audience";
+        EXPECT_EQ(!refusal.has_value(), c.allowed) << c.what << " from the " << page;
+        if (refusal) {
+            // The reason names the message, for the page's rejected Promise.
+            EXPECT_TRUE(refusal->starts_with(std::string{c.what} + ": ")) << *refusal;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orvanel
