@@ -35,6 +35,8 @@ export interface LiveState {
 export type HostEvent =
   | { readonly type: "monitors"; readonly monitors: readonly Monitor[] }
   | { readonly type: "audience-closed" }
+  /** The audience page died three times within a minute: the host shows its own idle screen. */
+  | { readonly type: "audience-failed" }
   | { readonly type: "live"; readonly state: LiveState };
 
 type Request =
@@ -152,6 +154,9 @@ export function onHostEvent(listener: (event: HostEvent) => void): () => void {
         break;
       case "audience-closed":
         listener({ type: "audience-closed" });
+        break;
+      case "audience-failed":
+        listener({ type: "audience-failed" });
         break;
       case "live": {
         const state = liveState(detail.state);

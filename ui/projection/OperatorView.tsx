@@ -1,6 +1,5 @@
 import { useEffect, useLayoutEffect, useMemo, useRef } from "preact/hooks";
 import type { HymnRecord } from "../catalogue";
-import { largerSize, smallerSize } from "../presentation/fontSize";
 import { buildSlides, type Slide } from "../presentation/slides";
 import { useWindowKeydown } from "../presentation/useWindowKeydown";
 import { Cross, Minus, MonitorOff, Plus } from "../icons";
@@ -24,7 +23,8 @@ export interface OperatorViewProps {
   /** The audience window's monitor, whose size and aspect the preview copies. */
   projector: { width: number; height: number } | undefined;
   setIndex: (index: number) => void;
-  setSize: (size: number) => void;
+  /** One press of − (−1) or + (1) from the size fitted to the projector. */
+  stepSize: (by: 1 | -1) => void;
   setBlack: (black: boolean) => void;
   /** Ends the hymn and returns to the library. */
   end: () => void;
@@ -33,6 +33,9 @@ export interface OperatorViewProps {
   nextHymn?: HymnRecord | undefined;
   /** Makes `hymn` the one projected (and opened), live at slide `index`: stepping past an end of this one. */
   onCross?: (hymn: HymnRecord, index: number) => void;
+  /** The host gave up on the audience page; `retry` asks for a fresh one. */
+  failed?: boolean;
+  retry?: () => void;
 }
 
 /**
@@ -42,7 +45,7 @@ export interface OperatorViewProps {
  * projector's size and scaled down.
  */
 export function OperatorView(props: OperatorViewProps) {
-  const { hymn, index, size, black, projector, setIndex, setSize, setBlack, end, previousHymn, nextHymn, onCross } = props;
+  const { hymn, index, size, black, projector, setIndex, stepSize, setBlack, end, previousHymn, nextHymn, onCross, failed, retry } = props;
   const slides = useMemo(() => buildSlides(hymn), [hymn]);
   const stage = projector ?? DEFAULT_PROJECTOR;
   const scale = previewScale(stage, PREVIEW_BOX);
@@ -87,11 +90,11 @@ export function OperatorView(props: OperatorViewProps) {
         </div>
         <div class="operator-controls">
           <div class="operator-size">
-            <button type="button" aria-label="Letra mais pequena" onClick={() => setSize(smallerSize(size))}>
+            <button type="button" aria-label="Letra mais pequena" onClick={() => stepSize(-1)}>
               <Minus />
             </button>
             <span aria-label="Tamanho da letra">{size}</span>
-            <button type="button" aria-label="Letra maior" onClick={() => setSize(largerSize(size))}>
+            <button type="button" aria-label="Letra maior" onClick={() => stepSize(1)}>
               <Plus />
             </button>
           </div>
@@ -110,6 +113,14 @@ export function OperatorView(props: OperatorViewProps) {
           </button>
         </div>
       </header>
+      {failed && (
+        <div class="operator-failed" role="alert">
+          <span>O ecrã de projecção falhou</span>
+          <button type="button" onClick={retry}>
+            Tentar de novo
+          </button>
+        </div>
+      )}
       <div class="operator-body">
         <section class="operator-now">
           <h2>{black ? "Ao vivo · ecrã preto" : "Ao vivo"}</h2>

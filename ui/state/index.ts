@@ -18,6 +18,7 @@ export {
   isSwitchOn,
   loadKept,
   loadPreferences,
+  projectorFromStored,
 } from "./preferences";
 export type { KeptKind, ReadStored, StoredKey, StoredValues } from "./preferences";
 export { loadStored, onStoreFailure, storeKeepsNothing, watchStored, writeStored } from "./storage";

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { STORED_KEYS, isSwitchOn, loadPreferences } from "./preferences";
+import { STORED_KEYS, isSwitchOn, loadPreferences, projectorFromStored } from "./preferences";
 import { loadStored, replaceStore, restoreWebViewStore, writeStored, type KeyValueStore } from "./storage";
 
 const NOW = 1_750_000_000_000;
@@ -32,7 +32,7 @@ function startWith(items: Record<string, string>) {
 afterEach(restoreWebViewStore);
 
 describe("a start against the store", () => {
-  it("reads the five keys in order, then writes the defaults in that order on a first run", () => {
+  it("reads the six keys in order, then writes the defaults in that order on a first run", () => {
     const { values, log } = startWith({});
     expect(values).toEqual({
       favorites: [1, 4],
@@ -44,6 +44,7 @@ describe("a start against the store", () => {
       searchReference: true,
       searchLyrics: true,
       service: [],
+      projectorMonitor: null,
     });
     expect(log).toEqual([
       "read favorites",
@@ -51,11 +52,13 @@ describe("a start against the store", () => {
       "read searchReference",
       "read searchLyrics",
       "read service",
+      "read projectorMonitor",
       "write favorites [1,4]",
       `write history [{"id":1,"timestamp":${NOW}},{"id":3,"timestamp":${NOW}},{"id":5,"timestamp":${NOW}}]`,
       "write searchReference true",
       "write searchLyrics true",
       "write service []",
+      "write projectorMonitor null",
     ]);
   });
 
@@ -69,9 +72,25 @@ describe("a start against the store", () => {
     ["stores a history that is not an array as empty", { history: "5" }, { history: "[]" }],
     ["repairs the service order", { service: '[3, "3", 2.5, 3, 79, 1]' }, { service: "[3,79,1]" }],
     ["empties a service order that is not JSON", { service: "3,1" }, { service: "[]" }],
+    ["keeps a projector chosen by name", { projectorMonitor: '"HDMI-1"' }, { projectorMonitor: '"HDMI-1"' }],
+    ["makes a projector that names no monitor Automático", { projectorMonitor: '{"name":"HDMI-1"}' }, { projectorMonitor: "null" }],
   ])("%s", (_name, stored, expected) => {
     const { items } = startWith({ ...stored });
     expect(items).toMatchObject(expected);
+  });
+});
+
+describe("projectorFromStored", () => {
+  it.each<[unknown, string | null]>([
+    ["DUMMY1", "DUMMY1"],
+    [undefined, null],
+    [null, null],
+    ["", null],
+    [3, null],
+    [{ name: "DUMMY1" }, null],
+    [["DUMMY1"], null],
+  ])("reads %j as %j", (stored, expected) => {
+    expect(projectorFromStored(stored)).toBe(expected);
   });
 });
 
