@@ -20,8 +20,8 @@ const HDMI = monitor("HDMI-1", 3360, 1280, 720);
 const BOTH = [LAPTOP, PROJECTOR];
 
 /** Runs `events` from a fresh start; returns the last state and every effect asked for, in order. */
-function run(events: readonly ProjectionEvent[], kept: string | null = null) {
-  let state = initialProjection(kept);
+function run(events: readonly ProjectionEvent[]) {
+  let state = initialProjection(null);
   const effects: ProjectionEffect[] = [];
   for (const event of events) {
     const transition = projectionReducer(state, event);
@@ -49,7 +49,7 @@ const index = (to: number): ProjectionEvent => ({ type: "index", index: to });
 const projecting: ProjectionEvent[] = [present, { type: "monitors-listed", monitors: BOTH }, opened(PROJECTOR, "present")];
 
 describe("the projection's events", () => {
-  it.each<[string, ProjectionEvent[], Partial<ProjectionState>, ProjectionEffect[], string | null?]>([
+  it.each<[string, ProjectionEvent[], Partial<ProjectionState>, ProjectionEffect[]]>([
     ["without a host, Projectar is the single-window presentation", [{ type: "present", host: false }], { view: "window", audience: undefined }, []],
     ["Projectar lists the monitors and opens the audience on the projector", projecting, { view: "operator", audience: PROJECTOR, index: 0 }, [list, openOn(PROJECTOR, "present")]],
     ["with the laptop alone, Projectar gives the single-window presentation", [present, { type: "monitors-listed", monitors: [LAPTOP] }], { view: "window", audience: undefined }, [list]],
@@ -88,8 +88,8 @@ describe("the projection's events", () => {
     ["the host's failure is shown", [...projecting, { type: "audience-failed" }], { failed: true, audience: PROJECTOR, view: "operator" }, [list, openOn(PROJECTOR, "present")]],
     ["Tentar de novo asks for a fresh audience on the same monitor", [...projecting, { type: "audience-failed" }, { type: "retry" }], { failed: false }, [list, openOn(PROJECTOR, "present"), openOn(PROJECTOR, "move")]],
     ["the window closed clears the failure", [...projecting, end, { type: "audience-failed" }, closed], { failed: false, audience: undefined }, [list, openOn(PROJECTOR, "present")]],
-  ])("%s", (_name, events, expected, effects, kept = null) => {
-    const result = run(events, kept);
+  ])("%s", (_name, events, expected, effects) => {
+    const result = run(events);
     expect(result.state).toMatchObject(expected);
     expect(result.effects).toEqual(effects);
   });
