@@ -62,17 +62,29 @@ async function audienceWindows(session: DesktopSession): Promise<string[]> {
   return session.x11.windowsWithRole("audience");
 }
 
-/** Waits for the audience window to cover the projector exactly, and returns it. */
-async function waitForAudience(session: DesktopSession): Promise<string> {
+/** Waits for the audience window to cover the projector (of `size`) exactly, and returns it. */
+async function waitForAudience(session: DesktopSession, size: { width: number; height: number } = PROJECTOR): Promise<string> {
   let last = "none";
   return waitFor("the audience window over the whole projector", async () => {
     const [window] = await audienceWindows(session);
     if (!window) return undefined;
     const at = await session.x11.geometry(window);
     last = JSON.stringify(at);
-    const exact = at.x === PROJECTOR.x && at.y === PROJECTOR.y && at.width === PROJECTOR.width && at.height === PROJECTOR.height;
+    const exact = at.x === PROJECTOR.x && at.y === PROJECTOR.y && at.width === size.width && at.height === size.height;
     return exact ? window : undefined;
   }, { timeoutMs: 30_000, lastSeen: () => last });
+}
+
+/** Whether the library says "Projecção ligada". */
+function projectionOn(driver: WebDriver): Promise<boolean> {
+  return driver.executeScript<boolean>(() => document.querySelector(".projection-status")?.textContent?.includes("Projecção ligada") === true);
+}
+
+/** The box of the words in a picture of the stage: everything that is not the teal ground. */
+async function wordsBox(picture: string): Promise<{ width: number; height: number }> {
+  const { stdout } = await run("convert", [picture, "-bordercolor", STAGE_TEAL, "-border", "1", "-fuzz", "10%", "-trim", "-format", "%w %h", "info:"]);
+  const [width, height] = stdout.trim().split(" ").map(Number);
+  return { width: width ?? 0, height: height ?? 0 };
 }
 
 /** The largest channel value in the picture: 0 when every pixel is black. */
@@ -136,17 +148,24 @@ describe("the projector on a laptop with a projector", () => {
     await waitForMain(driver, "black off", (view) => view.black === false);
     expect(await differingPixels(first, await settledPicture(session, audience, join(SHOTS, "audience-unblack.png")))).toBe(0);
 
-    // Escape ends the hymn: the projector shows the idle screen, the laptop the library as left.
+    // Black, then Escape: the hymn ends and black with it. The projector shows the idle screen,
+    // the laptop the library as left.
+    await session.x11.keys("b");
+    await waitForMain(driver, "black on again", (view) => view.black === true);
     await session.x11.keys("Escape");
     expect(await waitForView(driver, "the library after Escape")).toEqual(library);
+    await session.screen.waitForPixel(PROJECTOR.x + 4, PROJECTOR.y + 4, STAGE_TEAL, "the idle screen's ground after black and Escape");
     const idle = await settledPicture(session, audience, join(SHOTS, "audience-idle.png"));
     expect(await differingPixels(first, idle)).toBeGreaterThan(1000);
-    expect(sameColour(await session.screen.pixel(PROJECTOR.x + 4, PROJECTOR.y + 4), STAGE_TEAL, 3)).toBe(true);
+    expect(await brightest(idle)).toBeGreaterThan(0);
     expect(await audienceWindows(session)).toEqual([audience]);
 
-    // Mid-hymn, the projector's cable comes out, and goes back in.
+    // The next hymn starts at its first slide, visible: the same picture as the first time.
     await press(driver, "button.present");
-    await waitForMain(driver, "the operator view again", (view) => view.view === "operator");
+    await waitForMain(driver, "the operator view again, not black", (view) => view.view === "operator" && view.index === 0 && view.black === false);
+    expect(await differingPixels(first, await settledPicture(session, audience, join(SHOTS, "audience-again.png")))).toBe(0);
+
+    // Mid-hymn, the projector's cable comes out, and goes back in.
     await session.x11.focus(main);
     await session.x11.keys("Next", "Next");
     await waitForMain(driver, "the third slide live", (view) => view.index === 2);
@@ -157,7 +176,66 @@ describe("the projector on a laptop with a projector", () => {
 
     await monitors.plug();
     await waitForMain(driver, "the operator view at the third slide", (view) => view.view === "operator" && view.index === 2);
-    await waitForAudience(session);
+    const back = await waitForAudience(session);
+
+    // Between hymns, with the library saying "Projecção ligada", the cable comes out and goes back
+    // in: the idle screen is put back over the projector, never the desktop.
+    await session.x11.focus(main);
+    await session.x11.keys("Escape");
+    await waitForView(driver, "the library after the hymn");
+    await session.screen.waitForPixel(PROJECTOR.x + 4, PROJECTOR.y + 4, STAGE_TEAL, "the idle screen before the unplug");
+    expect(await differingPixels(idle, await settledPicture(session, back, join(SHOTS, "audience-idle-before-unplug.png")))).toBe(0);
+    await monitors.unplug();
+    await waitFor("no audience window", async () => ((await audienceWindows(session)).length === 0 ? true : undefined));
+    await monitors.plug();
+    const replugged = await waitForAudience(session);
+    expect(await differingPixels(idle, await settledPicture(session, replugged, join(SHOTS, "audience-idle-replugged.png")))).toBe(0);
+    expect(await projectionOn(driver)).toBe(true);
     // Some twenty settled pictures of a 1920 x 1080 region on a shared machine.
+  }, 300_000);
+});
+
+describe("the words on the projector", () => {
+  let monitors: DummyMonitors | undefined;
+  const driven = useDrivenLibrary({
+    session: { displayServer: startDummyXorg },
+    prepare: async (session) => {
+      monitors = await DummyMonitors.setUp(session.x11);
+    },
+  });
+
+  it("fill the projector's middle, 90 % of its width or 80 % of its height, for a long and a short hymn at 1920 x 1080 and 1024 x 768", async () => {
+    const { driver, session } = await driven();
+    if (!monitors) throw new Error("the monitors were not set up");
+    mkdirSync(SHOTS, { recursive: true });
+    const measured: string[] = [];
+    // Hymn 44 has verses of eight lines, hymn 61 four short lines.
+    for (const projector of [{ width: 1920, height: 1080 }, { width: 1024, height: 768 }]) {
+      if (projector.width !== PROJECTOR.width) await monitors.projectorMode(projector.width, projector.height);
+      for (const hymn of ["44", "61"]) {
+        await openHymn(driver, hymn);
+        await press(driver, "button.present");
+        const audience = await waitForAudience(session, projector);
+        await waitForMain(driver, `hymn ${hymn} in the operator view`, (view) => view.view === "operator" && view.index === 0);
+        const path = join(SHOTS, `words-${hymn}-${projector.width}x${projector.height}.png`);
+        let seen = "";
+        // The idle screen's logo (96 px) may still be up for a moment: wait for the words.
+        const box = await waitFor(`the words of hymn ${hymn} on the projector`, async () => {
+          const words = await wordsBox(await settledPicture(session, audience, path));
+          seen = `${words.width} x ${words.height}`;
+          return words.width > 200 ? words : undefined;
+        }, { timeoutMs: 30_000, lastSeen: () => seen });
+        measured.push(`hymn ${hymn} at ${projector.width} x ${projector.height}: ${box.width} x ${box.height}`);
+        const limit = { width: projector.width * 0.9, height: projector.height * 0.8 };
+        expect(box.width, measured.at(-1)).toBeLessThanOrEqual(limit.width);
+        expect(box.height, measured.at(-1)).toBeLessThanOrEqual(limit.height);
+        // The glyphs' box is a little inside the lines' boxes that were fitted; a quarter of the
+        // width, as the words had at a fixed size, is far from it.
+        expect(Math.max(box.width / limit.width, box.height / limit.height), measured.at(-1)).toBeGreaterThan(0.8);
+        await press(driver, "button.operator-end");
+        await waitForView(driver, `the library after hymn ${hymn}`);
+      }
+    }
+    console.info(measured.join("\n"));
   }, 300_000);
 });
