@@ -87,6 +87,12 @@ async function wordsBox(picture: string): Promise<{ width: number; height: numbe
   return { width: width ?? 0, height: height ?? 0 };
 }
 
+/** The colour of a picture's top left pixel, as "#rrggbb". */
+async function cornerColour(picture: string): Promise<string> {
+  const { stdout } = await run("convert", [picture, "-crop", "1x1+0+0", "+repage", "-depth", "8", "txt:-"]);
+  return /#([0-9A-Fa-f]{6})\b/.exec(stdout)?.[0].toLowerCase() ?? "none";
+}
+
 /** The largest channel value in the picture: 0 when every pixel is black. */
 async function brightest(picture: string): Promise<number> {
   const { stdout } = await run("identify", ["-format", "%[max]", picture]);
@@ -211,7 +217,12 @@ describe("the words on the projector", () => {
     const measured: string[] = [];
     // Hymn 44 has verses of eight lines, hymn 61 four short lines.
     for (const projector of [{ width: 1920, height: 1080 }, { width: 1024, height: 768 }]) {
-      if (projector.width !== PROJECTOR.width) await monitors.projectorMode(projector.width, projector.height);
+      if (projector.width !== PROJECTOR.width) {
+        // Another projector on the same cable: the idle screen comes back on it at its size.
+        await monitors.unplug();
+        await waitFor("no audience window", async () => ((await audienceWindows(session)).length === 0 ? true : undefined));
+        await monitors.projectorMode(projector.width, projector.height);
+      }
       for (const hymn of ["44", "61"]) {
         await openHymn(driver, hymn);
         await press(driver, "button.present");
@@ -219,11 +230,14 @@ describe("the words on the projector", () => {
         await waitForMain(driver, `hymn ${hymn} in the operator view`, (view) => view.view === "operator" && view.index === 0);
         const path = join(SHOTS, `words-${hymn}-${projector.width}x${projector.height}.png`);
         let seen = "";
-        // The idle screen's logo (96 px) may still be up for a moment: wait for the words.
+        // The page may not have painted yet, or the idle screen's logo (96 px) may still be up for
+        // a moment: wait for the words on the stage's ground.
         const box = await waitFor(`the words of hymn ${hymn} on the projector`, async () => {
-          const words = await wordsBox(await settledPicture(session, audience, path));
-          seen = `${words.width} x ${words.height}`;
-          return words.width > 200 ? words : undefined;
+          const picture = await settledPicture(session, audience, path);
+          const words = await wordsBox(picture);
+          const corner = await cornerColour(picture);
+          seen = `${words.width} x ${words.height}, ${corner} in the corner`;
+          return sameColour(corner, STAGE_TEAL, 3) && words.width > 200 ? words : undefined;
         }, { timeoutMs: 30_000, lastSeen: () => seen });
         measured.push(`hymn ${hymn} at ${projector.width} x ${projector.height}: ${box.width} x ${box.height}`);
         const limit = { width: projector.width * 0.9, height: projector.height * 0.8 };

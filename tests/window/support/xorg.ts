@@ -135,7 +135,9 @@ export class DummyMonitors {
     const timings = MODES[name];
     if (!timings) throw new Error(`no timings for ${name}`);
     if (!this.added.has(name)) {
-      await this.x11.run("xrandr", ["--newmode", name, ...timings]);
+      // The server may know the mode by that name already (the dummy driver lists some of the
+      // standard modes): it then refuses a new one, and the one it has is the same.
+      await this.x11.run("xrandr", ["--newmode", name, ...timings]).catch(() => undefined);
       await this.x11.run("xrandr", ["--addmode", PROJECTOR.name, name]);
       this.added.add(name);
     }
