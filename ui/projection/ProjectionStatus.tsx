@@ -30,18 +30,19 @@ export function ProjectionStatus({ black, setBlack, failed, retry, onClose }: Pr
     <div class={black ? "projection-status black" : "projection-status"} role="status">
       <Projector />
       <span>Projecção ligada</span>
+      <button type="button" aria-label="Fechar projecção" title="Fechar projecção" onClick={onClose}>
+        <Cross />
+      </button>
+      {/* Named by its label also where the collapsed sidebar hides the text. */}
       <button
         type="button"
         class="projection-black"
         aria-label="Ecrã preto"
-        title="Ecrã preto"
         aria-pressed={black ? "true" : "false"}
         onClick={() => setBlack(!black)}
       >
         <MonitorOff />
-      </button>
-      <button type="button" aria-label="Fechar projecção" title="Fechar projecção" onClick={onClose}>
-        <Cross />
+        <span>Ecrã preto</span>
       </button>
     </div>
   );
