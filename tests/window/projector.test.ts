@@ -3,9 +3,11 @@
  * and a projector (DUMMY1, 1920 × 1080 at 1440,0) of Xorg's dummy driver: "Projectar" puts the
  * audience window over the whole projector and leaves the operator view on the laptop; keys typed
  * into the main window step, black out and end what the projector shows, as pictures of the
- * projector's region prove; the projector unplugged mid-hymn leaves the single-window presentation
- * at the same slide, and plugged in again brings the operator view back. The pictures are kept in
- * ORVANEL_SHOTS (by default /tmp/orvanel-shots) for a person to look at.
+ * projector's region prove; black ends with the hymn, and the next hymn starts visible; the
+ * projector unplugged mid-hymn leaves the single-window presentation at the same slide, and plugged
+ * in again brings the operator view back; unplugged between hymns, it gets the idle screen back.
+ * The words of a long and a short hymn fill the projector's middle at 1920 × 1080 and 1024 × 768.
+ * The pictures are kept in ORVANEL_SHOTS (by default /tmp/orvanel-shots) for a person to look at.
  */
 import { execFile } from "node:child_process";
 import { mkdirSync } from "node:fs";
