@@ -12,7 +12,7 @@ export interface ProjectionStatusProps {
 
 /**
  * The library's sign that the audience window is open between hymns, with the ways to black it
- * out and to close it; when the audience page failed, the way to try again instead.
+ * out and to close it; when the audience page failed, the way to try again instead of black.
  */
 export function ProjectionStatus({ black, setBlack, failed, retry, onClose }: ProjectionStatusProps) {
   if (failed) {
@@ -20,6 +20,9 @@ export function ProjectionStatus({ black, setBlack, failed, retry, onClose }: Pr
       <div class="projection-status failed" role="status">
         <Projector />
         <span>O ecrã de projecção falhou</span>
+        <button type="button" aria-label="Fechar projecção" title="Fechar projecção" onClick={onClose}>
+          <Cross />
+        </button>
         <button type="button" class="projection-retry" onClick={retry}>
           Tentar de novo
         </button>
