@@ -77,6 +77,15 @@ async function waitForAudience(session: DesktopSession, size: { width: number; h
   }, { timeoutMs: 30_000, lastSeen: () => last });
 }
 
+/** Waits until the settled picture of `window` is `expected`, pixel for pixel. */
+async function waitForPicture(session: DesktopSession, window: string, path: string, expected: string, what: string): Promise<void> {
+  let differing = -1;
+  await waitFor(what, async () => {
+    differing = await differingPixels(expected, await settledPicture(session, window, path));
+    return differing === 0 ? true : undefined;
+  }, { timeoutMs: 30_000, lastSeen: () => `${differing} pixels differ; the last picture is ${path}` });
+}
+
 /** Whether the library says "Projecção ligada". */
 function projectionOn(driver: WebDriver): Promise<boolean> {
   return driver.executeScript<boolean>(() => document.querySelector(".projection-status")?.textContent?.includes("Projecção ligada") === true);
@@ -171,7 +180,7 @@ describe("the projector on a laptop with a projector", () => {
     // The next hymn starts at its first slide, visible: the same picture as the first time.
     await press(driver, "button.present");
     await waitForMain(driver, "the operator view again, not black", (view) => view.view === "operator" && view.index === 0 && view.black === false);
-    expect(await differingPixels(first, await settledPicture(session, audience, join(SHOTS, "audience-again.png")))).toBe(0);
+    await waitForPicture(session, audience, join(SHOTS, "audience-again.png"), first, "the next hymn's first slide, as the first time");
 
     // Mid-hymn, the projector's cable comes out, and goes back in.
     await session.x11.focus(main);
@@ -192,12 +201,13 @@ describe("the projector on a laptop with a projector", () => {
     await session.x11.keys("Escape");
     await waitForView(driver, "the library after the hymn");
     await session.screen.waitForPixel(PROJECTOR.x + 4, PROJECTOR.y + 4, STAGE_TEAL, "the idle screen before the unplug");
-    expect(await differingPixels(idle, await settledPicture(session, back, join(SHOTS, "audience-idle-before-unplug.png")))).toBe(0);
+    await waitForPicture(session, back, join(SHOTS, "audience-idle-before-unplug.png"), idle, "the idle screen before the unplug");
     await monitors.unplug();
     await waitFor("no audience window", async () => ((await audienceWindows(session)).length === 0 ? true : undefined));
     await monitors.plug();
     const replugged = await waitForAudience(session);
-    expect(await differingPixels(idle, await settledPicture(session, replugged, join(SHOTS, "audience-idle-replugged.png")))).toBe(0);
+    // A new audience window: its page paints a moment after the window is mapped.
+    await waitForPicture(session, replugged, join(SHOTS, "audience-idle-replugged.png"), idle, "the idle screen on the projector plugged in again");
     expect(await projectionOn(driver)).toBe(true);
     // Some twenty settled pictures of a 1920 x 1080 region on a shared machine.
   }, 300_000);
