@@ -5,6 +5,7 @@ import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
 import { PresentationView } from "../presentation/PresentationView";
 import { OperatorView } from "../projection/OperatorView";
 import { ProjectionStatus } from "../projection/ProjectionStatus";
+import { ProjectorFit } from "../projection/ProjectorFit";
 import { useProjection } from "../projection/useProjection";
 import {
   favoriteCount,
@@ -47,9 +48,11 @@ export function Shell() {
   const [history, changeHistory] = useKept("history", kept.history);
   const [searchReference, changeSearchReference] = useKept("searchReference", kept.searchReference);
   const [searchLyrics, changeSearchLyrics] = useKept("searchLyrics", kept.searchLyrics);
-  // Whether a hymn is projected, in this window or on the projector, and on which slide.
-  const projection = useProjection(selectedHymn?.id, presentationFontSize);
   const [service, changeService] = useKept("service", kept.service);
+  const [projectorMonitor, changeProjectorMonitor] = useKept("projectorMonitor", kept.projectorMonitor);
+  const keepProjector = useCallback((name: string | null) => changeProjectorMonitor(() => name), [changeProjectorMonitor]);
+  // Whether a hymn is projected, in this window or on the projector, and on which slide.
+  const projection = useProjection(selectedHymn?.id, projectorMonitor, keepProjector);
   const order = useServiceOrder(service, changeService, hymns);
 
   // Shown once per run, from the moment the store is known to keep nothing until dismissed.
@@ -115,7 +118,17 @@ export function Shell() {
         serviceCount={order.listed.length}
         onSection={setSection}
         onToggleCollapsed={() => setNavCollapsed((collapsed) => !collapsed)}
-        status={projection.audience && <ProjectionStatus onClose={projection.closeAudience} />}
+        status={
+          projection.audience && (
+            <ProjectionStatus
+              black={projection.black}
+              setBlack={projection.setBlack}
+              failed={projection.failed}
+              retry={projection.retry}
+              onClose={projection.closeAudience}
+            />
+          )
+        }
       />
       {section !== "settings" && (
         <HymnListPane
@@ -166,20 +179,25 @@ export function Shell() {
         <OperatorView
           hymn={selectedHymn}
           index={projection.index}
-          size={presentationFontSize}
+          size={projection.size}
           black={projection.black}
           projector={projection.audience}
           setIndex={projection.setIndex}
-          setSize={setPresentationFontSize}
+          stepSize={projection.stepSize}
           setBlack={projection.setBlack}
           end={projection.end}
           previousHymn={around?.previous}
           nextHymn={around?.next}
           onCross={(hymn, index) => {
             openHymn(hymn);
-            projection.setIndex(index);
+            projection.cross(index);
           }}
+          failed={projection.failed}
+          retry={projection.retry}
         />
+      )}
+      {operating && projection.audience && (
+        <ProjectorFit hymn={selectedHymn} projector={projection.audience} onFitted={projection.fitted} />
       )}
     </div>
   );
