@@ -43,8 +43,9 @@ describe("first launch", () => {
     const height = await page.locator(".hymn-sidebar-list").evaluate((list) => list.scrollHeight);
     // 900 px of window hold 15 rows of 60 px; one more for a row cut by the edge.
     expect(first.rows).toBe(16);
-    // The list's scroll bar stays as it was. Not to the pixel: off-screen rows stand in at 60 px
-    // until they are drawn, and a drawn row takes its own height, a fraction of a pixel more or less.
+    // The list's scroll bar stays as it was, within a row: the rows drawn in the second frame take
+    // about the height their placeholder held (a line with a character from a fallback face is a
+    // fraction of a pixel taller).
     expect(Math.abs(first.height - height)).toBeLessThan(60);
     expect(await page.locator(".hymn-sidebar-later").count()).toBe(0);
   });
