@@ -191,7 +191,7 @@ describe("long titles in the reading view", () => {
         const header = box(".hymn-detail-header");
         const title = box(".hymn-detail-header h1");
         seen.push({
-          number: row.querySelector("span")!.textContent!,
+          number: row.querySelector("span")!.textContent,
           // Inter's normal line height at 32 px is 38.7 px.
           titleLines: Math.round(title.height / 38.7),
           height: header.height,
