@@ -54,6 +54,9 @@ export function HymnListPane(props: HymnListPaneProps) {
   const refocusRef = useRef<{ id: number; label: string | null } | undefined>(undefined);
 
   const move = (id: number, step: -1 | 1) => {
+    // A hymn already at that end stays, and nothing is redrawn to hand the focus back.
+    const to = service.position(id) + step;
+    if (to < 1 || to > service.listed.length) return;
     const focused = document.activeElement;
     if (focused instanceof HTMLElement && list.current?.contains(focused)) {
       refocusRef.current = { id, label: focused.getAttribute("aria-label") };

@@ -123,8 +123,8 @@ export function useListKeys(options: ListKeysOptions) {
       field.setSelectionRange(text.length, text.length);
       onQuery(text);
     };
-    window.addEventListener("keydown", listener);
-    return () => window.removeEventListener("keydown", listener);
+    document.addEventListener("keydown", listener);
+    return () => document.removeEventListener("keydown", listener);
   }, [typeToSearch, input, onQuery]);
 
   return { onSearchKeyDown, onListKeyDown };
