@@ -149,7 +149,9 @@ describe("reordering", () => {
     const steps: [string, string[]][] = [
       ["Alt+ArrowUp", ["1.6", "2.5", "3.7"]],
       ["Alt+ArrowUp", ["1.6", "2.5", "3.7"]],
+      // Without Alt the arrows only move the selection, down to hymn 5 and back up to 6.
       ["ArrowDown", ["1.6", "2.5", "3.7"]],
+      ["ArrowUp", ["1.6", "2.5", "3.7"]],
       ["Alt+ArrowDown", ["1.5", "2.6", "3.7"]],
       ["Alt+ArrowDown", ["1.5", "2.7", "3.6"]],
     ];

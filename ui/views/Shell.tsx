@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
+import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { hymns, visibleHymns, type HymnRecord, type Section } from "../catalogue";
 import { loadStored, onStoreFailure, storeKeepsNothing } from "../host/storage";
 import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
@@ -70,13 +70,25 @@ export function Shell() {
     return () => clearInterval(timer);
   }, []);
 
+  // A hymn the arrow keys reached in the list is shown but not yet recorded: it is recorded when it
+  // is opened or presented, so that running through the list leaves the history alone.
+  const shownOnlyRef = useRef<number | undefined>(undefined);
   const openHymn = useCallback(
     (hymn: HymnRecord) => {
+      shownOnlyRef.current = undefined;
       setSelectedHymn(hymn);
       changeHistory((current) => recordView(current, hymn.id, Date.now()));
     },
     [changeHistory],
   );
+  const showHymn = useCallback((hymn: HymnRecord) => {
+    shownOnlyRef.current = hymn.id;
+    setSelectedHymn(hymn);
+  }, []);
+  const present = () => {
+    if (selectedHymn && shownOnlyRef.current === selectedHymn.id) openHymn(selectedHymn);
+    projection.present();
+  };
 
   const referenceOn = isSwitchOn(searchReference);
   const lyricsOn = isSwitchOn(searchLyrics);
@@ -141,8 +153,10 @@ export function Shell() {
           clock={clock}
           navCollapsed={navCollapsed}
           resizing={resizing}
+          typeToSearch={!operating}
           onQuery={setQuery}
           onOpen={openHymn}
+          onShow={showHymn}
           onResizing={setResizing}
           onListWidth={setListWidth}
         />
@@ -168,7 +182,7 @@ export function Shell() {
                 onToggleFavorite={() => changeFavorites((current) => toggleFavorite(current, selectedHymn.id))}
                 inService={order.includes(selectedHymn.id)}
                 onToggleService={() => order.toggle(selectedHymn.id)}
-                onPresent={projection.present}
+                onPresent={present}
                 notice={notice === "shown" ? <StoreNotice onDismiss={() => setNotice("dismissed")} /> : undefined}
               />
             )
