@@ -82,7 +82,8 @@ const OPERATOR_BOXES: readonly { name: string; selector: string; box?: Partial<R
   { name: "end button", selector: ".operator-end", box: { height: 38 }, style: { "background-color": rgb("#065160"), color: rgb("#ffffff"), "border-radius": "8px", "font-size": "11px" } },
   { name: "preview", selector: ".operator-preview", box: { x: 42, width: 480, height: 270 } },
   { name: "preview stage", selector: ".operator-preview .audience-stage", box: { x: 42, width: 480, height: 270 }, style: { "background-color": rgb("#064d59") } },
-  { name: "preview lyrics", selector: ".operator-preview .lyrics", style: { "font-size": "38px", "font-weight": "1000", color: rgb("#ffffff") } },
+  // Its size is the one fitted to the projector, checked against the size the view says is in use.
+  { name: "preview lyrics", selector: ".operator-preview .lyrics", style: { "font-weight": "1000", color: rgb("#ffffff") } },
   { name: "next slide", selector: ".operator-next", box: { x: 42, width: 480 }, style: { "background-color": rgb("#f7faf9"), "border-top-color": rgb("#e7eeec") } },
   { name: "slide cards", selector: ".operator-slides", box: { x: 554, width: 844 } },
   { name: "live card", selector: ".operator-card.live", box: { height: 96 }, style: { "background-color": rgb("#e5f0ee"), "border-top-color": rgb("#065160"), "border-radius": "10px" } },
@@ -120,16 +121,19 @@ describe("geometry and colours", () => {
       expect(measured.style, name).toEqual(style);
     }
     expect((await measure(page, ".hymn-sidebar", ["visibility"])).style.visibility).toBe("hidden");
+    const inUse = await page.getByLabel("Tamanho da letra").textContent();
+    expect((await measure(page, ".operator-preview .lyrics", ["font-size"])).style["font-size"]).toBe(`${inUse}px`);
 
     await page.keyboard.press("b");
     expect((await measure(page, ".operator-black", ["background-color", "color"])).style).toEqual({ "background-color": rgb("#000000"), color: rgb("#ffffff") });
     expect((await measure(page, ".operator-preview .audience-stage", ["background-color"])).style["background-color"]).toBe(rgb("#000000"));
 
-    // Back in the library the projection's status sits above the settings button.
+    // Back in the library the projection's status (its label, then "Ecrã preto" on a line of its own)
+    // sits above the settings button.
     await page.keyboard.press("Escape");
     const status = await measure(page, ".projection-status", ["background-color", "color"]);
     const settings = await measure(page, ".aside-bottom > button", []);
-    expect(status).toMatchObject({ x: 20, width: 199, height: 45, style: { "background-color": rgb("#0b6874"), color: rgb("#ffffff") } });
+    expect(status).toMatchObject({ x: 20, width: 199, height: 80, style: { "background-color": rgb("#0b6874"), color: rgb("#ffffff") } });
     expect(settings.y - (status.y + status.height)).toBe(6);
   });
 

@@ -380,7 +380,7 @@ describe("operating the projector through the order", () => {
     ];
     for (const [key, id, index, next] of steps) {
       await page.keyboard.press(key);
-      await expect.poll(() => lastLive(page), { message: `live after ${key}` }).toEqual({ hymnId: id, index, size: 38, black: false });
+      await expect.poll(() => lastLive(page), { message: `live after ${key}` }).toMatchObject({ hymnId: id, index, black: false });
       expect(await page.locator(".operator-header h1").textContent(), key).toBe(shippedHymn(id).title);
       expect(await following(page).count(), key).toBe(next === null ? 0 : 1);
       if (next !== null) expect(await following(page).textContent(), key).toBe(`A seguir: ${next} ${shippedHymn(next).title}`);
