@@ -2,5 +2,5 @@
 export { hymns, visibleHymns } from "./hymns";
 export { EMPTY_CATEGORY, deriveHymn, deriveHymns, parseCorpus, splitLines } from "./records";
 export type { HymnRecord } from "./records";
-export { filterHymns, matchesQuery } from "./search";
+export { filterHymns, foldText, hymnByNumber, matchesQuery } from "./search";
 export type { SearchOptions, Section } from "./search";

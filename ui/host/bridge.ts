@@ -100,6 +100,7 @@ export interface OwnHymnList {
 export type HostEvent =
   | { readonly type: "monitors"; readonly monitors: readonly Monitor[] }
   | { readonly type: "audience-closed" }
+  /** The audience page died three times within a minute: the host shows its own idle screen. */
   | { readonly type: "audience-failed" }
   | { readonly type: "live"; readonly state: LiveState }
   | ({ readonly type: "own-hymns" } & OwnHymnList);

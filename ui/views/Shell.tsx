@@ -1,10 +1,11 @@
-import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
+import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { hymns, visibleHymns, type HymnRecord, type Section } from "../catalogue";
 import { loadStored, onStoreFailure, storeKeepsNothing } from "../host/storage";
 import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
 import { PresentationView } from "../presentation/PresentationView";
 import { OperatorView } from "../projection/OperatorView";
 import { ProjectionStatus } from "../projection/ProjectionStatus";
+import { ProjectorFit } from "../projection/ProjectorFit";
 import { useProjection } from "../projection/useProjection";
 import {
   favoriteCount,
@@ -47,9 +48,11 @@ export function Shell() {
   const [history, changeHistory] = useKept("history", kept.history);
   const [searchReference, changeSearchReference] = useKept("searchReference", kept.searchReference);
   const [searchLyrics, changeSearchLyrics] = useKept("searchLyrics", kept.searchLyrics);
-  // Whether a hymn is projected, in this window or on the projector, and on which slide.
-  const projection = useProjection(selectedHymn?.id, presentationFontSize);
   const [service, changeService] = useKept("service", kept.service);
+  const [projectorMonitor, changeProjectorMonitor] = useKept("projectorMonitor", kept.projectorMonitor);
+  const keepProjector = useCallback((name: string | null) => changeProjectorMonitor(() => name), [changeProjectorMonitor]);
+  // Whether a hymn is projected, in this window or on the projector, and on which slide.
+  const projection = useProjection(selectedHymn?.id, projectorMonitor, keepProjector);
   const order = useServiceOrder(service, changeService, hymns);
 
   // Shown once per run, from the moment the store is known to keep nothing until dismissed.
@@ -67,13 +70,25 @@ export function Shell() {
     return () => clearInterval(timer);
   }, []);
 
+  // A hymn the arrow keys reached in the list is shown but not yet recorded: it is recorded when it
+  // is opened or presented, so that running through the list leaves the history alone.
+  const shownOnlyRef = useRef<number | undefined>(undefined);
   const openHymn = useCallback(
     (hymn: HymnRecord) => {
+      shownOnlyRef.current = undefined;
       setSelectedHymn(hymn);
       changeHistory((current) => recordView(current, hymn.id, Date.now()));
     },
     [changeHistory],
   );
+  const showHymn = useCallback((hymn: HymnRecord) => {
+    shownOnlyRef.current = hymn.id;
+    setSelectedHymn(hymn);
+  }, []);
+  const present = () => {
+    if (selectedHymn && shownOnlyRef.current === selectedHymn.id) openHymn(selectedHymn);
+    projection.present();
+  };
 
   const referenceOn = isSwitchOn(searchReference);
   const lyricsOn = isSwitchOn(searchLyrics);
@@ -115,7 +130,17 @@ export function Shell() {
         serviceCount={order.listed.length}
         onSection={setSection}
         onToggleCollapsed={() => setNavCollapsed((collapsed) => !collapsed)}
-        status={projection.audience && <ProjectionStatus onClose={projection.closeAudience} />}
+        status={
+          projection.audience && (
+            <ProjectionStatus
+              black={projection.black}
+              setBlack={projection.setBlack}
+              failed={projection.failed}
+              retry={projection.retry}
+              onClose={projection.closeAudience}
+            />
+          )
+        }
       />
       {section !== "settings" && (
         <HymnListPane
@@ -128,8 +153,10 @@ export function Shell() {
           clock={clock}
           navCollapsed={navCollapsed}
           resizing={resizing}
+          typeToSearch={!operating}
           onQuery={setQuery}
           onOpen={openHymn}
+          onShow={showHymn}
           onResizing={setResizing}
           onListWidth={setListWidth}
         />
@@ -155,7 +182,7 @@ export function Shell() {
                 onToggleFavorite={() => changeFavorites((current) => toggleFavorite(current, selectedHymn.id))}
                 inService={order.includes(selectedHymn.id)}
                 onToggleService={() => order.toggle(selectedHymn.id)}
-                onPresent={projection.present}
+                onPresent={present}
                 notice={notice === "shown" ? <StoreNotice onDismiss={() => setNotice("dismissed")} /> : undefined}
               />
             )
@@ -166,20 +193,25 @@ export function Shell() {
         <OperatorView
           hymn={selectedHymn}
           index={projection.index}
-          size={presentationFontSize}
+          size={projection.size}
           black={projection.black}
           projector={projection.audience}
           setIndex={projection.setIndex}
-          setSize={setPresentationFontSize}
+          stepSize={projection.stepSize}
           setBlack={projection.setBlack}
           end={projection.end}
           previousHymn={around?.previous}
           nextHymn={around?.next}
           onCross={(hymn, index) => {
             openHymn(hymn);
-            projection.setIndex(index);
+            projection.cross(index);
           }}
+          failed={projection.failed}
+          retry={projection.retry}
         />
+      )}
+      {operating && projection.audience && (
+        <ProjectorFit hymn={selectedHymn} projector={projection.audience} onFitted={projection.fitted} />
       )}
     </div>
   );
