@@ -52,7 +52,6 @@ class projector {
     WebKitWebView* view_of(WebKitUserContentManager* manager) const;
     bool open_audience(const std::string& monitor_name, WebKitWebView* owner);
     void audience_gone(GtkWidget* owner, bool tell_owner);
-    void audience_failed(GtkWidget* owner);
     void monitors_settled();
     /// Sends an event to every page of the app: each main window's and the audience's.
     void post_everywhere(const std::string& event_json);
