@@ -127,12 +127,12 @@ std::string read_page_hymn(const json_value& value, own_hymn& hymn) {
     }
     own_hymn read;
     std::string order;
-    const std::pair<std::string_view, std::string*> singles[] = {
+    const std::array<std::pair<std::string_view, std::string*>, 7> singles{{
         {"identity", &read.identity}, {"title", &read.title},
         {"code", &read.number},       {"reference", &read.reference},
         {"order", &order},            {"copyright", &read.copyright},
         {"ccli", &read.ccli},
-    };
+    }};
     for (const auto& [key, field] : singles) {
         const std::string* text = string_member(value, key);
         if (text == nullptr) {
@@ -153,6 +153,7 @@ std::string read_page_hymn(const json_value& value, own_hymn& hymn) {
     }
     // Views into the hymn, taken once every list of it has its final size.
     std::vector<std::string_view> fields;
+    fields.reserve(singles.size() + read.other_titles.size() + read.authors.size());
     for (const auto& [key, field] : singles) {
         fields.emplace_back(*field);
     }
@@ -173,7 +174,7 @@ std::string read_page_hymn(const json_value& value, own_hymn& hymn) {
         if (kind_word == nullptr || name == nullptr || !lines) {
             return "hymn";
         }
-        const auto kind = std::find_if(page_kinds.begin(), page_kinds.end(),
+        const auto* const kind = std::find_if(page_kinds.begin(), page_kinds.end(),
                                        [&](const page_kind& k) { return k.word == *kind_word; });
         if (kind == page_kinds.end()) {
             return "part-name";

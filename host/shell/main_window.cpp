@@ -120,26 +120,23 @@ void on_close(WebKitWebView* view, gpointer state_pointer) noexcept {
     g_list_free(windows);
 }
 
-struct pending_answer {
-    WebKitScriptDialog* dialog;
-    shell_state* state;
-};
+const char* const script_dialog_key = "orvanel-script-dialog";
 
-void on_unsaved_answer(GtkDialog* prompt, gint response, gpointer data) noexcept {
-    auto* pending = static_cast<pending_answer*>(data);
+void on_unsaved_answer(GtkDialog* prompt, gint response, gpointer state) noexcept {
+    auto* dialog = static_cast<WebKitScriptDialog*>(g_object_get_data(G_OBJECT(prompt), script_dialog_key));
     const bool close = response == GTK_RESPONSE_ACCEPT;
-    webkit_script_dialog_confirm_set_confirmed(pending->dialog, static_cast<gboolean>(close));
-    webkit_script_dialog_close(pending->dialog);
-    webkit_script_dialog_unref(pending->dialog);
+    webkit_script_dialog_confirm_set_confirmed(dialog, static_cast<gboolean>(close));
+    webkit_script_dialog_close(dialog);
     if (!close) {
         // "Cancelar" keeps every window: a quit under way stops here.
-        GList* windows = gtk_application_get_windows(pending->state->application.get());
-        for (GList* item = windows; item != nullptr; item = item->next) {
+        auto& shell = *static_cast<shell_state*>(state);
+        for (GList* item = gtk_application_get_windows(shell.application.get()); item != nullptr;
+             item = item->next) {
             g_object_set_data(G_OBJECT(item->data), "orvanel-agreed", nullptr);
         }
-        pending->state->quitting.clear();
+        shell.quitting.clear();
     }
-    delete pending;
+    // Releases the script dialog with it.
     gtk_widget_destroy(GTK_WIDGET(prompt));
 }
 
@@ -157,8 +154,9 @@ gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpoin
     gtk_dialog_add_buttons(GTK_DIALOG(prompt), "Cancelar", GTK_RESPONSE_CANCEL,
                            "Fechar sem guardar", GTK_RESPONSE_ACCEPT, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(prompt), GTK_RESPONSE_CANCEL);
-    auto* pending = new pending_answer{webkit_script_dialog_ref(dialog), static_cast<shell_state*>(state)};
-    g_signal_connect(prompt, "response", G_CALLBACK(on_unsaved_answer), pending);
+    g_object_set_data_full(G_OBJECT(prompt), script_dialog_key, webkit_script_dialog_ref(dialog),
+                           reinterpret_cast<GDestroyNotify>(webkit_script_dialog_unref));
+    g_signal_connect(prompt, "response", G_CALLBACK(on_unsaved_answer), state);
     gtk_widget_show_all(prompt);
     return TRUE;
 }

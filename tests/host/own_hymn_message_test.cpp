@@ -75,7 +75,7 @@ TEST(page_hymn_json, reads_back_as_the_same_hymn_for_every_kind_of_part) {
     own_hymn hymn = kept_hymn();
     hymn.parts = {{part_kind::verse, "v1", "", {"a", ""}}, {part_kind::chorus, "c", "", {"b"}},
                   {part_kind::bridge, "b2", "", {"c"}}, {part_kind::other, "p", "", {"d"}},
-                  {part_kind::other, "e", "", {"e \"x\" \\"}}};
+                  {part_kind::other, "e", "", {R"(e "x" \)"}}};
     hymn.order = {"v1", "p", "c", "b2", "e"};
     hymn.authors = {{"Ana", author_role::unspecified, ""}};
     hymn.themes.clear();
