@@ -66,11 +66,11 @@ describe("own hymns in the real window", () => {
   }
 
   async function ask(message: unknown): Promise<Answer> {
-    return (await app!.driver.executeAsyncScript(
+    return await app!.driver.executeAsyncScript<Answer>(
       `const reply = arguments[arguments.length - 1];
        window.webkit.messageHandlers.orvanel.postMessage(arguments[0]).then((ok) => reply({ ok }), (e) => reply({ error: String(e?.message ?? e) }));`,
       message,
-    )) as Answer;
+    );
   }
 
   async function ok<T>(message: unknown): Promise<T> {
@@ -84,7 +84,7 @@ describe("own hymns in the real window", () => {
   /** Waits until the host's latest own-hymns event satisfies `test`. */
   function announced<T>(what: string, test: (event: OwnHymnList) => T | undefined): Promise<T> {
     return waitFor(what, async () => {
-      const event = (await app!.driver.executeScript("return window.__ownHymns")) as OwnHymnList | null;
+      const event = await app!.driver.executeScript<OwnHymnList | null>("return window.__ownHymns");
       return event ? test(event) : undefined;
     }, { timeoutMs: 15_000 });
   }
@@ -192,7 +192,7 @@ describe("own hymns in the real window", () => {
       handles,
       { ...hymn("x"), order: "" },
     );
-    await waitFor("a few rounds of saves", async () => ((await app!.driver.executeScript("return window.__rounds")) as number) >= 3 || undefined);
+    await waitFor("a few rounds of saves", async () => (await app!.driver.executeScript<number>("return window.__rounds")) >= 3 || undefined);
     const host = execFileSync("pgrep", ["-f", "-P", String(app!.server.pid), "orvanel-test-host"], { encoding: "utf8" }).trim().split("\n")[0]!;
     process.kill(Number(host), "SIGKILL");
 
