@@ -4,7 +4,7 @@
 import type { HymnRecord } from "./records";
 
 /** The destinations of the navigation sidebar; also the filter of the hymn list. */
-export type Section = "library" | "favorites" | "history" | "service" | "settings";
+export type Section = "library" | "favorites" | "history" | "service" | "mine" | "settings";
 
 /** The two search switches of the settings page: what a query looks at besides title and number. */
 export interface SearchOptions {
@@ -17,14 +17,15 @@ export interface SearchOptions {
 /**
  * Whether `hymn` matches `query`. The query is lower-cased with the locale-independent Unicode
  * mapping ("Ó" finds "ó"), never trimmed, accent-folded or normalised, and tested as a plain
- * substring of the title, the number, the category (when `searchReference` is on) and each lyric
+ * substring of the title, an own hymn's other titles, the number or code, the category (when `searchReference` is on) and each lyric
  * line by itself (when `searchLyrics` is on), so a query never spans two lines. The empty query
  * matches every hymn. The costly lyrics test comes last.
  */
 export function matchesQuery(hymn: HymnRecord, query: string, options: SearchOptions): boolean {
   const needle = query.toLowerCase();
   if (hymn.title.toLowerCase().includes(needle)) return true;
-  if (hymn.number.includes(needle)) return true;
+  if (hymn.number.toLowerCase().includes(needle)) return true;
+  if (hymn.otherTitles?.some((title) => title.toLowerCase().includes(needle))) return true;
   if (options.searchReference && hymn.category.toLowerCase().includes(needle)) return true;
   return options.searchLyrics && hymn.lyrics.some((line) => line.toLowerCase().includes(needle));
 }
@@ -53,6 +54,7 @@ export function filterHymns(
     });
   }
   // Sets compare by SameValueZero, so a stored "1" (a string) never equals the id 1.
+  if (section === "mine") return records.filter((hymn) => hymn.own !== undefined && matchesQuery(hymn, query, options));
   let allowed: ReadonlySet<unknown> | undefined;
   if (section === "favorites") allowed = new Set(favorites);
   else if (section === "history") allowed = new Set(history.map((entry) => entry.id));
