@@ -168,7 +168,7 @@ export function HymnEditor({ initial, isNew, onSave, onCancel, onDirty }: HymnEd
         <b>{label}</b>
         {hint && <small>{hint}</small>}
       </span>
-      <input type="text" value={value} required={required} maxLength={200} onInput={(event) => set(event.currentTarget.value)} />
+      <input type="text" aria-label={label} value={value} required={required} maxLength={200} onInput={(event) => set(event.currentTarget.value)} />
     </label>
   );
 
