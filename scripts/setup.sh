@@ -67,6 +67,7 @@ test_packages=(
   binutils-mingw-w64-x86-64 # the Windows resources compile
   sqlite3 # the web view's storage read from outside
   fonts-dejavu-core # the same faces on every machine, for pictures that compare
+  at-spi2-core python3-pyatspi # the real window read as a screen reader reads it
 )
 
 apt_packages=("${build_packages[@]}")

@@ -70,6 +70,31 @@ parsed_message parse_live(const json_value& message) {
     return {live_message{live}, {}};
 }
 
+/// The handle in `key`: a whole number from 1 to 2^53-1.
+std::optional<file_handle> handle_member(const json_value& message, std::string_view key) {
+    const auto number = whole_number(message.member(key), 1, max_safe_integer);
+    return number ? std::optional{static_cast<file_handle>(*number)} : std::nullopt;
+}
+
+parsed_message parse_save_hymn(const json_value& message) {
+    save_hymn_request save;
+    const json_value* handle = message.member("handle");
+    if (handle == nullptr || !handle->is_null()) {
+        save.handle = handle_member(message, "handle");
+        if (!save.handle) {
+            return refused("save-hymn: handle is neither a handle nor null");
+        }
+    }
+    const json_value* hymn = message.member("hymn");
+    if (hymn == nullptr) {
+        return refused("save-hymn: hymn");
+    }
+    if (std::string problem = read_page_hymn(*hymn, save.hymn); !problem.empty()) {
+        return refused("save-hymn: " + problem);
+    }
+    return {std::move(save), {}};
+}
+
 std::string number_json(double value) {
     std::array<char, 32> buffer{};
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
@@ -99,6 +124,9 @@ std::string monitors_json(const std::vector<monitor_info>& monitors) {
 }  // namespace
 
 parsed_message parse_host_message(std::string_view json) {
+    if (json.size() > max_host_message_bytes) {
+        return refused("the message is too large");
+    }
     const auto value = parse_json(json);
     if (!value || value->as_object() == nullptr) {
         return refused("the message is not an object");
@@ -127,6 +155,29 @@ parsed_message parse_host_message(std::string_view json) {
     }
     if (*type == "audience-ready") {
         return {audience_ready_request{}, {}};
+    }
+    if (*type == "own-hymns") {
+        return {own_hymns_request{}, {}};
+    }
+    if (*type == "save-hymn") {
+        return parse_save_hymn(*value);
+    }
+    if (*type == "delete-hymn" || *type == "keep-hymn") {
+        const auto handle = handle_member(*value, "handle");
+        if (!handle) {
+            return refused(*type + ": handle is not a handle");
+        }
+        if (*type == "delete-hymn") {
+            return {delete_hymn_request{*handle}, {}};
+        }
+        return {keep_hymn_request{*handle}, {}};
+    }
+    if (*type == "restore-hymn") {
+        const auto trash = handle_member(*value, "trash");
+        if (!trash) {
+            return refused("restore-hymn: trash is not a handle");
+        }
+        return {restore_hymn_request{*trash}, {}};
     }
     return refused("unknown message type " + json_string(*type));
 }

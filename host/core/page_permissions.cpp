@@ -10,6 +10,8 @@ namespace {
 struct rule {
     std::string_view type;
     asking_page asker;
+    /// Any page of the app may ask.
+    bool any = false;
 };
 
 template <typename message_type>
@@ -22,10 +24,19 @@ constexpr rule rule_for() {
         return {"close-audience", asking_page::main_window};
     } else if constexpr (std::is_same_v<message_type, live_message>) {
         return {"live", asking_page::main_window};
-    } else {
-        static_assert(std::is_same_v<message_type, audience_ready_request>,
-                      "every message has a rule");
+    } else if constexpr (std::is_same_v<message_type, audience_ready_request>) {
         return {"audience-ready", asking_page::audience};
+    } else if constexpr (std::is_same_v<message_type, own_hymns_request>) {
+        return {"own-hymns", asking_page::main_window, true};
+    } else if constexpr (std::is_same_v<message_type, save_hymn_request>) {
+        return {"save-hymn", asking_page::main_window};
+    } else if constexpr (std::is_same_v<message_type, delete_hymn_request>) {
+        return {"delete-hymn", asking_page::main_window};
+    } else if constexpr (std::is_same_v<message_type, restore_hymn_request>) {
+        return {"restore-hymn", asking_page::main_window};
+    } else {
+        static_assert(std::is_same_v<message_type, keep_hymn_request>, "every message has a rule");
+        return {"keep-hymn", asking_page::main_window};
     }
 }
 
@@ -34,7 +45,7 @@ constexpr rule rule_for() {
 std::optional<std::string> refusal_for(asking_page from, const host_message& message) {
     const rule allowed = std::visit(
         [](const auto& m) { return rule_for<std::decay_t<decltype(m)>>(); }, message);
-    if (allowed.asker == from) {
+    if (allowed.any || allowed.asker == from) {
         return std::nullopt;
     }
     return std::string{allowed.type} + (allowed.asker == asking_page::main_window

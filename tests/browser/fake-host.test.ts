@@ -5,7 +5,8 @@ import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { postedValue, protocolCases } from "../protocol/cases";
 import { useApp } from "./browser";
-import { fakeHost, installFakeHost, type HostRead } from "./fake-host";
+import type { OwnHymn, OwnHymnEntry } from "../../ui/host/bridge";
+import { fakeHost, installFakeHost, ownHymnFolder, setOwnHymns, type HostRead } from "./fake-host";
 
 const app = useApp();
 
@@ -56,5 +57,66 @@ describe("the fake host", () => {
     await page.goto(`${app().server.origin}/?view=audience`);
     expect(await post(page, { type: "audience-ready" })).toEqual({ resolved: { state: null } });
     expect(await post(page, { type: "monitors" })).toEqual({ rejected: "monitors: only a main window's page may ask" });
+  });
+
+  it("keeps own hymns in its folder as the host does: save, delete, restore, keep one copy, announced each time", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await page.evaluate(() => {
+      (window as unknown as { __heard: unknown[] }).__heard = [];
+      window.addEventListener("orvanel-host", (event) => (window as unknown as { __heard: unknown[] }).__heard.push((event as CustomEvent).detail));
+    });
+    const heard = () => page.evaluate(() => (window as unknown as { __heard: { type: string; hymns: OwnHymnEntry[] }[] }).__heard);
+    const hymn: OwnHymn = {
+      identity: "",
+      title: "Ao Senhor",
+      otherTitles: [],
+      code: "S1",
+      reference: "",
+      parts: [{ kind: "verse", name: "", lines: ["Ao Senhor cantai"] }],
+      order: "",
+      authors: [],
+      copyright: "",
+      ccli: "",
+    };
+    const saved = (await post(page, { type: "save-hymn", handle: null, hymn })) as { resolved: { handle: number; id: number } };
+    const [entry] = (await ownHymnFolder(page)).hymns;
+    expect(entry).toMatchObject({ handle: saved.resolved.handle, id: saved.resolved.id, file: "Ao Senhor.xml", duplicate: false });
+    expect(entry!.hymn.identity).toMatch(/^[0-9a-f-]{36}$/);
+    expect(entry!.hymn.parts[0]!.name).toBe("v1");
+    await expect.poll(async () => (await heard()).at(-1)?.hymns.length).toBe(1);
+
+    // A second save of the same handle keeps its identity, so its store number.
+    expect(await post(page, { type: "save-hymn", handle: entry!.handle, hymn: { ...hymn, title: "Ao Rei" } })).toEqual({ resolved: saved.resolved });
+
+    const deleted = (await post(page, { type: "delete-hymn", handle: entry!.handle })) as { resolved: { trash: number } };
+    expect(await ownHymnFolder(page)).toMatchObject({ hymns: [], trash: [{ trash: deleted.resolved.trash, title: "Ao Rei" }] });
+    expect(await post(page, { type: "delete-hymn", handle: entry!.handle })).toEqual({ rejected: "unknown-file" });
+    const restored = (await post(page, { type: "restore-hymn", trash: deleted.resolved.trash })) as { resolved: { handle: number } };
+    expect(restored.resolved.handle).not.toBe(entry!.handle);
+    expect(await ownHymnFolder(page)).toMatchObject({ hymns: [{ id: saved.resolved.id, hymn: { title: "Ao Rei" } }], trash: [] });
+
+    // Another program's copy of the same hymn: both are marked until one is kept.
+    const [back] = (await ownHymnFolder(page)).hymns;
+    await setOwnHymns(page, [back!, { ...back!, handle: 50, file: "Ao Rei (conflito).xml" }]);
+    expect((await ownHymnFolder(page)).hymns.map((item) => item.duplicate)).toEqual([true, true]);
+    const kept = (await post(page, { type: "keep-hymn", handle: 50 })) as { resolved: { trash: number[] } };
+    expect(kept.resolved.trash).toHaveLength(1);
+    expect(await ownHymnFolder(page)).toMatchObject({ hymns: [{ handle: 50, duplicate: false }], trash: [{ file: "Ao Senhor.xml" }] });
+  });
+
+  it("lets the audience page list the own hymns but change none", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await page.goto(`${app().server.origin}/?view=audience`);
+    expect(await post(page, { type: "own-hymns" })).toEqual({ resolved: { hymns: [], trash: [], unreadable: [] } });
+    expect(await post(page, { type: "delete-hymn", handle: 1 })).toEqual({ rejected: "delete-hymn: only a main window's page may ask" });
+  });
+
+  it("refuses a message over 256 KiB", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    const lines = Array.from({ length: 200 }, () => "é".repeat(500));
+    const parts = Array.from({ length: 2 }, () => ({ kind: "verse", name: "", lines }));
+    const hymn = { identity: "", title: "x", otherTitles: [], code: "", reference: "", parts, order: "", authors: [], copyright: "", ccli: "" };
+    expect(await post(page, { type: "save-hymn", handle: null, hymn })).toEqual({ rejected: "the message is too large" });
+    expect((await ownHymnFolder(page)).hymns).toEqual([]);
   });
 });

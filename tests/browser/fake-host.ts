@@ -10,7 +10,7 @@
  *   expect(await lastLive(page)).toEqual({ hymnId: 1, index: 0, size: 38, black: false });
  */
 import type { Page } from "playwright-core";
-import type { LiveState, Monitor } from "../../ui/host/bridge";
+import type { LiveState, Monitor, OwnHymn, OwnHymnEntry, OwnHymnList, TrashEntry } from "../../ui/host/bridge";
 
 export interface FakeHost {
   /** Every message the page posted, in order. */
@@ -20,13 +20,30 @@ export interface FakeHost {
   audience: string | null;
   /** The last live state, as the host would keep it for the audience page. */
   last: LiveState | null;
+  /**
+   * The own hymns' folder, in memory: what the host would list. A test may fill it (through
+   * `setOwnHymns`) as another program would write files; every change is announced to the page.
+   */
+  folder: OwnHymnList;
+  /** The next handle the folder gives a file: handles are never reused. */
+  nextHandle: number;
 }
 
 export const LAPTOP: Monitor = { name: "DUMMY0", x: 0, y: 0, width: 1440, height: 900, scale: 1, primary: true, window: true };
 export const PROJECTOR: Monitor = { name: "DUMMY1", x: 1440, y: 0, width: 1920, height: 1080, scale: 1, primary: false, window: false };
 
-/** A message as the host reads it: its type and the fields it uses; or why it was refused. */
-export type HostRead = { message: { type: string; monitor?: string; state?: LiveState } } | { error: string };
+/** A message as the host reads it: its type and the fields it uses. */
+export interface HostMessage {
+  type: string;
+  monitor?: string;
+  state?: LiveState;
+  handle?: number | null;
+  trash?: number;
+  hymn?: OwnHymn;
+}
+
+/** A message as the host reads it, or why it was refused. */
+export type HostRead = { message: HostMessage } | { error: string };
 
 /**
  * The init script: runs in the page before its own script, at every load. The first load starts
@@ -45,19 +62,98 @@ export function installFakeHost(): void {
         ],
         audience: null,
         last: null,
+        folder: { hymns: [], trash: [], unreadable: [] },
+        nextHandle: 1,
       };
   (window as unknown as { __host: FakeHost }).__host = host;
 
   // The host's reading of a message. It gets the web engine's JSON of the posted value (so NaN,
   // Infinity and undefined arrive as null or not at all), reads at most 64 levels of nesting, and
   // rebuilds what it relays from checked fields only.
+  const isObject = (item: unknown): item is Record<string, unknown> => typeof item === "object" && item !== null && !Array.isArray(item);
+  const KINDS: Record<string, string> = { verse: "v", chorus: "c", bridge: "b", "pre-chorus": "p", ending: "e" };
+  // A part's name as OpenLyrics has it: "v" and a number, or "c", "b", "p", "e" alone or with a
+  // number to 99; either with one more small letter.
+  const partName = (name: string): string | null => {
+    const m = /^([vcbpe])([1-9][0-9]*)?[a-z]?$/.exec(name);
+    if (!m) return null;
+    const digits = m[2]?.length ?? 0;
+    return (m[1] === "v" ? digits >= 1 && digits <= 3 : digits <= 2) ? m[1]! : null;
+  };
+  const characters = (text: string) => [...text].length;
+  // One line of text an XML file can hold: no control character but a tab, no line break.
+  const oneLine = (text: string) => [...text].every((c) => (c >= " " || c === "\t") && c !== "\ufffe" && c !== "\uffff");
+  const blank = (text: string) => /^[ \t]*$/.test(text);
+  const readHymn = (value: unknown): { hymn: OwnHymn } | { error: string } => {
+    const fail = (word: string) => ({ error: `save-hymn: ${word}` });
+    if (!isObject(value)) return fail("hymn");
+    const { identity, title, otherTitles, code, reference, parts, order, authors, copyright, ccli } = value;
+    const singles = [identity, title, code, reference, order, copyright, ccli];
+    const strings = (list: unknown): list is string[] => Array.isArray(list) && list.every((item) => typeof item === "string");
+    if (!strings(singles) || !strings(otherTitles) || !strings(authors) || !Array.isArray(parts)) {
+      return fail("hymn");
+    }
+    const texts = [...singles, ...otherTitles, ...authors];
+    if (texts.some((text) => characters(text) > 200)) return fail("too-long");
+    if (parts.length > 100) return fail("too-long");
+    const read: { kind: string; name: string; lines: string[] }[] = [];
+    for (const part of parts) {
+      if (!isObject(part) || typeof part.kind !== "string" || typeof part.name !== "string" || !strings(part.lines)) return fail("hymn");
+      if (!(part.kind in KINDS)) return fail("part-name");
+      if (part.lines.length > 200 || part.lines.some((line) => characters(line) > 500)) return fail("too-long");
+      texts.push(...part.lines);
+      read.push({ kind: part.kind, name: part.name, lines: [...part.lines] });
+    }
+    if (!texts.every(oneLine)) return fail("text");
+    if (blank(title as string)) return fail("title");
+    if (otherTitles.some(blank) || authors.some(blank)) return fail("empty");
+    if (read.length === 0) return fail("parts");
+    let canonical = "";
+    if (identity !== "") {
+      if (!/^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i.test(identity as string)) return fail("identity");
+      canonical = (identity as string).toLowerCase();
+    }
+    const words = (order as string).split(/[ ,\t]+/).filter((word) => word !== "").map((word) => word.replace(/[A-Z]/g, (c) => c.toLowerCase()));
+    if (!words.every((word) => partName(word) !== null)) return fail("order");
+    if (read.some((part) => part.name !== "" && partName(part.name) !== KINDS[part.kind])) return fail("part-name");
+    // The host names a new part after the names taken: the next verse number, or the letter
+    // alone, then with 2, 3 ...
+    const given = read.filter((part) => part.name !== "").map((part) => part.name);
+    const taken = new Set(given);
+    if (taken.size !== given.length) return fail("part-repeated");
+    for (const part of read.filter((part) => part.name === "")) {
+      const letter = KINDS[part.kind]!;
+      let n = letter === "v" ? 1 : 0;
+      const named = () => (n === 0 ? letter : `${letter}${n}`);
+      while (taken.has(named())) n = n === 0 ? 2 : n + 1;
+      part.name = named();
+      taken.add(part.name);
+    }
+    if (!words.every((word) => taken.has(word))) return fail("order");
+    if (ccli !== "" && !/^[1-9][0-9]{0,11}$/.test(ccli as string)) return fail("ccli");
+    return {
+      hymn: {
+        identity: canonical,
+        title: title as string,
+        otherTitles,
+        code: code as string,
+        reference: reference as string,
+        parts: read as OwnHymn["parts"],
+        order: words.map((word) => word.charAt(0).toUpperCase() + word.slice(1)).join(" "),
+        authors,
+        copyright: copyright as string,
+        ccli: ccli as string,
+      },
+    };
+  };
   const read = (posted: unknown): HostRead => {
     const text = JSON.stringify(posted) as string | undefined;
     if (text === undefined) return { error: "the message is not an object" };
-    const value = JSON.parse(text) as unknown;
+    if (new TextEncoder().encode(text).length > 256 * 1024) return { error: "the message is too large" };
+    // The host reads a lone surrogate of the text as U+FFFD.
+    const value = JSON.parse(text, (_key, item: unknown) => (typeof item === "string" ? item.replace(/[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g, "\ufffd") : item)) as unknown;
     const nested = (item: unknown, depth: number): boolean =>
       depth <= 64 && (typeof item !== "object" || item === null || Object.values(item).every((inner) => nested(inner, depth + 1)));
-    const isObject = (item: unknown): item is Record<string, unknown> => typeof item === "object" && item !== null && !Array.isArray(item);
     const whole = (item: unknown, min: number, max: number) => typeof item === "number" && Number.isInteger(item) && item >= min && item <= max;
     if (!nested(value, 0) || !isObject(value)) return { error: "the message is not an object" };
     const { type } = value;
@@ -84,6 +180,26 @@ export function installFakeHost(): void {
         if (typeof black !== "boolean") return { error: "live: state.black is not a boolean" };
         return { message: { type, state: { hymnId: hymnId as number | null, index: index as number, size, black } } };
       }
+      case "own-hymns":
+        return { message: { type } };
+      case "save-hymn": {
+        const { handle } = value;
+        if (!(handle === null || whole(handle, 1, Number.MAX_SAFE_INTEGER))) return { error: "save-hymn: handle is neither a handle nor null" };
+        const hymn = readHymn(value.hymn);
+        if ("error" in hymn) return hymn;
+        return { message: { type, handle: handle as number | null, hymn: hymn.hymn } };
+      }
+      case "delete-hymn":
+      case "keep-hymn": {
+        const { handle } = value;
+        if (!whole(handle, 1, Number.MAX_SAFE_INTEGER)) return { error: `${type}: handle is not a handle` };
+        return { message: { type, handle: handle as number } };
+      }
+      case "restore-hymn": {
+        const { trash } = value;
+        if (!whole(trash, 1, Number.MAX_SAFE_INTEGER)) return { error: "restore-hymn: trash is not a handle" };
+        return { message: { type, trash: trash as number } };
+      }
       default:
         return { error: `unknown message type ${JSON.stringify(type)}` };
     }
@@ -93,9 +209,107 @@ export function installFakeHost(): void {
   // and only it may.
   const audiencePage = new URLSearchParams(location.search).get("view") === "audience";
 
-  const reply = (message: { type: string; monitor?: string; state?: LiveState }): unknown => {
+  // The store number of an identity, as the host derives it (FNV-1a of the identity in lower case).
+  const storeNumber = (identity: string): number => {
+    let hash = 0xcbf29ce484222325n;
+    for (const byte of new TextEncoder().encode(identity.toLowerCase())) {
+      hash = ((hash ^ BigInt(byte)) * 0x100000001b3n) & 0xffffffffffffffffn;
+    }
+    return 1_000_000 + Number(hash % (2n ** 53n - 1_000_000n));
+  };
+  const newIdentity = () => crypto.randomUUID();
+  const announce = () => {
+    sessionStorage.setItem("fake-host", JSON.stringify({ ...host, sent: [] }));
+    queueMicrotask(() => window.dispatchEvent(new CustomEvent("orvanel-host", { detail: { type: "own-hymns", ...host.folder } })));
+  };
+  const marked = (hymns: OwnHymnEntry[]): OwnHymnEntry[] =>
+    hymns.map((entry) => ({ ...entry, duplicate: hymns.some((other) => other !== entry && other.hymn.identity === entry.hymn.identity) }));
+  const fileName = (title: string, taken: readonly string[]) => {
+    const base = title.replace(/[\\/:*?"<>|]/g, "").trim().replace(/^\.+/, "") || "hino";
+    let name = `${base}.xml`;
+    for (let n = 2; taken.some((file) => file.toLowerCase() === name.toLowerCase()); n++) name = `${base} (${n}).xml`;
+    return name;
+  };
+  const hymnFile = (handle: number) => {
+    const entry = host.folder.hymns.find((item) => item.handle === handle);
+    if (!entry) throw new Error("unknown-file");
+    return entry;
+  };
+  const ownHymns = (message: HostMessage): unknown => {
+    const { folder } = host;
+    switch (message.type) {
+      case "own-hymns":
+        return folder;
+      case "save-hymn": {
+        const hymn = message.hymn!;
+        const old = message.handle === null ? undefined : hymnFile(message.handle!);
+        const identity = hymn.identity || old?.hymn.identity || newIdentity();
+        const entry: OwnHymnEntry = {
+          handle: old?.handle ?? host.nextHandle++,
+          id: storeNumber(identity),
+          file: old?.file ?? fileName(hymn.title, folder.hymns.map((item) => item.file)),
+          modified: Date.now(),
+          duplicate: false,
+          hymn: { ...hymn, identity },
+        };
+        host.folder = { ...folder, hymns: marked(old ? folder.hymns.map((item) => (item === old ? entry : item)) : [...folder.hymns, entry]) };
+        announce();
+        return { handle: entry.handle, id: entry.id };
+      }
+      case "delete-hymn": {
+        const entry = hymnFile(message.handle!);
+        const gone: TrashEntry = { trash: host.nextHandle++, title: entry.hymn.title, file: fileName(entry.file.replace(/\.xml$/, ""), folder.trash.map((t) => t.file)), deleted: Date.now() };
+        host.folder = { ...folder, hymns: marked(folder.hymns.filter((item) => item !== entry)), trash: [...folder.trash, gone] };
+        trashed.set(gone.trash, entry);
+        announce();
+        return { trash: gone.trash };
+      }
+      case "restore-hymn": {
+        const gone = folder.trash.find((item) => item.trash === message.trash);
+        const entry = trashed.get(message.trash!);
+        if (!gone || !entry) throw new Error("unknown-file");
+        const back: OwnHymnEntry = { ...entry, handle: host.nextHandle++, file: fileName(entry.file.replace(/\.xml$/, ""), folder.hymns.map((item) => item.file)) };
+        host.folder = { ...folder, hymns: marked([...folder.hymns, back]), trash: folder.trash.filter((item) => item !== gone) };
+        announce();
+        return { handle: back.handle };
+      }
+      case "keep-hymn": {
+        const kept = hymnFile(message.handle!);
+        const others = folder.hymns.filter((item) => item !== kept && item.hymn.identity === kept.hymn.identity);
+        const moved = others.map((entry) => {
+          const gone: TrashEntry = { trash: host.nextHandle++, title: entry.hymn.title, file: entry.file, deleted: Date.now() };
+          trashed.set(gone.trash, entry);
+          return gone;
+        });
+        host.folder = { ...folder, hymns: marked(folder.hymns.filter((item) => !others.includes(item))), trash: [...folder.trash, ...moved] };
+        if (moved.length > 0) announce();
+        return { trash: moved.map((gone) => gone.trash) };
+      }
+      default:
+        throw new Error(`unknown message type ${message.type}`);
+    }
+  };
+  // What a trashed file held, so that restoring gives it back.
+  const trashed = new Map<number, OwnHymnEntry>(
+    (JSON.parse(sessionStorage.getItem("fake-host-trashed") ?? "[]") as [number, OwnHymnEntry][]),
+  );
+  const keepTrashed = () => sessionStorage.setItem("fake-host-trashed", JSON.stringify([...trashed]));
+  (window as unknown as { __setOwnHymns: (hymns: OwnHymnEntry[]) => void }).__setOwnHymns = (hymns) => {
+    host.folder = { ...host.folder, hymns: marked(hymns.map((entry) => ({ ...entry, id: storeNumber(entry.hymn.identity) }))) };
+    host.nextHandle = Math.max(host.nextHandle, ...hymns.map((entry) => entry.handle + 1));
+    announce();
+  };
+
+  const reply = (message: HostMessage): unknown => {
+    // Any page of the app may list the own hymns; only a main window's page may change them.
+    if (message.type === "own-hymns") return ownHymns(message);
     if (audiencePage !== (message.type === "audience-ready")) {
       throw new Error(audiencePage ? `${message.type}: only a main window's page may ask` : "audience-ready: only the audience page may ask");
+    }
+    if (message.type.endsWith("-hymn")) {
+      const answer = ownHymns(message);
+      keepTrashed();
+      return answer;
     }
     switch (message.type) {
       case "monitors":
@@ -154,6 +368,21 @@ export function hostEvent(page: Page, detail: unknown): Promise<void> {
   return page.evaluate((detail) => {
     window.dispatchEvent(new CustomEvent("orvanel-host", { detail }));
   }, detail);
+}
+
+/**
+ * Puts `hymns` in the fake host's folder, as another program writing files there would, and
+ * announces the new list to the page. `id` and `duplicate` are the host's to work out: give any.
+ */
+export function setOwnHymns(page: Page, hymns: OwnHymnEntry[]): Promise<void> {
+  return page.evaluate((hymns) => {
+    (window as unknown as { __setOwnHymns: (hymns: OwnHymnEntry[]) => void }).__setOwnHymns(hymns);
+  }, hymns);
+}
+
+/** The own hymns' folder as the fake host holds it. */
+export async function ownHymnFolder(page: Page): Promise<OwnHymnList> {
+  return (await fakeHost(page)).folder;
 }
 
 /** Unplugs `name`: the host closes the audience window on it, then lists what is left. */

@@ -167,6 +167,71 @@ describe("geometry and colours", () => {
   });
 });
 
+describe("long titles in the reading view", () => {
+  const app = useApp();
+
+  interface HeaderSeen {
+    number: string;
+    titleLines: number;
+    height: number;
+    /** Room between the category's bottom and the header's bottom line. */
+    clearance: number;
+    /** How far the first lyric line stands below the header's bottom line. */
+    lyricsBelow: number;
+  }
+
+  /** Opens every hymn of the list in turn and measures the reading view's header for each. */
+  const everyHeader = (page: Page) =>
+    page.evaluate(async () => {
+      const seen: HeaderSeen[] = [];
+      for (const row of document.querySelectorAll<HTMLElement>(".hymn-sidebar-item")) {
+        row.click();
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+        const box = (selector: string) => document.querySelector(selector)!.getBoundingClientRect();
+        const header = box(".hymn-detail-header");
+        const title = box(".hymn-detail-header h1");
+        seen.push({
+          number: row.querySelector("span")!.textContent,
+          // Inter's normal line height at 32 px is 38.7 px.
+          titleLines: Math.round(title.height / 38.7),
+          height: header.height,
+          clearance: header.bottom - box(".hymn-detail-header p").bottom,
+          lyricsBelow: (document.querySelector(".hymn-verse p")?.getBoundingClientRect().top ?? Infinity) - header.bottom,
+        });
+      }
+      return seen;
+    });
+
+  /** What is wrong with one hymn's header: a one-line title in a header not 90 px high, or text over text. */
+  const faults = ({ titleLines, height, clearance, lyricsBelow }: HeaderSeen): string[] => [
+    ...(titleLines === 1 && height !== 90 ? [`one line in ${height} px`] : []),
+    ...(titleLines > 1 && clearance < 18 ? [`category ${clearance} px from the line`] : []),
+    ...(lyricsBelow < 28 ? [`lyrics ${lyricsBelow} px below the header`] : []),
+  ];
+
+  it.each([
+    { width: 1440, height: 900, listWidth: 260, wrapped: 0 },
+    { width: 1080, height: 700, listWidth: 260, wrapped: 50 },
+    // A wider list leaves the title a third less room: some titles take three lines or more.
+    { width: 1080, height: 700, listWidth: 360, wrapped: 150 },
+  ])("keeps every title clear of the lyrics at $width × $height with a $listWidth px list", async ({ width, height, listWidth, wrapped }) => {
+    const page = await app().open({ viewport: { width, height } });
+    await expect.poll(() => page.locator(".hymn-sidebar-item").count()).toBe(193);
+    if (listWidth !== 260) {
+      const handle = await measure(page, ".hymn-sidebar-resizer", []);
+      await page.mouse.move(handle.x + 2, 400);
+      await page.mouse.down();
+      await page.mouse.move(240 + listWidth, 400);
+      await page.mouse.up();
+    }
+    const seen = await everyHeader(page);
+    expect(seen).toHaveLength(193);
+    expect(seen.flatMap((header) => faults(header).map((fault) => `hymn ${header.number}: ${fault}`))).toEqual([]);
+    expect(seen.filter((header) => header.titleLines > 1).length).toBeGreaterThanOrEqual(wrapped);
+    if (listWidth !== 260) expect(Math.max(...seen.map((header) => header.titleLines))).toBeGreaterThanOrEqual(3);
+  });
+});
+
 describe("navigation sidebar", () => {
   const app = useApp();
   const toggle = (page: Page) => page.locator(".sidebar-toggle");

@@ -1,6 +1,9 @@
+import { readFileSync } from "node:fs";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
+import { deriveHymns, parseCorpus } from "../../ui/catalogue/records";
 import { recordWrites, useApp, writes } from "./browser";
+import { installFakeHost } from "./fake-host";
 
 const rows = (page: Page) => page.locator(".hymn-sidebar-item");
 const rowNumbers = (page: Page) => page.locator(".hymn-sidebar-item > span").allTextContents();
@@ -40,17 +43,18 @@ describe("first launch", () => {
     const height = await page.locator(".hymn-sidebar-list").evaluate((list) => list.scrollHeight);
     // 900 px of window hold 15 rows of 60 px; one more for a row cut by the edge.
     expect(first.rows).toBe(16);
-    // The list's scroll bar stays as it was. Not to the pixel: off-screen rows stand in at 60 px
-    // until they are drawn, and a drawn row takes its own height, a fraction of a pixel more or less.
+    // The list's scroll bar stays as it was, within a row: the rows drawn in the second frame take
+    // about the height their placeholder held (a line with a character from a fallback face is a
+    // fraction of a pixel taller).
     expect(Math.abs(first.height - height)).toBeLessThan(60);
     expect(await page.locator(".hymn-sidebar-later").count()).toBe(0);
   });
 
   it("writes the kept values once, in order, after the first render", async () => {
     const page = await app().open({ clockAt: Date.UTC(2026, 11, 16, 10), initScript: recordWrites });
-    await expect.poll(() => writes(page)).toEqual(["favorites", "history", "searchReference", "searchLyrics", "service"]);
+    await expect.poll(() => writes(page)).toEqual(["favorites", "history", "searchReference", "searchLyrics", "service", "projectorMonitor"]);
     const { history, ...switches } = await app().stored(page);
-    expect(switches).toEqual({ favorites: "[1,4]", searchReference: "true", searchLyrics: "true", service: "[]" });
+    expect(switches).toEqual({ favorites: "[1,4]", searchReference: "true", searchLyrics: "true", service: "[]", projectorMonitor: "null" });
     // The default history's bare ids, stamped as they were converted at start.
     const entries = JSON.parse(history!) as { id: number; timestamp: number }[];
     expect(entries.map((entry) => entry.id)).toEqual([1, 3, 5]);
@@ -121,16 +125,16 @@ describe("sections, favourites and history", () => {
 
   it("toggles a favourite from the reading view, writing only the favourites", async () => {
     const page = await app().open({ initScript: recordWrites });
-    await expect.poll(() => writes(page)).toHaveLength(5);
+    await expect.poll(() => writes(page)).toHaveLength(6);
     await rows(page).nth(1).click(); // hymn 2, which is not a favourite
-    await expect.poll(() => writes(page)).toHaveLength(6); // the history
+    await expect.poll(() => writes(page)).toHaveLength(7); // the history
     // Found by its accessible name, which says its state as the heart's colour does.
     const favourite = page.getByRole("button", { name: "Favourite", exact: true });
     expect(await favourite.getAttribute("aria-pressed")).toBe("false");
     await favourite.click();
     await expect.poll(() => page.locator(".detail-favorite").getAttribute("class")).toBe("detail-favorite active");
     expect(await favourite.getAttribute("aria-pressed")).toBe("true");
-    expect((await writes(page)).slice(6)).toEqual(["favorites"]);
+    expect((await writes(page)).slice(7)).toEqual(["favorites"]);
     expect((await app().stored(page)).favorites).toBe("[1,4,2]");
     expect(await sectionButton(page, "Favoritos").locator("em").textContent()).toBe("3");
     await sectionButton(page, "Favoritos").click();
@@ -215,5 +219,187 @@ describe("sections, favourites and history", () => {
     await expect.poll(() => page.locator(".hymn-sidebar").count()).toBe(0);
     await page.getByRole("button", { name: "Back to hymns" }).click();
     expect(await list.evaluate((element) => element.scrollTop)).toBe(0);
+  });
+});
+
+describe("finding a hymn from the keyboard", () => {
+  const app = useApp();
+  const search = (page: Page) => page.getByPlaceholder("Pesquise por título ou número...");
+  const selected = (page: Page) => page.locator(".hymn-sidebar-item.selected > span").allTextContents();
+  /** The number of the row that has the focus, or null when the focus is elsewhere. */
+  const focusedRow = (page: Page) =>
+    page.evaluate(() => (document.activeElement?.matches(".hymn-sidebar-item") ? document.activeElement.querySelector("span")!.textContent : null));
+  const searchFocused = (page: Page) => search(page).evaluate((input) => input === document.activeElement);
+  const historyIds = async (page: Page) => (JSON.parse((await app().stored(page)).history ?? "[]") as { id: number }[]).map((entry) => entry.id);
+
+  it.each<{ name: string; query: string; firstRow: string | undefined; opens: string; heading: string }>([
+    { name: "the hymn of that number, not the first row", query: "5", firstRow: "3", opens: "5", heading: "O Senhor Cuida de Mim" },
+    { name: "the number with blanks around it", query: " 42 ", firstRow: "19", opens: "42", heading: "" },
+    { name: "the first row when no hymn has that number", query: "Sombras", firstRow: "6", opens: "6", heading: "" },
+  ])("opens with Enter $name", async ({ query, firstRow, opens, heading }) => {
+    const page = await app().open();
+    await search(page).fill(query);
+    await expect.poll(() => rowNumbers(page).then((numbers) => numbers[0])).toBe(firstRow);
+    await search(page).press("Enter");
+    await expect.poll(() => selected(page)).toEqual([opens]);
+    if (heading) expect(await title(page)).toBe(heading);
+    // Opened, so recorded; the field keeps what was typed, selected so that the next number replaces it.
+    await expect.poll(() => historyIds(page)).toEqual([Number(opens), ...[1, 3, 5].filter((id) => id !== Number(opens))]);
+    expect(await search(page).inputValue()).toBe(query);
+    expect(await search(page).evaluate((input: HTMLInputElement) => [input.selectionStart, input.selectionEnd])).toEqual([0, query.length]);
+    await page.keyboard.type("7");
+    expect(await search(page).inputValue()).toBe("7");
+  });
+
+  it("does nothing on Enter when nothing is listed", async () => {
+    const page = await app().open();
+    await search(page).fill("zzzz");
+    await search(page).press("Enter");
+    expect(await title(page)).toBe("Louvor da Criação");
+    await expect.poll(() => historyIds(page)).toEqual([1, 3, 5]);
+  });
+
+  it("moves through the list with ↓ ↑ Home End, showing each hymn in view and recording only what is opened", async () => {
+    const page = await app().open();
+    await expect.poll(() => rows(page).count()).toBe(193);
+    await search(page).focus();
+    await page.keyboard.press("ArrowDown");
+    expect([await focusedRow(page), await selected(page)]).toEqual(["1", ["1"]]);
+    for (let i = 0; i < 3; i++) await page.keyboard.press("ArrowDown");
+    expect([await focusedRow(page), await selected(page)]).toEqual(["4", ["4"]]);
+    expect(await title(page)).toBe("Graças pelo Pão de Cada Dia");
+
+    // End and Home scroll the list as far as the row needs, and no further.
+    const inView = () =>
+      page.evaluate(() => {
+        const list = document.querySelector(".hymn-sidebar-list")!.getBoundingClientRect();
+        const row = document.querySelector(".hymn-sidebar-item.selected")!.getBoundingClientRect();
+        return row.top >= list.top && row.bottom <= list.bottom + 0.5;
+      });
+    const scrollTop = () => page.locator(".hymn-sidebar-list").evaluate((list) => list.scrollTop);
+    await page.keyboard.press("End");
+    expect([await focusedRow(page), await selected(page), await inView()]).toEqual(["194", ["194"], true]);
+    const atEnd = await scrollTop();
+    expect(atEnd).toBeGreaterThan(10_000);
+    await page.keyboard.press("ArrowDown"); // stays on the last row
+    expect(await focusedRow(page)).toBe("194");
+    await page.keyboard.press("ArrowUp");
+    expect([await focusedRow(page), await inView(), await scrollTop()]).toEqual(["193", true, atEnd]);
+    await page.keyboard.press("Home");
+    expect([await focusedRow(page), await selected(page), await inView(), await scrollTop()]).toEqual(["1", ["1"], true, 0]);
+    // Running through the list wrote nothing to the history.
+    expect(await historyIds(page)).toEqual([1, 3, 5]);
+
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("Enter");
+    await expect.poll(() => historyIds(page)).toEqual([2, 1, 3, 5]);
+    // ↑ from the first row goes back to the field.
+    await page.keyboard.press("Home");
+    await page.keyboard.press("ArrowUp");
+    expect(await searchFocused(page)).toBe(true);
+  });
+
+  it("records a hymn reached by the arrows when it is presented", async () => {
+    const page = await app().open();
+    await search(page).fill("Sombras");
+    await search(page).press("ArrowDown");
+    expect(await selected(page)).toEqual(["6"]);
+    await expect.poll(() => historyIds(page)).toEqual([1, 3, 5]);
+    await page.locator("button.present").click();
+    await expect.poll(() => historyIds(page)).toEqual([6, 1, 3, 5]);
+  });
+
+  it("moves the selection within a section's own list", async () => {
+    const page = await app().open({ stored: { favorites: "[4,9,30]" } });
+    await sectionButton(page, "Favoritos").click();
+    await search(page).focus();
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("End");
+    expect([await focusedRow(page), await selected(page)]).toEqual(["30", ["30"]]);
+    await page.keyboard.press("ArrowUp");
+    expect(await selected(page)).toEqual(["9"]);
+  });
+
+  it("types a letter or digit into the search from wherever the focus is, but not with Ctrl, Alt or Meta", async () => {
+    const page = await app().open();
+    await rows(page).nth(2).click(); // the focus is on a row
+    await page.keyboard.press("Control+g");
+    await page.keyboard.press("Alt+g");
+    expect(await search(page).inputValue()).toBe("");
+    await page.keyboard.type("grac");
+    expect(await search(page).inputValue()).toBe("grac");
+    expect(await searchFocused(page)).toBe(true);
+    expect(await search(page).evaluate((input: HTMLInputElement) => input.selectionStart)).toBe(4);
+    expect(await rowNumbers(page)).toContain("4"); // "Graças pelo Pão de Cada Dia"
+
+    // Keys that are neither letters nor digits are left alone.
+    await page.locator(".detail-favorite").focus();
+    await page.keyboard.press("Space");
+    await page.keyboard.press("-");
+    expect(await search(page).inputValue()).toBe("grac");
+    // A key of a Portuguese keyboard, which the US layout of the test's keyboard lacks.
+    await page.locator(".detail-favorite").focus();
+    await page.evaluate(() => document.activeElement!.dispatchEvent(new KeyboardEvent("keydown", { key: "ç", bubbles: true, cancelable: true })));
+    expect(await search(page).inputValue()).toBe("gracç");
+
+    // Escape in the field clears it, and the whole list comes back.
+    await page.keyboard.press("Escape");
+    expect(await search(page).inputValue()).toBe("");
+    await expect.poll(() => rows(page).count()).toBe(193);
+  });
+
+  it("types nothing into the search while the presentation or the operator view is shown", async () => {
+    const single = await app().open();
+    await single.locator("button.present").click();
+    await single.locator(".presentation").waitFor();
+    await single.keyboard.type("g");
+    await single.keyboard.press("Escape");
+    await search(single).waitFor();
+    expect(await search(single).inputValue()).toBe("");
+
+    const operated = await app().open({ initScript: installFakeHost });
+    await operated.locator("button.present").click();
+    await operated.locator(".operator").waitFor();
+    await operated.keyboard.type("g");
+    await operated.keyboard.press("Escape");
+    await expect.poll(() => operated.locator(".operator").count()).toBe(0);
+    expect(await search(operated).inputValue()).toBe("");
+  });
+});
+
+describe("search with accents and case folded", () => {
+  const app = useApp();
+  const search = (page: Page) => page.getByPlaceholder("Pesquise por título ou número...");
+  const shipped = deriveHymns(parseCorpus(readFileSync(new URL("../../data/hymns.json", import.meta.url), "utf8")));
+
+  /** The numbers the rule before folding lists for `query`, both switches on: case folded, accents compared. */
+  const accentSensitive = (query: string) => {
+    const needle = query.toLowerCase();
+    const has = (text: string) => text.toLowerCase().includes(needle);
+    return shipped.filter((h) => has(h.title) || h.number.includes(needle) || has(h.category) || h.lyrics.some(has)).map((h) => h.number);
+  };
+
+  it.each<[plain: string, accented: string]>([
+    ["graca", "graça"],
+    ["CORACAO", "coração"],
+    ["nao", "não"],
+    ["ceu", "Céu"],
+    ["MAOS", "mãos"],
+    ["estacoes do ano", "Estações do Ano"],
+    ["irmaos", "Irmãos"],
+  ])("%j lists what %j lists, and all that either found before", async (plain, accented) => {
+    const page = await app().open();
+    const listed = async (query: string) => {
+      await search(page).fill(query);
+      await expect.poll(() => search(page).inputValue()).toBe(query);
+      return rowNumbers(page);
+    };
+    const withAccents = await listed(accented);
+    const withoutAccents = await listed(plain);
+    expect(withoutAccents).toEqual(withAccents);
+    expect(withAccents).toEqual(expect.arrayContaining([...accentSensitive(accented), ...accentSensitive(plain)]));
+    expect(withAccents.length).toBeGreaterThan(0);
+    // Collection order.
+    expect(withAccents.map(Number)).toEqual(withAccents.map(Number).sort((a, b) => a - b));
   });
 });

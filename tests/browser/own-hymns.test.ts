@@ -1,92 +1,11 @@
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import type { OwnHymn, OwnHymnList } from "../../ui/catalogue";
 import { useApp } from "./browser";
+import { fakeHost, installFakeHost } from "./fake-host";
 
 const app = useApp();
 
-interface Folder extends OwnHymnList {
-  sent: { type: string; [field: string]: unknown }[];
-  next: number;
-}
-
-/**
- * The init script: an in-memory folder behind the host's handler, answering the own hymns'
- * messages as the host does (the store number from the identity, a refused hymn without a title),
- * and a single monitor. A session value "own-folder" carries it across a reload.
- */
-function installOwnFolder(): void {
-  const carried = sessionStorage.getItem("own-folder");
-  const folder: Folder = carried ? (JSON.parse(carried) as Folder) : { hymns: [], trash: [], unreadable: [], sent: [], next: 1 };
-  (window as unknown as { __folder: Folder }).__folder = folder;
-  const hymns = folder.hymns as Folder["hymns"][number][];
-  const trash = folder.trash as Folder["trash"][number][];
-  const idOf = (identity: string) => 1_000_000 + [...identity].reduce((sum, c) => (sum * 31 + c.charCodeAt(0)) % 1_000_000, 7);
-  const list = () => ({ hymns: folder.hymns, trash: folder.trash, unreadable: folder.unreadable });
-  const changed = () => {
-    sessionStorage.setItem("own-folder", JSON.stringify(folder));
-    setTimeout(() => window.dispatchEvent(new CustomEvent("orvanel-host", { detail: { type: "own-hymns", ...list() } })), 0);
-  };
-  const reply = (message: { type: string; [field: string]: unknown }): unknown => {
-    switch (message.type) {
-      case "monitors":
-        return { monitors: [] };
-      case "own-hymns":
-        return list();
-      case "save-hymn": {
-        const hymn = message.hymn as OwnHymn;
-        if (hymn.title.trim() === "") throw new Error("O hino não tem título.");
-        if (hymn.parts.length === 0) throw new Error("O hino não tem partes.");
-        if (hymn.title === "Recusado") throw new Error("Não foi possível escrever o ficheiro.");
-        const kept = { ...hymn, identity: hymn.identity || `hino-${folder.next}` };
-        const at = hymns.findIndex((entry) => entry.handle === message.handle);
-        const handle = at >= 0 ? hymns[at]!.handle : folder.next++;
-        const entry = { handle, id: idOf(kept.identity), file: `${kept.identity}.xml`, modified: Date.now(), duplicate: false, hymn: kept };
-        if (at >= 0) hymns[at] = entry;
-        else hymns.push(entry);
-        changed();
-        return { handle, id: entry.id };
-      }
-      case "delete-hymn": {
-        const at = hymns.findIndex((entry) => entry.handle === message.handle);
-        if (at < 0) throw new Error("no such hymn");
-        const [gone] = hymns.splice(at, 1);
-        const mark = folder.next++;
-        trash.push({ trash: mark, title: gone!.hymn.title, file: gone!.file, deleted: Date.now() });
-        (window as unknown as { __gone: Record<number, unknown> }).__gone ??= {};
-        sessionStorage.setItem(`gone-${mark}`, JSON.stringify(gone));
-        changed();
-        return { trash: mark };
-      }
-      case "restore-hymn": {
-        const at = trash.findIndex((entry) => entry.trash === message.trash);
-        if (at < 0) throw new Error("no such file in the trash");
-        trash.splice(at, 1);
-        hymns.push(JSON.parse(sessionStorage.getItem(`gone-${String(message.trash)}`)!) as Folder["hymns"][number]);
-        changed();
-        return { handle: hymns.at(-1)!.handle };
-      }
-      default:
-        throw new Error(`unknown message type ${message.type}`);
-    }
-  };
-  (window as unknown as { webkit: unknown }).webkit = {
-    messageHandlers: {
-      orvanel: {
-        postMessage(message: { type: string }) {
-          folder.sent.push(message);
-          try {
-            return Promise.resolve(JSON.parse(JSON.stringify(reply(message)) ?? "null") as unknown);
-          } catch (error) {
-            return Promise.reject(error as Error);
-          }
-        },
-      },
-    },
-  };
-}
-
-const folder = (page: Page) => page.evaluate(() => (window as unknown as { __folder: Folder }).__folder);
+const folder = async (page: Page) => (await fakeHost(page)).folder;
 const sectionButton = (page: Page, name: string) => page.locator("nav button", { hasText: new RegExp(`^${name}`) });
 const title = (page: Page) => page.locator(".hymn-detail-header h1").textContent();
 const field = (page: Page, label: string) => page.getByRole("textbox", { name: label, exact: true });
@@ -121,7 +40,7 @@ async function writeHymn(page: Page, name: string, code: string, words: string):
 
 describe("writing a hymn", () => {
   it("splits a pasted song into parts, saves it, and lists it with its code in the section and after the 193", async () => {
-    const page = await app().open({ initScript: installOwnFolder });
+    const page = await app().open({ initScript: installFakeHost });
     await sectionButton(page, "Meus hinos").click();
     await expect.poll(() => page.locator(".hymn-sidebar-empty").textContent()).toContain("Novo hino");
     await page.getByRole("button", { name: "Novo hino" }).click();
@@ -140,9 +59,9 @@ describe("writing a hymn", () => {
     await expect.poll(() => title(page)).toBe("Luz do mundo");
     const [entry] = (await folder(page)).hymns;
     expect(entry!.hymn.parts).toEqual([
-      { kind: "verse", name: "", lines: ["Tu és a luz", "do mundo inteiro"] },
-      { kind: "chorus", name: "", lines: ["Brilha, brilha"] },
-      { kind: "verse", name: "", lines: ["Segundo verso", "vem aqui"] },
+      { kind: "verse", name: "v1", lines: ["Tu és a luz", "do mundo inteiro"] },
+      { kind: "chorus", name: "c", lines: ["Brilha, brilha"] },
+      { kind: "verse", name: "v2", lines: ["Segundo verso", "vem aqui"] },
     ]);
     expect(await sectionButton(page, "Meus hinos").locator("em").textContent()).toBe("1");
     expect(await page.locator(".hymn-sidebar-item > span").allTextContents()).toEqual(["S12"]);
@@ -156,25 +75,31 @@ describe("writing a hymn", () => {
   });
 
   it("refuses a hymn without a title in the editor, and shows the host's refusal", async () => {
-    const page = await app().open({ initScript: installOwnFolder });
+    const page = await app().open({ initScript: installFakeHost });
     await sectionButton(page, "Meus hinos").click();
     await page.getByRole("button", { name: "Novo hino" }).click();
     await part(page, 1).fill("Um verso");
     await page.getByRole("button", { name: "Guardar" }).click();
     await expect.poll(() => page.getByRole("alert").textContent()).toBe("O título é obrigatório.");
-    expect((await folder(page)).sent.filter((m) => m.type === "save-hymn")).toEqual([]);
+    expect((await fakeHost(page)).sent.filter((m) => m.type === "save-hymn")).toEqual([]);
 
-    await field(page, "Título").fill("Recusado");
+    // What the host refuses is told in words, and the editor keeps what was typed.
+    await field(page, "Título").fill("Longo");
+    await part(page, 1).fill("a".repeat(501));
     await page.getByRole("button", { name: "Guardar" }).click();
-    await expect.poll(() => page.getByRole("alert").textContent()).toBe("Não foi possível escrever o ficheiro.");
-    // The editor stays open with what was typed.
-    expect(await field(page, "Título").inputValue()).toBe("Recusado");
+    await expect.poll(() => page.getByRole("alert").textContent()).toContain("grande demais");
+    await part(page, 1).fill("Um verso");
+    await field(page, "Ordem").fill("V1 C");
+    await page.getByRole("button", { name: "Guardar" }).click();
+    await expect.poll(() => page.getByRole("alert").textContent()).toContain("A ordem nomeia uma parte");
+    expect(await field(page, "Título").inputValue()).toBe("Longo");
+    expect((await folder(page)).hymns).toEqual([]);
   });
 });
 
 describe("unsaved changes", () => {
   it("asks before leaving the editor, and sets the close prompt only while an edit is unsaved", async () => {
-    const page = await app().open({ initScript: installOwnFolder });
+    const page = await app().open({ initScript: installFakeHost });
     const prompting = () => page.evaluate(() => typeof window.onbeforeunload === "function");
     await sectionButton(page, "Meus hinos").click();
     await page.getByRole("button", { name: "Novo hino" }).click();
@@ -202,7 +127,7 @@ describe("unsaved changes", () => {
   });
 
   it("drops the changes on Cancelar without asking", async () => {
-    const page = await app().open({ initScript: installOwnFolder });
+    const page = await app().open({ initScript: installFakeHost });
     await writeHymn(page, "Antigo", "", "Verso");
     await page.getByRole("button", { name: "Editar" }).click();
     await field(page, "Título").fill("Novo nome");
@@ -214,7 +139,7 @@ describe("unsaved changes", () => {
 
 describe("deleting", () => {
   it("moves a hymn to the trash, undoes it, and restores a second one from Apagados", async () => {
-    const page = await app().open({ initScript: installOwnFolder });
+    const page = await app().open({ initScript: installFakeHost });
     await writeHymn(page, "Primeiro", "1", "Um");
     await writeHymn(page, "Segundo", "2", "Dois");
 
@@ -237,7 +162,7 @@ describe("deleting", () => {
   });
 
   it("keeps a deleted hymn's favourite and order entries, which come back with it", async () => {
-    const page = await app().open({ initScript: installOwnFolder });
+    const page = await app().open({ initScript: installFakeHost });
     await writeHymn(page, "Guardado", "7", "Palavras");
     const id = (await folder(page)).hymns[0]!.id;
     await page.getByRole("button", { name: "Favourite" }).click();

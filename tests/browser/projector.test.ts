@@ -2,6 +2,7 @@ import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { useApp } from "./browser";
 import { fakeHost, hostEvent, installFakeHost, lastLive, plug, PROJECTOR, sent, unplug } from "./fake-host";
+import { buildSlides } from "../../ui/presentation/slides";
 import { currentIndex, lyricSize, shippedHymn } from "./presentation-page";
 
 const app = useApp();
@@ -15,6 +16,24 @@ const previewLines = (page: Page) => page.locator(".operator-preview .lyrics p")
 /** The next-slide panel, one text per line: the next hymn's name (when → steps into it), the slide's label, its lines. */
 const nextPanel = (page: Page) => page.locator(".operator-next").evaluate((panel) => [...panel.children].map((child) => child.textContent));
 const projectorSelect = (page: Page) => page.getByRole("combobox", { name: "Ecrã de projecção" });
+/** The lyric size the operator view says is in use on the projector. */
+const sizeInUse = async (page: Page) => Number(await page.getByLabel("Tamanho da letra").textContent());
+/** The fitted size, once the hymn has been measured and sent to the audience. */
+async function fittedSize(page: Page): Promise<number> {
+  await expect.poll(() => lastLive(page).then((live) => live?.hymnId ?? null)).not.toBeNull();
+  const size = (await lastLive(page))!.size;
+  expect(await sizeInUse(page)).toBe(size);
+  return size;
+}
+
+/** Opens hymn `id` from its row of the library list. */
+async function openRow(page: Page, id: number): Promise<void> {
+  const number = String(shippedHymn(id).number);
+  await page
+    .locator(".hymn-sidebar-item")
+    .filter({ has: page.locator(":scope > span", { hasText: new RegExp(`^${number}$`) }) })
+    .click();
+}
 
 /** Opens the app with the fake host (laptop and projector) and projects the selected hymn. */
 async function operate(page?: Page): Promise<Page> {
@@ -28,7 +47,12 @@ describe("the operator view", () => {
   it("opens the audience on the projector and shows hymn 1 there, with the library's hymn in the head", async () => {
     const page = await operate();
     expect(await sent(page, "open-audience")).toEqual([{ type: "open-audience", monitor: "DUMMY1" }]);
-    await expect.poll(() => lastLive(page)).toEqual({ hymnId: 1, index: 0, size: 38, black: false });
+    const size = await fittedSize(page);
+    expect(await lastLive(page)).toEqual({ hymnId: 1, index: 0, size, black: false });
+    // Hymn 1 measured against a 1920 × 1080 projector is drawn far above the window's 38 px.
+    expect(size).toBeGreaterThan(60);
+    // Nothing was sent before the hymn was measured: no slide at one size, then at another.
+    expect((await sent(page, "live")).filter((message) => (message.state as { hymnId: number | null }).hymnId !== null)).toHaveLength(1);
     expect(await page.locator(".operator-header p").textContent()).toBe("Hino 1");
     expect(await page.locator(".operator-header h1").textContent()).toBe("Louvor da Criação");
     // Not the single-window presentation, and the library is hidden under the view.
@@ -55,6 +79,7 @@ describe("the operator view", () => {
 
   it("steps, jumps and blacks out from the keyboard, telling the audience each time", async () => {
     const page = await operate();
+    const size = await fittedSize(page);
     // [key, live index after it, black after it]
     const steps: [string, number, boolean][] = [
       ["ArrowRight", 1, false],
@@ -78,24 +103,27 @@ describe("the operator view", () => {
     for (const [key, index, black] of steps) {
       await page.keyboard.press(key);
       await expect.poll(() => liveCard(page), { message: `live card after ${key}` }).toBe(index);
-      expect(await lastLive(page), key).toEqual({ hymnId: 1, index, size: 38, black });
+      expect(await lastLive(page), key).toEqual({ hymnId: 1, index, size, black });
       expect(await blackToggle(page).getAttribute("aria-pressed"), key).toBe(String(black));
     }
   });
 
-  it("makes a clicked card live, changes the size in the presentation's steps, and toggles black by its button", async () => {
+  it("makes a clicked card live, steps the size from the fitted one, and toggles black by its button", async () => {
     const page = await operate();
+    const fitted = await fittedSize(page);
     await page.locator(".operator-card").nth(3).click();
     await expect.poll(() => lastLive(page)).toMatchObject({ index: 3 });
     expect(await page.locator(".operator-card").nth(3).getAttribute("class")).toContain("live");
     expect(await page.locator(".operator-next b").textContent()).toBe("Verso 3");
 
     const larger = page.getByRole("button", { name: "Letra maior" });
-    for (let i = 0; i < 14; i++) await larger.click();
-    await expect.poll(() => lastLive(page)).toMatchObject({ size: 88 });
+    await larger.click();
+    await larger.click();
+    await expect.poll(() => lastLive(page)).toMatchObject({ size: fitted + 8 });
     await page.getByRole("button", { name: "Letra mais pequena" }).click();
-    await expect.poll(() => lastLive(page)).toMatchObject({ size: 84 });
-    expect(await page.locator(".operator-preview .lyrics").evaluate((lyrics) => getComputedStyle(lyrics).fontSize)).toBe("84px");
+    await expect.poll(() => lastLive(page)).toMatchObject({ size: fitted + 4 });
+    expect(await sizeInUse(page)).toBe(fitted + 4);
+    expect(await page.locator(".operator-preview .lyrics").evaluate((lyrics) => getComputedStyle(lyrics).fontSize)).toBe(`${fitted + 4}px`);
 
     // A keyboard step after a click on a card still steps (the card's own Space is not a click).
     await page.keyboard.press("Space");
@@ -175,7 +203,7 @@ describe("the operator view", () => {
     await page.locator(".hymn-sidebar-item").nth(2).click();
     await operate(page);
     const id = shippedHymn(Number(await page.locator(".operator-header p").textContent().then((text) => text!.replace("Hino ", "")))).id;
-    await expect.poll(() => lastLive(page)).toEqual({ hymnId: id, index: 0, size: 38, black: false });
+    await expect.poll(() => lastLive(page)).toMatchObject({ hymnId: id, index: 0, black: false });
     expect(await sent(page, "open-audience")).toHaveLength(1);
   });
 
@@ -211,7 +239,7 @@ describe("the operator's chorus and verse keys", () => {
     for (const [key, index, cards] of steps) {
       await page.keyboard.press(key);
       await expect.poll(() => liveCard(page), { message: `live card after ${key}` }).toBe(index);
-      expect(await lastLive(page), key).toEqual({ hymnId: 1, index, size: 38, black: false });
+      expect(await lastLive(page), key).toMatchObject({ hymnId: 1, index, black: false });
       expect(await page.locator(".operator-card").count(), key).toBe(cards);
     }
     expect(await cardLabels(page)).toEqual(["Verso 1", "Coro", "Verso 2", "Coro", "Verso 3", "Coro"]);
@@ -277,24 +305,192 @@ describe("the next-slide panel", () => {
 
     // What the panel showed is what → makes live.
     await page.keyboard.press("ArrowRight");
-    await expect.poll(() => lastLive(page)).toEqual({ hymnId: 3, index: 0, size: 38, black: false });
+    await expect.poll(() => lastLive(page)).toMatchObject({ hymnId: 3, index: 0, black: false });
     await page.keyboard.press("End");
     await expect.poll(() => nextPanel(page)).toEqual(["Fim do hino"]);
   });
 });
 
-describe("the projector unplugged and plugged in again", () => {
-  it("goes on in the window at the same slide and size, and back to the operator view on the projector's return", async () => {
+describe("black, and a new hymn", () => {
+  const statusBlack = (page: Page) => page.getByRole("status").getByRole("button", { name: "Ecrã preto" });
+
+  it("ends with the hymn: after B and Escape the projector is idle, and the next hymn starts visible at its first slide", async () => {
     const page = await operate();
+    await page.keyboard.press("End");
+    await page.keyboard.press("b");
+    await expect.poll(() => lastLive(page)).toMatchObject({ hymnId: 1, index: 4, black: true });
+    await page.keyboard.press("Escape");
+    await expect.poll(() => lastLive(page)).toMatchObject({ hymnId: null, black: false });
+    expect(await statusBlack(page).getAttribute("aria-pressed")).toBe("false");
+
+    await openRow(page, 2);
+    await operate(page);
+    await fittedSize(page);
+    expect(await lastLive(page)).toMatchObject({ hymnId: 2, index: 0, black: false });
+    expect(await blackToggle(page).getAttribute("aria-pressed")).toBe("false");
+    expect(await liveCard(page)).toBe(0);
+    // "Terminar" ends it as Escape does.
+    await page.keyboard.press("b");
+    await page.getByRole("button", { name: "Terminar" }).click();
+    await expect.poll(() => lastLive(page)).toMatchObject({ hymnId: null, black: false });
+  });
+
+  it("blacks the projector between hymns from the library's bar, until the next hymn", async () => {
+    const page = await operate();
+    await page.keyboard.press("Escape");
+    const toggle = statusBlack(page);
+    expect(await toggle.getAttribute("aria-pressed")).toBe("false");
+    await toggle.click();
+    await expect.poll(() => lastLive(page)).toMatchObject({ hymnId: null, black: true });
+    expect(await toggle.getAttribute("aria-pressed")).toBe("true");
+    await toggle.click();
+    await expect.poll(() => lastLive(page)).toMatchObject({ hymnId: null, black: false });
+    await toggle.click();
+    await expect.poll(() => lastLive(page)).toMatchObject({ black: true });
+
+    await operate(page);
+    await expect.poll(() => lastLive(page)).toMatchObject({ hymnId: 1, index: 0, black: false });
+  });
+
+  it("starts the single-window presentation visible after it was ended in black", async () => {
+    const page = await app().open();
+    await page.locator("button.present").click();
+    await page.keyboard.press("b");
+    await expect.poll(() => page.locator(".presentation-black").count()).toBe(1);
+    await page.keyboard.press("Escape");
+    await page.locator("button.present").click();
+    await page.locator(".presentation").waitFor();
+    expect(await page.locator(".presentation-black").count()).toBe(0);
+  });
+});
+
+describe("the audience page that keeps failing", () => {
+  it("is told in the library's bar and in the operator view, each with a way to try again", async () => {
+    const page = await operate();
+    await hostEvent(page, { type: "audience-failed" });
+    const alert = page.getByRole("alert");
+    await expect.poll(() => alert.textContent()).toContain("O ecrã de projecção falhou");
+    await alert.getByRole("button", { name: "Tentar de novo" }).click();
+    await expect.poll(async () => (await sent(page, "open-audience")).map((message) => message.monitor)).toEqual(["DUMMY1", "DUMMY1"]);
+    expect(await alert.count()).toBe(0);
+    // The fresh page is sent what is live.
+    await expect.poll(() => fakeHost(page).then((host) => host.last)).toMatchObject({ hymnId: 1 });
+
+    await page.keyboard.press("Escape");
+    await hostEvent(page, { type: "audience-failed" });
+    const status = page.getByRole("status");
+    await expect.poll(() => status.textContent()).toContain("O ecrã de projecção falhou");
+    expect(await status.getByRole("button", { name: "Ecrã preto" }).count()).toBe(0);
+    await status.getByRole("button", { name: "Tentar de novo" }).click();
+    await expect.poll(async () => (await sent(page, "open-audience")).length).toBe(3);
+    await expect.poll(() => status.textContent()).toContain("Projecção ligada");
+  });
+});
+
+describe("the words fitted to the projector", () => {
+  /** The largest margin box of any slide's lyrics block on the preview's stage, in the projector's CSS pixels. */
+  async function largestSlide(page: Page, hymnId: number): Promise<{ width: number; height: number }> {
+    const slides = buildSlides(shippedHymn(hymnId));
+    let width = 0;
+    let height = 0;
+    for (const [i, slide] of slides.entries()) {
+      await page.locator(".operator-card").nth(i).click();
+      await expect.poll(() => lastLive(page)).toMatchObject({ hymnId, index: i });
+      await expect.poll(() => previewLines(page)).toEqual(slide.lines);
+      const box = await page.locator(".operator-preview .lyrics").evaluate((lyrics) => {
+        const style = getComputedStyle(lyrics);
+        const element = lyrics as HTMLElement;
+        return {
+          width: element.offsetWidth + parseFloat(style.marginLeft) + parseFloat(style.marginRight),
+          height: element.offsetHeight + parseFloat(style.marginTop) + parseFloat(style.marginBottom),
+        };
+      });
+      width = Math.max(width, box.width);
+      height = Math.max(height, box.height);
+    }
+    return { width, height };
+  }
+
+  it.each<[string, number, { width: number; height: number }]>([
+    ["a long hymn (eight lines a verse) on 1920 × 1080", 44, { width: 1920, height: 1080 }],
+    ["a short hymn (four short lines) on 1920 × 1080", 61, { width: 1920, height: 1080 }],
+    ["a long hymn on 1024 × 768", 44, { width: 1024, height: 768 }],
+    ["a short hymn on 1024 × 768", 61, { width: 1024, height: 768 }],
+  ])("%s: the longest slide fills 90 % of the width or 80 % of the height, and no slide more", async (_name, id, projector) => {
+    const page = await app().open({ initScript: installFakeHost });
+    if (projector.width !== 1920) {
+      await unplug(page, "DUMMY1");
+      await plug(page, { ...PROJECTOR, name: "VGA-1", ...projector });
+    }
+    await openRow(page, id);
+    await operate(page);
+    const size = await fittedSize(page);
+    const box = await largestSlide(page, id);
+    const limit = { width: projector.width * 0.9, height: projector.height * 0.8 };
+    expect(box.width).toBeLessThanOrEqual(limit.width);
+    expect(box.height).toBeLessThanOrEqual(limit.height);
+    // The largest such size: a step more would not fit, so one side is already close to its limit.
+    expect(Math.max(box.width / limit.width, box.height / limit.height), `at ${size} px`).toBeGreaterThan(0.95);
+    // Every slide is sent at the one size.
+    const sizes = new Set((await sent(page, "live")).map((message) => (message.state as { size: number }).size));
+    expect([...sizes]).toEqual([size]);
+  });
+
+  it("carries the operator's steps over to the next hymn", async () => {
+    const page = await operate();
+    const first = await fittedSize(page);
+    await page.getByRole("button", { name: "Letra mais pequena" }).click();
+    await page.getByRole("button", { name: "Letra mais pequena" }).click();
+    await expect.poll(() => sizeInUse(page)).toBe(first - 8);
+    await page.keyboard.press("Escape");
+    await openRow(page, 44);
+    await operate(page);
+    await expect.poll(() => lastLive(page)).toMatchObject({ hymnId: 44 });
+    const second = (await lastLive(page))!.size;
+    expect(second).toBe(await sizeInUse(page));
+    // Hymn 44 is longer than hymn 1: fitted smaller, then the same two steps down.
+    expect(second).toBeLessThan(first - 8);
+    await page.getByRole("button", { name: "Letra maior" }).click();
+    await page.getByRole("button", { name: "Letra maior" }).click();
+    await expect.poll(() => lastLive(page)).toMatchObject({ size: second + 8 });
+  });
+});
+
+describe("the projector's choice in two windows", () => {
+  it("shows in the other window's settings row as soon as one window chooses it", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await plug(page, { ...PROJECTOR, name: "HDMI-1", x: 3360, width: 1280, height: 720 });
+    const other = await page.context().newPage();
+    await other.addInitScript(installFakeHost);
+    await other.goto(page.url());
+    await plug(other, { ...PROJECTOR, name: "HDMI-1", x: 3360, width: 1280, height: 720 });
+    await other.locator(".aside-bottom > button").click();
+    expect(await projectorSelect(other).inputValue()).toBe("");
+
+    await page.locator(".aside-bottom > button").click();
+    await projectorSelect(page).selectOption("HDMI-1");
+    await expect.poll(() => projectorSelect(other).inputValue()).toBe("HDMI-1");
+    // And the other window projects there.
+    await other.locator(".settings-back").click();
+    await operate(other);
+    expect((await sent(other, "open-audience")).at(-1)).toEqual({ type: "open-audience", monitor: "HDMI-1" });
+  });
+});
+
+describe("the projector unplugged and plugged in again", () => {
+  it("goes on in the window at the same slide at the window's size, and back to the operator view on the projector's return", async () => {
+    const page = await operate();
+    const fitted = await fittedSize(page);
     await page.getByRole("button", { name: "Letra maior" }).click();
     await page.keyboard.press("ArrowRight");
     await page.keyboard.press("ArrowRight");
-    await expect.poll(() => lastLive(page)).toMatchObject({ index: 2, size: 42 });
+    await expect.poll(() => lastLive(page)).toMatchObject({ index: 2, size: fitted + 4 });
 
     await unplug(page, "DUMMY1");
     await page.locator(".presentation").waitFor();
     await expect.poll(() => currentIndex(page)).toBe(2);
-    expect(await lyricSize(page)).toBe(42);
+    // The single-window presentation keeps its own sizes: the projector's would not fit the window.
+    expect(await lyricSize(page)).toBe(38);
     // The presentation steps on by itself while the projector is away.
     await page.keyboard.press("ArrowRight");
     await expect.poll(() => currentIndex(page)).toBe(3);
@@ -303,23 +499,43 @@ describe("the projector unplugged and plugged in again", () => {
     await operator(page).waitFor();
     expect((await sent(page, "open-audience")).at(-1)).toEqual({ type: "open-audience", monitor: "DUMMY1" });
     await expect.poll(() => liveCard(page)).toBe(3);
-    await expect.poll(() => lastLive(page)).toEqual({ hymnId: 1, index: 3, size: 42, black: false });
+    await expect.poll(() => lastLive(page)).toEqual({ hymnId: 1, index: 3, size: fitted + 4, black: false });
   });
 
-  it("after an unplug between hymns, and at any time in the library, changes only the settings row", async () => {
+  it("after an unplug between hymns, puts the idle screen back as soon as the projector is listed again", async () => {
     const page = await operate();
     await page.keyboard.press("Escape");
     await unplug(page, "DUMMY1");
     await expect.poll(() => page.getByRole("status").count()).toBe(0);
-    await plug(page, PROJECTOR);
-    await plug(page, { ...PROJECTOR, name: "HDMI-1", width: 1280, height: 720 });
+    await plug(page, { ...PROJECTOR, name: "HDMI-1", x: 3360, width: 1280, height: 720 });
+    // Another monitor coming is not the projector coming back: the largest is chosen, as at "Projectar".
+    await expect.poll(async () => (await sent(page, "open-audience")).map((message) => message.monitor)).toEqual(["DUMMY1", "HDMI-1"]);
+    await expect(page.getByRole("status").textContent()).resolves.toContain("Projecção ligada");
+    await expect.poll(() => lastLive(page)).toMatchObject({ hymnId: null, black: false });
     expect(await page.locator(".operator, .presentation").count()).toBe(0);
-    expect(await sent(page, "open-audience")).toHaveLength(1);
+
+    // Unplugged again, and the projector itself comes back.
+    await unplug(page, "HDMI-1");
+    await expect.poll(() => page.getByRole("status").count()).toBe(0);
+    await plug(page, PROJECTOR);
+    await expect.poll(async () => (await sent(page, "open-audience")).map((message) => message.monitor)).toEqual(["DUMMY1", "HDMI-1", "DUMMY1"]);
+    await expect(page.getByRole("status").textContent()).resolves.toContain("Projecção ligada");
+    expect(await fakeHost(page)).toMatchObject({ audience: "DUMMY1", last: { hymnId: null } });
 
     await page.locator(".aside-bottom > button").click();
     await expect
       .poll(() => projectorSelect(page).locator("option").allTextContents())
-      .toEqual(["Automático", "DUMMY0 (1440 × 900)", "DUMMY1 (1920 × 1080)", "HDMI-1 (1280 × 720)"]);
+      .toEqual(["Automático", "DUMMY0 (1440 × 900)", "DUMMY1 (1920 × 1080)"]);
+  });
+
+  it("once closed from the library, stays closed when the projector is plugged in again", async () => {
+    const page = await operate();
+    await page.keyboard.press("Escape");
+    await page.getByRole("button", { name: "Fechar projecção" }).click();
+    await unplug(page, "DUMMY1");
+    await plug(page, PROJECTOR);
+    expect(await page.getByRole("status").count()).toBe(0);
+    expect(await sent(page, "open-audience")).toHaveLength(1);
   });
 
   it("comes back only once the projector was gone: not when another window takes the audience over", async () => {
@@ -358,13 +574,14 @@ describe("the projector unplugged and plugged in again", () => {
 });
 
 describe("the settings row", () => {
-  it("lists Automático and each monitor, keeps a choice by name only when changed, and projects there", async () => {
+  it("lists Automático and each monitor, keeps a choice by name, and projects there", async () => {
     const page = await app().open({ initScript: installFakeHost });
     await plug(page, { ...PROJECTOR, name: "HDMI-1", x: 3360, width: 1280, height: 720 });
     await page.locator(".aside-bottom > button").click();
     const select = projectorSelect(page);
     expect(await select.inputValue()).toBe("");
-    expect(await app().stored(page)).not.toHaveProperty("projectorMonitor");
+    // Kept like the other values: written (as Automático) from the first render.
+    expect(await app().stored(page)).toMatchObject({ projectorMonitor: "null" });
 
     await select.selectOption({ label: "HDMI-1 (1280 × 720)" });
     expect(await app().stored(page)).toMatchObject({ projectorMonitor: '"HDMI-1"' });

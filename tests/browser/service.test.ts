@@ -35,7 +35,7 @@ async function openHymn(page: Page, id: number): Promise<void> {
 describe("adding and taking out", () => {
   it("adds the open hymn at the end and takes it out again, naming what a press does, with a badge", async () => {
     const page = await app().open({ initScript: recordWrites });
-    await expect.poll(() => writes(page)).toEqual(["favorites", "history", "searchReference", "searchLyrics", "service"]);
+    await expect.poll(() => writes(page)).toEqual(["favorites", "history", "searchReference", "searchLyrics", "service", "projectorMonitor"]);
     expect(await stored(page)).toBe("[]");
     expect(await badge(page).count()).toBe(0);
 
@@ -149,7 +149,9 @@ describe("reordering", () => {
     const steps: [string, string[]][] = [
       ["Alt+ArrowUp", ["1.6", "2.5", "3.7"]],
       ["Alt+ArrowUp", ["1.6", "2.5", "3.7"]],
+      // Without Alt the arrows only move the selection, down to hymn 5 and back up to 6.
       ["ArrowDown", ["1.6", "2.5", "3.7"]],
+      ["ArrowUp", ["1.6", "2.5", "3.7"]],
       ["Alt+ArrowDown", ["1.5", "2.6", "3.7"]],
       ["Alt+ArrowDown", ["1.5", "2.7", "3.6"]],
     ];

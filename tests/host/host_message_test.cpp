@@ -138,8 +138,21 @@ std::string parsed_json(const host_message& message) {
                 return R"({"type":"close-audience"})";
             } else if constexpr (std::is_same_v<type, live_message>) {
                 return R"({"type":"live","state":)" + live_state_json(m.state) + "}";
-            } else {
+            } else if constexpr (std::is_same_v<type, audience_ready_request>) {
                 return R"({"type":"audience-ready"})";
+            } else if constexpr (std::is_same_v<type, own_hymns_request>) {
+                return R"({"type":"own-hymns"})";
+            } else if constexpr (std::is_same_v<type, save_hymn_request>) {
+                return R"({"type":"save-hymn","handle":)" +
+                       (m.handle ? std::to_string(*m.handle) : "null") + R"(,"hymn":)" +
+                       page_hymn_json(m.hymn) + "}";
+            } else if constexpr (std::is_same_v<type, delete_hymn_request>) {
+                return R"({"type":"delete-hymn","handle":)" + std::to_string(m.handle) + "}";
+            } else if constexpr (std::is_same_v<type, restore_hymn_request>) {
+                return R"({"type":"restore-hymn","trash":)" + std::to_string(m.trash) + "}";
+            } else {
+                static_assert(std::is_same_v<type, keep_hymn_request>);
+                return R"({"type":"keep-hymn","handle":)" + std::to_string(m.handle) + "}";
             }
         },
         message);
@@ -203,6 +216,34 @@ std::vector<monitor_info> monitors_of(const json_value& value) {
     return monitors;
 }
 
+const json_value::array& list_of(const json_value& value, std::string_view key) {
+    static const json_value::array none;
+    const json_value* member = value.member(key);
+    const auto* list = member != nullptr ? std::get_if<json_value::array>(&member->data) : nullptr;
+    return list != nullptr ? *list : none;
+}
+
+/// The listing a reply or an event carries, as the host's values.
+own_hymn_listing listing_from(const json_value& value) {
+    own_hymn_listing listing;
+    for (const auto& e : list_of(value, "hymns")) {
+        own_hymn hymn;
+        EXPECT_EQ(read_page_hymn(*e.member("hymn"), hymn), "");
+        listing.hymns.push_back({static_cast<file_handle>(number_of(e, "handle")),
+                                 static_cast<std::int64_t>(number_of(e, "id")), text_of(e, "file"),
+                                 static_cast<std::int64_t>(number_of(e, "modified")),
+                                 flag_of(e, "duplicate"), hymn});
+    }
+    for (const auto& t : list_of(value, "trash")) {
+        listing.trash.push_back({static_cast<file_handle>(number_of(t, "trash")), text_of(t, "title"),
+                                 text_of(t, "file"), static_cast<std::int64_t>(number_of(t, "deleted"))});
+    }
+    for (const auto& u : list_of(value, "unreadable")) {
+        listing.unreadable.push_back({text_of(u, "file"), text_of(u, "reason")});
+    }
+    return listing;
+}
+
 class reply_case_test : public testing::TestWithParam<protocol_case> {};
 
 TEST_P(reply_case_test, is_the_text_the_host_builds_from_its_values) {
@@ -219,6 +260,22 @@ TEST_P(reply_case_test, is_the_text_the_host_builds_from_its_values) {
         EXPECT_EQ(closed_reply(), json);
     } else if (reply == "ready") {
         EXPECT_EQ(ready_reply(state_of(value->member("state"))), json);
+    } else if (reply == "own-hymns") {
+        EXPECT_EQ(own_hymns_reply(listing_from(*value)), json);
+    } else if (reply == "saved") {
+        EXPECT_EQ(saved_reply(static_cast<file_handle>(number_of(*value, "handle")),
+                              static_cast<std::int64_t>(number_of(*value, "id"))),
+                  json);
+    } else if (reply == "deleted") {
+        EXPECT_EQ(deleted_reply(static_cast<file_handle>(number_of(*value, "trash"))), json);
+    } else if (reply == "restored") {
+        EXPECT_EQ(restored_reply(static_cast<file_handle>(number_of(*value, "handle"))), json);
+    } else if (reply == "kept") {
+        std::vector<file_handle> moved;
+        for (const auto& item : list_of(*value, "trash")) {
+            moved.push_back(static_cast<file_handle>(*item.as_number()));
+        }
+        EXPECT_EQ(kept_reply(moved), json);
     } else {
         ADD_FAILURE() << "no reply of the host is called " << reply;
     }
@@ -243,6 +300,8 @@ TEST_P(event_case_test, is_the_text_the_host_builds_from_its_values) {
         EXPECT_EQ(audience_closed_event(), json);
     } else if (type == "audience-failed") {
         EXPECT_EQ(audience_failed_event(), json);
+    } else if (type == "own-hymns") {
+        EXPECT_EQ(own_hymns_event(listing_from(*value)), json);
     } else {
         ADD_FAILURE() << "no event of the host has the type " << type;
     }

@@ -29,6 +29,17 @@ TEST(refusal_for, lets_each_page_ask_only_what_its_window_needs) {
         {"close-audience", asking_page::audience, close_audience_request{}, false},
         {"live", asking_page::audience, live_message{slide}, false},
         {"audience-ready", asking_page::audience, audience_ready_request{}, true},
+        // The audience lists the own hymns to show them; only an operator's page changes them.
+        {"own-hymns", asking_page::main_window, own_hymns_request{}, true},
+        {"own-hymns", asking_page::audience, own_hymns_request{}, true},
+        {"save-hymn", asking_page::main_window, save_hymn_request{}, true},
+        {"save-hymn", asking_page::audience, save_hymn_request{}, false},
+        {"delete-hymn", asking_page::main_window, delete_hymn_request{1}, true},
+        {"delete-hymn", asking_page::audience, delete_hymn_request{1}, false},
+        {"restore-hymn", asking_page::main_window, restore_hymn_request{1}, true},
+        {"restore-hymn", asking_page::audience, restore_hymn_request{1}, false},
+        {"keep-hymn", asking_page::main_window, keep_hymn_request{1}, true},
+        {"keep-hymn", asking_page::audience, keep_hymn_request{1}, false},
     };
     for (const auto& c : cases) {
         const auto refusal = refusal_for(c.from, c.message);

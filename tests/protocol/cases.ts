@@ -4,13 +4,16 @@
  * unit test (tests/host/host_message_test.cpp) reads the same file.
  */
 import { readFileSync } from "node:fs";
-import type { LiveState } from "../../ui/host/bridge";
+import type { LiveState, OwnHymn } from "../../ui/host/bridge";
 
 /** A message as the host reads it: its type and the fields it uses. */
 export interface ReadMessage {
   readonly type: string;
   readonly monitor?: string;
   readonly state?: LiveState;
+  readonly handle?: number | null;
+  readonly trash?: number;
+  readonly hymn?: OwnHymn;
 }
 
 /** A message a page posts (`message`), or the text the host receives where no page could post it. */
@@ -26,7 +29,7 @@ export interface MessageCase {
 /** A reply of the host, as the exact text it builds, and what the page makes of it. */
 export interface ReplyCase {
   readonly name: string;
-  readonly reply: "monitors" | "opened" | "closed" | "ready";
+  readonly reply: "monitors" | "opened" | "closed" | "ready" | "own-hymns" | "saved" | "deleted" | "restored" | "kept";
   readonly json: string;
   readonly page: unknown;
 }

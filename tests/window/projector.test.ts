@@ -3,9 +3,11 @@
  * and a projector (DUMMY1, 1920 × 1080 at 1440,0) of Xorg's dummy driver: "Projectar" puts the
  * audience window over the whole projector and leaves the operator view on the laptop; keys typed
  * into the main window step, black out and end what the projector shows, as pictures of the
- * projector's region prove; the projector unplugged mid-hymn leaves the single-window presentation
- * at the same slide, and plugged in again brings the operator view back. The pictures are kept in
- * ORVANEL_SHOTS (by default /tmp/orvanel-shots) for a person to look at.
+ * projector's region prove; black ends with the hymn, and the next hymn starts visible; the
+ * projector unplugged mid-hymn leaves the single-window presentation at the same slide, and plugged
+ * in again brings the operator view back; unplugged between hymns, it gets the idle screen back.
+ * The words of a long and a short hymn fill the projector's middle at 1920 × 1080 and 1024 × 768.
+ * The pictures are kept in ORVANEL_SHOTS (by default /tmp/orvanel-shots) for a person to look at.
  */
 import { execFile } from "node:child_process";
 import { mkdirSync } from "node:fs";
@@ -81,17 +83,44 @@ async function audienceWindows(session: DesktopSession): Promise<string[]> {
   return session.x11.windowsWithRole("audience");
 }
 
-/** Waits for the audience window to cover the projector exactly, and returns it. */
-async function waitForAudience(session: DesktopSession): Promise<string> {
+/** Waits for the audience window to cover the projector (of `size`) exactly, and returns it. */
+async function waitForAudience(session: DesktopSession, size: { width: number; height: number } = PROJECTOR): Promise<string> {
   let last = "none";
   return waitFor("the audience window over the whole projector", async () => {
     const [window] = await audienceWindows(session);
     if (!window) return undefined;
     const at = await session.x11.geometry(window);
     last = JSON.stringify(at);
-    const exact = at.x === PROJECTOR.x && at.y === PROJECTOR.y && at.width === PROJECTOR.width && at.height === PROJECTOR.height;
+    const exact = at.x === PROJECTOR.x && at.y === PROJECTOR.y && at.width === size.width && at.height === size.height;
     return exact ? window : undefined;
   }, { timeoutMs: 30_000, lastSeen: () => last });
+}
+
+/** Waits until the settled picture of `window` is `expected`, pixel for pixel. */
+async function waitForPicture(session: DesktopSession, window: string, path: string, expected: string, what: string): Promise<void> {
+  let differing = -1;
+  await waitFor(what, async () => {
+    differing = await differingPixels(expected, await settledPicture(session, window, path));
+    return differing === 0 ? true : undefined;
+  }, { timeoutMs: 30_000, lastSeen: () => `${differing} pixels differ; the last picture is ${path}` });
+}
+
+/** Whether the library says "Projecção ligada". */
+function projectionOn(driver: WebDriver): Promise<boolean> {
+  return driver.executeScript<boolean>(() => document.querySelector(".projection-status")?.textContent?.includes("Projecção ligada") === true);
+}
+
+/** The box of the words in a picture of the stage: everything that is not the teal ground. */
+async function wordsBox(picture: string): Promise<{ width: number; height: number }> {
+  const { stdout } = await run("convert", [picture, "-bordercolor", STAGE_TEAL, "-border", "1", "-fuzz", "10%", "-trim", "-format", "%w %h", "info:"]);
+  const [width, height] = stdout.trim().split(" ").map(Number);
+  return { width: width ?? 0, height: height ?? 0 };
+}
+
+/** The colour of a picture's top left pixel, as "#rrggbb". */
+async function cornerColour(picture: string): Promise<string> {
+  const { stdout } = await run("convert", [picture, "-crop", "1x1+0+0", "+repage", "-depth", "8", "txt:-"]);
+  return /#([0-9A-Fa-f]{6})\b/.exec(stdout)?.[0].toLowerCase() ?? "none";
 }
 
 /** The largest channel value in the picture: 0 when every pixel is black. */
@@ -155,17 +184,24 @@ describe("the projector on a laptop with a projector", () => {
     await waitForMain(driver, "black off", (view) => view.black === false);
     expect(await differingPixels(first, await settledPicture(session, audience, join(SHOTS, "audience-unblack.png")))).toBe(0);
 
-    // Escape ends the hymn: the projector shows the idle screen, the laptop the library as left.
+    // Black, then Escape: the hymn ends and black with it. The projector shows the idle screen,
+    // the laptop the library as left.
+    await session.x11.keys("b");
+    await waitForMain(driver, "black on again", (view) => view.black === true);
     await session.x11.keys("Escape");
     expect(await waitForView(driver, "the library after Escape")).toEqual(library);
+    await session.screen.waitForPixel(PROJECTOR.x + 4, PROJECTOR.y + 4, STAGE_TEAL, "the idle screen's ground after black and Escape");
     const idle = await settledPicture(session, audience, join(SHOTS, "audience-idle.png"));
     expect(await differingPixels(first, idle)).toBeGreaterThan(1000);
-    expect(sameColour(await session.screen.pixel(PROJECTOR.x + 4, PROJECTOR.y + 4), STAGE_TEAL, 3)).toBe(true);
+    expect(await brightest(idle)).toBeGreaterThan(0);
     expect(await audienceWindows(session)).toEqual([audience]);
 
-    // Mid-hymn, the projector's cable comes out, and goes back in.
+    // The next hymn starts at its first slide, visible: the same picture as the first time.
     await press(driver, "button.present");
-    await waitForMain(driver, "the operator view again", (view) => view.view === "operator");
+    await waitForMain(driver, "the operator view again, not black", (view) => view.view === "operator" && view.index === 0 && view.black === false);
+    await waitForPicture(session, audience, join(SHOTS, "audience-again.png"), first, "the next hymn's first slide, as the first time");
+
+    // Mid-hymn, the projector's cable comes out, and goes back in.
     await session.x11.focus(main);
     await session.x11.keys("Next", "Next");
     await waitForMain(driver, "the third slide live", (view) => view.index === 2);
@@ -176,7 +212,22 @@ describe("the projector on a laptop with a projector", () => {
 
     await monitors.plug();
     await waitForMain(driver, "the operator view at the third slide", (view) => view.view === "operator" && view.index === 2);
-    await waitForAudience(session);
+    const back = await waitForAudience(session);
+
+    // Between hymns, with the library saying "Projecção ligada", the cable comes out and goes back
+    // in: the idle screen is put back over the projector, never the desktop.
+    await session.x11.focus(main);
+    await session.x11.keys("Escape");
+    await waitForView(driver, "the library after the hymn");
+    await session.screen.waitForPixel(PROJECTOR.x + 4, PROJECTOR.y + 4, STAGE_TEAL, "the idle screen before the unplug");
+    await waitForPicture(session, back, join(SHOTS, "audience-idle-before-unplug.png"), idle, "the idle screen before the unplug");
+    await monitors.unplug();
+    await waitFor("no audience window", async () => ((await audienceWindows(session)).length === 0 ? true : undefined));
+    await monitors.plug();
+    const replugged = await waitForAudience(session);
+    // A new audience window: its page paints a moment after the window is mapped.
+    await waitForPicture(session, replugged, join(SHOTS, "audience-idle-replugged.png"), idle, "the idle screen on the projector plugged in again");
+    expect(await projectionOn(driver)).toBe(true);
     // Some twenty settled pictures of a 1920 x 1080 region on a shared machine.
   }, 300_000);
 
@@ -230,5 +281,58 @@ describe("the projector on a laptop with a projector", () => {
       return after.panel.join() === "Fim do hino" ? true : undefined;
     }, { timeoutMs: 30_000, lastSeen: () => JSON.stringify(after) });
     expect(after?.following).toBeNull();
+  }, 300_000);
+});
+
+describe("the words on the projector", () => {
+  let monitors: DummyMonitors | undefined;
+  const driven = useDrivenLibrary({
+    session: { displayServer: startDummyXorg },
+    prepare: async (session) => {
+      monitors = await DummyMonitors.setUp(session.x11);
+    },
+  });
+
+  it("fill the projector's middle, 90 % of its width or 80 % of its height, for a long and a short hymn at 1920 x 1080 and 1024 x 768", async () => {
+    const { driver, session } = await driven();
+    if (!monitors) throw new Error("the monitors were not set up");
+    mkdirSync(SHOTS, { recursive: true });
+    const measured: string[] = [];
+    // Hymn 44 has verses of eight lines, hymn 61 four short lines.
+    for (const projector of [{ width: 1920, height: 1080 }, { width: 1024, height: 768 }]) {
+      if (projector.width !== PROJECTOR.width) {
+        // Another projector on the same cable: the idle screen comes back on it at its size.
+        await monitors.unplug();
+        await waitFor("no audience window", async () => ((await audienceWindows(session)).length === 0 ? true : undefined));
+        await monitors.projectorMode(projector.width, projector.height);
+      }
+      for (const hymn of ["44", "61"]) {
+        await openHymn(driver, hymn);
+        await press(driver, "button.present");
+        const audience = await waitForAudience(session, projector);
+        await waitForMain(driver, `hymn ${hymn} in the operator view`, (view) => view.view === "operator" && view.index === 0);
+        const path = join(SHOTS, `words-${hymn}-${projector.width}x${projector.height}.png`);
+        let seen = "";
+        // The page may not have painted yet, or the idle screen's logo (96 px) may still be up for
+        // a moment: wait for the words on the stage's ground.
+        const box = await waitFor(`the words of hymn ${hymn} on the projector`, async () => {
+          const picture = await settledPicture(session, audience, path);
+          const words = await wordsBox(picture);
+          const corner = await cornerColour(picture);
+          seen = `${words.width} x ${words.height}, ${corner} in the corner`;
+          return sameColour(corner, STAGE_TEAL, 3) && words.width > 200 ? words : undefined;
+        }, { timeoutMs: 30_000, lastSeen: () => seen });
+        measured.push(`hymn ${hymn} at ${projector.width} x ${projector.height}: ${box.width} x ${box.height}`);
+        const limit = { width: projector.width * 0.9, height: projector.height * 0.8 };
+        expect(box.width, measured.at(-1)).toBeLessThanOrEqual(limit.width);
+        expect(box.height, measured.at(-1)).toBeLessThanOrEqual(limit.height);
+        // The glyphs' box is a little inside the lines' boxes that were fitted; a quarter of the
+        // width, as the words had at a fixed size, is far from it.
+        expect(Math.max(box.width / limit.width, box.height / limit.height), measured.at(-1)).toBeGreaterThan(0.8);
+        await press(driver, "button.operator-end");
+        await waitForView(driver, `the library after hymn ${hymn}`);
+      }
+    }
+    console.info(measured.join("\n"));
   }, 300_000);
 });

@@ -15,19 +15,78 @@ export interface SearchOptions {
 }
 
 /**
- * Whether `hymn` matches `query`. The query is lower-cased with the locale-independent Unicode
- * mapping ("Ó" finds "ó"), never trimmed, accent-folded or normalised, and tested as a plain
+ * `text` as a search compares it: lower-cased with the locale-independent Unicode mapping, then
+ * with its accents taken off (decomposed, and the combining marks dropped), so that "Graça",
+ * "GRACA" and "graca" all read "graca". Each character folds on its own, so a text that holds a
+ * query before folding still holds it after.
+ */
+export function foldText(text: string): string {
+  const lower = text.toLowerCase();
+  // Nearly every query, and most lines, are plain ASCII: nothing to decompose.
+  return NON_ASCII.test(lower) ? lower.normalize("NFD").replace(COMBINING_MARKS, "") : lower;
+}
+
+const NON_ASCII = /[^\0-\x7f]/;
+const COMBINING_MARKS = /\p{Mn}/gu;
+
+/** The folded texts of one hymn that a query is tested against. */
+interface FoldedHymn {
+  readonly title: string;
+  /** An own hymn's code, folded as a title is ("s12" finds "S12"); a number folds to itself. */
+  readonly number: string;
+  readonly otherTitles: readonly string[];
+  readonly category: string;
+  readonly lyrics: readonly string[];
+}
+
+// Folded once per record, at its first search, and kept as long as the record: a keystroke then
+// folds only the query. The records themselves stay as every view reads them.
+const foldedHymns = new WeakMap<HymnRecord, FoldedHymn>();
+
+function folded(hymn: HymnRecord): FoldedHymn {
+  let texts = foldedHymns.get(hymn);
+  if (!texts) {
+    texts = {
+      title: foldText(hymn.title),
+      number: foldText(hymn.number),
+      otherTitles: (hymn.otherTitles ?? []).map(foldText),
+      category: foldText(hymn.category), lyrics: hymn.lyrics.map(foldText),
+    };
+    foldedHymns.set(hymn, texts);
+  }
+  return texts;
+}
+
+/** The query as it is matched: without blanks at either end, folded by {@link foldText}. */
+export function searchNeedle(query: string): string {
+  return foldText(query.trim());
+}
+
+/**
+ * Whether `hymn` matches `query`. The query is trimmed, and query and texts are compared with case
+ * and accents folded on both sides ("graca" finds "Graça"); the query is tested as a plain
  * substring of the title, an own hymn's other titles, the number or code, the category (when `searchReference` is on) and each lyric
- * line by itself (when `searchLyrics` is on), so a query never spans two lines. The empty query
- * matches every hymn. The costly lyrics test comes last.
+ * line by itself (when `searchLyrics` is on), so a query never spans two lines. The empty query,
+ * and one of blanks only, match every hymn. The costly lyrics test comes last.
  */
 export function matchesQuery(hymn: HymnRecord, query: string, options: SearchOptions): boolean {
-  const needle = query.toLowerCase();
-  if (hymn.title.toLowerCase().includes(needle)) return true;
-  if (hymn.number.toLowerCase().includes(needle)) return true;
-  if (hymn.otherTitles?.some((title) => title.toLowerCase().includes(needle))) return true;
-  if (options.searchReference && hymn.category.toLowerCase().includes(needle)) return true;
-  return options.searchLyrics && hymn.lyrics.some((line) => line.toLowerCase().includes(needle));
+  return matchesNeedle(hymn, searchNeedle(query), options);
+}
+
+function matchesNeedle(hymn: HymnRecord, needle: string, options: SearchOptions): boolean {
+  if (needle === "") return true;
+  const texts = folded(hymn);
+  if (texts.title.includes(needle)) return true;
+  if (texts.number.includes(needle)) return true;
+  if (texts.otherTitles.some((title) => title.includes(needle))) return true;
+  if (options.searchReference && texts.category.includes(needle)) return true;
+  return options.searchLyrics && texts.lyrics.some((line) => line.includes(needle));
+}
+
+/** The hymn of `records` whose number is exactly `query` once trimmed ("42 " names hymn 42). */
+export function hymnByNumber(records: readonly HymnRecord[], query: string): HymnRecord | undefined {
+  const number = query.trim();
+  return number === "" ? undefined : records.find((hymn) => hymn.number === number);
 }
 
 /**
@@ -46,17 +105,18 @@ export function filterHymns(
   options: SearchOptions,
   service: readonly number[] = [],
 ): HymnRecord[] {
+  const needle = searchNeedle(query);
   if (section === "service") {
     const byId = new Map(records.map((hymn) => [hymn.id, hymn]));
     return service.flatMap((id) => {
       const hymn = byId.get(id);
-      return hymn && matchesQuery(hymn, query, options) ? [hymn] : [];
+      return hymn && matchesNeedle(hymn, needle, options) ? [hymn] : [];
     });
   }
+  if (section === "mine") return records.filter((hymn) => hymn.own !== undefined && matchesNeedle(hymn, needle, options));
   // Sets compare by SameValueZero, so a stored "1" (a string) never equals the id 1.
-  if (section === "mine") return records.filter((hymn) => hymn.own !== undefined && matchesQuery(hymn, query, options));
   let allowed: ReadonlySet<unknown> | undefined;
   if (section === "favorites") allowed = new Set(favorites);
   else if (section === "history") allowed = new Set(history.map((entry) => entry.id));
-  return records.filter((hymn) => (allowed === undefined || allowed.has(hymn.id)) && matchesQuery(hymn, query, options));
+  return records.filter((hymn) => (allowed === undefined || allowed.has(hymn.id)) && matchesNeedle(hymn, needle, options));
 }

@@ -3,7 +3,21 @@
 // request in the form the host reads.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { eventDetail, protocolCases, type ReadMessage } from "../../tests/protocol/cases";
-import { audienceReady, closeAudience, listMonitors, onHostEvent, openAudience, sendLive, type HostEvent } from "./bridge";
+import {
+  audienceReady,
+  closeAudience,
+  deleteOwnHymn,
+  keepOwnHymn,
+  listMonitors,
+  listOwnHymns,
+  onHostEvent,
+  openAudience,
+  restoreOwnHymn,
+  saveOwnHymn,
+  sendLive,
+  type HostEvent,
+  type OwnHymn,
+} from "./bridge";
 
 let posted: unknown[];
 let answer: unknown;
@@ -46,6 +60,11 @@ describe("the host's replies", () => {
     opened: () => openAudience("DUMMY1"),
     closed: () => closeAudience(),
     ready: () => audienceReady(),
+    "own-hymns": () => listOwnHymns(),
+    saved: () => saveOwnHymn(null, {} as OwnHymn),
+    deleted: () => deleteOwnHymn(1),
+    restored: () => restoreOwnHymn(1),
+    kept: () => keepOwnHymn(1),
   };
   it.each(protocolCases.replies.map((c) => [c.name, c] as const))("%s", async (_name, c) => {
     answer = JSON.parse(c.json);
@@ -62,6 +81,11 @@ describe("the requests it posts", () => {
     "close-audience": () => closeAudience(),
     live: (read) => Promise.resolve(sendLive(read.state!)),
     "audience-ready": () => audienceReady(),
+    "own-hymns": () => listOwnHymns(),
+    "save-hymn": (read) => saveOwnHymn(read.handle!, read.hymn!),
+    "delete-hymn": (read) => deleteOwnHymn(read.handle!),
+    "restore-hymn": (read) => restoreOwnHymn(read.trash!),
+    "keep-hymn": (read) => keepOwnHymn(read.handle!),
   };
   const read = [...new Map(protocolCases.messages.flatMap((c) => (c.parsed ? [[JSON.stringify(c.parsed), c.parsed] as const] : []))).values()];
 
@@ -72,7 +96,32 @@ describe("the requests it posts", () => {
   it.each(read.map((message) => [JSON.stringify(message), message] as const))("%s", async (_name, message) => {
     const request = send[message.type];
     if (!request) throw new Error(`no request of the bridge posts ${message.type}`);
-    await request(message);
+    // What the host answers is the replies' concern; a null answer may well be refused here.
+    await request(message).catch(() => undefined);
     expect(posted).toEqual([message]);
+  });
+});
+
+describe("own hymns", () => {
+  it("rejects a reply that does not say where the hymn went, so the page never thinks it kept", async () => {
+    const attempts = [
+      [() => saveOwnHymn(null, {} as OwnHymn), [null, {}, { handle: 1 }, { handle: "1", id: 1000000 }]],
+      [() => deleteOwnHymn(1), [null, {}, { trash: null }]],
+      [() => restoreOwnHymn(1), [null, { trash: 1 }]],
+      [() => keepOwnHymn(1), [null, { trash: 1 }, { trash: [1, "2"] }]],
+    ] as const;
+    for (const [request, answers] of attempts) {
+      for (const reply of answers) {
+        answer = reply;
+        await expect(request(), JSON.stringify(reply)).rejects.toThrow();
+      }
+    }
+  });
+
+  it("without a host lists none and keeps nothing", async () => {
+    vi.stubGlobal("webkit", undefined);
+    expect(await listOwnHymns()).toEqual({ hymns: [], trash: [], unreadable: [] });
+    await expect(saveOwnHymn(null, {} as OwnHymn)).rejects.toThrow();
+    await expect(deleteOwnHymn(1)).rejects.toThrow();
   });
 });

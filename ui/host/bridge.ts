@@ -1,8 +1,9 @@
-// The one place the document talks to the native host about the projector: requests through the
-// host's script message handler ("orvanel"), whose reply comes back as a promise, and the host's
-// own news as `orvanel-host` events on the window. Where no handler is installed (an ordinary
-// browser, the browser tests) the document sees one monitor, the one it is on, and never an
-// audience window, so the single-window presentation is all there is.
+// The one place the document talks to the native host, about the projector and about the
+// church's own hymns, which the host keeps as files: requests through the host's script message
+// handler ("orvanel"), whose reply comes back as a promise, and the host's own news as
+// `orvanel-host` events on the window. Where no handler is installed (an ordinary browser, the
+// browser tests) the document sees one monitor, the one it is on, never an audience window and
+// no own hymns, so the single-window presentation and the collection are all there is.
 
 /** A connected monitor in the desktop's logical pixels. */
 export interface Monitor {
@@ -31,19 +32,90 @@ export interface LiveState {
   readonly black: boolean;
 }
 
+export type OwnHymnPartKind = "verse" | "chorus" | "bridge" | "pre-chorus" | "ending";
+
+/** One part of an own hymn. */
+export interface OwnHymnPart {
+  readonly kind: OwnHymnPartKind;
+  /** The part's name in its file ("v1", "c", "b", "p", "e2"); "" on a new part, which the host names. */
+  readonly name: string;
+  readonly lines: readonly string[];
+}
+
+/** A hymn of the church's own, as its file holds it. */
+export interface OwnHymn {
+  /** Its stable identity; "" on a hymn never kept, which the host gives one. */
+  readonly identity: string;
+  readonly title: string;
+  readonly otherTitles: readonly string[];
+  /** The church's number or short code ("12", "S12"); "" for none. */
+  readonly code: string;
+  readonly reference: string;
+  readonly parts: readonly OwnHymnPart[];
+  /** The order of the parts as the user writes it ("V1 C V2 C"); "" to sing them as they stand. */
+  readonly order: string;
+  readonly authors: readonly string[];
+  readonly copyright: string;
+  readonly ccli: string;
+}
+
+/** A file of the hymns' folder. */
+export interface OwnHymnEntry {
+  /** How the page names the file to the host: opaque, never a path. */
+  readonly handle: number;
+  /** The number under which favourites, history and the order keep it. */
+  readonly id: number;
+  /** The file's name, for display only. */
+  readonly file: string;
+  /** Last modified, in ms since 1970. */
+  readonly modified: number;
+  /** Another file carries the same identity. */
+  readonly duplicate: boolean;
+  readonly hymn: OwnHymn;
+}
+
+/** A deleted hymn, in the trash until restored. */
+export interface TrashEntry {
+  readonly trash: number;
+  readonly title: string;
+  readonly file: string;
+  readonly deleted: number;
+}
+
+/** A file of the folder that cannot be read as a hymn, left as it is. */
+export interface UnreadableFile {
+  readonly file: string;
+  /** Why, in a few Portuguese words. */
+  readonly reason: string;
+}
+
+/** Everything in the own hymns' folder and its trash. */
+export interface OwnHymnList {
+  readonly hymns: readonly OwnHymnEntry[];
+  readonly trash: readonly TrashEntry[];
+  readonly unreadable: readonly UnreadableFile[];
+}
+
 /** The host's news, as the `detail` of an `orvanel-host` event. */
 export type HostEvent =
   | { readonly type: "monitors"; readonly monitors: readonly Monitor[] }
   | { readonly type: "audience-closed" }
+  /** The audience page died three times within a minute: the host shows its own idle screen. */
   | { readonly type: "audience-failed" }
-  | { readonly type: "live"; readonly state: LiveState };
+  | { readonly type: "live"; readonly state: LiveState }
+  | ({ readonly type: "own-hymns" } & OwnHymnList);
 
 type Request =
   | { type: "monitors" }
   | { type: "open-audience"; monitor: string }
   | { type: "close-audience" }
   | { type: "live"; state: LiveState }
-  | { type: "audience-ready" };
+  | { type: "audience-ready" }
+  | { type: "own-hymns" }
+  | { type: "save-hymn"; handle: number | null; hymn: OwnHymn }
+  | { type: "delete-hymn"; handle: number }
+  | { type: "restore-hymn"; trash: number }
+  | { type: "keep-hymn"; handle: number };
 
 interface MessageHandler {
   postMessage(message: Request): Promise<unknown>;
@@ -143,6 +215,103 @@ export async function audienceReady(): Promise<LiveState | null> {
   return liveState(reply?.state);
 }
 
+const PART_KINDS: readonly string[] = ["verse", "chorus", "bridge", "pre-chorus", "ending"];
+
+const isString = (value: unknown): value is string => typeof value === "string";
+const isStrings = (value: unknown): value is string[] => Array.isArray(value) && value.every(isString);
+const isCount = (value: unknown): value is number => typeof value === "number" && Number.isFinite(value);
+
+function isPart(value: unknown): value is OwnHymnPart {
+  const p = value as Partial<OwnHymnPart> | null;
+  return typeof p === "object" && p !== null && PART_KINDS.includes(p.kind as string) && isString(p.name) && isStrings(p.lines);
+}
+
+/** Reads an own hymn from the host, or null when it is not one. */
+export function ownHymn(value: unknown): OwnHymn | null {
+  const h = value as Partial<Record<keyof OwnHymn, unknown>> | null;
+  if (typeof h !== "object" || h === null) return null;
+  const { identity, title, otherTitles, code, reference, parts, order, authors, copyright, ccli } = h;
+  if (![identity, title, code, reference, order, copyright, ccli].every(isString)) return null;
+  if (!isStrings(otherTitles) || !isStrings(authors) || !Array.isArray(parts) || !parts.every(isPart)) return null;
+  return {
+    identity: identity as string,
+    title: title as string,
+    otherTitles,
+    code: code as string,
+    reference: reference as string,
+    parts: parts.map((part) => ({ kind: part.kind, name: part.name, lines: part.lines })),
+    order: order as string,
+    authors,
+    copyright: copyright as string,
+    ccli: ccli as string,
+  };
+}
+
+/** Reads the host's list of own hymns; entries that are not well formed are left out, and anything else gives an empty list. */
+export function ownHymnList(value: unknown): OwnHymnList {
+  const v = value as { hymns?: unknown; trash?: unknown; unreadable?: unknown } | null;
+  const items = (list: unknown): unknown[] => (Array.isArray(list) ? list : []);
+  const hymns = items(v?.hymns).flatMap((item): OwnHymnEntry[] => {
+    const e = item as Partial<Record<keyof OwnHymnEntry, unknown>> | null;
+    const hymn = ownHymn(e?.hymn);
+    if (!e || !hymn || !isCount(e.handle) || !isCount(e.id) || !isString(e.file) || !isCount(e.modified) || typeof e.duplicate !== "boolean") {
+      return [];
+    }
+    return [{ handle: e.handle, id: e.id, file: e.file, modified: e.modified, duplicate: e.duplicate, hymn }];
+  });
+  const trash = items(v?.trash).flatMap((item): TrashEntry[] => {
+    const t = item as Partial<Record<keyof TrashEntry, unknown>> | null;
+    if (!t || !isCount(t.trash) || !isString(t.title) || !isString(t.file) || !isCount(t.deleted)) return [];
+    return [{ trash: t.trash, title: t.title, file: t.file, deleted: t.deleted }];
+  });
+  const unreadable = items(v?.unreadable).flatMap((item): UnreadableFile[] => {
+    const u = item as Partial<Record<keyof UnreadableFile, unknown>> | null;
+    return u && isString(u.file) && isString(u.reason) ? [{ file: u.file, reason: u.reason }] : [];
+  });
+  return { hymns, trash, unreadable };
+}
+
+const NO_OWN_HYMNS: OwnHymnList = { hymns: [], trash: [], unreadable: [] };
+
+/** The own hymns, the trash and the files that cannot be read; without a host, none. */
+export async function listOwnHymns(): Promise<OwnHymnList> {
+  if (!hasHost()) return NO_OWN_HYMNS;
+  return ownHymnList(await ask({ type: "own-hymns" }));
+}
+
+/**
+ * Keeps `hymn`: over the file of `handle`, or as a new file when `handle` is null. Resolves to the
+ * file's handle and the hymn's store number; rejects with the host's reason when it cannot be kept
+ * (and always without a host, which has nowhere to keep it).
+ */
+export async function saveOwnHymn(handle: number | null, hymn: OwnHymn): Promise<{ handle: number; id: number }> {
+  const reply = (await ask({ type: "save-hymn", handle, hymn })) as { handle?: unknown; id?: unknown } | null;
+  if (!isCount(reply?.handle) || !isCount(reply?.id)) throw new Error("save-hymn: the host's reply is not a saved hymn");
+  return { handle: reply.handle, id: reply.id };
+}
+
+/** Moves the hymn's file to the trash ("Apagar"); resolves to its handle there, for "Desfazer". */
+export async function deleteOwnHymn(handle: number): Promise<number> {
+  const reply = (await ask({ type: "delete-hymn", handle })) as { trash?: unknown } | null;
+  if (!isCount(reply?.trash)) throw new Error("delete-hymn: the host's reply is not a trash handle");
+  return reply.trash;
+}
+
+/** Moves a file of the trash back among the hymns ("Restaurar", "Desfazer"); resolves to its new handle. */
+export async function restoreOwnHymn(trash: number): Promise<number> {
+  const reply = (await ask({ type: "restore-hymn", trash })) as { handle?: unknown } | null;
+  if (!isCount(reply?.handle)) throw new Error("restore-hymn: the host's reply is not a handle");
+  return reply.handle;
+}
+
+/** "Manter esta": the other files of the same identity go to the trash; resolves to their handles there. */
+export async function keepOwnHymn(handle: number): Promise<number[]> {
+  const reply = (await ask({ type: "keep-hymn", handle })) as { trash?: unknown } | null;
+  const trash = reply?.trash;
+  if (!Array.isArray(trash) || !trash.every(isCount)) throw new Error("keep-hymn: the host's reply is not a list of trash handles");
+  return trash;
+}
+
 /** Calls `listener` with each piece of the host's news until the returned function is called. */
 export function onHostEvent(listener: (event: HostEvent) => void): () => void {
   const relay = (event: Event) => {
@@ -162,6 +331,9 @@ export function onHostEvent(listener: (event: HostEvent) => void): () => void {
         if (state) listener({ type: "live", state });
         break;
       }
+      case "own-hymns":
+        listener({ type: "own-hymns", ...ownHymnList(detail) });
+        break;
     }
   };
   window.addEventListener(HOST_EVENT, relay);

@@ -141,11 +141,18 @@ describe("a start against the store", () => {
       "read service",
       "remove service",
     ]);
-    expect(items).toEqual({ favorites: "[1,4]", history: DEFAULT_HISTORY_STORED, searchReference: "true", searchLyrics: "false", service: "[]" });
+    expect(items).toEqual({
+      favorites: "[1,4]",
+      history: DEFAULT_HISTORY_STORED,
+      searchReference: "true",
+      searchLyrics: "false",
+      service: "[]",
+      projectorMonitor: "null",
+    });
     expect(keepsNothing, "the store keeps nothing").toBe(false);
   });
 
-  it("reads the five keys in order, then writes the defaults in that order on a first run", () => {
+  it("reads the six keys in order, then writes the defaults in that order on a first run", () => {
     const { values, log } = startWith({});
     expect(values).toEqual({
       favorites: [1, 4],
@@ -157,6 +164,7 @@ describe("a start against the store", () => {
       searchReference: true,
       searchLyrics: true,
       service: [],
+      projectorMonitor: null,
     });
     expect(log).toEqual([
       "read favorites",
@@ -164,11 +172,13 @@ describe("a start against the store", () => {
       "read searchReference",
       "read searchLyrics",
       "read service",
+      "read projectorMonitor",
       "write favorites [1,4]",
       `write history ${DEFAULT_HISTORY_STORED}`,
       "write searchReference true",
       "write searchLyrics true",
       "write service []",
+      "write projectorMonitor null",
     ]);
   });
 
@@ -183,10 +193,12 @@ describe("a start against the store", () => {
     ["repairs the service order", { service: '[3, "3", 2.5, 3, 79, 1]' }, { service: "[3,79,1]" }],
     ["empties a service order that is not JSON", { service: "3,1" }, { service: "[]" }],
     ["keeps only the service order's hymn ids", { service: "[1e300,3,0,-2,9007199254740992,9007199254740991,2.5,5]" }, { service: "[3,9007199254740991,5]" }],
+    ["keeps a projector chosen by name", { projectorMonitor: '"HDMI-1"' }, { projectorMonitor: '"HDMI-1"' }],
+    ["makes a projector that names no monitor Automático", { projectorMonitor: '{"name":"HDMI-1"}' }, { projectorMonitor: "null" }],
     [
       "replaces values nested too deep to write back by their defaults",
-      { favorites: DEEP, history: DEEP, searchReference: DEEP, searchLyrics: DEEP, service: DEEP },
-      { favorites: "[1,4]", history: DEFAULT_HISTORY_STORED, searchReference: "true", searchLyrics: "true", service: "[]" },
+      { favorites: DEEP, history: DEEP, searchReference: DEEP, searchLyrics: DEEP, service: DEEP, projectorMonitor: DEEP },
+      { favorites: "[1,4]", history: DEFAULT_HISTORY_STORED, searchReference: "true", searchLyrics: "true", service: "[]", projectorMonitor: "null" },
     ],
     ["replaces a 5 MiB array of zeros by the default", { favorites: FIVE_MIB_OF_ZEROS, service: FIVE_MIB_OF_ZEROS }, { favorites: "[1,4]", service: "[]" }],
     [

@@ -1,8 +1,8 @@
 import { useEffect, useMemo, useState } from "preact/hooks";
 import type { HymnRecord } from "../catalogue";
 import { audienceReady, onHostEvent, type LiveState } from "../host/bridge";
-import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
 import { AudienceStage } from "./AudienceStage";
+import { UNFITTED_SIZE } from "./projection";
 
 export interface AudienceViewProps {
   hymns: readonly HymnRecord[];
@@ -31,7 +31,7 @@ export function AudienceView({ hymns }: AudienceViewProps) {
   const hymn = useMemo(() => (live?.hymnId == null ? undefined : hymns.find((record) => record.id === live.hymnId)), [hymns, live?.hymnId]);
   return (
     <div class="audience">
-      <AudienceStage hymn={hymn} index={live?.index ?? 0} size={live?.size ?? INITIAL_PRESENTATION_FONT_SIZE} black={live?.black ?? false} />
+      <AudienceStage hymn={hymn} index={live?.index ?? 0} size={live?.size ?? UNFITTED_SIZE} black={live?.black ?? false} />
     </div>
   );
 }

@@ -1,6 +1,5 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import type { HymnRecord } from "../catalogue";
-import { largerSize, smallerSize } from "../presentation/fontSize";
 import { keyAction } from "../presentation/keys";
 import { buildSlides, slideAt, type Slide } from "../presentation/slides";
 import { openPlace, step, type Move, type Neighbours, type Place } from "../presentation/step";
@@ -26,7 +25,8 @@ export interface OperatorViewProps {
   /** The audience window's monitor, whose size and aspect the preview copies. */
   projector: { width: number; height: number } | undefined;
   setIndex: (index: number) => void;
-  setSize: (size: number) => void;
+  /** One press of − (−1) or + (1) from the size fitted to the projector. */
+  stepSize: (by: 1 | -1) => void;
   setBlack: (black: boolean) => void;
   /** Ends the hymn and returns to the library. */
   end: () => void;
@@ -35,6 +35,9 @@ export interface OperatorViewProps {
   nextHymn?: HymnRecord | undefined;
   /** Makes `hymn` the one projected (and opened), live at slide `index`: stepping past an end of this one. */
   onCross?: (hymn: HymnRecord, index: number) => void;
+  /** The host gave up on the audience page; `retry` asks for a fresh one. */
+  failed?: boolean;
+  retry?: () => void;
 }
 
 /**
@@ -44,7 +47,7 @@ export interface OperatorViewProps {
  * projector's size and scaled down.
  */
 export function OperatorView(props: OperatorViewProps) {
-  const { hymn, index, size, black, projector, setIndex, setSize, setBlack, end, previousHymn, nextHymn, onCross } = props;
+  const { hymn, index, size, black, projector, setIndex, stepSize, setBlack, end, previousHymn, nextHymn, onCross, failed, retry } = props;
   // The hymn whose chorus was added after its last verse, for the rest of its presentation. Only the
   // index reaches the projector, so a view taking over at that index (after an unplug) finds it again.
   const [addedFor, setAddedFor] = useState(() => (openPlace(hymn, index).chorusAfterLast ? hymn.id : null));
@@ -106,11 +109,11 @@ export function OperatorView(props: OperatorViewProps) {
         </div>
         <div class="operator-controls">
           <div class="operator-size">
-            <button type="button" aria-label="Letra mais pequena" onClick={() => setSize(smallerSize(size))}>
+            <button type="button" aria-label="Letra mais pequena" onClick={() => stepSize(-1)}>
               <Minus />
             </button>
             <span aria-label="Tamanho da letra">{size}</span>
-            <button type="button" aria-label="Letra maior" onClick={() => setSize(largerSize(size))}>
+            <button type="button" aria-label="Letra maior" onClick={() => stepSize(1)}>
               <Plus />
             </button>
           </div>
@@ -129,6 +132,14 @@ export function OperatorView(props: OperatorViewProps) {
           </button>
         </div>
       </header>
+      {failed && (
+        <div class="operator-failed" role="alert">
+          <span>O ecrã de projecção falhou</span>
+          <button type="button" onClick={retry}>
+            Tentar de novo
+          </button>
+        </div>
+      )}
       <div class="operator-body">
         <section class="operator-now">
           <h2>{black ? "Ao vivo · ecrã preto" : "Ao vivo"}</h2>

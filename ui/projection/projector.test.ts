@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Monitor } from "../host/bridge";
-import { chooseProjector, keptProjector, monitorLabel } from "./projector";
+import { chooseProjector, monitorLabel } from "./projector";
 
 function monitor(name: string, width: number, height: number, window = false): Monitor {
   return { name, x: 0, y: 0, width, height, scale: 1, primary: window, window };
@@ -26,20 +26,6 @@ describe("chooseProjector", () => {
     ["names are matched exactly", [LAPTOP, PROJECTOR, SMALL], "vga", "DUMMY1"],
   ])("%s", (_name, monitors, kept, expected) => {
     expect(chooseProjector(monitors, kept)?.name).toBe(expected);
-  });
-});
-
-describe("keptProjector", () => {
-  it.each<[unknown, string | null]>([
-    ["DUMMY1", "DUMMY1"],
-    [undefined, null],
-    [null, null],
-    ["", null],
-    [3, null],
-    [{ name: "DUMMY1" }, null],
-    [["DUMMY1"], null],
-  ])("reads %j as %j", (stored, expected) => {
-    expect(keptProjector(stored)).toBe(expected);
   });
 });
 

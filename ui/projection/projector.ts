@@ -1,14 +1,6 @@
 // Which monitor the congregation sees. Pure, so that the rules are tested as a table.
 import type { Monitor } from "../host/bridge";
 
-/** The store key of the chosen monitor: its name as a JSON string; anything else is Automático. */
-export const PROJECTOR_KEY = "projectorMonitor";
-
-/** The kept choice read from the store: a monitor's name, or null for Automático. */
-export function keptProjector(stored: unknown): string | null {
-  return typeof stored === "string" && stored !== "" ? stored : null;
-}
-
 /**
  * The monitor for the audience window, or undefined when the single-window presentation is all
  * there is. A kept name that names a connected monitor other than the main window's own wins;

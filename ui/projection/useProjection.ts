@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import {
   closeAudience as askCloseAudience,
   hasHost,
@@ -8,14 +8,17 @@ import {
   sendLive,
   type Monitor,
 } from "../host/bridge";
-import { loadStored, writeStored } from "../host/storage";
-import { chooseProjector, keptProjector, PROJECTOR_KEY } from "./projector";
+import {
+  initialProjection,
+  liveFor,
+  liveSize,
+  projectionReducer,
+  type ProjectionEffect,
+  type ProjectionEvent,
+  type ProjectionView,
+} from "./projection";
 
-/**
- * What the main window shows of a projected hymn: nothing (the library), the single-window
- * presentation, or the operator view while the audience window shows the hymn.
- */
-export type ProjectionView = "library" | "window" | "operator";
+export type { ProjectionView } from "./projection";
 
 export interface Projection {
   readonly view: ProjectionView;
@@ -28,6 +31,10 @@ export interface Projection {
   /** The live slide of the projected hymn. */
   readonly index: number;
   readonly black: boolean;
+  /** The lyric size the audience draws the hymn at, in CSS pixels. */
+  readonly size: number;
+  /** The host gave up on the audience page: the operator is offered to try again. */
+  readonly failed: boolean;
   /** "Projectar": the audience window when there is a projector, else the single-window presentation. */
   readonly present: () => void;
   /** Ends the hymn: back to the library, the audience window (if open) idle. */
@@ -35,154 +42,116 @@ export interface Projection {
   /** Closes the audience window between hymns. */
   readonly closeAudience: () => void;
   readonly setIndex: (index: number) => void;
+  /** Makes the neighbouring hymn of the order live at `index` (the caller selects the hymn). */
+  readonly cross: (index: number) => void;
   readonly setBlack: (black: boolean) => void;
+  /** One press of − (−1) or + (1) on the projector's size. */
+  readonly stepSize: (by: 1 | -1) => void;
+  /** The largest size at which `hymnId` fits the projector, as measured. */
+  readonly fitted: (hymnId: number, size: number) => void;
   /** Keeps `name` (null for Automático) as the projector, and moves an open audience window there. */
   readonly choose: (name: string | null) => void;
-}
-
-function readKept(): string | null {
-  return keptProjector(loadStored(PROJECTOR_KEY, null));
+  /** Asks the host for a fresh audience page after it failed. */
+  readonly retry: () => void;
 }
 
 /**
- * The main window's side of the projector. The slide index lives here rather than in a view, so
- * that it survives the hand-overs between the operator view and the single-window presentation
- * when the projector is unplugged and plugged in again. Every change of what is live is sent to
- * the audience in the same task as the key or click that made it.
+ * The main window's side of the projector: a thin adapter from the bridge to the projection's
+ * reducer. It feeds the reducer the user's actions and the host's replies and news, does the
+ * host's work the reducer asks for, and sends the audience what is live in the same task as the
+ * key or click that changed it.
+ *
+ * `kept` is the kept choice of monitor (shared by the windows through the store) and `keep`
+ * keeps a new one.
  */
-export function useProjection(hymnId: number | undefined, size: number): Projection {
-  const [view, setView] = useState<ProjectionView>("library");
-  const [audience, setAudience] = useState<Monitor | undefined>(undefined);
-  const [monitors, setMonitors] = useState<readonly Monitor[]>([]);
-  const [kept, setKept] = useState(readKept);
-  const [index, setIndex] = useState(0);
-  const [black, setBlack] = useState(false);
+export function useProjection(hymnId: number | undefined, kept: string | null, keep: (name: string | null) => void): Projection {
+  const [state, setState] = useState(() => initialProjection(kept));
+  // The reducer runs here, outside a state updater, so that each event's effects run once.
+  const stateRef = useRef(state);
 
-  // The event handlers and the replies to requests read the latest values through these.
-  const latestRef = useRef({ view, audience, monitors });
-  useLayoutEffect(() => {
-    latestRef.current = { view, audience, monitors };
-  });
-  /**
-   * Set when the audience window went away under the operator view, which became the
-   * single-window presentation: the monitor it was on, and whether the host has since listed the
-   * monitors without it. Only then was it unplugged (rather than taken over by another window), and
-   * only then does a monitor coming back bring the operator view back.
-   */
-  const resumeOnReturnRef = useRef<{ monitor: string; gone: boolean } | null>(null);
-
-  const showAudience = useCallback((monitor: Monitor | undefined) => {
-    latestRef.current.audience = monitor;
-    setAudience(monitor);
+  const dispatch = useMemo(() => {
+    const run = (event: ProjectionEvent) => {
+      const { state: next, effects } = projectionReducer(stateRef.current, event);
+      stateRef.current = next;
+      setState(next);
+      for (const effect of effects) perform(effect, run);
+    };
+    return run;
   }, []);
-
-  /** Opens the audience window on the chosen monitor of `list`; resolves whether it is open. */
-  const openOnProjector = useCallback(
-    async (list: readonly Monitor[]): Promise<boolean> => {
-      const target = chooseProjector(list, readKept());
-      if (!target) return false;
-      const opened = await openAudience(target.name).catch(() => false);
-      if (opened) showAudience(target);
-      return opened;
-    },
-    [showAudience],
-  );
 
   useEffect(() => {
-    if (!hasHost()) {
-      void listMonitors().then(setMonitors);
-      return undefined;
-    }
-    listMonitors().then((list) => {
-      setMonitors(list);
-      // This window already has the projector: its page was loaded again (its web process died)
-      // while the audience window stayed. The library says the projection is on, and the audience
-      // goes to its idle screen rather than keep a slide that nobody can step any more.
-      const own = list.find((monitor) => monitor.audience === true);
-      if (own && !latestRef.current.audience) showAudience(own);
-    }, () => undefined);
+    perform({ type: "list-monitors" }, dispatch);
+    if (!hasHost()) return undefined;
     return onHostEvent((event) => {
-      if (event.type === "audience-closed") {
-        const lost = latestRef.current.audience;
-        showAudience(undefined);
-        setBlack(false);
-        if (latestRef.current.view === "operator") {
-          resumeOnReturnRef.current = lost ? { monitor: lost.name, gone: false } : null;
-          setView("window");
-        }
-      } else if (event.type === "monitors") {
-        setMonitors(event.monitors);
-        const shown = latestRef.current.audience;
-        if (shown) showAudience(event.monitors.find((monitor) => monitor.name === shown.name) ?? shown);
-        const resume = resumeOnReturnRef.current;
-        if (shown || !resume || latestRef.current.view !== "window") return;
-        if (!resume.gone) {
-          resume.gone = !event.monitors.some((monitor) => monitor.name === resume.monitor);
-          return;
-        }
-        void openOnProjector(event.monitors).then((opened) => {
-          if (opened && resumeOnReturnRef.current === resume && latestRef.current.view === "window") {
-            resumeOnReturnRef.current = null;
-            setView("operator");
-          }
-        });
-      }
+      if (event.type === "audience-closed") dispatch({ type: "audience-closed" });
+      else if (event.type === "audience-failed") dispatch({ type: "audience-failed" });
+      else if (event.type === "monitors") dispatch({ type: "monitors-changed", monitors: event.monitors });
     });
-  }, [openOnProjector, showAudience]);
+  }, [dispatch]);
 
-  const liveHymn = view === "operator" ? (hymnId ?? null) : null;
+  // Another window's choice, read from the store, or this window's own coming back.
+  useEffect(() => dispatch({ type: "kept", name: kept }), [dispatch, kept]);
+
+  const live = liveFor(state, hymnId);
   useLayoutEffect(() => {
-    if (audience) sendLive({ hymnId: liveHymn, index, size, black });
-  }, [audience, liveHymn, index, size, black]);
+    if (live) sendLive(live);
+    // The audience object changes when the window moves: the new page is sent what is live.
+  }, [state.audience, live?.hymnId, live?.index, live?.size, live?.black]); // eslint-disable-line react-hooks/exhaustive-deps
 
-  const present = useCallback(() => {
-    setIndex(0);
-    resumeOnReturnRef.current = null;
-    if (!hasHost()) {
-      setView("window");
-      return;
-    }
-    if (latestRef.current.audience) {
-      setView("operator");
-      return;
-    }
-    void listMonitors()
-      .catch(() => [])
-      .then(async (list) => {
-        setMonitors(list);
-        const opened = await openOnProjector(list);
-        setView(opened ? "operator" : "window");
-      });
-  }, [openOnProjector]);
-
-  const end = useCallback(() => {
-    resumeOnReturnRef.current = null;
-    setView("library");
-  }, []);
-
-  const closeAudience = useCallback(() => {
-    showAudience(undefined);
-    setBlack(false);
-    askCloseAudience().catch(() => undefined);
-  }, [showAudience]);
+  const actions = useMemo(
+    () => ({
+      present: () => dispatch({ type: "present", host: hasHost() }),
+      end: () => dispatch({ type: "end" }),
+      closeAudience: () => dispatch({ type: "close" }),
+      setIndex: (index: number) => dispatch({ type: "index", index }),
+      cross: (index: number) => dispatch({ type: "cross", index }),
+      setBlack: (black: boolean) => dispatch({ type: "black", black }),
+      stepSize: (by: 1 | -1) => dispatch({ type: "size-step", by }),
+      fitted: (id: number, size: number) => dispatch({ type: "fitted", hymnId: id, size }),
+      retry: () => dispatch({ type: "retry" }),
+    }),
+    [dispatch],
+  );
 
   const choose = useCallback(
     (name: string | null) => {
-      writeStored(PROJECTOR_KEY, name);
-      setKept(name);
-      const shown = latestRef.current.audience;
-      if (!shown) return;
-      const target = chooseProjector(latestRef.current.monitors, name);
-      if (target && target.name !== shown.name) {
-        void openAudience(target.name)
-          .catch(() => false)
-          .then((opened) => {
-            if (opened) showAudience(target);
-          });
-      }
+      keep(name);
+      dispatch({ type: "chosen", name });
     },
-    [showAudience],
+    [dispatch, keep],
   );
 
-  return { view, audience, monitors, kept, index, black, present, end, closeAudience, setIndex, setBlack, choose };
+  return {
+    view: state.view,
+    audience: state.audience,
+    monitors: state.monitors,
+    kept: state.kept,
+    index: state.index,
+    black: state.black,
+    size: liveSize(state),
+    failed: state.failed,
+    choose,
+    ...actions,
+  };
+}
+
+/** Does the host's work for one effect, and reports the answer as the event the reducer expects. */
+function perform(effect: ProjectionEffect, dispatch: (event: ProjectionEvent) => void): void {
+  switch (effect.type) {
+    case "list-monitors":
+      void listMonitors()
+        .catch((): Monitor[] => [])
+        .then((monitors) => dispatch({ type: "monitors-listed", monitors }));
+      break;
+    case "open-audience": {
+      const { monitor, purpose } = effect;
+      void openAudience(monitor.name)
+        .catch(() => false)
+        .then((opened) => dispatch({ type: "audience-opened", monitor, purpose, opened }));
+      break;
+    }
+    case "close-audience":
+      askCloseAudience().catch(() => undefined);
+      break;
+  }
 }

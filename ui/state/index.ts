@@ -21,6 +21,7 @@ export {
   isSwitchOn,
   loadKept,
   loadPreferences,
+  projectorFromStored,
 } from "./preferences";
 export type { KeptKind, ReadStored, StoredKey, StoredValues } from "./preferences";
 export {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { MAX_KEPT_DEPTH, MAX_KEPT_LENGTH, STORED_KEYS, isSwitchOn, loadKept, type StoredKey } from "./preferences";
+import { MAX_KEPT_DEPTH, MAX_KEPT_LENGTH, STORED_KEYS, isSwitchOn, loadKept, projectorFromStored, type StoredKey } from "./preferences";
 
 const NOW = 1_750_000_000_000;
 
@@ -20,6 +20,7 @@ describe("loadKept", () => {
     searchReference: true,
     searchLyrics: true,
     service: [],
+    projectorMonitor: null,
   };
   const read = (value: unknown) => () => value;
 
@@ -45,6 +46,20 @@ describe("loadKept", () => {
   });
 });
 
+describe("projectorFromStored", () => {
+  it.each<[unknown, string | null]>([
+    ["DUMMY1", "DUMMY1"],
+    [undefined, null],
+    [null, null],
+    ["", null],
+    [3, null],
+    [{ name: "DUMMY1" }, null],
+    [["DUMMY1"], null],
+  ])("reads %j as %j", (stored, expected) => {
+    expect(projectorFromStored(stored)).toBe(expected);
+  });
+});
+
 describe("isSwitchOn", () => {
   it.each<[unknown, boolean]>([
     [true, true],
@@ -60,5 +75,19 @@ describe("isSwitchOn", () => {
     [{}, true],
   ])("counts %j as %s", (value, on) => {
     expect(isSwitchOn(value)).toBe(on);
+  });
+});
+
+describe("projectorFromStored", () => {
+  it.each<[unknown, string | null]>([
+    ["DUMMY1", "DUMMY1"],
+    [undefined, null],
+    [null, null],
+    ["", null],
+    [3, null],
+    [{ name: "DUMMY1" }, null],
+    [["DUMMY1"], null],
+  ])("reads %j as %j", (stored, expected) => {
+    expect(projectorFromStored(stored)).toBe(expected);
   });
 });

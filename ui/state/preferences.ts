@@ -13,6 +13,8 @@ export interface StoredValues {
   readonly searchReference: unknown;
   readonly searchLyrics: unknown;
   readonly service: ServiceOrder;
+  /** The projector's monitor by name, or null for Automático. */
+  readonly projectorMonitor: string | null;
 }
 
 /** The keys of the store, in the order they are read at start and written after the first render. */
@@ -25,12 +27,14 @@ export const STORED_DEFAULTS: {
   readonly searchReference: boolean;
   readonly searchLyrics: boolean;
   readonly service: ServiceOrder;
+  readonly projectorMonitor: null;
 } = Object.freeze({
   favorites: Object.freeze([1, 4]),
   history: DEFAULT_HISTORY,
   searchReference: true,
   searchLyrics: true,
   service: DEFAULT_SERVICE,
+  projectorMonitor: null,
 });
 
 /** The keys in their reading and writing order. */
@@ -40,6 +44,7 @@ export const STORED_KEYS: readonly StoredKey[] = Object.freeze([
   "searchReference",
   "searchLyrics",
   "service",
+  "projectorMonitor",
 ]);
 
 /** Reads one key with its default: the store's `loadStored`. */
@@ -71,7 +76,13 @@ export const KEPT: { readonly [K in StoredKey]: KeptKind<StoredValues[K]> } = Ob
   searchReference: { fallback: STORED_DEFAULTS.searchReference, fromStored: (value: unknown) => value },
   searchLyrics: { fallback: STORED_DEFAULTS.searchLyrics, fromStored: (value: unknown) => value },
   service: { fallback: STORED_DEFAULTS.service, fromStored: serviceFromStored },
+  projectorMonitor: { fallback: STORED_DEFAULTS.projectorMonitor, fromStored: projectorFromStored },
 });
+
+/** The kept projector: a monitor's name; anything else (absent, empty, not a string) is Automático. */
+export function projectorFromStored(stored: unknown): string | null {
+  return typeof stored === "string" && stored !== "" ? stored : null;
+}
 
 /**
  * The longest compact JSON text, in UTF-16 code units (1 MiB), that a kept value may take. The
@@ -131,7 +142,8 @@ export function loadKept<K extends StoredKey>(key: K, read: ReadStored, now: () 
 }
 
 /**
- * Reads the values in the order "favorites", "history", "searchReference", "searchLyrics", "service".
+ * Reads the values in the order "favorites", "history", "searchReference", "searchLyrics", "service",
+ * "projectorMonitor".
  * `now` stamps the history's bare ids as they are converted.
  */
 export function loadPreferences(read: ReadStored, now: () => number): StoredValues {
@@ -140,5 +152,6 @@ export function loadPreferences(read: ReadStored, now: () => number): StoredValu
   const searchReference = loadKept("searchReference", read, now);
   const searchLyrics = loadKept("searchLyrics", read, now);
   const service = loadKept("service", read, now);
-  return { favorites, history, searchReference, searchLyrics, service };
+  const projectorMonitor = loadKept("projectorMonitor", read, now);
+  return { favorites, history, searchReference, searchLyrics, service, projectorMonitor };
 }

@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useState } from "preact/hooks";
-import { splitPastedSong, type OwnHymn, type PartKind } from "../catalogue";
+import { partNames, splitPastedSong, type OwnHymn, type PartKind } from "../catalogue";
 import { ArrowLeft, ChevronDown, ChevronUp, Cross, Plus } from "../icons";
 
 /** A new hymn's starting point: one empty verse. */
@@ -94,6 +94,25 @@ export function draftHymn(draft: Draft): OwnHymn {
   };
 }
 
+/** The host's refusals, by the word after "save-hymn: ", in words. */
+const REFUSALS: Readonly<Record<string, string>> = {
+  title: "O título é obrigatório.",
+  parts: "Escreva pelo menos um verso.",
+  "too-long": "O hino é grande demais: no máximo 200 caracteres num campo, 500 numa linha, 200 linhas numa parte e 100 partes.",
+  order: "A ordem nomeia uma parte que o hino não tem.",
+  ccli: "O número CCLI leva só algarismos.",
+  text: "Um campo de uma só linha tem uma quebra de linha.",
+  empty: "Há um título ou autor vazio.",
+  "unknown-file": "O ficheiro deste hino já não está na pasta.",
+};
+
+/** What the editor says of a failed save. */
+export function refusalText(reason: unknown): string {
+  const message = reason instanceof Error ? reason.message : String(reason);
+  const word = message.slice(message.lastIndexOf(":") + 1).trim();
+  return REFUSALS[word] ?? `Não foi possível guardar o hino (${message}).`;
+}
+
 /** Why a draft cannot be saved, or undefined when it can. */
 function refusal(hymn: OwnHymn): string | undefined {
   if (hymn.title === "") return "O título é obrigatório.";
@@ -157,10 +176,13 @@ export function HymnEditor({ initial, isNew, onSave, onCancel, onDirty }: HymnEd
       () => setSaving(false),
       (reason: unknown) => {
         setSaving(false);
-        setError(reason instanceof Error ? reason.message : String(reason));
+        setError(refusalText(reason));
       },
     );
   };
+
+  // The names the order uses, as the host will give them.
+  const names = partNames(draft.parts);
 
   const field = (label: string, value: string, set: (value: string) => void, hint?: string, required?: boolean) => (
     <label class="editor-field">
@@ -194,6 +216,7 @@ export function HymnEditor({ initial, isNew, onSave, onCancel, onDirty }: HymnEd
           {draft.parts.map((part, index) => (
             <div class="editor-part" key={index}>
               <div class="editor-part-head">
+                <em class="editor-part-name">{names[index]!.toUpperCase()}</em>
                 <select
                   class="settings-select"
                   aria-label={`Tipo da parte ${index + 1}`}

@@ -7,6 +7,7 @@ import { navigationWidth, resizedListWidth } from "./layout";
 import { ServiceBar } from "./ServiceBar";
 import { ServiceRow } from "./ServiceRow";
 import { useFirstFrameRows } from "./useFirstFrameRows";
+import { useListKeys } from "./useListKeys";
 import { useRowDrag } from "./useRowDrag";
 import type { ServiceOrderControls } from "./useServiceOrder";
 
@@ -82,18 +83,25 @@ export interface HymnListPaneProps {
   own: OwnHymnList;
   onNewHymn: () => void;
   onRestore: (trash: number) => void;
+  /** Whether letters and digits typed outside a text field go to the search (not while covered). */
+  typeToSearch: boolean;
   onQuery: (query: string) => void;
+  /** Opens a hymn: selects it and records it in the history. */
   onOpen: (hymn: HymnRecord) => void;
+  /** Selects a hymn without recording it, as the arrow keys do. */
+  onShow: (hymn: HymnRecord) => void;
   onResizing: (resizing: boolean) => void;
   onListWidth: (width: number) => void;
 }
 
 /** The middle column: search field, one row per visible hymn, and the resizer on its right edge. */
 export function HymnListPane(props: HymnListPaneProps) {
-  const { section, query, visibleHymns, selectedId, history, service, clock, navCollapsed, resizing } = props;
-  const { own, onNewHymn, onRestore, onQuery, onOpen, onResizing, onListWidth } = props;
+  const { section, query, visibleHymns, selectedId, history, service, clock, navCollapsed, resizing, typeToSearch } = props;
+  const { own, onNewHymn, onRestore, onQuery, onOpen, onShow, onResizing, onListWidth } = props;
   const mine = section === "mine";
   const list = useRef<HTMLDivElement>(null);
+  const input = useRef<HTMLInputElement>(null);
+  const { onSearchKeyDown, onListKeyDown } = useListKeys({ list, input, visibleHymns, query, typeToSearch, onQuery, onOpen, onShow });
   const inService = section === "service";
   const { drag, press } = useRowDrag(list, service.drop);
   const { drawn, placeholderHeight } = useFirstFrameRows(visibleHymns.length);
@@ -103,6 +111,9 @@ export function HymnListPane(props: HymnListPaneProps) {
   const refocusRef = useRef<{ id: number; label: string | null } | undefined>(undefined);
 
   const move = (id: number, step: -1 | 1) => {
+    // A hymn already at that end stays, and nothing is redrawn to hand the focus back.
+    const to = service.position(id) + step;
+    if (to < 1 || to > service.listed.length) return;
     const focused = document.activeElement;
     if (focused instanceof HTMLElement && list.current?.contains(focused)) {
       refocusRef.current = { id, label: focused.getAttribute("aria-label") };
@@ -156,10 +167,12 @@ export function HymnListPane(props: HymnListPaneProps) {
         <div class="search">
           <MagnifyingGlass />
           <input
+            ref={input}
             type="text"
             placeholder="Pesquise por título ou número..."
             value={query}
             onInput={(event) => onQuery(event.currentTarget.value)}
+            onKeyDown={onSearchKeyDown}
           />
         </div>
       </div>
@@ -172,7 +185,7 @@ export function HymnListPane(props: HymnListPaneProps) {
           </button>
         </div>
       )}
-      <div ref={list} class={drag?.moving ? "hymn-sidebar-list dragging-row" : "hymn-sidebar-list"}>
+      <div ref={list} class={drag?.moving ? "hymn-sidebar-list dragging-row" : "hymn-sidebar-list"} onKeyDown={onListKeyDown}>
         {inService
           ? drawnHymns.map((hymn) => (
               <ServiceRow

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
+import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
 import {
   EMPTY_OWN_LIST,
   deriveOwnHymns,
@@ -9,12 +9,13 @@ import {
   type OwnHymnList,
   type Section,
 } from "../catalogue";
-import { deleteOwnHymn, keepOwnHymn, listOwnHymns, onOwnHymns, restoreOwnHymn, saveOwnHymn } from "../host/ownHymns";
+import { deleteOwnHymn, keepOwnHymn, listOwnHymns, onHostEvent, restoreOwnHymn, saveOwnHymn } from "../host/bridge";
 import { loadStored, onStoreFailure, storeKeepsNothing } from "../host/storage";
 import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
 import { PresentationView } from "../presentation/PresentationView";
 import { OperatorView } from "../projection/OperatorView";
 import { ProjectionStatus } from "../projection/ProjectionStatus";
+import { ProjectorFit } from "../projection/ProjectorFit";
 import { useProjection } from "../projection/useProjection";
 import {
   favoriteCount,
@@ -69,9 +70,11 @@ export function Shell() {
   const [history, changeHistory] = useKept("history", kept.history);
   const [searchReference, changeSearchReference] = useKept("searchReference", kept.searchReference);
   const [searchLyrics, changeSearchLyrics] = useKept("searchLyrics", kept.searchLyrics);
-  // Whether a hymn is projected, in this window or on the projector, and on which slide.
-  const projection = useProjection(selectedHymn?.id, presentationFontSize);
   const [service, changeService] = useKept("service", kept.service);
+  const [projectorMonitor, changeProjectorMonitor] = useKept("projectorMonitor", kept.projectorMonitor);
+  const keepProjector = useCallback((name: string | null) => changeProjectorMonitor(() => name), [changeProjectorMonitor]);
+  // Whether a hymn is projected, in this window or on the projector, and on which slide.
+  const projection = useProjection(selectedHymn?.id, projectorMonitor, keepProjector);
   const ownRecords = useMemo(() => deriveOwnHymns(own.hymns), [own]);
   const allHymns = useMemo(() => (ownRecords.length === 0 ? hymns : [...hymns, ...ownRecords]), [ownRecords]);
   const order = useServiceOrder(service, changeService, allHymns);
@@ -82,7 +85,9 @@ export function Shell() {
       (list) => live && setOwn(list),
       () => undefined,
     );
-    const stop = onOwnHymns(setOwn);
+    const stop = onHostEvent((event) => {
+      if (event.type === "own-hymns") setOwn({ hymns: event.hymns, trash: event.trash, unreadable: event.unreadable });
+    });
     return () => {
       live = false;
       stop();
@@ -149,13 +154,25 @@ export function Shell() {
     return () => clearInterval(timer);
   }, []);
 
+  // A hymn the arrow keys reached in the list is shown but not yet recorded: it is recorded when it
+  // is opened or presented, so that running through the list leaves the history alone.
+  const shownOnlyRef = useRef<number | undefined>(undefined);
   const openHymn = useCallback(
     (hymn: HymnRecord) => {
+      shownOnlyRef.current = undefined;
       setSelectedHymn(hymn);
       changeHistory((current) => recordView(current, hymn.id, Date.now()));
     },
     [changeHistory],
   );
+  const showHymn = useCallback((hymn: HymnRecord) => {
+    shownOnlyRef.current = hymn.id;
+    setSelectedHymn(hymn);
+  }, []);
+  const present = () => {
+    if (selectedHymn && shownOnlyRef.current === selectedHymn.id) openHymn(selectedHymn);
+    projection.present();
+  };
 
   const referenceOn = isSwitchOn(searchReference);
   const lyricsOn = isSwitchOn(searchLyrics);
@@ -198,7 +215,17 @@ export function Shell() {
         ownCount={own.hymns.length}
         onSection={(next) => leaveEditor(() => setSection(next))}
         onToggleCollapsed={() => setNavCollapsed((collapsed) => !collapsed)}
-        status={projection.audience && <ProjectionStatus onClose={projection.closeAudience} />}
+        status={
+          projection.audience && (
+            <ProjectionStatus
+              black={projection.black}
+              setBlack={projection.setBlack}
+              failed={projection.failed}
+              retry={projection.retry}
+              onClose={projection.closeAudience}
+            />
+          )
+        }
       />
       {section !== "settings" && (
         <HymnListPane
@@ -219,8 +246,10 @@ export function Shell() {
               return refreshOwn();
             }, () => undefined);
           }}
+          typeToSearch={!operating && !editing && !leaving}
           onQuery={setQuery}
           onOpen={(hymn) => leaveEditor(() => openHymn(hymn))}
+          onShow={(hymn) => leaveEditor(() => showHymn(hymn))}
           onResizing={setResizing}
           onListWidth={setListWidth}
         />
@@ -276,14 +305,14 @@ export function Shell() {
                 onToggleFavorite={() => changeFavorites((current) => toggleFavorite(current, selectedHymn.id))}
                 inService={order.includes(selectedHymn.id)}
                 onToggleService={() => order.toggle(selectedHymn.id)}
-                onPresent={projection.present}
+                onPresent={present}
                 own={
                   selectedHymn.own && {
                     onEdit: () => setEditing({ handle: selectedHymn.own!.handle, hymn: selectedHymn.own!.hymn }),
                     onDelete: () => {
                       const { handle, hymn } = selectedHymn.own!;
                       deleteOwnHymn(handle).then((reply) => {
-                        setDeleted({ trash: reply.trash, title: hymn.title });
+                        setDeleted({ trash: reply, title: hymn.title });
                         return refreshOwn();
                       }, () => undefined);
                     },
@@ -313,20 +342,25 @@ export function Shell() {
         <OperatorView
           hymn={selectedHymn}
           index={projection.index}
-          size={presentationFontSize}
+          size={projection.size}
           black={projection.black}
           projector={projection.audience}
           setIndex={projection.setIndex}
-          setSize={setPresentationFontSize}
+          stepSize={projection.stepSize}
           setBlack={projection.setBlack}
           end={projection.end}
           previousHymn={around?.previous}
           nextHymn={around?.next}
           onCross={(hymn, index) => {
             openHymn(hymn);
-            projection.setIndex(index);
+            projection.cross(index);
           }}
+          failed={projection.failed}
+          retry={projection.retry}
         />
+      )}
+      {operating && projection.audience && (
+        <ProjectorFit hymn={selectedHymn} projector={projection.audience} onFitted={projection.fitted} />
       )}
     </div>
   );

@@ -1,7 +1,11 @@
 import { useEffect, useState } from "preact/hooks";
 
-/** A row of the hymn list with its bottom border: a title's line and a category's. */
-export const ROW_HEIGHT = 60;
+/**
+ * A row of the hymn list: the title's line (19.5 px), 3 px, the category's line (15 px), 22 px of
+ * padding and the 1 px bottom border. Every row is laid out once drawn, so the rows that come in
+ * the second frame take exactly the height their placeholder held.
+ */
+export const ROW_HEIGHT = 60.5;
 
 // Once the document's first frame is on screen every later list draws all its rows at once: the
 // saving is only worth having while the window is still blank.

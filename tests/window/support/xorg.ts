@@ -48,6 +48,7 @@ EndSection
 const MODES: Record<string, string[]> = {
   "1440x900": ["106.50", "1440", "1528", "1672", "1904", "900", "903", "909", "934", "-hsync", "+vsync"],
   "1920x1080": ["148.50", "1920", "2008", "2052", "2200", "1080", "1084", "1089", "1125", "+hsync", "+vsync"],
+  "1024x768": ["63.50", "1024", "1072", "1176", "1328", "768", "771", "775", "798", "-hsync", "+vsync"],
 };
 
 const mode = (monitor: DummyMonitor) => `${monitor.width}x${monitor.height}`;
@@ -86,6 +87,9 @@ export async function startDummyXorg(env: NodeJS.ProcessEnv): Promise<DisplaySer
 
 /** The two monitors of a dummy Xorg display, set up, plugged and unplugged with xrandr. */
 export class DummyMonitors {
+  /** The modes beyond the two of the set-up that have been given to the projector's output. */
+  private readonly added = new Set<string>();
+
   private constructor(private readonly x11: X11Display) {}
 
   /** Gives the display's outputs their modes and turns both monitors on. */
@@ -119,6 +123,25 @@ export class DummyMonitors {
   /** Plugs the projector in, to the right of the laptop's panel. */
   async plug(): Promise<void> {
     await this.x11.run("xrandr", ["--output", PROJECTOR.name, "--mode", mode(PROJECTOR), "--pos", `${PROJECTOR.x}x${PROJECTOR.y}`]);
+    await this.probe();
+  }
+
+  /**
+   * Gives the projector another of the standard modes ("1024x768"), as a projector of another
+   * resolution plugged into the same output; `plug` gives it its own mode back.
+   */
+  async projectorMode(width: number, height: number): Promise<void> {
+    const name = `${width}x${height}`;
+    const timings = MODES[name];
+    if (!timings) throw new Error(`no timings for ${name}`);
+    if (!this.added.has(name)) {
+      // The server may know the mode by that name already (the dummy driver lists some of the
+      // standard modes): it then refuses a new one, and the one it has is the same.
+      await this.x11.run("xrandr", ["--newmode", name, ...timings]).catch(() => undefined);
+      await this.x11.run("xrandr", ["--addmode", PROJECTOR.name, name]);
+      this.added.add(name);
+    }
+    await this.x11.run("xrandr", ["--output", PROJECTOR.name, "--mode", name, "--pos", `${PROJECTOR.x}x${PROJECTOR.y}`]);
     await this.probe();
   }
 

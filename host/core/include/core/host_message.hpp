@@ -7,9 +7,11 @@
 #include <variant>
 #include <vector>
 
+#include "core/own_hymn_message.hpp"
+
 namespace orvanel {
 
-// The messages between the page and the host about the projector: what a page may post to the
+// The messages between the page and the host, about the projector and the own hymns: what a page may post to the
 // host's "orvanel" message handler, and the JSON of the replies and events the host sends back.
 // The page's messages arrive as JSON text; every field is checked here, so that the shell only
 // ever relays values it has rebuilt itself and never a page's text.
@@ -52,7 +54,12 @@ struct live_message {
 struct audience_ready_request {};
 
 using host_message = std::variant<monitors_request, open_audience_request, close_audience_request,
-                                  live_message, audience_ready_request>;
+                                  live_message, audience_ready_request, own_hymns_request,
+                                  save_hymn_request, delete_hymn_request, restore_hymn_request,
+                                  keep_hymn_request>;
+
+/// A larger message is refused unread: the largest hymn the limits allow is well under it.
+inline constexpr std::size_t max_host_message_bytes = std::size_t{256} * 1024;
 
 /// A message read from the page, or why it was refused.
 struct parsed_message {
@@ -64,7 +71,9 @@ struct parsed_message {
 /// string `type`, an open-audience without a monitor name, and a live state whose fields are
 /// missing, of the wrong kind or out of bounds (`hymnId` a whole number from 1 to 2^53-1 or
 /// null, `index` a whole number from 0 to 999, `size` a number of px from 8 to 400, `black` a
-/// boolean). Fields the message does not use are ignored.
+/// boolean), a handle that is not a whole number from 1 to 2^53-1, a hymn that read_page_hymn()
+/// refuses, and any text over max_host_message_bytes. Fields the message does not use are
+/// ignored.
 parsed_message parse_host_message(std::string_view json);
 
 /// `value` as a JSON string literal, quotes included.

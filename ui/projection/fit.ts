@@ -1,0 +1,48 @@
+// How large a hymn's words can be on the projector: the largest size at which every slide of the
+// hymn fits a box of 90 % of the projector's width and 80 % of its height. The margin keeps the
+// words off the edges, which many projectors crop, and every slide of the hymn gets the one size,
+// so the words never jump from verse to verse.
+import { MAX_LIVE_SIZE, MIN_LIVE_SIZE } from "./projection";
+
+/** The share of the projector's width and height that the words may take. */
+export const FIT_WIDTH = 0.9;
+export const FIT_HEIGHT = 0.8;
+
+/**
+ * The largest whole size from `low` to `high` for which `fits` holds, given that it holds for
+ * every size below one that fits; `low` when even that does not fit.
+ */
+export function largestFitting(fits: (size: number) => boolean, low = MIN_LIVE_SIZE, high = MAX_LIVE_SIZE): number {
+  if (!fits(low)) return low;
+  while (low < high) {
+    const middle = Math.ceil((low + high) / 2);
+    if (fits(middle)) low = middle;
+    else high = middle - 1;
+  }
+  return low;
+}
+
+/** Whether a box of `width` × `height` fits the words' share of a projector of `stage`'s size. */
+export function fitsStage(box: { width: number; height: number }, stage: { width: number; height: number }): boolean {
+  return box.width <= stage.width * FIT_WIDTH && box.height <= stage.height * FIT_HEIGHT;
+}
+
+/**
+ * Measures the blocks under `root` (one lyrics block per slide, each line on one line) at each
+ * size tried, and returns the largest at which every block fits `stage`. A block's box counts its
+ * margins, so a chorus counts its rule above.
+ */
+export function measureFittedSize(root: HTMLElement, stage: { width: number; height: number }): number {
+  const blocks = [...root.children].filter((child): child is HTMLElement => child instanceof HTMLElement);
+  const fits = (size: number) => {
+    root.style.fontSize = `${size}px`;
+    return blocks.every((block) => {
+      const style = getComputedStyle(block);
+      const rect = block.getBoundingClientRect();
+      const width = rect.width + parseFloat(style.marginLeft) + parseFloat(style.marginRight);
+      const height = rect.height + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
+      return fitsStage({ width, height }, stage);
+    });
+  };
+  return largestFitting(fits);
+}

@@ -1,0 +1,276 @@
+// The main window's side of the projector as a pure reducer: what it shows, where the audience
+// window is, what is live, and what to ask the host next. The host's answers and news come back
+// as events, so every path (a projector unplugged mid-hymn, a reply that comes after the user
+// moved on) is a sequence of events that a table can test without a page.
+import type { LiveState, Monitor } from "../host/bridge";
+import { chooseProjector } from "./projector";
+
+/**
+ * What the main window shows of a projected hymn: nothing (the library), the single-window
+ * presentation, or the operator view while the audience window shows the hymn.
+ */
+export type ProjectionView = "library" | "window" | "operator";
+
+/** Why the audience window is being opened (or moved), which decides what its answer does. */
+export type OpenPurpose =
+  /** "Projectar": the operator view if it opens, else the single-window presentation. */
+  | "present"
+  /** The projector is back under the single-window presentation that its unplugging started. */
+  | "resume"
+  /** The projector is back while the library said the projection was on: the idle screen again. */
+  | "idle"
+  /** The choice of monitor changed, or the operator tries again after the audience failed. */
+  | "move";
+
+/** The host's work that a transition asks for; the adapter does it and reports back. */
+export type ProjectionEffect =
+  | { readonly type: "list-monitors" }
+  | { readonly type: "open-audience"; readonly monitor: Monitor; readonly purpose: OpenPurpose }
+  | { readonly type: "close-audience" };
+
+/** The smallest and largest lyric size the audience is sent, in CSS pixels: the host's bounds. */
+export const MIN_LIVE_SIZE = 8;
+export const MAX_LIVE_SIZE = 400;
+/** What one press of − or + changes on the projector, in CSS pixels. */
+export const LIVE_SIZE_STEP = 4;
+/** The size the audience draws before any hymn was fitted (the idle screen draws no words). */
+export const UNFITTED_SIZE = 38;
+
+export interface ProjectionState {
+  readonly view: ProjectionView;
+  /** The monitor the audience window is open on, showing a hymn or idle; undefined when closed. */
+  readonly audience: Monitor | undefined;
+  /** The connected monitors, as last listed by the host. */
+  readonly monitors: readonly Monitor[];
+  /** The kept choice of monitor: a name, or null for Automático. */
+  readonly kept: string | null;
+  /** The live slide of the projected hymn. */
+  readonly index: number;
+  readonly black: boolean;
+  /** The largest size at which the projected hymn fits the projector, once measured. */
+  readonly fitted: { readonly hymnId: number; readonly size: number } | null;
+  /** The operator's − and + presses: they carry over from hymn to hymn until changed. */
+  readonly sizeSteps: number;
+  /** The host gave up on the audience page after it died again and again. */
+  readonly failed: boolean;
+  /**
+   * Set when the audience window went away under the operator view or the library's "Projecção
+   * ligada": the monitor it was on, whether the host has since listed the monitors without it (only
+   * then was it unplugged, rather than taken over by another window), and what comes back when a
+   * monitor returns.
+   */
+  readonly lost: { readonly monitor: string; readonly gone: boolean; readonly into: "resume" | "idle" } | null;
+  /** "Projectar" waits for the host's list of monitors. */
+  readonly listing: boolean;
+}
+
+export type ProjectionEvent =
+  /** "Projectar"; `host` says whether there is a host that can open an audience window at all. */
+  | { readonly type: "present"; readonly host: boolean }
+  /** Escape or "Terminar": back to the library, the audience (if open) idle. */
+  | { readonly type: "end" }
+  /** The library's close button: the audience window goes. */
+  | { readonly type: "close" }
+  /** The host's reply to a request for the monitors. */
+  | { readonly type: "monitors-listed"; readonly monitors: readonly Monitor[] }
+  /** The host's news that the monitors changed. */
+  | { readonly type: "monitors-changed"; readonly monitors: readonly Monitor[] }
+  /** The host's reply to `open-audience`. */
+  | { readonly type: "audience-opened"; readonly monitor: Monitor; readonly purpose: OpenPurpose; readonly opened: boolean }
+  /** The host closed the audience window: its monitor went, or another window took it over. */
+  | { readonly type: "audience-closed" }
+  /** The host gave up reloading the audience page and draws the idle screen itself. */
+  | { readonly type: "audience-failed" }
+  /** "Tentar de novo": a fresh audience page on the same monitor. */
+  | { readonly type: "retry" }
+  /** A monitor chosen in the settings row of this window (null for Automático). */
+  | { readonly type: "chosen"; readonly name: string | null }
+  /** The kept choice as read from the store, which another window may have changed. */
+  | { readonly type: "kept"; readonly name: string | null }
+  | { readonly type: "index"; readonly index: number }
+  /** Steps into a neighbouring hymn of the service order, at `index`. */
+  | { readonly type: "cross"; readonly index: number }
+  | { readonly type: "black"; readonly black: boolean }
+  /** The projected hymn measured against the projector. */
+  | { readonly type: "fitted"; readonly hymnId: number; readonly size: number }
+  | { readonly type: "size-step"; readonly by: 1 | -1 };
+
+export interface Transition {
+  readonly state: ProjectionState;
+  readonly effects: readonly ProjectionEffect[];
+}
+
+export function initialProjection(kept: string | null): ProjectionState {
+  return {
+    view: "library",
+    audience: undefined,
+    monitors: [],
+    kept,
+    index: 0,
+    black: false,
+    fitted: null,
+    sizeSteps: 0,
+    failed: false,
+    lost: null,
+    listing: false,
+  };
+}
+
+/** The size the audience draws a hymn at: the fitted size moved by the operator's steps, bounded. */
+export function liveSize(state: Pick<ProjectionState, "fitted" | "sizeSteps">): number {
+  if (!state.fitted) return UNFITTED_SIZE;
+  return Math.min(MAX_LIVE_SIZE, Math.max(MIN_LIVE_SIZE, state.fitted.size + state.sizeSteps * LIVE_SIZE_STEP));
+}
+
+/**
+ * What to send the audience for `hymnId` (the main window's hymn), or null while nothing is to
+ * be sent: no audience window, or a hymn not yet measured against the projector, which would
+ * otherwise show at one size and then jump to another.
+ */
+export function liveFor(state: ProjectionState, hymnId: number | undefined): LiveState | null {
+  if (!state.audience) return null;
+  if (state.view !== "operator" || hymnId === undefined) {
+    return { hymnId: null, index: 0, size: liveSize(state), black: state.black };
+  }
+  if (state.fitted?.hymnId !== hymnId) return null;
+  return { hymnId, index: state.index, size: liveSize(state), black: state.black };
+}
+
+const none: readonly ProjectionEffect[] = [];
+
+function open(state: ProjectionState, monitors: readonly Monitor[], purpose: OpenPurpose): ProjectionEffect[] {
+  const monitor = chooseProjector(monitors, state.kept);
+  return monitor ? [{ type: "open-audience", monitor, purpose }] : [];
+}
+
+export function projectionReducer(state: ProjectionState, event: ProjectionEvent): Transition {
+  switch (event.type) {
+    case "present": {
+      // A new hymn starts at its first slide, visible, whatever the last one ended on.
+      const started = { ...state, index: 0, black: false, lost: null };
+      if (!event.host) return { state: { ...started, view: "window" }, effects: none };
+      if (state.audience) return { state: { ...started, view: "operator" }, effects: none };
+      return { state: { ...started, listing: true }, effects: [{ type: "list-monitors" }] };
+    }
+
+    case "end":
+      // Black ends with the hymn: the projector shows the idle screen, not a black one.
+      return { state: { ...state, view: "library", black: false, lost: null, listing: false }, effects: none };
+
+    case "close":
+      return {
+        state: { ...state, audience: undefined, black: false, failed: false, lost: null },
+        effects: [{ type: "close-audience" }],
+      };
+
+    case "monitors-listed": {
+      // The host marks the monitor on which this window's own audience window is open: a page
+      // loaded anew under an open projection learns from here that the projection is on.
+      const own = state.audience ? undefined : event.monitors.find((monitor) => monitor.audience === true);
+      const next = { ...state, monitors: event.monitors, audience: state.audience ?? own };
+      if (!state.listing) return { state: next, effects: none };
+      if (next.audience) return { state: { ...next, listing: false, view: "operator" }, effects: none };
+      const effects = open(next, event.monitors, "present");
+      if (effects.length === 0) return { state: { ...next, listing: false, view: "window" }, effects: none };
+      return { state: next, effects };
+    }
+
+    case "monitors-changed": {
+      const shown = state.audience;
+      const audience = shown && (event.monitors.find((monitor) => monitor.name === shown.name) ?? shown);
+      const next = { ...state, monitors: event.monitors, audience };
+      const lost = state.lost;
+      if (audience || !lost) return { state: next, effects: none };
+      if (!lost.gone) {
+        const gone = !event.monitors.some((monitor) => monitor.name === lost.monitor);
+        return { state: { ...next, lost: gone ? { ...lost, gone } : lost }, effects: none };
+      }
+      // The operator view comes back only under the presentation that the unplugging started.
+      if (lost.into === "resume" && state.view !== "window") return { state: { ...next, lost: null }, effects: none };
+      return { state: next, effects: open(next, event.monitors, lost.into) };
+    }
+
+    case "audience-opened":
+      return { state: event.opened ? opened(state, event.monitor, event.purpose) : notOpened(state, event.purpose), effects: none };
+
+    case "audience-closed": {
+      const lostMonitor = state.audience?.name;
+      const base = { ...state, audience: undefined, black: false, failed: false };
+      if (state.view === "operator") {
+        // The single-window presentation goes on at the same slide while the projector is away.
+        const lost = lostMonitor ? { monitor: lostMonitor, gone: false, into: "resume" as const } : null;
+        return { state: { ...base, view: "window", lost }, effects: none };
+      }
+      if (state.view === "library" && lostMonitor) {
+        return { state: { ...base, lost: { monitor: lostMonitor, gone: false, into: "idle" } }, effects: none };
+      }
+      return { state: base, effects: none };
+    }
+
+    case "audience-failed":
+      return { state: { ...state, failed: true }, effects: none };
+
+    case "retry": {
+      const target = state.audience ?? chooseProjector(state.monitors, state.kept);
+      const next = { ...state, failed: false };
+      return { state: next, effects: target ? [{ type: "open-audience", monitor: target, purpose: "move" }] : none };
+    }
+
+    case "chosen": {
+      const next = { ...state, kept: event.name };
+      const shown = state.audience;
+      if (!shown) return { state: next, effects: none };
+      const target = chooseProjector(state.monitors, event.name);
+      if (!target || target.name === shown.name) return { state: next, effects: none };
+      return { state: next, effects: [{ type: "open-audience", monitor: target, purpose: "move" }] };
+    }
+
+    case "kept":
+      return { state: state.kept === event.name ? state : { ...state, kept: event.name }, effects: none };
+
+    case "index":
+      return { state: state.index === event.index ? state : { ...state, index: event.index }, effects: none };
+
+    case "cross":
+      // The next hymn of the order is a new hymn: it starts visible.
+      return { state: { ...state, index: event.index, black: false }, effects: none };
+
+    case "black":
+      return { state: state.black === event.black ? state : { ...state, black: event.black }, effects: none };
+
+    case "fitted": {
+      const same = state.fitted?.hymnId === event.hymnId && state.fitted.size === event.size;
+      return { state: same ? state : { ...state, fitted: { hymnId: event.hymnId, size: event.size } }, effects: none };
+    }
+
+    case "size-step": {
+      const steps = state.sizeSteps + event.by;
+      // A press at a bound changes nothing, so the next press the other way is felt at once.
+      if (liveSize({ fitted: state.fitted, sizeSteps: steps }) === liveSize(state)) return { state, effects: none };
+      return { state: { ...state, sizeSteps: steps }, effects: none };
+    }
+  }
+}
+
+/** The audience window is open on `monitor`, asked for `purpose`. */
+function opened(state: ProjectionState, monitor: Monitor, purpose: OpenPurpose): ProjectionState {
+  const next = { ...state, audience: monitor, failed: false };
+  switch (purpose) {
+    case "present":
+      // "Terminar" before the answer came leaves the projection on, in the library.
+      return state.listing ? { ...next, listing: false, view: "operator" } : next;
+    case "resume":
+      // Only the presentation that the unplugging started hands back to the operator view.
+      return state.lost?.into === "resume" && state.view === "window" ? { ...next, lost: null, view: "operator" } : next;
+    case "idle":
+      return { ...next, lost: null };
+    case "move":
+      return next;
+  }
+}
+
+/** The host could not open the audience window for `purpose`. */
+function notOpened(state: ProjectionState, purpose: OpenPurpose): ProjectionState {
+  if (purpose === "present" && state.listing) return { ...state, listing: false, view: "window" };
+  return state;
+}
