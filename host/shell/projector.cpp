@@ -59,7 +59,7 @@ gobject_ptr<JSCValue> reply_value(JSCContext* context, const std::string& json) 
 projector::projector(shell_state& state)
     : state_{state},
       audience_{state, {[this](GtkWidget* owner, bool tell) { audience_gone(owner, tell); },
-                        [this](GtkWidget* owner) { audience_failed(owner); }}},
+                        [](GtkWidget* owner) { post(view_in(owner), audience_failed_event()); }}},
       window_removed_handler_{g_signal_connect(state.application.get(), "window-removed",
                                                G_CALLBACK(on_window_removed), this)},
       monitor_changes_{[this] { monitors_settled(); }} {}
@@ -169,10 +169,6 @@ void projector::audience_gone(GtkWidget* owner, bool tell_owner) {
     if (tell_owner) {
         post(view_in(owner), audience_closed_event());
     }
-}
-
-void projector::audience_failed(GtkWidget* owner) {
-    post(view_in(owner), audience_failed_event());
 }
 
 void projector::on_window_removed(GtkApplication* application, GtkWindow* window,

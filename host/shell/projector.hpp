@@ -50,7 +50,6 @@ class projector {
     WebKitWebView* view_of(WebKitUserContentManager* manager) const;
     bool open_audience(const std::string& monitor_name, WebKitWebView* owner);
     void audience_gone(GtkWidget* owner, bool tell_owner);
-    void audience_failed(GtkWidget* owner);
     void monitors_settled();
 };
 

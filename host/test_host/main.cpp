@@ -10,6 +10,7 @@
 // message handler) are posted on to that loopback address, since the page may not reach it.
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -78,7 +79,11 @@ void post_report(std::string_view url, std::string_view body) {
     }
     const std::string_view rest = url.substr(prefix.size());
     const std::size_t slash = rest.find('/');
-    const int port = std::atoi(std::string{rest.substr(0, slash)}.c_str());
+    const std::string_view digits = rest.substr(0, slash);
+    std::uint16_t port = 0;
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), port).ec != std::errc{}) {
+        return;
+    }
     const std::string_view path = slash == std::string_view::npos ? "/" : rest.substr(slash);
 
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -89,7 +94,7 @@ void post_report(std::string_view url, std::string_view body) {
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API's own cast.
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {

@@ -1,5 +1,6 @@
 #include "core/monitor_names.hpp"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ struct naming_case {
     std::vector<monitor_identity> monitors;
     std::vector<std::string> expected;
 };
+
+void PrintTo(const naming_case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class name_monitors_test : public testing::TestWithParam<naming_case> {};
 
