@@ -133,14 +133,12 @@ std::string read_page_hymn(const json_value& value, own_hymn& hymn) {
         {"order", &order},            {"copyright", &read.copyright},
         {"ccli", &read.ccli},
     };
-    std::vector<std::string_view> fields;
     for (const auto& [key, field] : singles) {
         const std::string* text = string_member(value, key);
         if (text == nullptr) {
             return "hymn";
         }
         *field = *text;
-        fields.emplace_back(*field);
     }
     auto other_titles = strings_member(value, "otherTitles");
     auto authors = strings_member(value, "authors");
@@ -150,10 +148,17 @@ std::string read_page_hymn(const json_value& value, own_hymn& hymn) {
         return "hymn";
     }
     read.other_titles = std::move(*other_titles);
-    fields.insert(fields.end(), read.other_titles.begin(), read.other_titles.end());
     for (auto& name : *authors) {
         read.authors.push_back({std::move(name), author_role::unspecified, {}});
-        fields.emplace_back(read.authors.back().name);
+    }
+    // Views into the hymn, taken once every list of it has its final size.
+    std::vector<std::string_view> fields;
+    for (const auto& [key, field] : singles) {
+        fields.emplace_back(*field);
+    }
+    fields.insert(fields.end(), read.other_titles.begin(), read.other_titles.end());
+    for (const auto& author : read.authors) {
+        fields.emplace_back(author.name);
     }
     if (std::any_of(fields.begin(), fields.end(),
                     [](std::string_view f) { return characters(f) > max_hymn_field_characters; }) ||

@@ -36,20 +36,17 @@ void activate(shell_state& state) {
     open_main_window(state, window_control::user);
 }
 
-// Every window closes as its close button would close it, the audience window with the last
-// main window, and the program then ends as it does when the last window is closed.
-void on_quit(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointer application) noexcept {
-    GList* windows = g_list_copy(gtk_application_get_windows(GTK_APPLICATION(application)));
-    for (GList* item = windows; item != nullptr; item = item->next) {
-        gtk_window_close(GTK_WINDOW(item->data));
-    }
-    g_list_free(windows);
+// Every window closes as its close button would close it, once every page has agreed, the
+// audience window with the last main window, and the program then ends as it does when the last
+// window is closed.
+void on_quit(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointer state) noexcept {
+    quit_asking_pages(*static_cast<shell_state*>(state));
 }
 
 /// The application's quit action (Ctrl+Q) and the accelerators of the windows' actions.
-void add_actions_and_keys(GtkApplication* application) {
+void add_actions_and_keys(GtkApplication* application, shell_state& state) {
     const auto quit = adopt(g_simple_action_new(std::string{quit_action_name}.c_str(), nullptr));
-    g_signal_connect(quit.get(), "activate", G_CALLBACK(on_quit), application);
+    g_signal_connect(quit.get(), "activate", G_CALLBACK(on_quit), &state);
     g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(quit.get()));
 
     struct accelerator {
@@ -154,7 +151,7 @@ run_result application_builder::run(const application_context& context) {
         // Other users have no business reading a user's favourites and history. Tightened at
         // every start, since earlier versions left the folder and its files readable to all.
         tighten_data_folder();
-        add_actions_and_keys(state_->application.get());
+        add_actions_and_keys(state_->application.get(), *state_);
     }
 
     // No arguments: GApplication must not parse the command line, which the program ignores.

@@ -1,6 +1,7 @@
 #include "main_window.hpp"
 
 #include <string>
+#include <vector>
 
 #include <gtk/gtk.h>
 
@@ -44,8 +45,122 @@ void set_window_icon(GtkWindow* window, shell_state& state) {
     }
 }
 
-void on_close(WebKitWebView* view, gpointer /*user_data*/) noexcept {
-    gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(view)));
+// Closing asks the page first (webkit_web_view_try_close), so that a page holding an unsaved edit
+// can keep its window through its beforeunload handler, which the host turns into its own
+// dialog. A page that has none answers at once, and its window closes as it always did.
+
+/// A page that never answers (its web process hung or gone) must not keep its window for ever.
+constexpr guint unanswered_close_ms = 3000;
+
+const char* const fallback_key = "orvanel-close-fallback";
+
+WebKitWebView* view_of_window(GtkWidget* window) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
+    return child != nullptr && WEBKIT_IS_WEB_VIEW(child) ? WEBKIT_WEB_VIEW(child) : nullptr;
+}
+
+void stop_fallback(GtkWidget* window) {
+    const auto source = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(window), fallback_key));
+    if (source != 0) {
+        g_source_remove(source);
+        g_object_set_data(G_OBJECT(window), fallback_key, nullptr);
+    }
+}
+
+gboolean on_unanswered_close(gpointer window) noexcept {
+    g_object_set_data(G_OBJECT(window), fallback_key, nullptr);
+    gtk_widget_destroy(GTK_WIDGET(window));
+    return G_SOURCE_REMOVE;
+}
+
+void on_window_destroyed(GtkWidget* window, gpointer state) noexcept {
+    stop_fallback(window);
+    static_cast<shell_state*>(state)->quitting.erase(window);
+}
+
+/// Asks the window's page whether it may close; the view's "close" signal is its yes.
+void ask_to_close(GtkWidget* window) {
+    WebKitWebView* view = view_of_window(window);
+    if (view == nullptr) {
+        gtk_widget_destroy(window);
+        return;
+    }
+    if (g_object_get_data(G_OBJECT(window), fallback_key) == nullptr) {
+        g_object_set_data(G_OBJECT(window), fallback_key,
+                          GUINT_TO_POINTER(g_timeout_add(unanswered_close_ms, on_unanswered_close, window)));
+    }
+    webkit_web_view_try_close(view);
+}
+
+gboolean on_delete_event(GtkWidget* window, GdkEvent* /*event*/, gpointer /*state*/) noexcept {
+    ask_to_close(window);
+    return TRUE;
+}
+
+void on_close(WebKitWebView* view, gpointer state_pointer) noexcept {
+    auto& state = *static_cast<shell_state*>(state_pointer);
+    GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    stop_fallback(window);
+    if (!state.quitting.contains(window)) {
+        gtk_widget_destroy(window);
+        return;
+    }
+    // Quitting closes nothing until every page has agreed.
+    state.quitting.erase(window);
+    g_object_set_data(G_OBJECT(window), "orvanel-agreed", GINT_TO_POINTER(1));
+    if (!state.quitting.empty()) {
+        return;
+    }
+    GList* windows = g_list_copy(gtk_application_get_windows(state.application.get()));
+    for (GList* item = windows; item != nullptr; item = item->next) {
+        if (g_object_get_data(G_OBJECT(item->data), "orvanel-agreed") != nullptr) {
+            gtk_widget_destroy(GTK_WIDGET(item->data));
+        }
+    }
+    g_list_free(windows);
+}
+
+struct pending_answer {
+    WebKitScriptDialog* dialog;
+    shell_state* state;
+};
+
+void on_unsaved_answer(GtkDialog* prompt, gint response, gpointer data) noexcept {
+    auto* pending = static_cast<pending_answer*>(data);
+    const bool close = response == GTK_RESPONSE_ACCEPT;
+    webkit_script_dialog_confirm_set_confirmed(pending->dialog, static_cast<gboolean>(close));
+    webkit_script_dialog_close(pending->dialog);
+    webkit_script_dialog_unref(pending->dialog);
+    if (!close) {
+        // "Cancelar" keeps every window: a quit under way stops here.
+        GList* windows = gtk_application_get_windows(pending->state->application.get());
+        for (GList* item = windows; item != nullptr; item = item->next) {
+            g_object_set_data(G_OBJECT(item->data), "orvanel-agreed", nullptr);
+        }
+        pending->state->quitting.clear();
+    }
+    delete pending;
+    gtk_widget_destroy(GTK_WIDGET(prompt));
+}
+
+gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer state) noexcept {
+    if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+        return FALSE;
+    }
+    GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    stop_fallback(window);
+    GtkWidget* prompt = gtk_message_dialog_new(
+        GTK_WINDOW(window), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+        GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s",
+        "Há alterações por guardar neste hino. Fechar sem guardar?");
+    gtk_window_set_title(GTK_WINDOW(prompt), "Orvanel");
+    gtk_dialog_add_buttons(GTK_DIALOG(prompt), "Cancelar", GTK_RESPONSE_CANCEL,
+                           "Fechar sem guardar", GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(prompt), GTK_RESPONSE_CANCEL);
+    auto* pending = new pending_answer{webkit_script_dialog_ref(dialog), static_cast<shell_state*>(state)};
+    g_signal_connect(prompt, "response", G_CALLBACK(on_unsaved_answer), pending);
+    gtk_widget_show_all(prompt);
+    return TRUE;
 }
 
 // The window's own state rather than a flag of ours: the window manager may also take the
@@ -64,7 +179,7 @@ void on_toggle_full_screen(GSimpleAction* /*action*/, GVariant* /*parameter*/,
 
 // As the window manager's close button does: closing the last main window ends the program.
 void on_close_window(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointer window) noexcept {
-    gtk_window_close(GTK_WINDOW(window));
+    ask_to_close(GTK_WIDGET(window));
 }
 
 void add_window_action(GtkWidget* window, std::string_view name, GCallback activate) {
@@ -108,10 +223,6 @@ WebKitWebView* create_web_view(shell_state& state, window_control control) {
         settings, static_cast<gboolean>(page_script.has_value()));
 
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-    if (control == window_control::automation) {
-        // The session closes a browsing context through the view; without this its window stays.
-        g_signal_connect(view, "close", G_CALLBACK(on_close), nullptr);
-    }
     return view;
 }
 
@@ -149,6 +260,26 @@ void apply_window_config(GtkWindow* window, const window_config& config) {
 
 }  // namespace
 
+void quit_asking_pages(shell_state& state) {
+    GList* windows = g_list_copy(gtk_application_get_windows(state.application.get()));
+    std::vector<GtkWidget*> asked;
+    for (GList* item = windows; item != nullptr; item = item->next) {
+        GtkWidget* window = GTK_WIDGET(item->data);
+        if (g_signal_handler_find(window, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                  reinterpret_cast<gpointer>(on_delete_event), nullptr) != 0) {
+            state.quitting.insert(window);
+            asked.push_back(window);
+        } else {
+            // The audience window goes with the last main window; anything else closes now.
+            gtk_window_close(GTK_WINDOW(window));
+        }
+    }
+    g_list_free(windows);
+    for (GtkWidget* window : asked) {
+        ask_to_close(window);
+    }
+}
+
 WebKitWebView* open_main_window(shell_state& state, window_control control) {
     const window_config& config = state.context->main_window;
     GtkWidget* window = gtk_application_window_new(state.application.get());
@@ -156,8 +287,13 @@ WebKitWebView* open_main_window(shell_state& state, window_control control) {
     set_window_icon(GTK_WINDOW(window), state);
     add_window_action(window, full_screen_action_name, G_CALLBACK(on_toggle_full_screen));
     add_window_action(window, close_action_name, G_CALLBACK(on_close_window));
+    g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), &state);
+    g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), &state);
 
     WebKitWebView* view = create_web_view(state, control);
+    // The page's yes to closing, which is also how an automation session closes a window.
+    g_signal_connect(view, "close", G_CALLBACK(on_close), &state);
+    g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), &state);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     const std::string page_uri = std::string{app_origin} + "/" + std::string{config.page};
     webkit_web_view_load_uri(view, page_uri.c_str());

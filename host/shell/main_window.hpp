@@ -31,4 +31,9 @@ WebKitWebView* create_web_view(shell_state& state, window_control control);
 
 WebKitWebView* open_main_window(shell_state& state, window_control control);
 
+/// Ctrl+Q: asks every main window's page whether it may close, and closes them all once every
+/// one has agreed. A page that keeps its window ("Cancelar" on the unsaved-edit prompt) keeps
+/// every window.
+void quit_asking_pages(shell_state& state);
+
 }  // namespace orvanel

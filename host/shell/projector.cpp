@@ -8,6 +8,7 @@
 #include "core/identity.hpp"
 #include "core/page_permissions.hpp"
 #include "shell_state.hpp"
+#include "web_context.hpp"
 
 namespace orvanel {
 namespace {
@@ -62,7 +63,9 @@ projector::projector(shell_state& state)
                         [](GtkWidget* owner) { post(view_in(owner), audience_failed_event()); }}},
       window_removed_handler_{g_signal_connect(state.application.get(), "window-removed",
                                                G_CALLBACK(on_window_removed), this)},
-      monitor_changes_{[this] { monitors_settled(); }} {}
+      monitor_changes_{[this] { monitors_settled(); }},
+      own_hymns_{std::make_unique<own_hymns>(
+          app_data_folder(), [this](const std::string& event) { post_everywhere(event); })} {}
 
 projector::~projector() {
     if (window_removed_handler_ != 0) {
@@ -124,6 +127,13 @@ std::string projector::answer(WebKitWebView* from, const std::string& json) {
         throw std::invalid_argument{*refusal};
     }
     GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(from));
+    if (std::holds_alternative<own_hymns_request>(*parsed.message) ||
+        std::holds_alternative<save_hymn_request>(*parsed.message) ||
+        std::holds_alternative<delete_hymn_request>(*parsed.message) ||
+        std::holds_alternative<restore_hymn_request>(*parsed.message) ||
+        std::holds_alternative<keep_hymn_request>(*parsed.message)) {
+        return own_hymns_->answer(*parsed.message);
+    }
 
     return std::visit(
         [&](const auto& message) -> std::string {
@@ -140,9 +150,10 @@ std::string projector::answer(WebKitWebView* from, const std::string& json) {
                     post(audience_.view(), live_event(message.state));
                 }
                 return "null";
-            } else {
-                static_assert(std::is_same_v<type, audience_ready_request>);
+            } else if constexpr (std::is_same_v<type, audience_ready_request>) {
                 return ready_reply(relay_.last());
+            } else {
+                throw std::logic_error{"routed to the own hymns"};
             }
         },
         *parsed.message);
@@ -179,6 +190,17 @@ void projector::on_window_removed(GtkApplication* application, GtkWindow* window
     if (GTK_WIDGET(window) == me.audience_.owner() ||
         gtk_application_get_windows(application) == nullptr) {
         me.audience_.close(false);
+    }
+}
+
+void projector::post_everywhere(const std::string& event_json) {
+    post(audience_.view(), event_json);
+    for (GList* item = gtk_application_get_windows(state_.application.get()); item != nullptr;
+         item = item->next) {
+        WebKitWebView* view = view_in(GTK_WIDGET(item->data));
+        if (view != nullptr && view != audience_.view()) {
+            post(view, event_json);
+        }
     }
 }
 

@@ -9,15 +9,16 @@
 #include "core/live_relay.hpp"
 #include "monitor_changes.hpp"
 #include "monitors.hpp"
+#include "own_hymns.hpp"
 
 namespace orvanel {
 
 struct shell_state;
 
 /// The projector as the pages see it: the "orvanel" message handler of every page, which routes
-/// each message to the monitor list, the audience window or the relay of what is live from the
-/// page that opened it (its owner) to the audience page, and the host's events back to the pages.
-/// Made once, at the first activation.
+/// each message to the monitor list, the audience window, the relay of what is live from the
+/// page that opened it (its owner) to the audience page, or the own hymns, and the host's events
+/// back to the pages. Made once, at the first activation.
 class projector {
   public:
     explicit projector(shell_state& state);
@@ -36,8 +37,9 @@ class projector {
     monitor_list monitors_;
     audience_window audience_;
     gulong window_removed_handler_ = 0;
-    /// Last, so that it stops first.
+    /// Last, so that they stop first.
     monitor_changes monitor_changes_;
+    std::unique_ptr<own_hymns> own_hymns_;
 
     static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value,
                                       WebKitScriptMessageReply* reply, gpointer self) noexcept;
@@ -51,6 +53,8 @@ class projector {
     bool open_audience(const std::string& monitor_name, WebKitWebView* owner);
     void audience_gone(GtkWidget* owner, bool tell_owner);
     void monitors_settled();
+    /// Sends an event to every page of the app: each main window's and the audience's.
+    void post_everywhere(const std::string& event_json);
 };
 
 }  // namespace orvanel

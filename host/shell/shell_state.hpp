@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include <gtk/gtk.h>
@@ -36,6 +37,9 @@ struct shell_state {
     std::string failure;
     /// Keeps a driven application alive until the automation session asks for its first window.
     bool holding_for_automation = false;
+    /// While Ctrl+Q waits on the pages: the main windows not yet agreed to close. Empty when no
+    /// quit is under way.
+    std::set<GtkWidget*> quitting;
 };
 
 }  // namespace orvanel
