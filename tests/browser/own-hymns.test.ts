@@ -1,7 +1,7 @@
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { useApp } from "./browser";
-import { fakeHost, installFakeHost } from "./fake-host";
+import { fakeHost, installFakeHost, setOwnHymns } from "./fake-host";
 
 const app = useApp();
 
@@ -183,5 +183,45 @@ describe("deleting", () => {
     await expect.poll(() => rowTitles(page)).toContain("Guardado");
     await sectionButton(page, "Culto").click();
     await expect.poll(() => rowTitles(page)).toEqual(["Guardado"]);
+  });
+});
+
+describe("two copies of one hymn", () => {
+  it("shows both, each with its file, and keeps the one chosen with Manter esta", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    const copy = (handle: number, file: string, words: string) => ({
+      handle,
+      id: 0,
+      file,
+      modified: Date.UTC(2026, 11, handle, 12),
+      duplicate: false,
+      hymn: {
+        identity: "0b6d2f3e-1c2d-4e5f-8a9b-0c1d2e3f4a5b",
+        title: "Cópia",
+        otherTitles: [],
+        code: "",
+        reference: "",
+        parts: [{ kind: "verse" as const, name: "v1", lines: [words] }],
+        order: "",
+        authors: [],
+        copyright: "",
+        ccli: "",
+      },
+    });
+    await setOwnHymns(page, [copy(1, "Cópia.xml", "Da igreja"), copy(2, "Cópia (conflito).xml", "De casa")]);
+    await sectionButton(page, "Meus hinos").click();
+    await expect.poll(() => page.locator(".hymn-history-time").allTextContents()).toEqual([
+      expect.stringContaining("Cópia.xml") as unknown as string,
+      expect.stringContaining("Cópia (conflito).xml") as unknown as string,
+    ]);
+
+    await page.locator(".hymn-sidebar-item", { hasText: "Cópia (conflito).xml" }).click();
+    await expect.poll(() => page.locator(".hymn-detail-lyrics").textContent()).toBe("De casa");
+    await page.getByRole("button", { name: "Manter esta" }).click();
+    await expect.poll(async () => (await folder(page)).hymns.map((entry) => entry.file)).toEqual(["Cópia (conflito).xml"]);
+    await expect.poll(() => page.locator(".hymn-sidebar-item").count()).toBe(1);
+    expect(await page.locator(".hymn-history-time").count()).toBe(0);
+    expect(await page.getByRole("button", { name: "Manter esta" }).count()).toBe(0);
+    expect(await page.locator(".own-trash-item small").textContent()).toContain("Cópia.xml");
   });
 });

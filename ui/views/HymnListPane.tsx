@@ -203,7 +203,7 @@ export function HymnListPane(props: HymnListPaneProps) {
             ))
           : drawnHymns.map((hymn) => (
               <HymnRow
-                key={hymn.id}
+                key={hymn.own ? `own-${hymn.own.handle}` : hymn.id}
                 hymn={hymn}
                 selected={hymn.id === selectedId}
                 timeLabel={section === "history" ? historyLabel(history, hymn.id, clock) : copyLabel(hymn)}
