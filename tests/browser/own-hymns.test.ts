@@ -1,7 +1,8 @@
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { useApp } from "./browser";
-import { fakeHost, installFakeHost, setOwnHymns } from "./fake-host";
+import { fakeHost, installFakeHost, setOwnHymns, unplug } from "./fake-host";
+import { present, shownLines } from "./presentation-page";
 
 const app = useApp();
 
@@ -223,5 +224,29 @@ describe("two copies of one hymn", () => {
     expect(await page.locator(".hymn-history-time").count()).toBe(0);
     expect(await page.getByRole("button", { name: "Manter esta" }).count()).toBe(0);
     expect(await page.locator(".own-trash-item small").textContent()).toContain("Cópia.xml");
+  });
+});
+
+describe("presenting", () => {
+  it("sings an own hymn in the order written for it", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await unplug(page, "DUMMY1");
+    await sectionButton(page, "Meus hinos").click();
+    await page.getByRole("button", { name: "Novo hino" }).click();
+    await field(page, "Título").fill("Em ordem");
+    await paste(page, part(page, 1), "Primeiro verso\n\nRefrão\nO refrão");
+    await field(page, "Ordem").fill("C V1 C");
+    await page.getByRole("button", { name: "Guardar" }).click();
+    await expect.poll(() => title(page)).toBe("Em ordem");
+
+    await present(page);
+    expect(await page.locator(".slide-indicators button").count()).toBe(3);
+    const seen = [await shownLines(page)];
+    for (let step = 0; step < 2; step++) {
+      await page.keyboard.press("ArrowRight");
+      await expect.poll(() => shownLines(page)).not.toEqual(seen.at(-1));
+      seen.push(await shownLines(page));
+    }
+    expect(seen).toEqual([["O refrão"], ["Primeiro verso"], ["O refrão"]]);
   });
 });
