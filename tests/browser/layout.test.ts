@@ -374,6 +374,6 @@ describe("settings", () => {
     await page.locator(".aside-bottom button").click();
     await page.locator(".aside-bottom button").click(); // the open section's button changes nothing
     await page.getByRole("button", { name: "Back to hymns" }).click();
-    expect(await page.locator("nav button", { hasText: "Hinos" }).getAttribute("class")).toBe("active");
+    expect(await page.locator("nav button", { hasText: /^Hinos/ }).getAttribute("class")).toBe("active");
   });
 });

@@ -8,7 +8,7 @@ import { installFakeHost } from "./fake-host";
 const rows = (page: Page) => page.locator(".hymn-sidebar-item");
 const rowNumbers = (page: Page) => page.locator(".hymn-sidebar-item > span").allTextContents();
 const title = (page: Page) => page.locator(".hymn-detail-header h1").textContent();
-const sectionButton = (page: Page, name: string) => page.locator("nav button", { hasText: name });
+const sectionButton = (page: Page, name: string) => page.locator("nav button", { hasText: new RegExp(`^${name}`) });
 
 describe("first launch", () => {
   const app = useApp();

@@ -151,7 +151,7 @@ describe("the operator view", () => {
   it("ends the hymn with Escape: the library as it was left, the audience idle, the projection still on", async () => {
     const page = await app().open({ initScript: installFakeHost });
     await page.locator("nav button", { hasText: "Histórico" }).click();
-    await page.locator("nav button", { hasText: "Hinos" }).click();
+    await page.locator("nav button", { hasText: /^Hinos/ }).click();
     await page.getByPlaceholder("Pesquise por título ou número...").fill("a");
     await page.locator(".hymn-sidebar-item").nth(20).click();
     const list = page.locator(".hymn-sidebar-list");

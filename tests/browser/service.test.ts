@@ -7,7 +7,7 @@ import { currentIndex, shippedHymn, shownLines } from "./presentation-page";
 
 const app = useApp();
 
-const sectionButton = (page: Page, name: string) => page.locator("nav button", { hasText: name });
+const sectionButton = (page: Page, name: string) => page.locator("nav button", { hasText: new RegExp(`^${name}`) });
 const badge = (page: Page) => sectionButton(page, "Culto").locator("em");
 const title = (page: Page) => page.locator(".hymn-detail-header h1").textContent();
 const search = (page: Page) => page.getByPlaceholder("Pesquise por título ou número...");

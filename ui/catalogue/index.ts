@@ -1,6 +1,8 @@
 // The hymn catalogue: the hymn records and the search over them.
 export { hymns, visibleHymns } from "./hymns";
 export { EMPTY_CATEGORY, deriveHymn, deriveHymns, parseCorpus, splitLines } from "./records";
-export type { HymnRecord } from "./records";
+export type { HymnRecord, SequenceStep } from "./records";
+export { EMPTY_OWN_LIST, PART_LETTER, compareOwnHymns, deriveOwnHymn, deriveOwnHymns, partNames, splitPastedSong } from "./own";
+export type { OwnHymn, OwnHymnEntry, OwnHymnList, OwnHymnPart, PartKind, TrashEntry, UnreadableFile } from "./own";
 export { filterHymns, foldText, hymnByNumber, matchesQuery } from "./search";
 export type { SearchOptions, Section } from "./search";

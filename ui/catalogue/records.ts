@@ -2,6 +2,14 @@
 // are derived once, eagerly, so that no view and no search ever splits a string again.
 
 import { LINE_SEPARATOR, type CorpusRecord } from "../../corpus-form/record";
+import type { OwnHymnEntry } from "./own";
+
+/** One slide of a hymn whose parts are sung in an order of its own. */
+export interface SequenceStep {
+  readonly type: "verse" | "chorus";
+  readonly number: number;
+  readonly lines: readonly string[];
+}
 
 /** The form in which every view sees a hymn. Identified everywhere by `id`. */
 export interface HymnRecord {
@@ -17,6 +25,12 @@ export interface HymnRecord {
   readonly chorus: readonly string[];
   /** First verse, then the chorus once, then the later verses: what the search reads. */
   readonly lyrics: readonly string[];
+  /** An own hymn's other titles, searched as the title is. */
+  readonly otherTitles?: readonly string[];
+  /** An own hymn's slides where it has an order of its parts; otherwise the verses and chorus make them. */
+  readonly sequence?: readonly SequenceStep[];
+  /** The host's entry of an own hymn; absent on the collection's hymns. */
+  readonly own?: OwnHymnEntry;
 }
 
 /** What a hymn with an empty reference shows, and is searched by, as its category. */

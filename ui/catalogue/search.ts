@@ -4,7 +4,7 @@
 import type { HymnRecord } from "./records";
 
 /** The destinations of the navigation sidebar; also the filter of the hymn list. */
-export type Section = "library" | "favorites" | "history" | "service" | "settings";
+export type Section = "library" | "favorites" | "history" | "service" | "mine" | "settings";
 
 /** The two search switches of the settings page: what a query looks at besides title and number. */
 export interface SearchOptions {
@@ -32,6 +32,9 @@ const COMBINING_MARKS = /\p{Mn}/gu;
 /** The folded texts of one hymn that a query is tested against. */
 interface FoldedHymn {
   readonly title: string;
+  /** An own hymn's code, folded as a title is ("s12" finds "S12"); a number folds to itself. */
+  readonly number: string;
+  readonly otherTitles: readonly string[];
   readonly category: string;
   readonly lyrics: readonly string[];
 }
@@ -43,7 +46,12 @@ const foldedHymns = new WeakMap<HymnRecord, FoldedHymn>();
 function folded(hymn: HymnRecord): FoldedHymn {
   let texts = foldedHymns.get(hymn);
   if (!texts) {
-    texts = { title: foldText(hymn.title), category: foldText(hymn.category), lyrics: hymn.lyrics.map(foldText) };
+    texts = {
+      title: foldText(hymn.title),
+      number: foldText(hymn.number),
+      otherTitles: (hymn.otherTitles ?? []).map(foldText),
+      category: foldText(hymn.category), lyrics: hymn.lyrics.map(foldText),
+    };
     foldedHymns.set(hymn, texts);
   }
   return texts;
@@ -57,7 +65,7 @@ export function searchNeedle(query: string): string {
 /**
  * Whether `hymn` matches `query`. The query is trimmed, and query and texts are compared with case
  * and accents folded on both sides ("graca" finds "Graça"); the query is tested as a plain
- * substring of the title, the number, the category (when `searchReference` is on) and each lyric
+ * substring of the title, an own hymn's other titles, the number or code, the category (when `searchReference` is on) and each lyric
  * line by itself (when `searchLyrics` is on), so a query never spans two lines. The empty query,
  * and one of blanks only, match every hymn. The costly lyrics test comes last.
  */
@@ -69,7 +77,8 @@ function matchesNeedle(hymn: HymnRecord, needle: string, options: SearchOptions)
   if (needle === "") return true;
   const texts = folded(hymn);
   if (texts.title.includes(needle)) return true;
-  if (hymn.number.includes(needle)) return true;
+  if (texts.number.includes(needle)) return true;
+  if (texts.otherTitles.some((title) => title.includes(needle))) return true;
   if (options.searchReference && texts.category.includes(needle)) return true;
   return options.searchLyrics && texts.lyrics.some((line) => line.includes(needle));
 }
@@ -104,6 +113,7 @@ export function filterHymns(
       return hymn && matchesNeedle(hymn, needle, options) ? [hymn] : [];
     });
   }
+  if (section === "mine") return records.filter((hymn) => hymn.own !== undefined && matchesNeedle(hymn, needle, options));
   // Sets compare by SameValueZero, so a stored "1" (a string) never equals the id 1.
   let allowed: ReadonlySet<unknown> | undefined;
   if (section === "favorites") allowed = new Set(favorites);

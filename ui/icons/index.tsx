@@ -15,11 +15,16 @@ export {
   ListOrdered as NumberedList,
   Minus,
   MonitorOff,
+  NotebookPen,
   PanelLeftClose as PanelClose,
+  Pencil,
   Plus,
   Projector,
   Search as MagnifyingGlass,
+  RotateCcw as Restore,
   Settings as Gear,
+  Trash2 as Trash,
+  Undo2 as Undo,
   X as Cross,
 } from "lucide-preact";
 

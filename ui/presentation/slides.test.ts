@@ -66,3 +66,17 @@ describe("slidesShowing", () => {
     expect(short(slidesShowing(hymn, index)).map((text) => text.split(":")[0]).join(" ")).toBe(expected);
   });
 });
+
+describe("a hymn with an order of its own", () => {
+  const sequence = [
+    { type: "verse" as const, number: 1, lines: ["a"] },
+    { type: "chorus" as const, number: 1, lines: CHORUS },
+    { type: "chorus" as const, number: 1, lines: CHORUS },
+  ];
+  const hymn = { verses: [["a"], ["b"]], chorus: CHORUS, sequence };
+
+  it("is sung in that order, and takes no added chorus after its last slide", () => {
+    expect(short(buildSlides(hymn, { chorusAfterLast: true }))).toEqual(["v1:a", "c1:Aleluia|Amém", "c1:Aleluia|Amém"]);
+    expect(short(slidesShowing(hymn, 3))).toEqual(["v1:a", "c1:Aleluia|Amém", "c1:Aleluia|Amém"]);
+  });
+});

@@ -32,7 +32,9 @@ export interface SlideOptions {
  * that the chorus can be projected at all. A hymn with no chorus lines shows verses only. A verse
  * without lines still gets its (empty) slide.
  */
-export function buildSlides(hymn: Pick<HymnRecord, "verses" | "chorus">, options: SlideOptions = {}): readonly Slide[] {
+export function buildSlides(hymn: Pick<HymnRecord, "verses" | "chorus" | "sequence">, options: SlideOptions = {}): readonly Slide[] {
+  // A hymn with an order of its own is sung exactly in that order.
+  if (hymn.sequence) return hymn.sequence;
   const { verses, chorus } = hymn;
   const slides: Slide[] = [];
   verses.forEach((lines, i) => {
@@ -44,8 +46,8 @@ export function buildSlides(hymn: Pick<HymnRecord, "verses" | "chorus">, options
 }
 
 /** Whether the chorus can be added after the last verse: the hymn has one, and its sequence ends on a verse. */
-export function canAddChorus(hymn: Pick<HymnRecord, "verses" | "chorus">): boolean {
-  return hymn.chorus.length > 0 && hymn.verses.length > 1;
+export function canAddChorus(hymn: Pick<HymnRecord, "verses" | "chorus" | "sequence">): boolean {
+  return hymn.sequence === undefined && hymn.chorus.length > 0 && hymn.verses.length > 1;
 }
 
 /**
@@ -53,7 +55,7 @@ export function canAddChorus(hymn: Pick<HymnRecord, "verses" | "chorus">): boole
  * projector: an index one past the normal sequence of a hymn that can take the chorus after its
  * last verse names that added chorus, so the sequence is built with it.
  */
-export function slidesShowing(hymn: Pick<HymnRecord, "verses" | "chorus">, index: number): readonly Slide[] {
+export function slidesShowing(hymn: Pick<HymnRecord, "verses" | "chorus" | "sequence">, index: number): readonly Slide[] {
   const slides = buildSlides(hymn);
   return index === slides.length && canAddChorus(hymn) ? buildSlides(hymn, { chorusAfterLast: true }) : slides;
 }

@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useState } from "preact/hooks";
-import type { HymnRecord } from "../catalogue";
-import { audienceReady, onHostEvent, type LiveState } from "../host/bridge";
+import { deriveOwnHymns, type HymnRecord, type OwnHymnEntry } from "../catalogue";
+import { audienceReady, listOwnHymns, onHostEvent, type LiveState } from "../host/bridge";
 import { AudienceStage } from "./AudienceStage";
 import { UNFITTED_SIZE } from "./projection";
 
@@ -15,11 +15,18 @@ export interface AudienceViewProps {
  */
 export function AudienceView({ hymns }: AudienceViewProps) {
   const [live, setLive] = useState<LiveState | null>(null);
+  // The church's own hymns, which the operator may project as well as the collection's.
+  const [own, setOwn] = useState<readonly OwnHymnEntry[]>([]);
 
   useEffect(() => {
     const stop = onHostEvent((event) => {
       if (event.type === "live") setLive(event.state);
+      else if (event.type === "own-hymns") setOwn(event.hymns);
     });
+    listOwnHymns().then(
+      (list) => setOwn((current) => (current.length > 0 ? current : list.hymns)),
+      () => undefined,
+    );
     // A state relayed while the question was on its way is newer than the answer.
     audienceReady().then(
       (state) => setLive((current) => current ?? state),
@@ -28,7 +35,11 @@ export function AudienceView({ hymns }: AudienceViewProps) {
     return stop;
   }, []);
 
-  const hymn = useMemo(() => (live?.hymnId == null ? undefined : hymns.find((record) => record.id === live.hymnId)), [hymns, live?.hymnId]);
+  const hymn = useMemo(() => {
+    if (live?.hymnId == null) return undefined;
+    const id = live.hymnId;
+    return hymns.find((record) => record.id === id) ?? deriveOwnHymns(own).find((record) => record.id === id);
+  }, [hymns, own, live?.hymnId]);
   return (
     <div class="audience">
       <AudienceStage hymn={hymn} index={live?.index ?? 0} size={live?.size ?? UNFITTED_SIZE} black={live?.black ?? false} />

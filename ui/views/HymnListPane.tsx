@@ -1,8 +1,8 @@
 import { useEffect, useLayoutEffect, useRef } from "preact/hooks";
-import type { HymnRecord, Section } from "../catalogue";
+import type { HymnRecord, OwnHymnList, Section } from "../catalogue";
 import { historyLabel, type HistoryEntry } from "../state";
 import { HymnRow } from "./HymnRow";
-import { MagnifyingGlass } from "../icons";
+import { MagnifyingGlass, Plus, Restore } from "../icons";
 import { navigationWidth, resizedListWidth } from "./layout";
 import { ServiceBar } from "./ServiceBar";
 import { ServiceRow } from "./ServiceRow";
@@ -14,6 +14,58 @@ import type { ServiceOrderControls } from "./useServiceOrder";
 /** What the "Culto" section says while the order lists no hymn. */
 export const EMPTY_SERVICE_TEXT =
   "O culto ainda não tem hinos. Abra um hino e carregue no botão da lista numerada, ao lado do coração, para o juntar ao culto.";
+
+/** What "Meus hinos" says while the folder holds no hymn. */
+export const EMPTY_OWN_TEXT = "Ainda não há hinos da igreja. Carregue em \u201cNovo hino\u201d para escrever o primeiro.";
+
+/** The day a file was written, as the copies of one hymn are told apart. */
+export function fileDate(ms: number): string {
+  const date = new Date(ms);
+  const two = (n: number) => String(n).padStart(2, "0");
+  return `${two(date.getDate())}/${two(date.getMonth() + 1)}/${date.getFullYear()} ${two(date.getHours())}:${two(date.getMinutes())}`;
+}
+
+/** The mark of one of two copies of a hymn: its file and when it was written. */
+function copyLabel(hymn: HymnRecord): string | undefined {
+  return hymn.own?.duplicate ? `${hymn.own.file} · ${fileDate(hymn.own.modified)}` : undefined;
+}
+
+/** Under the own hymns: the files the host could not read, and the trash with its restore buttons. */
+function OwnFolderNotes({ own, onRestore }: { own: OwnHymnList; onRestore: (trash: number) => void }) {
+  return (
+    <>
+      {own.unreadable.length > 0 && (
+        <div class="own-unreadable" role="note">
+          <b>Ficheiros que não foi possível ler</b>
+          {own.unreadable.map((file) => (
+            <small key={file.file}>
+              {file.file}: {file.reason}
+            </small>
+          ))}
+        </div>
+      )}
+      {own.trash.length > 0 && (
+        <div class="own-trash">
+          <h2>Apagados</h2>
+          {own.trash.map((item) => (
+            <div class="own-trash-item" key={item.trash}>
+              <div>
+                <b>{item.title}</b>
+                <small>
+                  {item.file} · {fileDate(item.deleted)}
+                </small>
+              </div>
+              <button type="button" aria-label={`Restaurar ${item.title}`} onClick={() => onRestore(item.trash)}>
+                <Restore />
+                {" Restaurar"}
+              </button>
+            </div>
+          ))}
+        </div>
+      )}
+    </>
+  );
+}
 
 export interface HymnListPaneProps {
   section: Exclude<Section, "settings">;
@@ -27,6 +79,10 @@ export interface HymnListPaneProps {
   clock: number;
   navCollapsed: boolean;
   resizing: boolean;
+  /** The host's own hymns, their trash and the files it could not read ("Meus hinos"). */
+  own: OwnHymnList;
+  onNewHymn: () => void;
+  onRestore: (trash: number) => void;
   /** Whether letters and digits typed outside a text field go to the search (not while covered). */
   typeToSearch: boolean;
   onQuery: (query: string) => void;
@@ -41,7 +97,8 @@ export interface HymnListPaneProps {
 /** The middle column: search field, one row per visible hymn, and the resizer on its right edge. */
 export function HymnListPane(props: HymnListPaneProps) {
   const { section, query, visibleHymns, selectedId, history, service, clock, navCollapsed, resizing, typeToSearch } = props;
-  const { onQuery, onOpen, onShow, onResizing, onListWidth } = props;
+  const { own, onNewHymn, onRestore, onQuery, onOpen, onShow, onResizing, onListWidth } = props;
+  const mine = section === "mine";
   const list = useRef<HTMLDivElement>(null);
   const input = useRef<HTMLInputElement>(null);
   const { onSearchKeyDown, onListKeyDown } = useListKeys({ list, input, visibleHymns, query, typeToSearch, onQuery, onOpen, onShow });
@@ -120,6 +177,14 @@ export function HymnListPane(props: HymnListPaneProps) {
         </div>
       </div>
       {inService && <ServiceBar service={service} />}
+      {mine && (
+        <div class="own-bar">
+          <button type="button" class="own-new" onClick={onNewHymn}>
+            <Plus />
+            {" Novo hino"}
+          </button>
+        </div>
+      )}
       <div ref={list} class={drag?.moving ? "hymn-sidebar-list dragging-row" : "hymn-sidebar-list"} onKeyDown={onListKeyDown}>
         {inService
           ? drawnHymns.map((hymn) => (
@@ -138,19 +203,22 @@ export function HymnListPane(props: HymnListPaneProps) {
             ))
           : drawnHymns.map((hymn) => (
               <HymnRow
-                key={hymn.id}
+                key={hymn.own ? `own-${hymn.own.handle}` : hymn.id}
                 hymn={hymn}
                 selected={hymn.id === selectedId}
-                timeLabel={section === "history" ? historyLabel(history, hymn.id, clock) : undefined}
+                timeLabel={section === "history" ? historyLabel(history, hymn.id, clock) : copyLabel(hymn)}
                 onOpen={onOpen}
               />
             ))}
         {placeholderHeight > 0 && <div class="hymn-sidebar-later" style={{ height: `${placeholderHeight}px` }} />}
         {inService && service.listed.length === 0 ? (
           <p class="hymn-sidebar-empty">{EMPTY_SERVICE_TEXT}</p>
+        ) : mine && own.hymns.length === 0 ? (
+          <p class="hymn-sidebar-empty">{EMPTY_OWN_TEXT}</p>
         ) : (
           visibleHymns.length === 0 && <p class="hymn-sidebar-empty">No hymns found.</p>
         )}
+        {mine && <OwnFolderNotes own={own} onRestore={onRestore} />}
       </div>
       <div
         class="hymn-sidebar-resizer"

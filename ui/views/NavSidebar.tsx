@@ -11,6 +11,8 @@ export interface NavSidebarProps {
   favoriteCount: number;
   /** How many hymns the service order lists. */
   serviceCount: number;
+  /** How many own hymns the host's folder holds. */
+  ownCount: number;
   onSection: (section: Section) => void;
   onToggleCollapsed: () => void;
   /** Shown above the settings button while something runs beside the library (the projector). */
@@ -19,8 +21,8 @@ export interface NavSidebarProps {
 
 /** The teal column on the left: brand, collapse toggle, section buttons and the settings button. */
 export function NavSidebar(props: NavSidebarProps) {
-  const { section, collapsed, favoriteCount, serviceCount, onSection, onToggleCollapsed, status } = props;
-  const counts: Partial<Record<Section, number>> = { favorites: favoriteCount, service: serviceCount };
+  const { section, collapsed, favoriteCount, serviceCount, ownCount, onSection, onToggleCollapsed, status } = props;
+  const counts: Partial<Record<Section, number>> = { favorites: favoriteCount, service: serviceCount, mine: ownCount };
   return (
     <aside class={collapsed ? "nav-sidebar collapsed" : "nav-sidebar"}>
       <div class="brand">

@@ -1,6 +1,6 @@
 import type { ComponentChildren } from "preact";
 import type { HymnRecord } from "../catalogue";
-import { Heart, NumberedList, Play } from "../icons";
+import { Heart, NumberedList, Pencil, Play, Trash } from "../icons";
 
 export interface ReadingViewProps {
   hymn: HymnRecord;
@@ -12,21 +12,43 @@ export interface ReadingViewProps {
   onPresent: () => void;
   /** A line for the user beside the present button, where nothing else stands. */
   notice?: ComponentChildren;
+  /** An own hymn's actions; absent for the collection's hymns. */
+  own?: { onEdit: () => void; onDelete: () => void; onKeep?: () => void };
 }
 
 /**
  * One hymn for reading: title and category beside the service and favourite buttons, the verses
  * with the chorus once inside the first verse's block, and the present button.
  */
-export function ReadingView({ hymn, favorite, onToggleFavorite, inService, onToggleService, onPresent, notice }: ReadingViewProps) {
+export function ReadingView({ hymn, favorite, onToggleFavorite, inService, onToggleService, onPresent, notice, own }: ReadingViewProps) {
   return (
     <article class="hymn-detail">
       <header class="hymn-detail-header">
         <div>
           <h1>{hymn.title}</h1>
-          <p>{hymn.category}</p>
+          <p>
+            {hymn.category}
+            {hymn.own?.duplicate && ` · ${hymn.own.file}`}
+          </p>
         </div>
         <div class="hymn-detail-actions">
+          {own && (
+            <>
+              {own.onKeep && (
+                <button type="button" class="detail-own" onClick={own.onKeep}>
+                  Manter esta
+                </button>
+              )}
+              <button type="button" class="detail-own" onClick={own.onEdit}>
+                <Pencil />
+                {" Editar"}
+              </button>
+              <button type="button" class="detail-own" onClick={own.onDelete}>
+                <Trash />
+                {" Apagar"}
+              </button>
+            </>
+          )}
           <button
             type="button"
             class={inService ? "detail-service active" : "detail-service"}

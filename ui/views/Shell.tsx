@@ -1,5 +1,15 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
-import { hymns, visibleHymns, type HymnRecord, type Section } from "../catalogue";
+import {
+  EMPTY_OWN_LIST,
+  deriveOwnHymns,
+  filterHymns,
+  hymns,
+  type HymnRecord,
+  type OwnHymn,
+  type OwnHymnList,
+  type Section,
+} from "../catalogue";
+import { deleteOwnHymn, keepOwnHymn, listOwnHymns, onHostEvent, restoreOwnHymn, saveOwnHymn } from "../host/bridge";
 import { loadStored, onStoreFailure, storeKeepsNothing } from "../host/storage";
 import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
 import { PresentationView } from "../presentation/PresentationView";
@@ -15,7 +25,9 @@ import {
   recordView,
   toggleFavorite,
 } from "../state";
+import { BLANK_HYMN, HymnEditor } from "./HymnEditor";
 import { HymnListPane } from "./HymnListPane";
+import { LeaveDialog, UndoBar } from "./OwnHymnNotes";
 import { columnTemplate } from "./layout";
 import { NavSidebar } from "./NavSidebar";
 import { ReadingView } from "./ReadingView";
@@ -38,6 +50,16 @@ export function Shell() {
   const [section, setSection] = useState<Section>("library");
   const [query, setQuery] = useState("");
   const [selectedHymn, setSelectedHymn] = useState<HymnRecord | undefined>(hymns[0]);
+  const [own, setOwn] = useState<OwnHymnList>(EMPTY_OWN_LIST);
+  // The hymn being written: its handle (null for a new one) and what was opened.
+  const [editing, setEditing] = useState<{ handle: number | null; hymn: OwnHymn } | undefined>(undefined);
+  const [editorDirty, setEditorDirty] = useState(false);
+  // What the user asked for while an edit was unsaved, waiting on the leave dialog.
+  const [leaving, setLeaving] = useState<(() => void) | undefined>(undefined);
+  // The last deleted hymn, which "Desfazer" brings back until the next one is deleted.
+  const [deleted, setDeleted] = useState<{ trash: number; title: string } | undefined>(undefined);
+  // The store number of a hymn just saved, to select once the host's list holds it.
+  const [saved, setSaved] = useState<number | undefined>(undefined);
   const [presentationFontSize, setPresentationFontSize] = useState(INITIAL_PRESENTATION_FONT_SIZE);
   const [listWidth, setListWidth] = useState(INITIAL_LIST_WIDTH);
   const [resizing, setResizing] = useState(false);
@@ -53,7 +75,69 @@ export function Shell() {
   const keepProjector = useCallback((name: string | null) => changeProjectorMonitor(() => name), [changeProjectorMonitor]);
   // Whether a hymn is projected, in this window or on the projector, and on which slide.
   const projection = useProjection(selectedHymn?.id, projectorMonitor, keepProjector);
-  const order = useServiceOrder(service, changeService, hymns);
+  const ownRecords = useMemo(() => deriveOwnHymns(own.hymns), [own]);
+  const allHymns = useMemo(() => (ownRecords.length === 0 ? hymns : [...hymns, ...ownRecords]), [ownRecords]);
+  const order = useServiceOrder(service, changeService, allHymns);
+
+  useEffect(() => {
+    let live = true;
+    listOwnHymns().then(
+      (list) => live && setOwn(list),
+      () => undefined,
+    );
+    const stop = onHostEvent((event) => {
+      if (event.type === "own-hymns") setOwn({ hymns: event.hymns, trash: event.trash, unreadable: event.unreadable });
+    });
+    return () => {
+      live = false;
+      stop();
+    };
+  }, []);
+
+  // A new list holds new records: the selected own hymn is swapped for its new record (by its file,
+  // then by its number), or let go when it left the folder; a hymn just saved is selected.
+  useEffect(() => {
+    setSelectedHymn((current) => {
+      if (saved !== undefined) {
+        const made = ownRecords.find((hymn) => hymn.id === saved);
+        if (made) return made;
+      }
+      if (!current?.own) return current;
+      const handle = current.own.handle;
+      return ownRecords.find((hymn) => hymn.own?.handle === handle) ?? ownRecords.find((hymn) => hymn.id === current.id);
+    });
+    if (saved !== undefined && ownRecords.some((hymn) => hymn.id === saved)) setSaved(undefined);
+  }, [ownRecords, saved]);
+
+  // While an edit is unsaved, closing the window asks first.
+  const unsaved = editing !== undefined && editorDirty;
+  useEffect(() => {
+    if (!unsaved) return;
+    window.onbeforeunload = (event: BeforeUnloadEvent) => {
+      event.preventDefault();
+      return "Há alterações por guardar neste hino.";
+    };
+    return () => {
+      window.onbeforeunload = null;
+    };
+  }, [unsaved]);
+
+  /** Runs `action` (which leaves the editor), after asking when the edit is unsaved. */
+  const leaveEditor = (action: () => void) => {
+    const go = () => {
+      setEditing(undefined);
+      setEditorDirty(false);
+      action();
+    };
+    if (unsaved) setLeaving(() => go);
+    else go();
+  };
+
+  const refreshOwn = () =>
+    listOwnHymns().then(
+      (list) => setOwn(list),
+      () => undefined,
+    );
 
   // Shown once per run, from the moment the store is known to keep nothing until dismissed.
   const [notice, setNotice] = useState<"hidden" | "shown" | "dismissed">(() => (storeKeepsNothing() ? "shown" : "hidden"));
@@ -93,8 +177,8 @@ export function Shell() {
   const referenceOn = isSwitchOn(searchReference);
   const lyricsOn = isSwitchOn(searchLyrics);
   const visible = useMemo(
-    () => visibleHymns(section, query, favorites, history, { searchReference: referenceOn, searchLyrics: lyricsOn }, service),
-    [section, query, favorites, history, referenceOn, lyricsOn, service],
+    () => filterHymns(allHymns, section, query, favorites, history, { searchReference: referenceOn, searchLyrics: lyricsOn }, service),
+    [allHymns, section, query, favorites, history, referenceOn, lyricsOn, service],
   );
 
   // Stepping past either end of a hymn of the order opens its neighbour, as a press on its row would.
@@ -128,7 +212,8 @@ export function Shell() {
         collapsed={navCollapsed}
         favoriteCount={favoriteCount(favorites)}
         serviceCount={order.listed.length}
-        onSection={setSection}
+        ownCount={own.hymns.length}
+        onSection={(next) => leaveEditor(() => setSection(next))}
         onToggleCollapsed={() => setNavCollapsed((collapsed) => !collapsed)}
         status={
           projection.audience && (
@@ -153,17 +238,55 @@ export function Shell() {
           clock={clock}
           navCollapsed={navCollapsed}
           resizing={resizing}
-          typeToSearch={!operating}
+          own={own}
+          onNewHymn={() => leaveEditor(() => setEditing({ handle: null, hymn: BLANK_HYMN }))}
+          onRestore={(trash) => {
+            restoreOwnHymn(trash).then(() => {
+              setDeleted((current) => (current?.trash === trash ? undefined : current));
+              return refreshOwn();
+            }, () => undefined);
+          }}
+          typeToSearch={!operating && !editing && !leaving}
           onQuery={setQuery}
-          onOpen={openHymn}
-          onShow={showHymn}
+          onOpen={(hymn) => leaveEditor(() => openHymn(hymn))}
+          onShow={(hymn) => leaveEditor(() => showHymn(hymn))}
           onResizing={setResizing}
           onListWidth={setListWidth}
         />
       )}
       <main>
         <section class="content">
-          {section === "settings" ? (
+          {deleted && (
+            <UndoBar
+              title={deleted.title}
+              onUndo={() => {
+                restoreOwnHymn(deleted.trash).then(() => {
+                  setDeleted(undefined);
+                  return refreshOwn();
+                }, () => undefined);
+              }}
+              onDismiss={() => setDeleted(undefined)}
+            />
+          )}
+          {editing ? (
+            <HymnEditor
+              key={editing.handle ?? "new"}
+              initial={editing.hymn}
+              isNew={editing.handle === null}
+              onDirty={setEditorDirty}
+              onCancel={() => {
+                setEditing(undefined);
+                setEditorDirty(false);
+              }}
+              onSave={async (hymn) => {
+                const reply = await saveOwnHymn(editing.handle, hymn);
+                setEditing(undefined);
+                setEditorDirty(false);
+                setSaved(reply.id);
+                await refreshOwn();
+              }}
+            />
+          ) : section === "settings" ? (
             <SettingsPage
               onBack={() => setSection("library")}
               searchReference={referenceOn}
@@ -183,12 +306,38 @@ export function Shell() {
                 inService={order.includes(selectedHymn.id)}
                 onToggleService={() => order.toggle(selectedHymn.id)}
                 onPresent={present}
+                own={
+                  selectedHymn.own && {
+                    onEdit: () => setEditing({ handle: selectedHymn.own!.handle, hymn: selectedHymn.own!.hymn }),
+                    onDelete: () => {
+                      const { handle, hymn } = selectedHymn.own!;
+                      deleteOwnHymn(handle).then((reply) => {
+                        setDeleted({ trash: reply, title: hymn.title });
+                        return refreshOwn();
+                      }, () => undefined);
+                    },
+                    onKeep: selectedHymn.own.duplicate
+                      ? () => {
+                          keepOwnHymn(selectedHymn.own!.handle).then(refreshOwn, () => undefined);
+                        }
+                      : undefined,
+                  }
+                }
                 notice={notice === "shown" ? <StoreNotice onDismiss={() => setNotice("dismissed")} /> : undefined}
               />
             )
           )}
         </section>
       </main>
+      {leaving && (
+        <LeaveDialog
+          onStay={() => setLeaving(undefined)}
+          onLeave={() => {
+            setLeaving(undefined);
+            leaving();
+          }}
+        />
+      )}
       {operating && (
         <OperatorView
           hymn={selectedHymn}

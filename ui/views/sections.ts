@@ -1,6 +1,6 @@
 import type { FunctionComponent } from "preact";
 import type { Section } from "../catalogue";
-import { Books, Clock, Heart, NumberedList } from "../icons";
+import { Books, Clock, Heart, NotebookPen, NumberedList } from "../icons";
 
 /** One destination of the navigation sidebar's section list. */
 export interface SectionEntry {
@@ -15,4 +15,5 @@ export const SECTION_ENTRIES: readonly SectionEntry[] = [
   { id: "favorites", label: "Favoritos", icon: Heart },
   { id: "history", label: "Histórico", icon: Clock },
   { id: "service", label: "Culto", icon: NumberedList },
+  { id: "mine", label: "Meus hinos", icon: NotebookPen },
 ];

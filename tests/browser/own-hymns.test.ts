@@ -1,0 +1,252 @@
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { useApp } from "./browser";
+import { fakeHost, installFakeHost, setOwnHymns, unplug } from "./fake-host";
+import { present, shownLines } from "./presentation-page";
+
+const app = useApp();
+
+const folder = async (page: Page) => (await fakeHost(page)).folder;
+const sectionButton = (page: Page, name: string) => page.locator("nav button", { hasText: new RegExp(`^${name}`) });
+const title = (page: Page) => page.locator(".hymn-detail-header h1").textContent();
+const field = (page: Page, label: string) => page.getByRole("textbox", { name: label, exact: true });
+const part = (page: Page, n: number) => page.getByLabel(`Parte ${n}`, { exact: true });
+const rowTitles = (page: Page) => page.locator(".hymn-sidebar-item b").allTextContents();
+const search = (page: Page) => page.getByPlaceholder("Pesquise por título ou número...");
+
+async function paste(page: Page, target: ReturnType<typeof part>, text: string): Promise<void> {
+  await target.focus();
+  await target.evaluate((element, text) => {
+    const data = new DataTransfer();
+    data.setData("text/plain", text);
+    const event = new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true });
+    // A paste nobody took goes into the field, as the browser would put it.
+    if (element.dispatchEvent(event)) {
+      (element as HTMLTextAreaElement).value = text;
+      element.dispatchEvent(new Event("input", { bubbles: true }));
+    }
+  }, text);
+}
+
+/** Writes a hymn through the editor and waits until the host lists it. */
+async function writeHymn(page: Page, name: string, code: string, words: string): Promise<void> {
+  await sectionButton(page, "Meus hinos").click();
+  await page.getByRole("button", { name: "Novo hino" }).click();
+  await field(page, "Título").fill(name);
+  await field(page, "Número ou código").fill(code);
+  await part(page, 1).fill(words);
+  await page.getByRole("button", { name: "Guardar" }).click();
+  await expect.poll(() => title(page)).toBe(name);
+}
+
+describe("writing a hymn", () => {
+  it("splits a pasted song into parts, saves it, and lists it with its code in the section and after the 193", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await sectionButton(page, "Meus hinos").click();
+    await expect.poll(() => page.locator(".hymn-sidebar-empty").textContent()).toContain("Novo hino");
+    await page.getByRole("button", { name: "Novo hino" }).click();
+    await field(page, "Título").fill("Luz do mundo");
+    await field(page, "Número ou código").fill("S12");
+    await paste(page, part(page, 1), "Tu és a luz\ndo mundo inteiro\n\nCoro:\nBrilha, brilha\n\nSegundo verso\nvem aqui\n");
+    await expect.poll(() => page.locator(".editor-part textarea").count()).toBe(3);
+    expect(await page.locator(".editor-part select").evaluateAll((all) => all.map((s) => (s as HTMLSelectElement).value))).toEqual([
+      "verse",
+      "chorus",
+      "verse",
+    ]);
+    expect(await part(page, 2).inputValue()).toBe("Brilha, brilha");
+
+    await page.getByRole("button", { name: "Guardar" }).click();
+    await expect.poll(() => title(page)).toBe("Luz do mundo");
+    const [entry] = (await folder(page)).hymns;
+    expect(entry!.hymn.parts).toEqual([
+      { kind: "verse", name: "v1", lines: ["Tu és a luz", "do mundo inteiro"] },
+      { kind: "chorus", name: "c", lines: ["Brilha, brilha"] },
+      { kind: "verse", name: "v2", lines: ["Segundo verso", "vem aqui"] },
+    ]);
+    expect(await sectionButton(page, "Meus hinos").locator("em").textContent()).toBe("1");
+    expect(await page.locator(".hymn-sidebar-item > span").allTextContents()).toEqual(["S12"]);
+
+    await sectionButton(page, "Hinos").click();
+    await expect.poll(() => page.locator(".hymn-sidebar-item").count()).toBe(194);
+    expect((await rowTitles(page)).at(-1)).toBe("Luz do mundo");
+    // Found by its code and, with the lyrics switch on, by its words.
+    await search(page).fill("s12");
+    await expect.poll(() => rowTitles(page)).toEqual(["Luz do mundo"]);
+  });
+
+  it("refuses a hymn without a title in the editor, and shows the host's refusal", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await sectionButton(page, "Meus hinos").click();
+    await page.getByRole("button", { name: "Novo hino" }).click();
+    await part(page, 1).fill("Um verso");
+    await page.getByRole("button", { name: "Guardar" }).click();
+    await expect.poll(() => page.getByRole("alert").textContent()).toBe("O título é obrigatório.");
+    expect((await fakeHost(page)).sent.filter((m) => m.type === "save-hymn")).toEqual([]);
+
+    // What the host refuses is told in words, and the editor keeps what was typed.
+    await field(page, "Título").fill("Longo");
+    await part(page, 1).fill("a".repeat(501));
+    await page.getByRole("button", { name: "Guardar" }).click();
+    await expect.poll(() => page.getByRole("alert").textContent()).toContain("grande demais");
+    await part(page, 1).fill("Um verso");
+    await field(page, "Ordem").fill("V1 C");
+    await page.getByRole("button", { name: "Guardar" }).click();
+    await expect.poll(() => page.getByRole("alert").textContent()).toContain("A ordem nomeia uma parte");
+    expect(await field(page, "Título").inputValue()).toBe("Longo");
+    expect((await folder(page)).hymns).toEqual([]);
+  });
+});
+
+describe("unsaved changes", () => {
+  it("asks before leaving the editor, and sets the close prompt only while an edit is unsaved", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    const prompting = () => page.evaluate(() => typeof window.onbeforeunload === "function");
+    await sectionButton(page, "Meus hinos").click();
+    await page.getByRole("button", { name: "Novo hino" }).click();
+    // An untouched editor leaves without a word.
+    expect(await prompting()).toBe(false);
+    await sectionButton(page, "Hinos").click();
+    await expect.poll(() => page.locator(".hymn-editor").count()).toBe(0);
+
+    await sectionButton(page, "Meus hinos").click();
+    await page.getByRole("button", { name: "Novo hino" }).click();
+    await field(page, "Título").fill("Rascunho");
+    await expect.poll(prompting).toBe(true);
+    await sectionButton(page, "Favoritos").click();
+    const dialog = page.getByRole("alertdialog");
+    await expect.poll(() => dialog.count()).toBe(1);
+    await dialog.getByRole("button", { name: "Continuar a editar" }).click();
+    expect(await field(page, "Título").inputValue()).toBe("Rascunho");
+
+    await sectionButton(page, "Favoritos").click();
+    await dialog.getByRole("button", { name: "Sair sem guardar" }).click();
+    await expect.poll(() => page.locator(".hymn-editor").count()).toBe(0);
+    expect(await prompting()).toBe(false);
+    expect(await sectionButton(page, "Favoritos").getAttribute("class")).toBe("active");
+    expect((await folder(page)).hymns).toEqual([]);
+  });
+
+  it("drops the changes on Cancelar without asking", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await writeHymn(page, "Antigo", "", "Verso");
+    await page.getByRole("button", { name: "Editar" }).click();
+    await field(page, "Título").fill("Novo nome");
+    await page.locator(".editor-footer").getByRole("button", { name: "Cancelar" }).click();
+    await expect.poll(() => title(page)).toBe("Antigo");
+    expect(await page.getByRole("alertdialog").count()).toBe(0);
+  });
+});
+
+describe("deleting", () => {
+  it("moves a hymn to the trash, undoes it, and restores a second one from Apagados", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await writeHymn(page, "Primeiro", "1", "Um");
+    await writeHymn(page, "Segundo", "2", "Dois");
+
+    await page.getByRole("button", { name: "Apagar" }).click();
+    await expect.poll(() => rowTitles(page)).toEqual(["Primeiro"]);
+    expect(await page.locator(".own-trash-item b").allTextContents()).toEqual(["Segundo"]);
+    await page.getByRole("button", { name: "Desfazer" }).click();
+    await expect.poll(() => rowTitles(page)).toEqual(["Primeiro", "Segundo"]);
+    expect(await page.locator(".own-trash-item").count()).toBe(0);
+
+    // Deleting the next hymn replaces the offer; the first goes back through "Restaurar".
+    await page.locator(".hymn-sidebar-item", { hasText: "Primeiro" }).click();
+    await page.getByRole("button", { name: "Apagar" }).click();
+    await page.locator(".hymn-sidebar-item", { hasText: "Segundo" }).click();
+    await page.getByRole("button", { name: "Apagar" }).click();
+    await expect.poll(() => page.locator(".own-undo").textContent()).toContain("Segundo");
+    await page.getByRole("button", { name: "Restaurar Primeiro" }).click();
+    await expect.poll(() => rowTitles(page)).toEqual(["Primeiro"]);
+    expect(await page.locator(".own-trash-item b").allTextContents()).toEqual(["Segundo"]);
+  });
+
+  it("keeps a deleted hymn's favourite and order entries, which come back with it", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await writeHymn(page, "Guardado", "7", "Palavras");
+    const id = (await folder(page)).hymns[0]!.id;
+    await page.getByRole("button", { name: "Favourite" }).click();
+    await page.getByRole("button", { name: "Adicionar ao culto" }).click();
+    await sectionButton(page, "Culto").click();
+    await expect.poll(() => rowTitles(page)).toEqual(["Guardado"]);
+
+    await sectionButton(page, "Meus hinos").click();
+    await page.locator(".hymn-sidebar-item", { hasText: "Guardado" }).click();
+    await page.getByRole("button", { name: "Apagar" }).click();
+    await sectionButton(page, "Favoritos").click();
+    await expect.poll(() => rowTitles(page)).not.toContain("Guardado");
+    const stored = await app().stored(page);
+    expect(JSON.parse(stored.favorites!)).toContain(id);
+    expect(JSON.parse(stored.service!)).toEqual([id]);
+
+    await page.getByRole("button", { name: "Desfazer" }).click();
+    await expect.poll(() => rowTitles(page)).toContain("Guardado");
+    await sectionButton(page, "Culto").click();
+    await expect.poll(() => rowTitles(page)).toEqual(["Guardado"]);
+  });
+});
+
+describe("two copies of one hymn", () => {
+  it("shows both, each with its file, and keeps the one chosen with Manter esta", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    const copy = (handle: number, file: string, words: string) => ({
+      handle,
+      id: 0,
+      file,
+      modified: Date.UTC(2026, 11, handle, 12),
+      duplicate: false,
+      hymn: {
+        identity: "0b6d2f3e-1c2d-4e5f-8a9b-0c1d2e3f4a5b",
+        title: "Cópia",
+        otherTitles: [],
+        code: "",
+        reference: "",
+        parts: [{ kind: "verse" as const, name: "v1", lines: [words] }],
+        order: "",
+        authors: [],
+        copyright: "",
+        ccli: "",
+      },
+    });
+    await setOwnHymns(page, [copy(1, "Cópia.xml", "Da igreja"), copy(2, "Cópia (conflito).xml", "De casa")]);
+    await sectionButton(page, "Meus hinos").click();
+    await expect.poll(() => page.locator(".hymn-history-time").allTextContents()).toEqual([
+      expect.stringContaining("Cópia.xml") as unknown as string,
+      expect.stringContaining("Cópia (conflito).xml") as unknown as string,
+    ]);
+
+    await page.locator(".hymn-sidebar-item", { hasText: "Cópia (conflito).xml" }).click();
+    await expect.poll(() => page.locator(".hymn-detail-lyrics").textContent()).toBe("De casa");
+    await page.getByRole("button", { name: "Manter esta" }).click();
+    await expect.poll(async () => (await folder(page)).hymns.map((entry) => entry.file)).toEqual(["Cópia (conflito).xml"]);
+    await expect.poll(() => page.locator(".hymn-sidebar-item").count()).toBe(1);
+    expect(await page.locator(".hymn-history-time").count()).toBe(0);
+    expect(await page.getByRole("button", { name: "Manter esta" }).count()).toBe(0);
+    expect(await page.locator(".own-trash-item small").textContent()).toContain("Cópia.xml");
+  });
+});
+
+describe("presenting", () => {
+  it("sings an own hymn in the order written for it", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await unplug(page, "DUMMY1");
+    await sectionButton(page, "Meus hinos").click();
+    await page.getByRole("button", { name: "Novo hino" }).click();
+    await field(page, "Título").fill("Em ordem");
+    await paste(page, part(page, 1), "Primeiro verso\n\nRefrão\nO refrão");
+    await field(page, "Ordem").fill("C V1 C");
+    await page.getByRole("button", { name: "Guardar" }).click();
+    await expect.poll(() => title(page)).toBe("Em ordem");
+
+    await present(page);
+    expect(await page.locator(".slide-indicators button").count()).toBe(3);
+    const seen = [await shownLines(page)];
+    for (let step = 0; step < 2; step++) {
+      await page.keyboard.press("ArrowRight");
+      await expect.poll(() => shownLines(page)).not.toEqual(seen.at(-1));
+      seen.push(await shownLines(page));
+    }
+    expect(seen).toEqual([["O refrão"], ["Primeiro verso"], ["O refrão"]]);
+  });
+});

@@ -1,0 +1,123 @@
+import { describe, expect, it } from "vitest";
+import { deriveOwnHymn, deriveOwnHymns, partNames, splitPastedSong, type OwnHymn, type OwnHymnEntry } from "./own";
+import { filterHymns } from "./search";
+
+function entry(id: number, fields: Partial<OwnHymn> = {}): OwnHymnEntry {
+  return {
+    handle: id - 999_999,
+    id,
+    file: `hino-${id}.xml`,
+    modified: 0,
+    duplicate: false,
+    hymn: {
+      identity: `id-${id}`,
+      title: "Hino",
+      otherTitles: [],
+      code: "",
+      reference: "",
+      parts: [],
+      order: "",
+      authors: [],
+      copyright: "",
+      ccli: "",
+      ...fields,
+    },
+  };
+}
+
+const PARTS: OwnHymn["parts"] = [
+  { kind: "verse", name: "v1", lines: ["A1", "A2"] },
+  { kind: "chorus", name: "c", lines: ["C1"] },
+  { kind: "verse", name: "v2", lines: ["B1"] },
+  { kind: "bridge", name: "b", lines: ["P1"] },
+];
+
+describe("deriveOwnHymn", () => {
+  it("shows the code in the chip and, without an order, gives the collection's verses and chorus", () => {
+    const hymn = deriveOwnHymn(entry(1_000_001, { code: "S12", reference: "", parts: PARTS }));
+    expect(hymn.number).toBe("S12");
+    expect(hymn.category).toBe(" - ");
+    expect(hymn.own?.handle).toBe(2);
+    expect(hymn.verses).toEqual([["A1", "A2"], ["B1"], ["P1"]]);
+    expect(hymn.chorus).toEqual(["C1"]);
+    expect(hymn.sequence).toBeUndefined();
+  });
+
+  it("follows the order where there is one, matching names without case and skipping unknown ones", () => {
+    const hymn = deriveOwnHymn(entry(1_000_001, { parts: PARTS, order: "V1 C v2 c X9 B C1" }));
+    expect(hymn.sequence?.map((slide) => [slide.type, slide.number, slide.lines[0]])).toEqual([
+      ["verse", 1, "A1"],
+      ["chorus", 1, "C1"],
+      ["verse", 2, "B1"],
+      ["chorus", 2, "C1"],
+      ["verse", 3, "P1"],
+      ["chorus", 3, "C1"],
+    ]);
+    // An order naming nothing falls back to the collection's rule.
+    expect(deriveOwnHymn(entry(1_000_001, { parts: PARTS, order: "Z" })).sequence).toBeUndefined();
+  });
+});
+
+describe("deriveOwnHymns", () => {
+  it("puts numbers in numeric order, then codes, then the hymns without one by title", () => {
+    const records = deriveOwnHymns([
+      entry(1_000_001, { title: "Zeta" }),
+      entry(1_000_002, { code: "S12" }),
+      entry(1_000_003, { code: "10" }),
+      entry(1_000_004, { title: "Alfa" }),
+      entry(1_000_005, { code: "9" }),
+      entry(1_000_006, { code: "S2" }),
+    ]);
+    expect(records.map((hymn) => hymn.number || hymn.title)).toEqual(["9", "10", "S2", "S12", "Alfa", "Zeta"]);
+  });
+});
+
+describe("search over own hymns", () => {
+  const records = deriveOwnHymns([
+    entry(1_000_001, { title: "Luz do mundo", otherTitles: ["Candeia"], code: "S7", reference: "Jo 8:12", parts: PARTS }),
+  ]);
+  it.each<[string, string, boolean]>([
+    ["the title", "luz", true],
+    ["another title", "candeia", true],
+    ["the code, without case", "s7", true],
+    ["the reference", "jo 8", true],
+    ["the words", "b1", true],
+    ["nothing of it", "trevas", false],
+  ])("finds one by %s", (_what, query, found) => {
+    const hit = filterHymns(records, "mine", query, [], [], { searchReference: true, searchLyrics: true }, []);
+    expect(hit.length === 1).toBe(found);
+  });
+});
+
+describe("partNames", () => {
+  it("numbers verses always and the other kinds from the second on, keeping given names", () => {
+    expect(
+      partNames([
+        { kind: "verse", name: "" },
+        { kind: "chorus", name: "" },
+        { kind: "verse", name: "" },
+        { kind: "chorus", name: "" },
+        { kind: "bridge", name: "x" },
+      ]),
+    ).toEqual(["v1", "c", "v2", "c2", "x"]);
+  });
+});
+
+describe("splitPastedSong", () => {
+  it("splits at blank lines and makes the marked stanzas choruses", () => {
+    const text = "Linha 1\r\nLinha 2\n\n\n  Coro:  \nGlória\nAleluia\n\nVerso 2\n\nRefrão: Santo é\nO Senhor\n \nWUYELELO\nHosana\n\nChorus\nAmen\n";
+    expect(splitPastedSong(text)).toEqual([
+      { kind: "verse", lines: ["Linha 1", "Linha 2"] },
+      { kind: "chorus", lines: ["Glória", "Aleluia"] },
+      { kind: "verse", lines: ["Verso 2"] },
+      { kind: "chorus", lines: ["Santo é", "O Senhor"] },
+      { kind: "chorus", lines: ["Hosana"] },
+      { kind: "chorus", lines: ["Amen"] },
+    ]);
+  });
+
+  it("does not take a word that only begins with a mark for one, and gives nothing for blank text", () => {
+    expect(splitPastedSong("Coroa de glória\nrei")).toEqual([{ kind: "verse", lines: ["Coroa de glória", "rei"] }]);
+    expect(splitPastedSong(" \n\n")).toEqual([]);
+  });
+});
