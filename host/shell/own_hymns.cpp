@@ -1,4 +1,5 @@
 #include "own_hymns.hpp"
+#include <cstdio>
 
 #include <stdexcept>
 #include <sys/stat.h>
@@ -36,12 +37,16 @@ own_hymns::own_hymns(const std::string& data_folder, announcer announce)
         g_message("removed %s, left by an interrupted save", name.c_str());
     }
     if (error) {
-        g_warning("the own hymns' folders cannot be made: %s", error.message().c_str());
-    }
-    // Like the rest of the data folder: the church's hymns are the user's alone.
-    for (const auto* folder : {&folder_.hymns_path(), &folder_.trash_path()}) {
-        if (::chmod(folder->c_str(), S_IRWXU) != 0) {
-            g_warning("cannot make %s private", folder->c_str());
+        // One line beside the store's own, as the user reads it on a read-only data folder: the
+        // folders that could not be made cannot be made private either.
+        std::fprintf(stderr, "Orvanel cannot keep its own hymns this run: %s: %s\n",
+                     folder_.hymns_path().c_str(), error.message().c_str());
+    } else {
+        // Like the rest of the data folder: the church's hymns are the user's alone.
+        for (const auto* folder : {&folder_.hymns_path(), &folder_.trash_path()}) {
+            if (::chmod(folder->c_str(), S_IRWXU) != 0) {
+                g_warning("cannot make %s private", folder->c_str());
+            }
         }
     }
     rescan();

@@ -97,7 +97,8 @@ const CASES: Case[] = [
     name: "4a the data folder read-only: runs without its lock, shows the defaults and says changes are not kept, works, keeps nothing",
     setUp: (session) => Promise.resolve({ wrapper: readOnly(session, join(session.dataHome, APP_ID)) }),
     shows: { ...SHOWS_DEFAULTS, notice: NOT_KEPT },
-    stderr: /^Orvanel is running without its instance lock: .*orvanel\.lock: .+\nOrvanel cannot keep changes this run: .*\/localstorage: Read-only file system\n$/,
+    stderr:
+      /^Orvanel is running without its instance lock: .*orvanel\.lock: .+\nOrvanel cannot keep changes this run: .*\/localstorage: Read-only file system\nOrvanel cannot keep its own hymns this run: .*\/hymns: Read-only file system\n$/,
     afterwards: "earlier values",
   },
   {
