@@ -4,6 +4,7 @@
 // `orvanel-host` events on the window. Where no handler is installed (an ordinary browser, the
 // browser tests) the document sees one monitor, the one it is on, never an audience window and
 // no own hymns, so the single-window presentation and the collection are all there is.
+import type { OwnHymn, OwnHymnEntry, OwnHymnList, OwnHymnPart, TrashEntry, UnreadableFile } from "../catalogue/own";
 
 /** A connected monitor in the desktop's logical pixels. */
 export interface Monitor {
@@ -32,69 +33,16 @@ export interface LiveState {
   readonly black: boolean;
 }
 
-export type OwnHymnPartKind = "verse" | "chorus" | "bridge" | "pre-chorus" | "ending";
-
-/** One part of an own hymn. */
-export interface OwnHymnPart {
-  readonly kind: OwnHymnPartKind;
-  /** The part's name in its file ("v1", "c", "b", "p", "e2"); "" on a new part, which the host names. */
-  readonly name: string;
-  readonly lines: readonly string[];
-}
-
-/** A hymn of the church's own, as its file holds it. */
-export interface OwnHymn {
-  /** Its stable identity; "" on a hymn never kept, which the host gives one. */
-  readonly identity: string;
-  readonly title: string;
-  readonly otherTitles: readonly string[];
-  /** The church's number or short code ("12", "S12"); "" for none. */
-  readonly code: string;
-  readonly reference: string;
-  readonly parts: readonly OwnHymnPart[];
-  /** The order of the parts as the user writes it ("V1 C V2 C"); "" to sing them as they stand. */
-  readonly order: string;
-  readonly authors: readonly string[];
-  readonly copyright: string;
-  readonly ccli: string;
-}
-
-/** A file of the hymns' folder. */
-export interface OwnHymnEntry {
-  /** How the page names the file to the host: opaque, never a path. */
-  readonly handle: number;
-  /** The number under which favourites, history and the order keep it. */
-  readonly id: number;
-  /** The file's name, for display only. */
-  readonly file: string;
-  /** Last modified, in ms since 1970. */
-  readonly modified: number;
-  /** Another file carries the same identity. */
-  readonly duplicate: boolean;
-  readonly hymn: OwnHymn;
-}
-
-/** A deleted hymn, in the trash until restored. */
-export interface TrashEntry {
-  readonly trash: number;
-  readonly title: string;
-  readonly file: string;
-  readonly deleted: number;
-}
-
-/** A file of the folder that cannot be read as a hymn, left as it is. */
-export interface UnreadableFile {
-  readonly file: string;
-  /** Why, in a few Portuguese words. */
-  readonly reason: string;
-}
-
-/** Everything in the own hymns' folder and its trash. */
-export interface OwnHymnList {
-  readonly hymns: readonly OwnHymnEntry[];
-  readonly trash: readonly TrashEntry[];
-  readonly unreadable: readonly UnreadableFile[];
-}
+// The own hymns' values are the catalogue's, which derives hymn records from them.
+export type {
+  OwnHymn,
+  OwnHymnEntry,
+  OwnHymnList,
+  OwnHymnPart,
+  PartKind as OwnHymnPartKind,
+  TrashEntry,
+  UnreadableFile,
+} from "../catalogue/own";
 
 /** The host's news, as the `detail` of an `orvanel-host` event. */
 export type HostEvent =
