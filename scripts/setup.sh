@@ -68,6 +68,7 @@ test_packages=(
   sqlite3 # the web view's storage read from outside
   fonts-dejavu-core # the same faces on every machine, for pictures that compare
   at-spi2-core python3-pyatspi # the real window read as a screen reader reads it
+  syncthing # two computers' hymns/ kept in step, over the loopback address only
 )
 
 apt_packages=("${build_packages[@]}")
