@@ -36,6 +36,8 @@ export interface DrivenApp {
   session: DesktopSession;
   /** The WebKitWebDriver process; its output explains a failed session start. */
   server: AppProcess;
+  /** Ends the WebDriver session, which closes the app; only the first call does anything. */
+  quit(): Promise<void>;
   /** Ends the WebDriver session (closing the app), stops the driver and, if owned, the session. */
   dispose(): Promise<void>;
 }
@@ -81,12 +83,16 @@ export async function startWebDriver({ session, userScript, env = {}, args = [] 
       throw new Error(`WebKitWebDriver could not start a session on ${testHostPath}: ${error.message}; ${driverProcess.describe()}`);
     });
 
+    // Quitting a session twice leaves a rejection no caller can handle inside the client.
+    let quitting: Promise<void> | undefined;
+    const quit = () => (quitting ??= driver.quit().catch(() => undefined));
     return {
       driver,
       session: desktop,
       server: driverProcess,
+      quit,
       dispose: async () => {
-        await driver.quit().catch(() => undefined);
+        await quit();
         driverProcess.kill("SIGTERM");
         await driverProcess.waitForExit(10_000).catch(() => driverProcess.kill("SIGKILL"));
         if (owned) await desktop.dispose();

@@ -130,7 +130,7 @@ export async function typeQuery(driver: WebDriver, text: string): Promise<void> 
  */
 export async function closeApp(app: DrivenApp): Promise<void> {
   const appProcesses = processTree(app.server.pid).filter((entry) => entry.pid !== app.server.pid);
-  await app.driver.quit();
+  await app.quit();
   await waitUntilEnded(appProcesses, "the test host after the session ended");
   await app.dispose();
 }

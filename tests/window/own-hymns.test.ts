@@ -7,6 +7,8 @@ import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import type { OwnHymn, OwnHymnEntry, OwnHymnList } from "../../ui/host/bridge";
 import { type DrivenApp, startWebDriver } from "../webdriver/driver";
+import { closeApp, libraryView, press } from "../webdriver/library-page";
+import { editFirstPart, openRow, openSection, ownView, waitForOwnView, writeHymn } from "../webdriver/own-hymns-page";
 import { APP_ID } from "./support/app";
 import { type DesktopSession, useDesktopSession } from "./support/desktop-session";
 import { waitFor } from "./support/wait";
@@ -141,6 +143,49 @@ describe("own hymns in the real window", () => {
     await start(session);
     expect((await list()).unreadable).toEqual([unreadable]);
     expect(readFileSync(join(hymns, "Estragado.xml"), "utf8")).toBe(broken);
+  });
+
+  it("keeps a hymn a favourite and in the service order across an edit in the window and a rename by another process, and after a restart", async () => {
+    const session = await desktop();
+    await start(session);
+    const { driver } = app!;
+    const { hymns } = folders(session);
+    await writeHymn(driver, { title: "Luz divina", code: "S7", words: "Luz que vem do alto" });
+    await press(driver, "button.detail-favorite");
+    await press(driver, "button.detail-service");
+    await waitFor("the hymn a favourite and in the order", async () => {
+      const { favorite } = await libraryView(driver);
+      const service = await driver.executeScript<string | null>(
+        () => [...document.querySelectorAll("aside.nav-sidebar nav button")].find((b) => b.textContent?.includes("Culto"))?.querySelector("em")?.textContent ?? null,
+      );
+      return favorite === true && service === "1" ? true : undefined;
+    });
+
+    await editFirstPart(driver, "Luz divina", "Luz que vem do alto\nsobre nós");
+    // Another program renames the file inside hymns/ (a file manager, a sync tool on the other computer).
+    renameSync(join(hymns, "Luz divina.xml"), join(hymns, "Luz do alto.xml"));
+    await announced("the renamed file", (event) => event.hymns.find((entry) => entry.file === "Luz do alto.xml"));
+
+    /** Favoritos and Culto each list the hymn, and its reading view shows it a favourite with its new words. */
+    const stillKept = async (when: string) => {
+      const { driver } = app!;
+      for (const section of ["Favoritos", "Culto"]) {
+        await openSection(driver, section);
+        await waitForOwnView(driver, `${section} ${when}`, (view) => view.rows.some((row) => row.chip === "S7" && row.title === "Luz divina"));
+      }
+      await openRow(driver, "Luz divina");
+      const view = await ownView(driver);
+      expect(view.lines, when).toEqual(["Luz que vem do alto", "sobre nós"]);
+      expect((await libraryView(driver)).favorite, when).toBe(true);
+      expect(await driver.executeScript<string | null>(() => document.querySelector("button.detail-service")?.getAttribute("aria-label") ?? null), when).toBe("Retirar do culto");
+    };
+    await stillKept("after the edit and the rename");
+
+    await closeApp(app!);
+    app = undefined;
+    await start(session);
+    await stillKept("after a restart");
+    expect(readdirSync(hymns)).toEqual(["Luz do alto.xml"]);
   });
 
   it("shows two files of one identity as duplicates until one is kept, the other going to the trash; deletes and restores", async () => {
