@@ -218,6 +218,12 @@ describe("two copies of one hymn", () => {
 
     await page.locator(".hymn-sidebar-item", { hasText: "Cópia (conflito).xml" }).click();
     await expect.poll(() => page.locator(".hymn-detail-lyrics").textContent()).toBe("De casa");
+    // A copy without a reference line is named by its file alone, with no empty category before it.
+    expect(await page.locator(".hymn-detail-header p").textContent()).toBe("Cópia (conflito).xml");
+    // One store number, two files: only the copy being read is marked as selected.
+    expect(await page.locator(".hymn-sidebar-item.selected .hymn-history-time").allTextContents()).toEqual([
+      expect.stringContaining("Cópia (conflito).xml") as unknown as string,
+    ]);
     await page.getByRole("button", { name: "Manter esta" }).click();
     await expect.poll(async () => (await folder(page)).hymns.map((entry) => entry.file)).toEqual(["Cópia (conflito).xml"]);
     await expect.poll(() => page.locator(".hymn-sidebar-item").count()).toBe(1);

@@ -72,6 +72,8 @@ export interface HymnListPaneProps {
   query: string;
   visibleHymns: readonly HymnRecord[];
   selectedId: number | undefined;
+  /** The handle of the selected own hymn's file: two copies of one hymn share its number. */
+  selectedFile: number | undefined;
   history: readonly HistoryEntry[];
   /** The service order, which the "Culto" section lists and rearranges. */
   service: ServiceOrderControls;
@@ -97,7 +99,7 @@ export interface HymnListPaneProps {
 /** The middle column: search field, one row per visible hymn, and the resizer on its right edge. */
 export function HymnListPane(props: HymnListPaneProps) {
   const { section, query, visibleHymns, selectedId, history, service, clock, navCollapsed, resizing, typeToSearch } = props;
-  const { own, onNewHymn, onRestore, onQuery, onOpen, onShow, onResizing, onListWidth } = props;
+  const { selectedFile, own, onNewHymn, onRestore, onQuery, onOpen, onShow, onResizing, onListWidth } = props;
   const mine = section === "mine";
   const list = useRef<HTMLDivElement>(null);
   const input = useRef<HTMLInputElement>(null);
@@ -205,7 +207,7 @@ export function HymnListPane(props: HymnListPaneProps) {
               <HymnRow
                 key={hymn.own ? `own-${hymn.own.handle}` : hymn.id}
                 hymn={hymn}
-                selected={hymn.id === selectedId}
+                selected={hymn.id === selectedId && (hymn.own === undefined || selectedFile === undefined || hymn.own.handle === selectedFile)}
                 timeLabel={section === "history" ? historyLabel(history, hymn.id, clock) : copyLabel(hymn)}
                 onOpen={onOpen}
               />

@@ -1,5 +1,5 @@
 import type { ComponentChildren } from "preact";
-import type { HymnRecord } from "../catalogue";
+import { EMPTY_CATEGORY, type HymnRecord } from "../catalogue";
 import { Heart, NumberedList, Pencil, Play, Trash } from "../icons";
 
 export interface ReadingViewProps {
@@ -27,8 +27,7 @@ export function ReadingView({ hymn, favorite, onToggleFavorite, inService, onTog
         <div>
           <h1>{hymn.title}</h1>
           <p>
-            {hymn.category}
-            {hymn.own?.duplicate && ` · ${hymn.own.file}`}
+            {hymn.own?.duplicate ? (hymn.category === EMPTY_CATEGORY ? hymn.own.file : `${hymn.category} · ${hymn.own.file}`) : hymn.category}
           </p>
         </div>
         <div class="hymn-detail-actions">

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import {
   EMPTY_OWN_LIST,
   deriveOwnHymns,
@@ -109,9 +109,10 @@ export function Shell() {
     if (saved !== undefined && ownRecords.some((hymn) => hymn.id === saved)) setSaved(undefined);
   }, [ownRecords, saved]);
 
-  // While an edit is unsaved, closing the window asks first.
+  // While an edit is unsaved, closing the window asks first. Set and cleared in the same commit as
+  // the editor's state, so that a window whose edit was just saved or dropped never asks.
   const unsaved = editing !== undefined && editorDirty;
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!unsaved) return;
     window.onbeforeunload = (event: BeforeUnloadEvent) => {
       event.preventDefault();
@@ -233,6 +234,7 @@ export function Shell() {
           query={query}
           visibleHymns={visible}
           selectedId={selectedHymn?.id}
+          selectedFile={selectedHymn?.own?.handle}
           history={history}
           service={order}
           clock={clock}
