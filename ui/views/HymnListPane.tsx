@@ -135,8 +135,9 @@ export function HymnListPane(props: HymnListPaneProps) {
   });
 
   // Alt+↑ and Alt+↓ move the selected hymn while the order is shown, wherever the focus is but in
-  // the search field, where the keys belong to the text.
-  useEffect(() => {
+  // the search field, where the keys belong to the text. The listener follows the selection in the
+  // same commit: a key pressed right after the click that selected a hymn already moves it.
+  useLayoutEffect(() => {
     if (!inService || selectedId === undefined || service.position(selectedId) === 0) return;
     const listener = (event: KeyboardEvent) => {
       if (!event.altKey || (event.key !== "ArrowUp" && event.key !== "ArrowDown")) return;
