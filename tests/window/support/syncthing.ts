@@ -12,7 +12,7 @@
  *   }
  */
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { freeLoopbackPort } from "./network";
@@ -179,12 +179,21 @@ const syncthingEnv = (home: string): NodeJS.ProcessEnv => ({
 
 /** Starts a Syncthing for each of `folders` (which must exist), paired, and waits until they are connected. */
 export async function startSyncthingPair(folders: [string, string]): Promise<SyncthingPair> {
+  if (!existsSync(SYNCTHING_BINARY)) throw new Error(`${SYNCTHING_BINARY} not found: \`scripts/setup.sh test\` installs Debian's syncthing`);
   const root = mkdtempSync(join(tmpdir(), "orvanel-syncthing-"));
   const started: AppProcess[] = [];
-  const stop = async () => {
-    for (const process of started) process.kill("SIGKILL");
-    await Promise.all(started.map((process) => process.waitForExit(10_000).catch(() => undefined)));
+  // Each instance runs in a process group of its own, which outlives the test runner unless ended:
+  // a runner that exits before the test's own clean-up still ends them and removes their homes.
+  const kill = () => {
+    for (const instance of started) instance.kill("SIGKILL");
     rmSync(root, { recursive: true, force: true });
+  };
+  process.once("exit", kill);
+  const stop = async () => {
+    for (const instance of started) instance.kill("SIGKILL");
+    await Promise.all(started.map((instance) => instance.waitForExit(10_000).catch(() => undefined)));
+    rmSync(root, { recursive: true, force: true });
+    process.off("exit", kill);
   };
   try {
     const sides: Side[] = [];
@@ -201,9 +210,9 @@ export async function startSyncthingPair(folders: [string, string]): Promise<Syn
     writeFileSync(join(b.home, "config.xml"), configXml(b, a));
 
     const peers = sides.map((side) => {
-      const process = startProcess(`syncthing ${side.name}`, SYNCTHING_BINARY, ["serve", `--home=${side.home}`, "--no-browser", "--no-restart", "--no-upgrade"], syncthingEnv(side.home));
-      started.push(process);
-      return new SyncthingPeer(side.name, side.deviceId, side.home, side.apiPort, process);
+      const instance = startProcess(`syncthing ${side.name}`, SYNCTHING_BINARY, ["serve", `--home=${side.home}`, "--no-browser", "--no-restart", "--no-upgrade"], syncthingEnv(side.home));
+      started.push(instance);
+      return new SyncthingPeer(side.name, side.deviceId, side.home, side.apiPort, instance);
     }) as [SyncthingPeer, SyncthingPeer];
     const [peerA, peerB] = peers;
     const lastSeen = () => `${peerA.describe()}\n${peerB.describe()}`;
