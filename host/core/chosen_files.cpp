@@ -284,9 +284,9 @@ std::string chosen_files_reply(const chosen_files& chosen) {
     return out + "]}";
 }
 
-std::string exported_openlyrics(const own_hymn& hymn, std::string_view program) {
-    return write_openlyrics(hymn, {program_stamp_name(program), program_stamp_name(program),
-                                   std::chrono::system_clock::now()});
+std::string exported_openlyrics(const own_hymn& hymn, std::string_view program,
+                                std::chrono::system_clock::time_point when) {
+    return write_openlyrics(hymn, {program_stamp_name(program), program_stamp_name(program), when});
 }
 
 export_outcome export_into_folder(file_operations& files, const std::filesystem::path& folder,

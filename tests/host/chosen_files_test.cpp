@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "core/json_reader.hpp"
 #include "core/openlyrics.hpp"
+#include "core/own_hymn_message.hpp"
 
 namespace orvanel {
 namespace {
@@ -171,6 +174,37 @@ TEST_F(chosen_files_test, an_export_into_a_folder_that_is_not_there_fails_each_h
     EXPECT_EQ(outcome.written, 0U);
     EXPECT_EQ(outcome.failed, (std::vector<std::string>{"A"}));
     EXPECT_EQ(exported_reply(outcome).find("\"exported\":0"), 1U);
+}
+
+}  // namespace
+}  // namespace orvanel
+
+namespace orvanel {
+namespace {
+
+// The file the export writes for a hymn of every field, kept beside the page's import test, which
+// reads it back (ui/views/importer.test.ts): the two ends of the round trip meet at this file.
+TEST(exported_file, is_the_fixture_the_page_reads_back) {
+    const fs::path folder = fs::path{ORVANEL_SOURCE_DIR} / "tests/host/fixtures";
+    std::ifstream json_in{folder / "exported-hymn.json", std::ios::binary};
+    const std::string json{std::istreambuf_iterator<char>{json_in}, {}};
+    const auto value = parse_json(json);
+    ASSERT_TRUE(value.has_value());
+    own_hymn hymn;
+    ASSERT_EQ(read_page_hymn(*value, hymn), "");
+    const auto when = std::chrono::system_clock::time_point{std::chrono::seconds{1'767'225'600}};
+    const std::string written = exported_openlyrics(hymn, "Orvanel 0.1.0", when);
+    const fs::path fixture = folder / "exported-hymn.xml";
+    if (std::getenv("ORVANEL_WRITE_FIXTURES") != nullptr) {
+        std::ofstream{fixture, std::ios::binary} << written;
+    }
+    std::ifstream xml_in{fixture, std::ios::binary};
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>{xml_in}, {}), written)
+        << "the writer changed: ORVANEL_WRITE_FIXTURES=1 writes " << fixture << " anew";
+    // And the host reads back what it wrote.
+    const auto read = read_openlyrics(written);
+    ASSERT_TRUE(std::holds_alternative<openlyrics_song>(read));
+    EXPECT_EQ(std::get<openlyrics_song>(read).hymn, hymn);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -78,8 +79,9 @@ struct export_outcome {
 export_outcome export_into_folder(file_operations& files, const std::filesystem::path& folder,
                                   const std::vector<own_hymn>& hymns, std::string_view program);
 
-/// The hymn as the bytes of its exported file.
-std::string exported_openlyrics(const own_hymn& hymn, std::string_view program);
+/// The hymn as the bytes of its exported file, stamped as written by `program` at `when`.
+std::string exported_openlyrics(const own_hymn& hymn, std::string_view program,
+                                std::chrono::system_clock::time_point when = std::chrono::system_clock::now());
 
 /// `{"exported":N,"place":…,"failed":[…]}`; a cancelled export is `{"exported":0,"place":"","failed":[]}`.
 std::string exported_reply(const export_outcome& outcome);
