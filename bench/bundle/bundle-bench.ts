@@ -124,7 +124,7 @@ export function runBundleBench(): void {
   line("script without the corpus", without.length, brotli(without, true));
   line("the corpus literal", corpusBytes, brotli(Buffer.from(script.text.slice(literal.start, literal.end)), true));
   line("original build's script", ORIGINAL_SCRIPT.served, ORIGINAL_SCRIPT.stored);
-  const scriptRow = rows.find((row) => row.path.endsWith(".js"));
+  const scriptRow = rows.find((row) => row.path.includes("/assets/index-") && row.path.endsWith(".js"));
   if (scriptRow) {
     console.log(
       `\nscript / original: served ${format((100 * scriptRow.served) / ORIGINAL_SCRIPT.served)} %, stored ${format((100 * scriptRow.stored) / ORIGINAL_SCRIPT.stored)} %`,

@@ -172,10 +172,6 @@ export function Shell() {
     setImported(outcome);
     await refreshOwn();
   };
-  const runImportRef = useRef(runImport);
-  useEffect(() => {
-    runImportRef.current = runImport;
-  });
 
   // Files and folders dropped on the window: the page sees the drop, and asks the host for the
   // files it took from the drop itself.
@@ -189,7 +185,7 @@ export function Shell() {
     const drop = (event: DragEvent) => {
       if (!carriesFiles(event)) return;
       event.preventDefault();
-      importDropped().then((chosen) => runImportRef.current(chosen), () => undefined);
+      importDropped().then(runImport, () => undefined);
     };
     window.addEventListener("dragover", over);
     window.addEventListener("drop", drop);
@@ -197,7 +193,8 @@ export function Shell() {
       window.removeEventListener("dragover", over);
       window.removeEventListener("drop", drop);
     };
-  }, []);
+    // Again with each render's import, which checks a dropped song against the hymns of now.
+  });
 
   /** Settles a held song ("Importar mesmo assim", "Substituir", "Manter os dois"). */
   const settle = (song: HeldSong, handle: number | null, hymn: OwnHymn) => {
