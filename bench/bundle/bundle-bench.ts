@@ -79,7 +79,7 @@ export function measureBundle(): { rows: DocumentSize[]; withoutCorpus?: Documen
     const bytes = readFileSync(path);
     const text = [".html", ".js", ".css"].includes(extname(path));
     rows.push({ path: `/${relative(dist, path)}`, served: bytes.length, stored: brotli(bytes, text) });
-    if (extname(path) === ".js") script = bytes.toString("utf8");
+    if (extname(path) === ".js" && relative(dist, path).startsWith("assets/index-")) script = bytes.toString("utf8");
   }
   const literal = script === undefined ? undefined : corpusLiteral(script, readFileSync(corpusPath(), "utf8"));
   if (script === undefined || !literal) return { rows };
@@ -100,7 +100,7 @@ export function runBundleBench(): void {
     const bytes = readFileSync(path);
     const text = [".html", ".js", ".css"].includes(extname(path));
     rows.push({ path: `/${relative(dist, path)}`, served: bytes.length, stored: brotli(bytes, text) });
-    if (extname(path) === ".js") script = { path, text: bytes.toString("utf8") };
+    if (extname(path) === ".js" && relative(dist, path).startsWith("assets/index-")) script = { path, text: bytes.toString("utf8") };
   }
 
   const width = Math.max(...rows.map((row) => row.path.length), 28);

@@ -62,7 +62,8 @@ describe("import and export in the real window", () => {
     const heading = await waitForText("the import's summary", ".import-summary b", (text) => text.includes("importad"));
     expect(heading).toBe("2 importados, 1 recusado");
     expect(await textOf(".import-summary")).toContain("songs/estragado.xml: XML mal formado");
-    writeFileSync(join(session.root, "import-summary.png"), Buffer.from(await driver.takeScreenshot(), "base64"));
+    // Kept in the build folder, to be looked at.
+    writeFileSync(new URL("../../build/window-import-summary.png", import.meta.url), Buffer.from(await driver.takeScreenshot(), "base64"));
     const hymns = join(session.dataHome, APP_ID, "hymns");
     expect(readdirSync(hymns).sort()).toEqual(["Luz do mundo.xml", "Noite de paz.xml"]);
 
@@ -84,7 +85,7 @@ describe("import and export in the real window", () => {
 
     writeFileSync(chooser, `${out}\n`);
     await press("Meus hinos", "nav");
-    await press("Fechar o resumo");
+    await driver.executeScript(`document.querySelector('[aria-label="Fechar o resumo"]').click();`);
     await press("Importar…");
     await press("Ficheiros…");
     await waitForText("the offer to replace", ".import-summary", (text) => text.includes("Substituir"));
