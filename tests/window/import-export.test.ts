@@ -62,8 +62,6 @@ describe("import and export in the real window", () => {
     const heading = await waitForText("the import's summary", ".import-summary b", (text) => text.includes("importad"));
     expect(heading).toBe("2 importados, 1 recusado");
     expect(await textOf(".import-summary")).toContain("songs/estragado.xml: XML mal formado");
-    // Kept in the build folder, to be looked at.
-    writeFileSync(new URL("../../build/window-import-summary.png", import.meta.url), Buffer.from(await driver.takeScreenshot(), "base64"));
     const hymns = join(session.dataHome, APP_ID, "hymns");
     expect(readdirSync(hymns).sort()).toEqual(["Luz do mundo.xml", "Noite de paz.xml"]);
 
