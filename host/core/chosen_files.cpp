@@ -73,24 +73,25 @@ std::optional<std::string> read_bounded(const std::filesystem::path& path, std::
 
 class reader {
   public:
-    chosen_files result;
+    chosen_files take() { return std::move(result_); }
+    void skip(std::string name, std::string reason) { result_.skipped.push_back({std::move(name), std::move(reason)}); }
 
     void file(const std::filesystem::path& path, const std::string& name) {
-        if (result.files.size() >= max_chosen_files) {
-            result.skipped.push_back({name, "too-many"});
+        if (result_.files.size() >= max_chosen_files) {
+            result_.skipped.push_back({name, "too-many"});
             return;
         }
         std::string bytes;
         if (auto reason = read_bounded(path, bytes)) {
-            result.skipped.push_back({name, std::move(*reason)});
+            result_.skipped.push_back({name, std::move(*reason)});
             return;
         }
         if (total_ + bytes.size() > max_chosen_total_bytes) {
-            result.skipped.push_back({name, "too-many"});
+            result_.skipped.push_back({name, "too-many"});
             return;
         }
         total_ += bytes.size();
-        result.files.push_back({name, std::move(bytes)});
+        result_.files.push_back({name, std::move(bytes)});
     }
 
     // NOLINTNEXTLINE(misc-no-recursion): bounded by max_folder_depth
@@ -102,7 +103,7 @@ class reader {
             entries.push_back(*item);
         }
         if (error) {
-            result.skipped.push_back({prefix.empty() ? path.filename().string() : prefix, "unreadable"});
+            result_.skipped.push_back({prefix.empty() ? path.filename().string() : prefix, "unreadable"});
             return;
         }
         std::sort(entries.begin(), entries.end(),
@@ -112,7 +113,11 @@ class reader {
             if (leaf.starts_with('.')) {
                 continue;
             }
-            const std::string name = prefix.empty() ? leaf : prefix + "/" + leaf;
+            std::string name = prefix;
+            if (!name.empty()) {
+                name += '/';
+            }
+            name += leaf;
             std::error_code status_error;
             const auto status = entry.symlink_status(status_error);
             if (status_error || std::filesystem::is_symlink(status)) {
@@ -129,6 +134,7 @@ class reader {
     }
 
   private:
+    chosen_files result_;
     std::size_t total_ = 0;
 };
 
@@ -186,14 +192,14 @@ chosen_files read_chosen(const std::vector<std::filesystem::path>& paths) {
         std::error_code error;
         const auto status = std::filesystem::symlink_status(path, error);
         if (error || std::filesystem::is_symlink(status)) {
-            read.result.skipped.push_back({name, "unreadable"});
+            read.skip(name, "unreadable");
         } else if (std::filesystem::is_directory(status)) {
             read.folder(path, name, 0);
         } else {
             read.file(path, name);
         }
     }
-    return std::move(read.result);
+    return read.take();
 }
 
 std::vector<std::filesystem::path> local_paths_of_uri_list(std::string_view uri_list) {

@@ -183,7 +183,7 @@ parsed_message parse_host_message(std::string_view json) {
         const json_value* what = value->member("what");
         const std::string* word = what != nullptr ? what->as_string() : nullptr;
         if (word == nullptr || (*word != "files" && *word != "folder")) {
-            return refused("choose-import: what is neither \"files\" nor \"folder\"");
+            return refused(R"(choose-import: what is neither "files" nor "folder")");
         }
         return {choose_import_request{*word == "folder"}, {}};
     }

@@ -18,7 +18,7 @@ const char* const dropped_at_key = "orvanel-dropped-at";
 
 /// A drop is handed to the page that asks within this long: the page asks as soon as it sees the
 /// drop, and a drop nobody asked for is not kept for a later request.
-constexpr gint64 drop_lifetime_us = 10 * G_USEC_PER_SEC;
+constexpr gint64 drop_lifetime_us = gint64{10} * G_USEC_PER_SEC;
 
 /// The name a path is shown by: the desktop's display form of the file name.
 std::string shown(const std::string& path) {
@@ -81,7 +81,7 @@ struct file_dialogs::request {
 file_dialogs::file_dialogs(const shell_hooks& hooks, std::string program)
     : hooks_{hooks}, program_{std::move(program)} {}
 
-void file_dialogs::ask(GtkWindow* parent, request how,
+void file_dialogs::ask(GtkWindow* parent, const request& how,
                        std::function<void(std::optional<std::vector<std::string>>)> chosen) {
     if (open_) {
         throw std::invalid_argument{std::string{how.kind} + ": a file dialog is open already"};
@@ -158,7 +158,7 @@ void file_dialogs::choose_import(GtkWindow* parent, bool folder, answer done) {
         how.filter_name = "Cânticos (OpenLyrics, ChordPro, texto)";
         how.patterns = {"*.xml", "*.XML", "*.cho", "*.chordpro", "*.chopro", "*.crd", "*.pro", "*.txt", "*.TXT"};
     }
-    ask(parent, std::move(how), [done = std::move(done)](auto paths) {
+    ask(parent, how, [done = std::move(done)](auto paths) {
         std::vector<std::filesystem::path> chosen;
         for (const auto& path : paths.value_or(std::vector<std::string>{})) {
             chosen.emplace_back(path);
@@ -172,7 +172,7 @@ void file_dialogs::export_hymn(GtkWindow* parent, const own_hymn& hymn, answer d
     how.suggested_name = file_name_for_title(hymn.title, {});
     how.filter_name = "OpenLyrics";
     how.patterns = {"*.xml"};
-    ask(parent, std::move(how), [this, hymn, done = std::move(done)](auto paths) {
+    ask(parent, how, [this, hymn, done = std::move(done)](auto paths) {
         if (!paths || paths->empty()) {
             done(exported_reply({}));
             return;
@@ -192,7 +192,7 @@ void file_dialogs::export_hymn(GtkWindow* parent, const own_hymn& hymn, answer d
 void file_dialogs::export_hymns(GtkWindow* parent, std::vector<own_hymn> hymns, answer done) {
     request how{"export-hymns", "Exportar os hinos para uma pasta", GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
                 "Exportar"};
-    ask(parent, std::move(how), [this, hymns = std::move(hymns), done = std::move(done)](auto paths) {
+    ask(parent, how, [this, hymns = std::move(hymns), done = std::move(done)](auto paths) {
         if (!paths || paths->empty()) {
             done(exported_reply({}));
             return;
@@ -208,7 +208,7 @@ void file_dialogs::save_service(GtkWindow* parent, std::string text, answer done
     how.suggested_name = "Culto " + today() + ".culto";
     how.filter_name = "Culto";
     how.patterns = {"*.culto"};
-    ask(parent, std::move(how), [text = std::move(text), done = std::move(done)](auto paths) {
+    ask(parent, how, [text = std::move(text), done = std::move(done)](auto paths) {
         if (!paths || paths->empty()) {
             done(saved_file_reply(false, ""));
             return;
@@ -222,7 +222,7 @@ void file_dialogs::open_service(GtkWindow* parent, answer done) {
     request how{"open-service", "Abrir um culto", GTK_FILE_CHOOSER_ACTION_OPEN, "Abrir"};
     how.filter_name = "Culto";
     how.patterns = {"*.culto"};
-    ask(parent, std::move(how), [done = std::move(done)](auto paths) {
+    ask(parent, how, [done = std::move(done)](auto paths) {
         std::vector<std::filesystem::path> chosen;
         if (paths && !paths->empty()) {
             chosen.emplace_back(paths->front());

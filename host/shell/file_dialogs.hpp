@@ -51,7 +51,7 @@ class file_dialogs {
     bool open_ = false;
 
     struct request;
-    void ask(GtkWindow* parent, request how, std::function<void(std::optional<std::vector<std::string>>)> chosen);
+    void ask(GtkWindow* parent, const request& how, std::function<void(std::optional<std::vector<std::string>>)> chosen);
 };
 
 }  // namespace orvanel
