@@ -8,8 +8,9 @@ import { oneSpaced, parseHeading, type HeadingKind } from "./headings.ts";
 import { PartCollector } from "./parts.ts";
 import { checkedCcli, count, referenceOf, type PartKind, type Song } from "./song.ts";
 
-// Sections of music rather than words; they have no place among the lyrics.
-const NOTATION = new Set(["tab", "grid", "abc", "ly", "svg", "textblock"]);
+// Sections of music rather than words; they have no place among the lyrics. (A textblock is
+// words set apart on the page, and is read as a verse.)
+const NOTATION = new Set(["tab", "grid", "abc", "ly", "svg", "strum"]);
 const SHORT_SECTIONS: Readonly<Record<string, string>> = { sov: "verse", soc: "chorus", sob: "bridge", sot: "tab", sog: "grid" };
 const SHORT_ENDS: Readonly<Record<string, string>> = { eov: "verse", eoc: "chorus", eob: "bridge", eot: "tab", eog: "grid" };
 const KIND_OF_SECTION: Readonly<Record<string, PartKind>> = { verse: "verse", chorus: "chorus", bridge: "bridge" };
@@ -37,8 +38,12 @@ function directive(line: string): Directive | undefined {
   let value = inside.slice(end).trim();
   if (value.startsWith(":")) value = value.slice(1);
   value = value.trim();
-  const label = /^label\s*=\s*"([^"]*)"$/.exec(value.length <= 200 ? value : "");
-  return { name, value: oneSpaced(label ? label[1]! : value) };
+  // ChordPro 6 writes a section's label, and other settings, as attributes: `label="Coro" x="1"`.
+  if (/^[a-z_]+="/i.test(value)) {
+    const label = / ?label="([^"]*)"/.exec(value.length <= 500 ? value : "");
+    value = label ? label[1]! : "";
+  }
+  return { name, value: oneSpaced(value) };
 }
 
 /** Reads every song of a ChordPro file. */

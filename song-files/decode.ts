@@ -48,7 +48,7 @@ function decodeBytes(bytes: Uint8Array, xml: boolean): Decoded {
     // Not UTF-8: below.
   }
   const declared = xml ? declaredEncoding(bytes) : undefined;
-  if (declared !== undefined) {
+  if (declared !== undefined && !WINDOWS_1252_NAMES.has(declared)) {
     try {
       return { text: new TextDecoder(declared).decode(bytes), problems: [] };
     } catch {
@@ -56,9 +56,31 @@ function decodeBytes(bytes: Uint8Array, xml: boolean): Decoded {
     }
   }
   return {
-    text: new TextDecoder("windows-1252").decode(bytes),
-    problems: ["not UTF-8: read as Windows-1252 (Latin-1); check its accented letters"],
+    text: windows1252(bytes),
+    problems: declared !== undefined ? [] : ["not UTF-8: read as Windows-1252 (Latin-1); check its accented letters"],
   };
+}
+
+// The names under which the platforms' decoders mean Windows-1252 (ISO-8859-1 among them: in
+// practice a file so labelled is Windows-1252).
+const WINDOWS_1252_NAMES = new Set(["windows-1252", "cp1252", "iso-8859-1", "iso8859-1", "latin1", "l1", "us-ascii", "ascii"]);
+
+// Windows-1252 where it differs from ISO-8859-1, bytes 0x80 to 0x9F; the five it leaves unused
+// stay the C1 controls, which are then refused. Written out here because not every platform's
+// decoder has it right (some Node versions decode the label as ISO-8859-1).
+const HIGH_1252 = [
+  0x20ac, 0x81, 0x201a, 0x192, 0x201e, 0x2026, 0x2020, 0x2021, 0x2c6, 0x2030, 0x160, 0x2039, 0x152, 0x8d, 0x17d, 0x8f,
+  0x90, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014, 0x2dc, 0x2122, 0x161, 0x203a, 0x153, 0x9d, 0x17e, 0x178,
+];
+
+function windows1252(bytes: Uint8Array): string {
+  const chunks: string[] = [];
+  const chunk = 8192;
+  for (let start = 0; start < bytes.length; start += chunk) {
+    const codes = Array.from(bytes.subarray(start, start + chunk), (byte) => (byte >= 0x80 && byte <= 0x9f ? HIGH_1252[byte - 0x80]! : byte));
+    chunks.push(String.fromCharCode(...codes));
+  }
+  return chunks.join("");
 }
 
 function utf16(bytes: Uint8Array, encoding: "utf-16le" | "utf-16be"): Decoded {
