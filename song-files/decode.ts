@@ -20,7 +20,7 @@ export type Decoded = { readonly text: string; readonly problems: readonly strin
  * when the bytes are not UTF-8 and the platform knows the name.
  */
 export function decodeText(bytes: Uint8Array, xml: boolean): Decoded {
-  if (bytes.length === 0) return { refused: "empty", detail: "the file is empty" };
+  if (bytes.length === 0) return { refused: "empty", detail: "0 bytes" };
   const decoded = decodeBytes(bytes, xml);
   if ("refused" in decoded) return decoded;
   const unwanted = firstControl(decoded.text);
@@ -28,10 +28,10 @@ export function decodeText(bytes: Uint8Array, xml: boolean): Decoded {
     const { code, line, binary } = unwanted;
     const where = `U+${code.toString(16).toUpperCase().padStart(4, "0")} on line ${line}`;
     return binary
-      ? { refused: "binary", detail: `binary content, not text (${where})` }
-      : { refused: "control", detail: `a control character (${where})` };
+      ? { refused: "binary", detail: `NULs or many control characters, the first ${where}` }
+      : { refused: "control", detail: where };
   }
-  if (decoded.text.trim() === "") return { refused: "empty", detail: "the file holds only blank space" };
+  if (decoded.text.trim() === "") return { refused: "empty", detail: "only blank space" };
   return decoded;
 }
 
@@ -39,7 +39,7 @@ function decodeBytes(bytes: Uint8Array, xml: boolean): Decoded {
   if (bytes[0] === 0xff && bytes[1] === 0xfe) return utf16(bytes, "utf-16le");
   if (bytes[0] === 0xfe && bytes[1] === 0xff) return utf16(bytes, "utf-16be");
   if (looksLikeUtf16(bytes)) {
-    return { refused: "binary", detail: "UTF-16 text without a byte order mark; save it as UTF-8" };
+    return { refused: "binary", detail: "UTF-16 without a byte order mark; saved as UTF-8 it can be read" };
   }
   try {
     // The decoder drops a leading byte order mark.
@@ -87,7 +87,7 @@ function utf16(bytes: Uint8Array, encoding: "utf-16le" | "utf-16be"): Decoded {
   try {
     return { text: new TextDecoder(encoding, { fatal: true }).decode(bytes), problems: [] };
   } catch {
-    return { refused: "binary", detail: `not valid ${encoding === "utf-16le" ? "UTF-16LE" : "UTF-16BE"} text` };
+    return { refused: "binary", detail: `its byte order mark says ${encoding === "utf-16le" ? "UTF-16LE" : "UTF-16BE"}, which the rest is not` };
   }
 }
 

@@ -40,13 +40,13 @@ describe("an own hymn exported by the host and imported again", () => {
     expect(asOwnHymn(song)).toEqual(hymn);
   });
 
-  it("gives the other songbooks apart, and reports the notes and a part the order never sings", () => {
+  it("gives the other songbooks apart, and reports the notes left out", () => {
     const song = onlySong("host/castelo-forte.xml");
     expect(song.songbooks).toEqual([
       { name: "Harpa Cristã", entry: "581" },
       { name: "Sem número", entry: "" },
     ]);
-    expect(song.problems).toEqual(["2 comments left out", '"p1" not in the verse order: never sung']);
+    expect(song.problems).toEqual(["2 comments left out"]);
   });
 });
 

@@ -40,20 +40,20 @@ const parser = new XMLParser({
 /** Reads one OpenLyrics document. */
 export function readOpenLyrics(xml: string): FileReading {
   if (/<!DOCTYPE/i.test(xml)) {
-    return { refused: "doctype", detail: "a DOCTYPE (declarations and entities are not read)" };
+    return { refused: "doctype", detail: "no declaration or entity of a document is read" };
   }
   const valid = XMLValidator.validate(xml);
   if (valid !== true) {
     const { msg, line, col } = valid.err;
-    return { refused: "malformed-xml", detail: `not well-formed XML: ${msg} (line ${line}, column ${col})` };
+    return { refused: "malformed-xml", detail: `${msg} (line ${line}, column ${col})` };
   }
   const root = elements(toNodes(parser.parse(xml)))[0];
   if (root?.name !== "song") {
-    return { refused: "not-a-song", detail: `not an OpenLyrics song: the root element is <${root?.name ?? "none"}>, not <song>` };
+    return { refused: "not-a-song", detail: `the root element is <${root?.name ?? "none"}>` };
   }
   const song = readSong(root);
   if (!song.parts.some((part) => part.lines.some((line) => line.trim() !== ""))) {
-    return { refused: "no-lyrics", detail: "no lyric line" };
+    return { refused: "no-lyrics", detail: "no part holds a line of words" };
   }
   return { songs: [song] };
 }
@@ -146,6 +146,7 @@ function kindOfName(name: string, problems: string[]): PartKind {
 /**
  * The verse order as indices into the parts, names matched without regard to case. Names the
  * parts do not carry are left out; with no order, or none left, the parts are sung as they stand.
+ * A part the order does not name is kept, and not sung.
  */
 function singingOrder(parts: readonly SongPart[], text: string, problems: string[]): number[] {
   const order: number[] = [];
@@ -158,10 +159,6 @@ function singingOrder(parts: readonly SongPart[], text: string, problems: string
   }
   if (missing.length > 0) {
     problems.push(`the verse order names ${missing.map((name) => `"${name}"`).join(", ")}, which the song does not have`);
-  }
-  const unsung = parts.filter((_, index) => order.length > 0 && !order.includes(index));
-  if (unsung.length > 0) {
-    problems.push(`${unsung.map((part) => `"${part.label}"`).join(", ")} not in the verse order: never sung`);
   }
   return order;
 }
