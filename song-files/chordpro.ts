@@ -68,7 +68,7 @@ export function readChordPro(text: string): Song[] {
 function readSheet(lines: readonly string[]): Song {
   const problems: string[] = [];
   const titles: string[] = [];
-  const authors: string[] = [];
+  const authors = new Set<string>();
   const books: string[] = [];
   const entries: string[] = [];
   let copyright = "";
@@ -87,7 +87,7 @@ function readSheet(lines: readonly string[]): Song {
     if (name === "title" || name === "t" || name === "subtitle" || name === "st") {
       if (value !== "") titles.push(value);
     } else if (AUTHORS.has(name)) {
-      if (value !== "" && !authors.includes(value)) authors.push(value);
+      if (value !== "") authors.add(value);
     } else if (name === "songbook" || name === "entry") {
       // No standard directives; {meta: songbook …} and {meta: entry …} are their spelling.
       (name === "songbook" ? books : entries).push(value);
@@ -192,7 +192,7 @@ function readSheet(lines: readonly string[]): Song {
     songbooks,
     parts: parts.parts,
     order,
-    authors,
+    authors: [...authors],
     copyright,
     ccli,
     problems,

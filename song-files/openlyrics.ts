@@ -45,9 +45,16 @@ export function readOpenLyrics(xml: string): FileReading {
   const valid = XMLValidator.validate(xml);
   if (valid !== true) {
     const { msg, line, col } = valid.err;
-    return { refused: "malformed-xml", detail: `${msg} (line ${line}, column ${col})` };
+    return { refused: "malformed-xml", detail: `${shortened(msg)} (line ${line}, column ${col})` };
   }
-  const root = elements(toNodes(parser.parse(xml)))[0];
+  let parsed: unknown;
+  try {
+    parsed = parser.parse(xml);
+  } catch (error) {
+    // Elements nested deeper than the parser follows: no song is built so.
+    return { refused: "not-a-song", detail: shortened(error instanceof Error ? error.message : String(error)) };
+  }
+  const root = elements(toNodes(parsed))[0];
   if (root?.name !== "song") {
     return { refused: "not-a-song", detail: `the root element is <${root?.name ?? "none"}>` };
   }
@@ -149,16 +156,22 @@ function kindOfName(name: string, problems: string[]): PartKind {
  * A part the order does not name is kept, and not sung.
  */
 function singingOrder(parts: readonly SongPart[], text: string, problems: string[]): number[] {
+  const byName = new Map<string, number>();
+  parts.forEach((part, index) => {
+    if (!byName.has(part.label)) byName.set(part.label, index);
+  });
   const order: number[] = [];
-  const missing: string[] = [];
+  const missing = new Set<string>();
   for (const name of text.toLowerCase().split(/[\s,]+/)) {
     if (name === "") continue;
-    const index = parts.findIndex((part) => part.label === name);
-    if (index < 0) missing.push(name);
+    const index = byName.get(name);
+    if (index === undefined) missing.add(name);
     else order.push(index);
   }
-  if (missing.length > 0) {
-    problems.push(`the verse order names ${missing.map((name) => `"${name}"`).join(", ")}, which the song does not have`);
+  if (missing.size > 0) {
+    const named = [...missing].slice(0, 10).map((name) => `"${shortened(name)}"`);
+    if (missing.size > 10) named.push(`${missing.size - 10} more`);
+    problems.push(`the verse order names ${named.join(", ")}, which the song does not have`);
   }
   return order;
 }
@@ -233,6 +246,11 @@ export function dropLayout(raw: string): string {
 
 function isBlank(code: number): boolean {
   return code === 0x20 || code === 0x09 || code === 0x0a || code === 0x0d;
+}
+
+/** A text of the file quoted in a report, cut to a readable length. */
+function shortened(text: string): string {
+  return text.length <= 120 ? text : `${text.slice(0, 120)}…`;
 }
 
 /** The parser's ordered output as plain elements and text nodes. */

@@ -368,3 +368,32 @@ Aleluia, aleluia (2x)
     expect(refusalOf(readSongFile(name, bytesOf(content)))).toBe(reason);
   });
 });
+
+describe("files built to make a reader work hard", () => {
+  const titledSong = (lyrics: string, properties = "") => song(`${titled("T")}${properties}`, lyrics);
+  it.each<[string, string, string, Refusal | "read"]>([
+    ["elements nested 120,000 deep", "fundo.xml", `<song>${"<a>".repeat(120_000)}${"</a>".repeat(120_000)}</song>`, "not-a-song"],
+    ["80,000 formatting tags around one word", "tags.xml", titledSong(`<verse name="v1"><lines>${"<tag>".repeat(80_000)}x${"</tag>".repeat(80_000)}</lines></verse>`), "not-a-song"],
+    ["150,000 line breaks", "linhas.xml", titledSong(`<verse name="v1"><lines>${"a<br/>".repeat(150_000)}</lines></verse>`), "read"],
+    [
+      "an order naming a missing part 100,000 times over 15,000 parts",
+      "ordem.xml",
+      titledSong('<verse name="v1"><lines>a</lines></verse>'.repeat(15_000), `<verseOrder>${"v9 ".repeat(100_000)}</verseOrder>`),
+      "read",
+    ],
+    ["50,000 attributes", "atributos.xml", `<song ${Array.from({ length: 50_000 }, (_, i) => `a${i}="x"`).join(" ")}></song>`, "no-lyrics"],
+    ["a comment left open", "comentario.xml", `<song><!--${"-".repeat(MAX_SONG_FILE_BYTES - 20)}`, "malformed-xml"],
+    ["a million opening angle brackets", "angulos.xml", "<".repeat(MAX_SONG_FILE_BYTES - 10), "malformed-xml"],
+    ["200,000 character references", "refs.xml", titledSong(`<verse name="v1"><lines>${"&#224;".repeat(150_000)}</lines></verse>`), "read"],
+    ["40,000 different choruses", "coros.cho", Array.from({ length: 40_000 }, (_, i) => `{soc}\nc${i}\n{eoc}`).join("\n"), "read"],
+    ["100,000 {chorus} repeats", "repete.cho", `{soc}\nCoro\n{eoc}\n${"{chorus}\n".repeat(100_000)}`, "read"],
+    ["60,000 artists", "artistas.cho", `${Array.from({ length: 60_000 }, (_, i) => `{artist: a${i}}`).join("\n")}\nUm`, "read"],
+    ["60,000 headings", "titulos.txt", `T\n${Array.from({ length: 60_000 }, (_, i) => `Coro ${i}:\nx`).join("\n")}`, "read"],
+  ])("%s", (_, name, content, outcome) => {
+    const reading = readSongFile(name, utf8(content));
+    expect(refusalOf(reading)).toBe(outcome);
+    // What a reader reports quotes the file only in short.
+    const said = "refused" in reading ? [reading.detail] : reading.songs.flatMap((read) => read.problems);
+    for (const line of said) expect(line.length).toBeLessThan(2_000);
+  });
+});
