@@ -63,4 +63,13 @@ describe("the built document", () => {
       "copyleft-package@1.0.0 (tools/licences/fixtures/copyleft-package): (GPL-3.0-or-later OR AGPL-3.0-only): a GPL-family licence, which the MIT program may not bundle",
     ]);
   }, 60_000);
+
+  it("builds the song file readers for the browser, from permissively licensed packages", async () => {
+    const files = await bundledFiles(false, fixture("readers-app"));
+    const { lines, problems } = licenceReport(files, root);
+    expect(problems).toEqual([]);
+    expect(lines).toContainEqual(expect.stringMatching(/^fast-xml-parser@[\d.]+: MIT /));
+    // No Node module stood in for by an empty one: the readers need none.
+    expect(files.filter((file) => /browser-external|^node:/.test(file))).toEqual([]);
+  }, 60_000);
 });
