@@ -4,7 +4,7 @@
 // line of unbounded length, so a file costs time in proportion to its size.
 
 import { isChordLine, isTablatureLine, withoutInlineChords } from "./chords.ts";
-import { oneSpaced, parseHeading, type HeadingKind } from "./headings.ts";
+import { oneSpaced, parseHeading, partKind } from "./headings.ts";
 import { PartCollector } from "./parts.ts";
 import { checkedCcli, count, referenceOf, type PartKind, type Song } from "./song.ts";
 
@@ -78,6 +78,7 @@ function readSheet(lines: readonly string[]): Song {
   let section = "";
   let chordLines = 0;
   let notation = 0;
+  let tablature = 0;
   let notes = 0;
   let unknownChorus = false;
   let broken = 0;
@@ -148,7 +149,7 @@ function readSheet(lines: readonly string[]): Song {
       continue;
     }
     if (isTablatureLine(line)) {
-      notation++;
+      tablature++;
       continue;
     }
     const { text: bare, chords } = withoutInlineChords(line, true);
@@ -175,6 +176,7 @@ function readSheet(lines: readonly string[]): Song {
   const order = parts.order();
   if (chordLines > 0) problems.push(`${count(chordLines, "line")} of chords only left out`);
   if (notation > 0) problems.push(`${count(notation, "tablature or notation part")} left out`);
+  if (tablature > 0) problems.push(`${count(tablature, "line")} of tablature left out`);
   if (notes > 0) problems.push(`${count(notes, "comment")} left out`);
   if (broken > 0) problems.push(`${count(broken, "directive")} without a closing brace left out`);
   if (unknownChorus) problems.push("{chorus} before any chorus: left out");
@@ -201,11 +203,6 @@ function readSheet(lines: readonly string[]): Song {
 
 function sectionKind(section: string): PartKind {
   return KIND_OF_SECTION[section] ?? kindOfLabel(section);
-}
-
-/** An intro or a solo has no kind among the parts; what words it has are sung like a verse. */
-export function partKind(kind: HeadingKind): PartKind {
-  return kind === "other" ? "verse" : kind;
 }
 
 /** {start_of_part: Ponte} and home-made section names are known by their label, if at all. */

@@ -104,11 +104,11 @@ function readSong(root: XmlElement): Song {
   reference ??= referenceOf(songbooks);
 
   const lyrics = child(root, "lyrics");
-  for (const instrument of children(lyrics, "instrument")) {
-    problems.push(`the instrumental part "${instrument.attributes.name ?? ""}" left out`);
-  }
+  const instruments = children(lyrics, "instrument").length;
+  if (instruments > 0) problems.push(`${count(instruments, "instrumental part")} left out`);
   const verses = inOneLanguage(children(lyrics, "verse"), problems);
   let chordLines = 0;
+  const unnamed: string[] = [];
   const parts = verses.map((verse): SongPart => {
     const label = dropLayout(verse.attributes.name ?? "").toLowerCase();
     const lines: string[] = [];
@@ -118,9 +118,16 @@ function readSong(root: XmlElement): Song {
         else lines.push(line.text);
       }
     }
-    return { kind: kindOfName(label, problems), label, lines };
+    const kind = kindOfName(label);
+    if (kind === undefined) unnamed.push(label);
+    return { kind: kind ?? "ending", label, lines };
   });
   if (chordLines > 0) problems.push(`${count(chordLines, "line")} of chords only left out`);
+  if (unnamed.length > 0) {
+    const named = unnamed.slice(0, 10).map((name) => `"${shortened(name)}"`);
+    if (unnamed.length > 10) named.push(`${unnamed.length - 10} more`);
+    problems.push(`${named.join(", ")}: no OpenLyrics part ${unnamed.length === 1 ? "name" : "names"}, kept as ${unnamed.length === 1 ? "an ending" : "endings"}`);
+  }
   const order = singingOrder(parts, textOf(child(properties, "verseOrder")), problems);
   return { identity, title, otherTitles, code, reference, songbooks, parts, order, authors, copyright, ccli, problems };
 }
@@ -142,12 +149,9 @@ function inOneLanguage(verses: readonly XmlElement[], problems: string[]): XmlEl
  * optional number and letter. Another program's i (intro) or o (other) has no kind of its own; it
  * is kept as an ending, the one kind that says nothing of where the part is sung.
  */
-function kindOfName(name: string, problems: string[]): PartKind {
+function kindOfName(name: string): PartKind | undefined {
   const kinds: Readonly<Record<string, PartKind>> = { v: "verse", c: "chorus", b: "bridge", p: "pre-chorus", e: "ending" };
-  const kind = /^[vcbpe]\d{0,3}[a-z]?$/.test(name) ? kinds[name.charAt(0)] : undefined;
-  if (kind !== undefined) return kind;
-  problems.push(`the part "${name}" has no OpenLyrics part name: kept as an ending`);
-  return "ending";
+  return /^[vcbpe]\d{0,3}[a-z]?$/.test(name) ? kinds[name.charAt(0)] : undefined;
 }
 
 /**

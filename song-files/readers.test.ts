@@ -120,15 +120,19 @@ describe("OpenLyrics", () => {
       },
     ],
     [
-      "a part name OpenLyrics does not have is kept as an ending, under its own name",
+      "a part name OpenLyrics does not have is kept as an ending, under its own name; instruments left out",
       "outro.xml",
-      song(titled("Outro"), `<verse name="v1"><lines>Verso</lines></verse><verse name="o1"><lines>Outro</lines></verse>`),
+      song(
+        titled("Outro"),
+        `<verse name="v1"><lines>Verso</lines></verse><instrument name="i1"><beat><chord root="G"/></beat></instrument><verse name="o1"><lines>Outro</lines></verse>`,
+      ),
       {
         parts: [
           { kind: "verse", label: "v1", lines: ["Verso"] },
           { kind: "ending", label: "o1", lines: ["Outro"] },
         ],
         order: [],
+        problems: ["1 instrumental part left out", '"o1": no OpenLyrics part name, kept as an ending'],
       },
     ],
     [
