@@ -57,7 +57,8 @@ function decodeBytes(bytes: Uint8Array, xml: boolean): Decoded {
   }
   return {
     text: windows1252(bytes),
-    problems: declared !== undefined ? [] : ["not UTF-8: read as Windows-1252 (Latin-1); check its accented letters"],
+    // A file that says it is Windows-1252 (or Latin-1) is read as it says.
+    problems: declared !== undefined && WINDOWS_1252_NAMES.has(declared) ? [] : ["not UTF-8: read as Windows-1252 (Latin-1); check its accented letters"],
   };
 }
 
