@@ -1,5 +1,6 @@
 // Files the readers did not write for themselves: the host's own OpenLyrics writer (the export),
-// and the ChordPro project's examples (fixtures/README.md says where each comes from).
+// the same file as other XML writers put it, and the ChordPro project's examples
+// (fixtures/README.md says where each comes from).
 import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
 import type { OwnHymn } from "../ui/catalogue/own.ts";
@@ -39,6 +40,14 @@ describe("an own hymn exported by the host and imported again", () => {
     const hymn = JSON.parse(readFileSync(new URL(`fixtures/host/${name}.json`, import.meta.url), "utf8")) as OwnHymn;
     expect(asOwnHymn(song)).toEqual(hymn);
   });
+
+  it.each(["castelo-forte.c14n.xml", "castelo-forte.etree.xml", "castelo-forte.utf16.xml"])(
+    "%s, the same file as another XML writer puts it, is the same hymn",
+    (name) => {
+      const hymn = JSON.parse(readFileSync(new URL("fixtures/host/castelo-forte.json", import.meta.url), "utf8")) as OwnHymn;
+      expect(asOwnHymn(onlySong(`other-writers/${name}`))).toEqual(hymn);
+    },
+  );
 
   it("gives the other songbooks apart, and reports the notes left out", () => {
     const song = onlySong("host/castelo-forte.xml");
