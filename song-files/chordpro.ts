@@ -4,12 +4,13 @@
 // line of unbounded length, so a file costs time in proportion to its size.
 
 import { isChordLine, isTablatureLine, withoutInlineChords } from "./chords.ts";
-import { oneSpaced, parseHeading, type HeadingKind } from "./headings.ts";
+import { oneSpaced, parseHeading, partKind } from "./headings.ts";
 import { PartCollector } from "./parts.ts";
 import { checkedCcli, count, referenceOf, type PartKind, type Song } from "./song.ts";
 
-// Sections of music rather than words; they have no place among the lyrics.
-const NOTATION = new Set(["tab", "grid", "abc", "ly", "svg", "textblock"]);
+// Sections of music rather than words; they have no place among the lyrics. (A textblock is
+// words set apart on the page, and is read as a verse.)
+const NOTATION = new Set(["tab", "grid", "abc", "ly", "svg", "strum"]);
 const SHORT_SECTIONS: Readonly<Record<string, string>> = { sov: "verse", soc: "chorus", sob: "bridge", sot: "tab", sog: "grid" };
 const SHORT_ENDS: Readonly<Record<string, string>> = { eov: "verse", eoc: "chorus", eob: "bridge", eot: "tab", eog: "grid" };
 const KIND_OF_SECTION: Readonly<Record<string, PartKind>> = { verse: "verse", chorus: "chorus", bridge: "bridge" };
@@ -37,8 +38,12 @@ function directive(line: string): Directive | undefined {
   let value = inside.slice(end).trim();
   if (value.startsWith(":")) value = value.slice(1);
   value = value.trim();
-  const label = /^label\s*=\s*"([^"]*)"$/.exec(value.length <= 200 ? value : "");
-  return { name, value: oneSpaced(label ? label[1]! : value) };
+  // ChordPro 6 writes a section's label, and other settings, as attributes: `label="Coro" x="1"`.
+  if (/^[a-z_]+="/i.test(value)) {
+    const label = / ?label="([^"]*)"/.exec(value.length <= 500 ? value : "");
+    value = label ? label[1]! : "";
+  }
+  return { name, value: oneSpaced(value) };
 }
 
 /** Reads every song of a ChordPro file. */
@@ -63,7 +68,7 @@ export function readChordPro(text: string): Song[] {
 function readSheet(lines: readonly string[]): Song {
   const problems: string[] = [];
   const titles: string[] = [];
-  const authors: string[] = [];
+  const authors = new Set<string>();
   const books: string[] = [];
   const entries: string[] = [];
   let copyright = "";
@@ -73,6 +78,7 @@ function readSheet(lines: readonly string[]): Song {
   let section = "";
   let chordLines = 0;
   let notation = 0;
+  let tablature = 0;
   let notes = 0;
   let unknownChorus = false;
   let broken = 0;
@@ -82,7 +88,7 @@ function readSheet(lines: readonly string[]): Song {
     if (name === "title" || name === "t" || name === "subtitle" || name === "st") {
       if (value !== "") titles.push(value);
     } else if (AUTHORS.has(name)) {
-      if (value !== "" && !authors.includes(value)) authors.push(value);
+      if (value !== "") authors.add(value);
     } else if (name === "songbook" || name === "entry") {
       // No standard directives; {meta: songbook …} and {meta: entry …} are their spelling.
       (name === "songbook" ? books : entries).push(value);
@@ -143,7 +149,7 @@ function readSheet(lines: readonly string[]): Song {
       continue;
     }
     if (isTablatureLine(line)) {
-      notation++;
+      tablature++;
       continue;
     }
     const { text: bare, chords } = withoutInlineChords(line, true);
@@ -170,6 +176,7 @@ function readSheet(lines: readonly string[]): Song {
   const order = parts.order();
   if (chordLines > 0) problems.push(`${count(chordLines, "line")} of chords only left out`);
   if (notation > 0) problems.push(`${count(notation, "tablature or notation part")} left out`);
+  if (tablature > 0) problems.push(`${count(tablature, "line")} of tablature left out`);
   if (notes > 0) problems.push(`${count(notes, "comment")} left out`);
   if (broken > 0) problems.push(`${count(broken, "directive")} without a closing brace left out`);
   if (unknownChorus) problems.push("{chorus} before any chorus: left out");
@@ -187,7 +194,7 @@ function readSheet(lines: readonly string[]): Song {
     songbooks,
     parts: parts.parts,
     order,
-    authors,
+    authors: [...authors],
     copyright,
     ccli,
     problems,
@@ -196,11 +203,6 @@ function readSheet(lines: readonly string[]): Song {
 
 function sectionKind(section: string): PartKind {
   return KIND_OF_SECTION[section] ?? kindOfLabel(section);
-}
-
-/** An intro or a solo has no kind among the parts; what words it has are sung like a verse. */
-export function partKind(kind: HeadingKind): PartKind {
-  return kind === "other" ? "verse" : kind;
 }
 
 /** {start_of_part: Ponte} and home-made section names are known by their label, if at all. */

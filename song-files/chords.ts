@@ -3,9 +3,11 @@
 // become a lyric line. Each test looks at one line once (tokens are length-bounded before any
 // pattern sees them), so a line of any length costs time in proportion to it.
 
-// A chord symbol: root, accidental, quality and extensions, an optional bass ("D/F#", "Em7",
-// "Csus4", "Bbmaj7", "G(add9)", "A7+"). No symbol of a sheet is longer.
-const CHORD = /^[A-H](?:#|b|♯|♭)?(?:m|maj|min|dim|aug|sus|add|M|º|°|ø|\+|-|\d|\(|\)|#|b)*(?:\/[A-H](?:#|b|♯|♭)?)?$/;
+// A chord symbol: root (a letter, or a syllable as Latin sheets write it: "Do", "Sol"),
+// accidental, quality and extensions, an optional bass ("D/F#", "Em7", "Csus4", "Bbmaj7",
+// "G(add9)", "A7+"). No symbol of a sheet is longer.
+const CHORD =
+  /^(?:[A-H]|Do|Re|Mi|Fa|Sol|La|Si)(?:#|b|♯|♭)?(?:m|maj|min|dim|aug|sus|add|M|º|°|ø|\+|-|\d|\(|\)|#|b)*(?:\/(?:[A-H]|Do|Re|Mi|Fa|Sol|La|Si)(?:#|b|♯|♭)?)?$/;
 const LONGEST_CHORD = 14;
 // Marks that stand among chords on a chord line: bars, repeat marks, "N.C." (no chord), "x2".
 const CHORD_LINE_MARK = /^(?:\|+|:?\|\|?:?|%|-+|\/+|\.+|N\.?C\.?|\(?x?\d+x?\)?|\(|\))$/i;

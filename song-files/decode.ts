@@ -20,7 +20,7 @@ export type Decoded = { readonly text: string; readonly problems: readonly strin
  * when the bytes are not UTF-8 and the platform knows the name.
  */
 export function decodeText(bytes: Uint8Array, xml: boolean): Decoded {
-  if (bytes.length === 0) return { refused: "empty", detail: "the file is empty" };
+  if (bytes.length === 0) return { refused: "empty", detail: "0 bytes" };
   const decoded = decodeBytes(bytes, xml);
   if ("refused" in decoded) return decoded;
   const unwanted = firstControl(decoded.text);
@@ -28,10 +28,10 @@ export function decodeText(bytes: Uint8Array, xml: boolean): Decoded {
     const { code, line, binary } = unwanted;
     const where = `U+${code.toString(16).toUpperCase().padStart(4, "0")} on line ${line}`;
     return binary
-      ? { refused: "binary", detail: `binary content, not text (${where})` }
-      : { refused: "control", detail: `a control character (${where})` };
+      ? { refused: "binary", detail: `NULs or many control characters, the first ${where}` }
+      : { refused: "control", detail: where };
   }
-  if (decoded.text.trim() === "") return { refused: "empty", detail: "the file holds only blank space" };
+  if (decoded.text.trim() === "") return { refused: "empty", detail: "only blank space" };
   return decoded;
 }
 
@@ -39,7 +39,7 @@ function decodeBytes(bytes: Uint8Array, xml: boolean): Decoded {
   if (bytes[0] === 0xff && bytes[1] === 0xfe) return utf16(bytes, "utf-16le");
   if (bytes[0] === 0xfe && bytes[1] === 0xff) return utf16(bytes, "utf-16be");
   if (looksLikeUtf16(bytes)) {
-    return { refused: "binary", detail: "UTF-16 text without a byte order mark; save it as UTF-8" };
+    return { refused: "binary", detail: "UTF-16 without a byte order mark; saved as UTF-8 it can be read" };
   }
   try {
     // The decoder drops a leading byte order mark.
@@ -48,7 +48,7 @@ function decodeBytes(bytes: Uint8Array, xml: boolean): Decoded {
     // Not UTF-8: below.
   }
   const declared = xml ? declaredEncoding(bytes) : undefined;
-  if (declared !== undefined) {
+  if (declared !== undefined && !WINDOWS_1252_NAMES.has(declared)) {
     try {
       return { text: new TextDecoder(declared).decode(bytes), problems: [] };
     } catch {
@@ -56,16 +56,39 @@ function decodeBytes(bytes: Uint8Array, xml: boolean): Decoded {
     }
   }
   return {
-    text: new TextDecoder("windows-1252").decode(bytes),
-    problems: ["not UTF-8: read as Windows-1252 (Latin-1); check its accented letters"],
+    text: windows1252(bytes),
+    // A file that says it is Windows-1252 (or Latin-1) is read as it says.
+    problems: declared !== undefined && WINDOWS_1252_NAMES.has(declared) ? [] : ["not UTF-8: read as Windows-1252 (Latin-1); check its accented letters"],
   };
+}
+
+// The names under which the platforms' decoders mean Windows-1252 (ISO-8859-1 among them: in
+// practice a file so labelled is Windows-1252).
+const WINDOWS_1252_NAMES = new Set(["windows-1252", "cp1252", "iso-8859-1", "iso8859-1", "latin1", "l1", "us-ascii", "ascii"]);
+
+// Windows-1252 where it differs from ISO-8859-1, bytes 0x80 to 0x9F; the five it leaves unused
+// stay the C1 controls, which are then refused. Written out here because not every platform's
+// decoder has it right (some Node versions decode the label as ISO-8859-1).
+const HIGH_1252 = [
+  0x20ac, 0x81, 0x201a, 0x192, 0x201e, 0x2026, 0x2020, 0x2021, 0x2c6, 0x2030, 0x160, 0x2039, 0x152, 0x8d, 0x17d, 0x8f,
+  0x90, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014, 0x2dc, 0x2122, 0x161, 0x203a, 0x153, 0x9d, 0x17e, 0x178,
+];
+
+function windows1252(bytes: Uint8Array): string {
+  const chunks: string[] = [];
+  const chunk = 8192;
+  for (let start = 0; start < bytes.length; start += chunk) {
+    const codes = Array.from(bytes.subarray(start, start + chunk), (byte) => (byte >= 0x80 && byte <= 0x9f ? HIGH_1252[byte - 0x80]! : byte));
+    chunks.push(String.fromCharCode(...codes));
+  }
+  return chunks.join("");
 }
 
 function utf16(bytes: Uint8Array, encoding: "utf-16le" | "utf-16be"): Decoded {
   try {
     return { text: new TextDecoder(encoding, { fatal: true }).decode(bytes), problems: [] };
   } catch {
-    return { refused: "binary", detail: `not valid ${encoding === "utf-16le" ? "UTF-16LE" : "UTF-16BE"} text` };
+    return { refused: "binary", detail: `its byte order mark says ${encoding === "utf-16le" ? "UTF-16LE" : "UTF-16BE"}, which the rest is not` };
   }
 }
 

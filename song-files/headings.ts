@@ -66,6 +66,11 @@ export function parseHeading(line: string): Heading | undefined {
   return { kind, label, rest };
 }
 
+/** An intro or a solo has no kind among the parts; what words it has are sung like a verse. */
+export function partKind(kind: HeadingKind): PartKind {
+  return kind === "other" ? "verse" : kind;
+}
+
 /** Trimmed, every run of blank space one space. */
 export function oneSpaced(text: string): string {
   return text.replace(/\s+/g, " ").trim();

@@ -28,10 +28,10 @@ export function formatOf(fileName: string): "openlyrics" | "chordpro" | "text" |
 export function readSongFile(fileName: string, bytes: Uint8Array): FileReading {
   const format = formatOf(fileName);
   if (format === undefined) {
-    return { refused: "format", detail: `not a song file (the readers take ${SONG_FILE_EXTENSIONS.join(" ")})` };
+    return { refused: "format", detail: `the readers take ${SONG_FILE_EXTENSIONS.join(" ")}` };
   }
   if (bytes.length > MAX_SONG_FILE_BYTES) {
-    return { refused: "too-large", detail: `${bytes.length} bytes; a song file has at most ${MAX_SONG_FILE_BYTES}` };
+    return { refused: "too-large", detail: `${bytes.length} bytes, where a song file has at most ${MAX_SONG_FILE_BYTES}` };
   }
   const decoded = decodeText(bytes, format === "openlyrics");
   if ("refused" in decoded) return decoded;
@@ -45,6 +45,6 @@ export function readSongFile(fileName: string, bytes: Uint8Array): FileReading {
 /** The songs that hold a lyric line; a file with none is refused. */
 function withLyrics(songs: readonly Song[]): FileReading {
   const sung = songs.filter((song) => song.parts.some((part) => part.lines.some((line) => line.trim() !== "")));
-  if (sung.length === 0) return { refused: "no-lyrics", detail: "no lyric line" };
+  if (sung.length === 0) return { refused: "no-lyrics", detail: "nothing but titles, directives or chords" };
   return { songs: sung };
 }

@@ -40,20 +40,27 @@ const parser = new XMLParser({
 /** Reads one OpenLyrics document. */
 export function readOpenLyrics(xml: string): FileReading {
   if (/<!DOCTYPE/i.test(xml)) {
-    return { refused: "doctype", detail: "a DOCTYPE (declarations and entities are not read)" };
+    return { refused: "doctype", detail: "no declaration or entity of a document is read" };
   }
   const valid = XMLValidator.validate(xml);
   if (valid !== true) {
     const { msg, line, col } = valid.err;
-    return { refused: "malformed-xml", detail: `not well-formed XML: ${msg} (line ${line}, column ${col})` };
+    return { refused: "malformed-xml", detail: `${shortened(msg)} (line ${line}, column ${col})` };
   }
-  const root = elements(toNodes(parser.parse(xml)))[0];
+  let parsed: unknown;
+  try {
+    parsed = parser.parse(xml);
+  } catch (error) {
+    // Elements nested deeper than the parser follows: no song is built so.
+    return { refused: "not-a-song", detail: shortened(error instanceof Error ? error.message : String(error)) };
+  }
+  const root = elements(toNodes(parsed))[0];
   if (root?.name !== "song") {
-    return { refused: "not-a-song", detail: `not an OpenLyrics song: the root element is <${root?.name ?? "none"}>, not <song>` };
+    return { refused: "not-a-song", detail: `the root element is <${root?.name ?? "none"}>` };
   }
   const song = readSong(root);
   if (!song.parts.some((part) => part.lines.some((line) => line.trim() !== ""))) {
-    return { refused: "no-lyrics", detail: "no lyric line" };
+    return { refused: "no-lyrics", detail: "no part holds a line of words" };
   }
   return { songs: [song] };
 }
@@ -97,11 +104,11 @@ function readSong(root: XmlElement): Song {
   reference ??= referenceOf(songbooks);
 
   const lyrics = child(root, "lyrics");
-  for (const instrument of children(lyrics, "instrument")) {
-    problems.push(`the instrumental part "${instrument.attributes.name ?? ""}" left out`);
-  }
+  const instruments = children(lyrics, "instrument").length;
+  if (instruments > 0) problems.push(`${count(instruments, "instrumental part")} left out`);
   const verses = inOneLanguage(children(lyrics, "verse"), problems);
   let chordLines = 0;
+  const unnamed: string[] = [];
   const parts = verses.map((verse): SongPart => {
     const label = dropLayout(verse.attributes.name ?? "").toLowerCase();
     const lines: string[] = [];
@@ -111,9 +118,16 @@ function readSong(root: XmlElement): Song {
         else lines.push(line.text);
       }
     }
-    return { kind: kindOfName(label, problems), label, lines };
+    const kind = kindOfName(label);
+    if (kind === undefined) unnamed.push(label);
+    return { kind: kind ?? "ending", label, lines };
   });
   if (chordLines > 0) problems.push(`${count(chordLines, "line")} of chords only left out`);
+  if (unnamed.length > 0) {
+    const named = unnamed.slice(0, 10).map((name) => `"${shortened(name)}"`);
+    if (unnamed.length > 10) named.push(`${unnamed.length - 10} more`);
+    problems.push(`${named.join(", ")}: no OpenLyrics part ${unnamed.length === 1 ? "name" : "names"}, kept as ${unnamed.length === 1 ? "an ending" : "endings"}`);
+  }
   const order = singingOrder(parts, textOf(child(properties, "verseOrder")), problems);
   return { identity, title, otherTitles, code, reference, songbooks, parts, order, authors, copyright, ccli, problems };
 }
@@ -135,33 +149,33 @@ function inOneLanguage(verses: readonly XmlElement[], problems: string[]): XmlEl
  * optional number and letter. Another program's i (intro) or o (other) has no kind of its own; it
  * is kept as an ending, the one kind that says nothing of where the part is sung.
  */
-function kindOfName(name: string, problems: string[]): PartKind {
+function kindOfName(name: string): PartKind | undefined {
   const kinds: Readonly<Record<string, PartKind>> = { v: "verse", c: "chorus", b: "bridge", p: "pre-chorus", e: "ending" };
-  const kind = /^[vcbpe]\d{0,3}[a-z]?$/.test(name) ? kinds[name.charAt(0)] : undefined;
-  if (kind !== undefined) return kind;
-  problems.push(`the part "${name}" has no OpenLyrics part name: kept as an ending`);
-  return "ending";
+  return /^[vcbpe]\d{0,3}[a-z]?$/.test(name) ? kinds[name.charAt(0)] : undefined;
 }
 
 /**
  * The verse order as indices into the parts, names matched without regard to case. Names the
  * parts do not carry are left out; with no order, or none left, the parts are sung as they stand.
+ * A part the order does not name is kept, and not sung.
  */
 function singingOrder(parts: readonly SongPart[], text: string, problems: string[]): number[] {
+  const byName = new Map<string, number>();
+  parts.forEach((part, index) => {
+    if (!byName.has(part.label)) byName.set(part.label, index);
+  });
   const order: number[] = [];
-  const missing: string[] = [];
+  const missing = new Set<string>();
   for (const name of text.toLowerCase().split(/[\s,]+/)) {
     if (name === "") continue;
-    const index = parts.findIndex((part) => part.label === name);
-    if (index < 0) missing.push(name);
+    const index = byName.get(name);
+    if (index === undefined) missing.add(name);
     else order.push(index);
   }
-  if (missing.length > 0) {
-    problems.push(`the verse order names ${missing.map((name) => `"${name}"`).join(", ")}, which the song does not have`);
-  }
-  const unsung = parts.filter((_, index) => order.length > 0 && !order.includes(index));
-  if (unsung.length > 0) {
-    problems.push(`${unsung.map((part) => `"${part.label}"`).join(", ")} not in the verse order: never sung`);
+  if (missing.size > 0) {
+    const named = [...missing].slice(0, 10).map((name) => `"${shortened(name)}"`);
+    if (missing.size > 10) named.push(`${missing.size - 10} more`);
+    problems.push(`the verse order names ${named.join(", ")}, which the song does not have`);
   }
   return order;
 }
@@ -236,6 +250,11 @@ export function dropLayout(raw: string): string {
 
 function isBlank(code: number): boolean {
   return code === 0x20 || code === 0x09 || code === 0x0a || code === 0x0d;
+}
+
+/** A text of the file quoted in a report, cut to a readable length. */
+function shortened(text: string): string {
+  return text.length <= 120 ? text : `${text.slice(0, 120)}…`;
 }
 
 /** The parser's ordered output as plain elements and text nodes. */

@@ -11,6 +11,9 @@ export class PartCollector {
   private label = "";
   private lines: string[] = [];
   private repeated = false;
+  /** The choruses by their words, each line ending in a line feed (which no line holds). */
+  private readonly choruses = new Map<string, number>();
+  private lastChorus = -1;
 
   /** Ends the part being collected (if it holds anything) and begins one of `kind`. */
   start(kind: PartKind, label: string): void {
@@ -22,13 +25,20 @@ export class PartCollector {
   /** Ends the part being collected; the next lines make an unlabelled verse. */
   end(): void {
     if (this.lines.length > 0) {
-      const same = this.kind === "chorus" ? this.parts.findIndex((part) => part.kind === "chorus" && sameLines(part.lines, this.lines)) : -1;
-      if (same >= 0) {
+      const words = this.lines.map((line) => `${line}\n`).join("");
+      const same = this.kind === "chorus" ? this.choruses.get(words) : undefined;
+      if (same !== undefined) {
         this.sung.push(same);
         this.repeated = true;
+        this.lastChorus = same;
       } else {
-        this.sung.push(this.parts.length);
+        const index = this.parts.length;
+        this.sung.push(index);
         this.parts.push({ kind: this.kind, label: this.label, lines: this.lines });
+        if (this.kind === "chorus") {
+          this.choruses.set(words, index);
+          this.lastChorus = index;
+        }
       }
     }
     this.lines = [];
@@ -47,10 +57,8 @@ export class PartCollector {
   /** Sings the last chorus again ({chorus}); false when there is none yet. */
   repeatChorus(): boolean {
     this.end();
-    let last = this.parts.length - 1;
-    while (last >= 0 && this.parts[last]!.kind !== "chorus") last--;
-    if (last < 0) return false;
-    this.sung.push(last);
+    if (this.lastChorus < 0) return false;
+    this.sung.push(this.lastChorus);
     this.repeated = true;
     return true;
   }
@@ -60,8 +68,4 @@ export class PartCollector {
     this.end();
     return this.repeated ? this.sung : [];
   }
-}
-
-function sameLines(a: readonly string[], b: readonly string[]): boolean {
-  return a.length === b.length && a.every((line, index) => line === b[index]);
 }

@@ -4,8 +4,7 @@
 // chords on lines of their own above the words, or in brackets among them, lose the chords.
 
 import { isChordLine, isTablatureLine, withoutInlineChords } from "./chords.ts";
-import { partKind } from "./chordpro.ts";
-import { oneSpaced, parseHeading } from "./headings.ts";
+import { oneSpaced, parseHeading, partKind } from "./headings.ts";
 import { PartCollector } from "./parts.ts";
 import { count, type Song } from "./song.ts";
 

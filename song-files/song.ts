@@ -60,15 +60,15 @@ export type FileReading =
   | { readonly songs: readonly Song[] }
   | { readonly refused: Refusal; readonly detail: string };
 
-/** The reasons as the build tool's report writes them; `detail` then says more. */
+/** The reasons as the build tool's report writes them, followed by ": " and the `detail`. */
 export const REFUSAL_TEXT: Readonly<Record<Refusal, string>> = {
   "too-large": "too large",
   empty: "empty",
   binary: "not text",
-  control: "holds control characters",
+  control: "a control character",
   "malformed-xml": "not well-formed XML",
-  doctype: "holds a DOCTYPE",
-  "not-a-song": "not a song",
+  doctype: "a DOCTYPE, which is never read",
+  "not-a-song": "not an OpenLyrics song",
   "no-lyrics": "no lyrics",
   format: "not a supported format",
 };
