@@ -145,8 +145,9 @@ export function HymnListPane(props: HymnListPaneProps) {
   });
 
   // Alt+↑ and Alt+↓ move the selected hymn while the order is shown, wherever the focus is but in
-  // the search field, where the keys belong to the text.
-  useEffect(() => {
+  // the search field, where the keys belong to the text. Listened to from the commit on (a layout
+  // effect), so that a key pressed just after a row was selected finds the listener in place.
+  useLayoutEffect(() => {
     if (!inService || selectedId === undefined || service.position(selectedId) === 0) return;
     const listener = (event: KeyboardEvent) => {
       if (!event.altKey || (event.key !== "ArrowUp" && event.key !== "ArrowDown")) return;

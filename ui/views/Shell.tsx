@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import {
   EMPTY_OWN_LIST,
   deriveOwnHymns,
@@ -133,9 +133,10 @@ export function Shell() {
     if (saved !== undefined && ownRecords.some((hymn) => hymn.id === saved)) setSaved(undefined);
   }, [ownRecords, saved]);
 
-  // While an edit is unsaved, closing the window asks first.
+  // While an edit is unsaved, closing the window asks first; set and cleared with the commit that
+  // changes it, so that no close in between finds the old answer.
   const unsaved = editing !== undefined && editorDirty;
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!unsaved) return;
     window.onbeforeunload = (event: BeforeUnloadEvent) => {
       event.preventDefault();
