@@ -48,6 +48,30 @@ const layerRules = LAYERS.map(({ folders, refused, packages }) => ({
   },
 }));
 
+/**
+ * The song file readers run both in the web view and in the build's Node tools: no Node module,
+ * no window, nothing of the document or of the tools. The type check keeps the globals out.
+ */
+const songFileRules = {
+  files: ["song-files/**/*.ts"],
+  ignores: ["song-files/**/*.test.ts"],
+  rules: {
+    "no-restricted-imports": [
+      "error",
+      {
+        patterns: [
+          {
+            regex: "^\\.\\./(?:ui|tools|host|scripts|bench|tests)(?:/|$)",
+            message: "song-files/ is shared by the page and the build tools: it may import neither.",
+          },
+          { regex: "^node:", message: "song-files/ runs in the web view too: no Node module." },
+          { regex: "^preact(?:/|$)", message: "song-files/ is pure: no preact." },
+        ],
+      },
+    ],
+  },
+};
+
 export default defineConfig(
   globalIgnores(["build/", "dist/"]),
   js.configs.recommended,
@@ -63,6 +87,7 @@ export default defineConfig(
     extends: [reactHooks.configs.flat.recommended],
   },
   ...layerRules,
+  songFileRules,
   {
     // The web view's key/value store is reached through ui/host/storage.ts alone, which wraps
     // every access (a disabled store throws) and tells the user when nothing is kept.

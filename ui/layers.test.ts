@@ -19,8 +19,8 @@ beforeAll(() => {
 });
 
 /** The rules that refuse `line` written at the top of `file`, a path under ui/. */
-async function refusedBy(file: string, line: string): Promise<string[]> {
-  const [result] = await eslint.lintText(`${line}\nexport {};\n`, { filePath: `${root}ui/${file}` });
+async function refusedBy(file: string, line: string, folder = "ui/"): Promise<string[]> {
+  const [result] = await eslint.lintText(`${line}\nexport {};\n`, { filePath: `${root}${folder}${file}` });
   return (result?.messages ?? []).map((message) => message.ruleId ?? message.message);
 }
 
@@ -59,5 +59,17 @@ describe("the document's layers", () => {
     ["host/storage.ts", "globalThis.localStorage.getItem('favorites');", false],
   ])("in ui/%s, %s is refused: %s", async (file, line, refused) => {
     expect((await refusedBy(file, line)).length > 0).toBe(refused);
+  }, 60_000);
+
+  // song-files/: shared by the page and the build's Node tools, so it leans on neither.
+  it.each<[string, string, boolean]>([
+    ["chordpro.ts", 'import { readFileSync } from "node:fs";', true],
+    ["chordpro.ts", 'import { ownHymnRecord } from "../ui/catalogue/own";', true],
+    ["chordpro.ts", 'import { toRecord } from "../tools/import/to-record.ts";', true],
+    ["chordpro.ts", 'import { h } from "preact";', true],
+    ["openlyrics.ts", 'import { XMLParser } from "fast-xml-parser";', false],
+    ["openlyrics.ts", 'import { count } from "./song.ts";', false],
+  ])("in song-files/%s, %s is refused: %s", async (file, line, refused) => {
+    expect(await refusedBy(file, line, "song-files/")).toEqual(refused ? ["no-restricted-imports"] : []);
   }, 60_000);
 });

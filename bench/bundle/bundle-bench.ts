@@ -79,7 +79,7 @@ export function measureBundle(): { rows: DocumentSize[]; withoutCorpus?: Documen
     const bytes = readFileSync(path);
     const text = [".html", ".js", ".css"].includes(extname(path));
     rows.push({ path: `/${relative(dist, path)}`, served: bytes.length, stored: brotli(bytes, text) });
-    if (extname(path) === ".js") script = bytes.toString("utf8");
+    if (extname(path) === ".js" && relative(dist, path).startsWith("assets/index-")) script = bytes.toString("utf8");
   }
   const literal = script === undefined ? undefined : corpusLiteral(script, readFileSync(corpusPath(), "utf8"));
   if (script === undefined || !literal) return { rows };
@@ -100,7 +100,7 @@ export function runBundleBench(): void {
     const bytes = readFileSync(path);
     const text = [".html", ".js", ".css"].includes(extname(path));
     rows.push({ path: `/${relative(dist, path)}`, served: bytes.length, stored: brotli(bytes, text) });
-    if (extname(path) === ".js") script = { path, text: bytes.toString("utf8") };
+    if (extname(path) === ".js" && relative(dist, path).startsWith("assets/index-")) script = { path, text: bytes.toString("utf8") };
   }
 
   const width = Math.max(...rows.map((row) => row.path.length), 28);
@@ -124,7 +124,7 @@ export function runBundleBench(): void {
   line("script without the corpus", without.length, brotli(without, true));
   line("the corpus literal", corpusBytes, brotli(Buffer.from(script.text.slice(literal.start, literal.end)), true));
   line("original build's script", ORIGINAL_SCRIPT.served, ORIGINAL_SCRIPT.stored);
-  const scriptRow = rows.find((row) => row.path.endsWith(".js"));
+  const scriptRow = rows.find((row) => row.path.includes("/assets/index-") && row.path.endsWith(".js"));
   if (scriptRow) {
     console.log(
       `\nscript / original: served ${format((100 * scriptRow.served) / ORIGINAL_SCRIPT.served)} %, stored ${format((100 * scriptRow.stored) / ORIGINAL_SCRIPT.stored)} %`,

@@ -179,6 +179,40 @@ parsed_message parse_host_message(std::string_view json) {
         }
         return {restore_hymn_request{*trash}, {}};
     }
+    if (*type == "choose-import") {
+        const json_value* what = value->member("what");
+        const std::string* word = what != nullptr ? what->as_string() : nullptr;
+        if (word == nullptr || (*word != "files" && *word != "folder")) {
+            return refused(R"(choose-import: what is neither "files" nor "folder")");
+        }
+        return {choose_import_request{*word == "folder"}, {}};
+    }
+    if (*type == "import-dropped") {
+        return {import_dropped_request{}, {}};
+    }
+    if (*type == "export-hymn") {
+        const auto handle = handle_member(*value, "handle");
+        if (!handle) {
+            return refused("export-hymn: handle is not a handle");
+        }
+        return {export_hymn_request{*handle}, {}};
+    }
+    if (*type == "export-hymns") {
+        return {export_hymns_request{}, {}};
+    }
+    if (*type == "save-service") {
+        const json_value* text = value->member("text");
+        const std::string* content = text != nullptr ? text->as_string() : nullptr;
+        // The host writes only what it can read back as an object: never a page's stray text.
+        const auto read = content != nullptr ? parse_json(*content) : std::nullopt;
+        if (!read || read->as_object() == nullptr) {
+            return refused("save-service: text is not the JSON text of an object");
+        }
+        return {save_service_request{*content}, {}};
+    }
+    if (*type == "open-service") {
+        return {open_service_request{}, {}};
+    }
     return refused("unknown message type " + json_string(*type));
 }
 

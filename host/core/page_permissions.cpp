@@ -34,9 +34,21 @@ constexpr rule rule_for() {
         return {"delete-hymn", asking_page::main_window};
     } else if constexpr (std::is_same_v<message_type, restore_hymn_request>) {
         return {"restore-hymn", asking_page::main_window};
-    } else {
-        static_assert(std::is_same_v<message_type, keep_hymn_request>, "every message has a rule");
+    } else if constexpr (std::is_same_v<message_type, keep_hymn_request>) {
         return {"keep-hymn", asking_page::main_window};
+    } else if constexpr (std::is_same_v<message_type, choose_import_request>) {
+        return {"choose-import", asking_page::main_window};
+    } else if constexpr (std::is_same_v<message_type, import_dropped_request>) {
+        return {"import-dropped", asking_page::main_window};
+    } else if constexpr (std::is_same_v<message_type, export_hymn_request>) {
+        return {"export-hymn", asking_page::main_window};
+    } else if constexpr (std::is_same_v<message_type, export_hymns_request>) {
+        return {"export-hymns", asking_page::main_window};
+    } else if constexpr (std::is_same_v<message_type, save_service_request>) {
+        return {"save-service", asking_page::main_window};
+    } else {
+        static_assert(std::is_same_v<message_type, open_service_request>, "every message has a rule");
+        return {"open-service", asking_page::main_window};
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include "core/identity.hpp"
+#include "file_dialogs.hpp"
 #include "navigation_policy.hpp"
 #include "page_recovery.hpp"
 #include "page_reports.hpp"
@@ -292,6 +293,8 @@ WebKitWebView* open_main_window(shell_state& state, window_control control) {
     // The page's yes to closing, which is also how an automation session closes a window.
     g_signal_connect(view, "close", G_CALLBACK(on_close), &state);
     g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), &state);
+    // Files dropped on the window are imported: the page sees the drop, the host its files.
+    file_dialogs::watch_drops(view);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     const std::string page_uri = std::string{app_origin} + "/" + std::string{config.page};
     webkit_web_view_load_uri(view, page_uri.c_str());

@@ -33,6 +33,9 @@ class own_hymns {
     /// an error reply.
     std::string answer(const host_message& message);
 
+    /// The hymns as last scanned, for the export.
+    [[nodiscard]] const own_hymn_listing& listing() const noexcept { return listing_; }
+
   private:
     hymn_folder folder_;
     announcer announce_;

@@ -1,6 +1,8 @@
 #include "projector.hpp"
 
 #include <exception>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <variant>
@@ -55,6 +57,45 @@ gobject_ptr<JSCValue> reply_value(JSCContext* context, const std::string& json) 
     return value;
 }
 
+/// A page's reply that may come later (after a file dialog): held with its context until it is
+/// answered once, with a value or an error.
+class held_reply {
+  public:
+    held_reply(WebKitScriptMessageReply* reply, JSCContext* context)
+        : reply_{webkit_script_message_reply_ref(reply)},
+          context_{JSC_CONTEXT(g_object_ref(context))} {}
+    held_reply(const held_reply&) = delete;
+    held_reply& operator=(const held_reply&) = delete;
+    held_reply(held_reply&&) = delete;
+    held_reply& operator=(held_reply&&) = delete;
+    ~held_reply() {
+        if (!answered_) {
+            webkit_script_message_reply_return_error_message(reply_, "the host could not answer");
+        }
+        webkit_script_message_reply_unref(reply_);
+        g_object_unref(context_);
+    }
+
+    void value(const std::string& json) {
+        try {
+            const auto result = reply_value(context_, json);
+            webkit_script_message_reply_return_value(reply_, result.get());
+        } catch (const std::exception& e) {
+            webkit_script_message_reply_return_error_message(reply_, e.what());
+        }
+        answered_ = true;
+    }
+    void error(const char* reason) {
+        webkit_script_message_reply_return_error_message(reply_, reason);
+        answered_ = true;
+    }
+
+  private:
+    WebKitScriptMessageReply* reply_;
+    JSCContext* context_;
+    bool answered_ = false;
+};
+
 }  // namespace
 
 projector::projector(shell_state& state)
@@ -65,7 +106,8 @@ projector::projector(shell_state& state)
                                                G_CALLBACK(on_window_removed), this)},
       monitor_changes_{[this] { monitors_settled(); }},
       own_hymns_{std::make_unique<own_hymns>(
-          app_data_folder(), [this](const std::string& event) { post_everywhere(event); })} {}
+          app_data_folder(), [this](const std::string& event) { post_everywhere(event); })},
+      dialogs_{state.hooks, std::string{openlyrics_program} + " " + ORVANEL_VERSION} {}
 
 projector::~projector() {
     if (window_removed_handler_ != 0) {
@@ -105,9 +147,16 @@ gboolean projector::on_script_message(WebKitUserContentManager* manager, JSCValu
             return TRUE;
         }
         const gchar_ptr json{jsc_value_to_json(value, 0)};
-        const std::string answer = me.answer(from, json != nullptr ? json.get() : "");
-        const auto result = reply_value(jsc_value_get_context(value), answer);
-        webkit_script_message_reply_return_value(reply, result.get());
+        auto held = std::make_shared<held_reply>(reply, jsc_value_get_context(value));
+        try {
+            const auto answer = me.answer(from, json != nullptr ? json.get() : "",
+                                          [held](const std::string& later) { held->value(later); });
+            if (answer) {
+                held->value(*answer);
+            }
+        } catch (const std::exception& e) {
+            held->error(e.what());
+        }
     } catch (const std::exception& e) {
         webkit_script_message_reply_return_error_message(reply, e.what());
     } catch (...) {
@@ -116,7 +165,8 @@ gboolean projector::on_script_message(WebKitUserContentManager* manager, JSCValu
     return TRUE;
 }
 
-std::string projector::answer(WebKitWebView* from, const std::string& json) {
+std::optional<std::string> projector::answer(WebKitWebView* from, const std::string& json,
+                                             const file_dialogs::answer& later) {
     const parsed_message parsed = parse_host_message(json);
     if (!parsed.message) {
         throw std::invalid_argument{parsed.error};
@@ -134,9 +184,42 @@ std::string projector::answer(WebKitWebView* from, const std::string& json) {
         std::holds_alternative<keep_hymn_request>(*parsed.message)) {
         return own_hymns_->answer(*parsed.message);
     }
+    auto* parent = GTK_WINDOW(window);
+    if (const auto* m = std::get_if<choose_import_request>(&*parsed.message)) {
+        dialogs_.choose_import(parent, m->folder, later);
+        return std::nullopt;
+    }
+    if (std::holds_alternative<import_dropped_request>(*parsed.message)) {
+        return file_dialogs::take_dropped(from);
+    }
+    if (const auto* m = std::get_if<export_hymn_request>(&*parsed.message)) {
+        for (const auto& entry : own_hymns_->listing().hymns) {
+            if (entry.handle == m->handle) {
+                dialogs_.export_hymn(parent, entry.hymn, later);
+                return std::nullopt;
+            }
+        }
+        throw std::invalid_argument{"export-hymn: unknown-file"};
+    }
+    if (std::holds_alternative<export_hymns_request>(*parsed.message)) {
+        std::vector<own_hymn> hymns;
+        for (const auto& entry : own_hymns_->listing().hymns) {
+            hymns.push_back(entry.hymn);
+        }
+        dialogs_.export_hymns(parent, std::move(hymns), later);
+        return std::nullopt;
+    }
+    if (const auto* m = std::get_if<save_service_request>(&*parsed.message)) {
+        dialogs_.save_service(parent, m->text, later);
+        return std::nullopt;
+    }
+    if (std::holds_alternative<open_service_request>(*parsed.message)) {
+        dialogs_.open_service(parent, later);
+        return std::nullopt;
+    }
 
     return std::visit(
-        [&](const auto& message) -> std::string {
+        [&](const auto& message) -> std::optional<std::string> {
             using type = std::decay_t<decltype(message)>;
             if constexpr (std::is_same_v<type, monitors_request>) {
                 return monitors_reply(monitors_.describe(window, audience_.monitor_of(window)));
@@ -153,7 +236,7 @@ std::string projector::answer(WebKitWebView* from, const std::string& json) {
             } else if constexpr (std::is_same_v<type, audience_ready_request>) {
                 return ready_reply(relay_.last());
             } else {
-                throw std::logic_error{"routed to the own hymns"};
+                throw std::logic_error{"routed to the own hymns or the file dialogs"};
             }
         },
         *parsed.message);

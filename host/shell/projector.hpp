@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include "audience_window.hpp"
+#include "file_dialogs.hpp"
 #include "core/live_relay.hpp"
 #include "monitor_changes.hpp"
 #include "monitors.hpp"
@@ -40,6 +41,7 @@ class projector {
     /// Last, so that they stop first.
     monitor_changes monitor_changes_;
     std::unique_ptr<own_hymns> own_hymns_;
+    file_dialogs dialogs_;
 
     static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value,
                                       WebKitScriptMessageReply* reply, gpointer self) noexcept;
@@ -47,7 +49,10 @@ class projector {
                                   gpointer self) noexcept;
 
     /// Answers one message; returns the reply's JSON, or throws the reason for an error reply.
-    std::string answer(WebKitWebView* from, const std::string& json);
+    /// A message that opens a file dialog returns nothing and answers through `later` once the
+    /// user has chosen.
+    std::optional<std::string> answer(WebKitWebView* from, const std::string& json,
+                                      const file_dialogs::answer& later);
 
     WebKitWebView* view_of(WebKitUserContentManager* manager) const;
     bool open_audience(const std::string& monitor_name, WebKitWebView* owner);

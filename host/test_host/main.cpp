@@ -5,6 +5,9 @@
 //   ORVANEL_INJECT_FAULT=thread|context|run|activate   make that start-up step fail
 //   ORVANEL_TEST_USER_SCRIPT=<file>                    inject the file's script into every page
 //   WEBKIT_INSPECTOR_SERVER=...                        set by WebKitWebDriver: allow automation
+//   ORVANEL_TEST_CHOOSER=<file>                        answer each file dialog with the paths the
+//                                                      file holds when it opens, one a line (an
+//                                                      empty file cancels)
 //
 // A page script's reports ("http://127.0.0.1:PORT/PATH\nBODY", posted to the orvanelTestReport
 // message handler) are posted on to that loopback address, since the page may not reach it.
@@ -17,10 +20,12 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -124,6 +129,22 @@ void forward_report(std::string_view text) {
     }
 }
 
+/// The paths a test wrote for the next file dialog; read when the dialog opens, so that a test can
+/// change its answer between two dialogs.
+std::optional<std::vector<std::string>> chosen_in(const std::string& file) {
+    std::ifstream in{file, std::ios::binary};
+    std::vector<std::string> paths;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) {
+            paths.push_back(line);
+        }
+    }
+    if (paths.empty()) {
+        return std::nullopt;
+    }
+    return paths;
+}
+
 orvanel::shell_hooks hooks_from_environment() {
     orvanel::shell_hooks hooks;
     hooks.fault = fault_named(environment("ORVANEL_INJECT_FAULT"));
@@ -134,6 +155,9 @@ orvanel::shell_hooks hooks_from_environment() {
     // WebKitWebDriver starts the browser binary with no arguments of its own; it passes the
     // address of the inspector server it will connect to in this variable.
     hooks.automation = !environment("WEBKIT_INSPECTOR_SERVER").empty();
+    if (const std::string_view file = environment("ORVANEL_TEST_CHOOSER"); !file.empty()) {
+        hooks.choose_paths = [file = std::string{file}](std::string_view) { return chosen_in(file); };
+    }
     return hooks;
 }
 

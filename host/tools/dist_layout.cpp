@@ -30,6 +30,7 @@ constexpr std::array<document_kind, document_count> kinds{{
     {"font", "assets/inter-latin-opsz-normal", ".woff2", true},
     {"font", "assets/playfair-display-latin-600-normal", ".woff2", true},
     {"font", "assets/playfair-display-latin-600-italic", ".woff2", true},
+    {"import script", "assets/import", ".js", true},
 }};
 
 bool is_hash_char(char c) {

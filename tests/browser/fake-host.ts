@@ -27,6 +27,16 @@ export interface FakeHost {
   folder: OwnHymnList;
   /** The next handle the folder gives a file: handles are never reused. */
   nextHandle: number;
+  /**
+   * What the next file dialog (or drop) answers, as the host's reply: the files the user chose,
+   * their bytes in base64, and those it did not read. Null: the user cancels. A test sets it with
+   * `chooseFiles`.
+   */
+  chosen: { files: { name: string; data: string }[]; skipped: { name: string; reason: string }[] } | null;
+  /** Where the next save dialog writes: a place to name, or null for a cancel. */
+  savePlace: string | null;
+  /** What the page had written where the user chose: exported hymns and service order files. */
+  written: { kind: "hymn" | "hymns" | "service"; place: string; hymns?: OwnHymn[]; text?: string }[];
 }
 
 export const LAPTOP: Monitor = { name: "DUMMY0", x: 0, y: 0, width: 1440, height: 900, scale: 1, primary: true, window: true };
@@ -40,6 +50,8 @@ export interface HostMessage {
   handle?: number | null;
   trash?: number;
   hymn?: OwnHymn;
+  what?: "files" | "folder";
+  text?: string;
 }
 
 /** A message as the host reads it, or why it was refused. */
@@ -64,6 +76,9 @@ export function installFakeHost(): void {
         last: null,
         folder: { hymns: [], trash: [], unreadable: [] },
         nextHandle: 1,
+        chosen: null,
+        savePlace: null,
+        written: [],
       };
   (window as unknown as { __host: FakeHost }).__host = host;
 
@@ -200,6 +215,31 @@ export function installFakeHost(): void {
         if (!whole(trash, 1, Number.MAX_SAFE_INTEGER)) return { error: "restore-hymn: trash is not a handle" };
         return { message: { type, trash: trash as number } };
       }
+      case "choose-import": {
+        const { what } = value;
+        if (what !== "files" && what !== "folder") return { error: 'choose-import: what is neither "files" nor "folder"' };
+        return { message: { type, what } };
+      }
+      case "import-dropped":
+      case "export-hymns":
+      case "open-service":
+        return { message: { type } };
+      case "export-hymn": {
+        const { handle } = value;
+        if (!whole(handle, 1, Number.MAX_SAFE_INTEGER)) return { error: "export-hymn: handle is not a handle" };
+        return { message: { type, handle: handle as number } };
+      }
+      case "save-service": {
+        const { text } = value;
+        let read: unknown;
+        try {
+          read = typeof text === "string" ? JSON.parse(text) : undefined;
+        } catch {
+          read = undefined;
+        }
+        if (!isObject(read)) return { error: "save-service: text is not the JSON text of an object" };
+        return { message: { type, text: text as string } };
+      }
       default:
         return { error: `unknown message type ${JSON.stringify(type)}` };
     }
@@ -306,6 +346,33 @@ export function installFakeHost(): void {
     if (audiencePage !== (message.type === "audience-ready")) {
       throw new Error(audiencePage ? `${message.type}: only a main window's page may ask` : "audience-ready: only the audience page may ask");
     }
+    // The file dialogs: the test has said what the user chooses.
+    const keep = () => sessionStorage.setItem("fake-host", JSON.stringify({ ...host, sent: [] }));
+    switch (message.type) {
+      case "choose-import":
+      case "import-dropped":
+      case "open-service": {
+        const chosen = host.chosen ?? { files: [], skipped: [] };
+        host.chosen = null;
+        keep();
+        return message.type === "open-service" ? { files: chosen.files.slice(0, 1), skipped: chosen.skipped.slice(0, 1) } : chosen;
+      }
+      case "export-hymn":
+      case "export-hymns":
+      case "save-service": {
+        const place = host.savePlace;
+        host.savePlace = null;
+        if (message.type === "save-service") {
+          if (place !== null) host.written.push({ kind: "service", place, text: message.text! });
+          keep();
+          return { saved: place !== null, place: place ?? "" };
+        }
+        const hymns = message.type === "export-hymn" ? [hymnFile(message.handle!).hymn] : host.folder.hymns.map((entry) => entry.hymn);
+        if (place !== null) host.written.push({ kind: message.type === "export-hymn" ? "hymn" : "hymns", place, hymns });
+        keep();
+        return { exported: place === null ? 0 : hymns.length, place: place ?? "", failed: [] };
+      }
+    }
     if (message.type.endsWith("-hymn")) {
       const answer = ownHymns(message);
       keepTrashed();
@@ -406,4 +473,44 @@ export async function plug(page: Page, monitor: Monitor): Promise<void> {
     return host.monitors;
   }, monitor);
   await hostEvent(page, { type: "monitors", monitors });
+}
+
+/**
+ * What the user chooses in the next file dialog (or drops next): files by name and text (or
+ * bytes), and files the host would skip with its reason.
+ */
+export function chooseFiles(
+  page: Page,
+  files: { name: string; text?: string; bytes?: number[] }[],
+  skipped: { name: string; reason: string }[] = [],
+): Promise<void> {
+  const encoded = files.map((file) => {
+    const bytes = file.bytes ?? [...new TextEncoder().encode(file.text ?? "")];
+    return { name: file.name, data: Buffer.from(bytes).toString("base64") };
+  });
+  return page.evaluate(
+    (chosen) => {
+      (window as unknown as { __host: FakeHost }).__host.chosen = chosen;
+    },
+    { files: encoded, skipped },
+  );
+}
+
+/** Where the next save dialog or folder chooser writes; null cancels it. */
+export function chooseSavePlace(page: Page, place: string | null): Promise<void> {
+  return page.evaluate((place) => {
+    (window as unknown as { __host: FakeHost }).__host.savePlace = place;
+  }, place);
+}
+
+/** Drops files on the window, as a file manager would: the host keeps them, the page sees the drop. */
+export async function dropFiles(page: Page, files: { name: string; text: string }[]): Promise<void> {
+  await chooseFiles(page, files);
+  await page.evaluate((names) => {
+    const data = new DataTransfer();
+    data.setData("text/uri-list", names.map((name) => `file:///tmp/${encodeURIComponent(name)}`).join("\r\n"));
+    const target = document.querySelector(".hymn-detail") ?? document.body;
+    target.dispatchEvent(new DragEvent("dragover", { dataTransfer: data, bubbles: true, cancelable: true }));
+    target.dispatchEvent(new DragEvent("drop", { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, files.map((file) => file.name));
 }

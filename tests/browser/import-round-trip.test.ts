@@ -64,7 +64,7 @@ describe("a folder of mixed files as CORPUS", () => {
   });
 
   it("compiles the converted songs into the script", () => {
-    const script = readdirSync(join(outDir, "assets")).find((name) => name.endsWith(".js"))!;
+    const script = readdirSync(join(outDir, "assets")).find((name) => name.startsWith("index-") && name.endsWith(".js"))!;
     const text = readFileSync(join(outDir, "assets", script), "utf8");
     for (const title of ["Aleluia ao Rei", "Castelo forte", "Vem, Senhor"]) expect(text).toContain(title);
   });

@@ -49,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_live(live->state);
     } else if (const auto* open = std::get_if<orvanel::open_audience_request>(&*parsed.message)) {
         check_monitor_name(open->monitor);
+    } else if (const auto* save = std::get_if<orvanel::save_service_request>(&*parsed.message)) {
+        // The host writes a service order's file only when it reads back as a JSON object.
+        const auto read = orvanel::parse_json(save->text);
+        check(read.has_value() && read->as_object() != nullptr);
     }
     return 0;
 }

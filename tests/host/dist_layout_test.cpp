@@ -22,6 +22,7 @@ const std::vector<std::string> complete{
     "assets/inter-latin-opsz-normal-CZVxXo2R.woff2",
     "assets/playfair-display-latin-600-normal-CkGdCq3m.woff2",
     "assets/playfair-display-latin-600-italic-BqWr3Nm7.woff2",
+    "assets/import-Dk3_a9Zq.js",
 };
 
 std::vector<std::string> with(std::vector<std::string> files, const std::string& extra) {

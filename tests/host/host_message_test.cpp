@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/chosen_files.hpp"
 #include "core/json_reader.hpp"
 
 namespace orvanel {
@@ -150,9 +151,22 @@ std::string parsed_json(const host_message& message) {
                 return R"({"type":"delete-hymn","handle":)" + std::to_string(m.handle) + "}";
             } else if constexpr (std::is_same_v<type, restore_hymn_request>) {
                 return R"({"type":"restore-hymn","trash":)" + std::to_string(m.trash) + "}";
-            } else {
-                static_assert(std::is_same_v<type, keep_hymn_request>);
+            } else if constexpr (std::is_same_v<type, keep_hymn_request>) {
                 return R"({"type":"keep-hymn","handle":)" + std::to_string(m.handle) + "}";
+            } else if constexpr (std::is_same_v<type, choose_import_request>) {
+                return std::string{R"({"type":"choose-import","what":")"} +
+                       (m.folder ? "folder" : "files") + "\"}";
+            } else if constexpr (std::is_same_v<type, import_dropped_request>) {
+                return R"({"type":"import-dropped"})";
+            } else if constexpr (std::is_same_v<type, export_hymn_request>) {
+                return R"({"type":"export-hymn","handle":)" + std::to_string(m.handle) + "}";
+            } else if constexpr (std::is_same_v<type, export_hymns_request>) {
+                return R"({"type":"export-hymns"})";
+            } else if constexpr (std::is_same_v<type, save_service_request>) {
+                return R"({"type":"save-service","text":)" + json_string(m.text) + "}";
+            } else {
+                static_assert(std::is_same_v<type, open_service_request>);
+                return R"({"type":"open-service"})";
             }
         },
         message);
@@ -276,6 +290,29 @@ TEST_P(reply_case_test, is_the_text_the_host_builds_from_its_values) {
             moved.push_back(static_cast<file_handle>(*item.as_number()));
         }
         EXPECT_EQ(kept_reply(moved), json);
+    } else if (reply == "chosen") {
+        // Built from the bytes the page ends up with, so that the host's base64 is held to the
+        // page's reading of it.
+        chosen_files chosen;
+        const json_value* page = c.member("page");
+        ASSERT_NE(page, nullptr);
+        for (const auto& f : list_of(*page, "files")) {
+            chosen.files.push_back({text_of(f, "name"), text_of(f, "text")});
+        }
+        for (const auto& f : list_of(*page, "skipped")) {
+            chosen.skipped.push_back({text_of(f, "name"), text_of(f, "reason")});
+        }
+        EXPECT_EQ(chosen_files_reply(chosen), json);
+    } else if (reply == "exported") {
+        export_outcome outcome;
+        outcome.written = static_cast<std::size_t>(number_of(*value, "exported"));
+        outcome.place = text_of(*value, "place");
+        for (const auto& item : list_of(*value, "failed")) {
+            outcome.failed.push_back(*item.as_string());
+        }
+        EXPECT_EQ(exported_reply(outcome), json);
+    } else if (reply == "saved-file") {
+        EXPECT_EQ(saved_file_reply(flag_of(*value, "saved"), text_of(*value, "place")), json);
     } else {
         ADD_FAILURE() << "no reply of the host is called " << reply;
     }

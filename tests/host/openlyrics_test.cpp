@@ -1,10 +1,14 @@
 #include "core/openlyrics.hpp"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
+
+#include "core/own_hymn_message.hpp"
 
 namespace orvanel {
 namespace {
@@ -179,6 +183,45 @@ TEST(openlyrics_writer, writes_an_ordinary_openlyrics_0_9_song) {
     hymn.parts[0].lines = {"a & b < c"};
     EXPECT_NE(write_openlyrics(hymn, stamp).find("<lines>a &amp; b &lt; c</lines>"),
               std::string::npos);
+}
+
+// The page's song readers (song-files/) must read what this writer writes as the page's own hymn
+// (page_hymn_json) has it. These files are what they are checked against: each is written here
+// and compared with the copy kept beside those readers' tests, so a change to the writer shows up
+// here first. ORVANEL_WRITE_FIXTURES=1 writes the copies anew.
+std::string read_whole(const std::filesystem::path& path) {
+    std::ifstream in{path, std::ios::binary};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(openlyrics_writer, writes_the_files_the_page_readers_are_tested_on) {
+    own_hymn plain;
+    plain.title = "Só um verso";
+    plain.parts = {{part_kind::verse, "v1", "", {"Uma linha", "e outra"}}};
+
+    auto marked = full_hymn();
+    marked.parts[0].lines = {"  recuado & <marcado>", "C:\\nada", "", "fim com espaço "};
+    marked.parts.push_back({part_kind::other, "e", "", {"Ámen"}});
+    marked.order.emplace_back("e");
+
+    const std::filesystem::path folder{ORVANEL_SONG_FIXTURES};
+    for (const auto& [name, hymn] :
+         {std::pair{"castelo-forte", marked}, std::pair{"um-verso", plain}}) {
+        const auto xml = write_openlyrics(hymn, stamp);
+        // The page sees the hymn as the host reads the file back, not as it was handed over.
+        const auto json = page_hymn_json(read_ok(xml).hymn) + "\n";
+        const auto xml_path = folder / (std::string{name} + ".xml");
+        const auto json_path = folder / (std::string{name} + ".json");
+        if (std::getenv("ORVANEL_WRITE_FIXTURES") != nullptr) {
+            std::ofstream{xml_path, std::ios::binary} << xml;
+            std::ofstream{json_path, std::ios::binary} << json;
+        }
+        EXPECT_EQ(read_whole(xml_path), xml) << xml_path << ": run with ORVANEL_WRITE_FIXTURES=1";
+        EXPECT_EQ(read_whole(json_path), json)
+            << json_path << ": run with ORVANEL_WRITE_FIXTURES=1";
+    }
 }
 
 TEST(openlyrics_writer, refuses_a_hymn_that_cannot_be_kept) {

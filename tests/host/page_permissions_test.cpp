@@ -40,6 +40,19 @@ TEST(refusal_for, lets_each_page_ask_only_what_its_window_needs) {
         {"restore-hymn", asking_page::audience, restore_hymn_request{1}, false},
         {"keep-hymn", asking_page::main_window, keep_hymn_request{1}, true},
         {"keep-hymn", asking_page::audience, keep_hymn_request{1}, false},
+        // A file dialog opens over a main window; the projector's window has no one to answer it.
+        {"choose-import", asking_page::main_window, choose_import_request{true}, true},
+        {"choose-import", asking_page::audience, choose_import_request{}, false},
+        {"import-dropped", asking_page::main_window, import_dropped_request{}, true},
+        {"import-dropped", asking_page::audience, import_dropped_request{}, false},
+        {"export-hymn", asking_page::main_window, export_hymn_request{1}, true},
+        {"export-hymn", asking_page::audience, export_hymn_request{1}, false},
+        {"export-hymns", asking_page::main_window, export_hymns_request{}, true},
+        {"export-hymns", asking_page::audience, export_hymns_request{}, false},
+        {"save-service", asking_page::main_window, save_service_request{"{}"}, true},
+        {"save-service", asking_page::audience, save_service_request{"{}"}, false},
+        {"open-service", asking_page::main_window, open_service_request{}, true},
+        {"open-service", asking_page::audience, open_service_request{}, false},
     };
     for (const auto& c : cases) {
         const auto refusal = refusal_for(c.from, c.message);

@@ -14,6 +14,8 @@ export interface ReadMessage {
   readonly handle?: number | null;
   readonly trash?: number;
   readonly hymn?: OwnHymn;
+  readonly what?: "files" | "folder";
+  readonly text?: string;
 }
 
 /** A message a page posts (`message`), or the text the host receives where no page could post it. */
@@ -29,7 +31,7 @@ export interface MessageCase {
 /** A reply of the host, as the exact text it builds, and what the page makes of it. */
 export interface ReplyCase {
   readonly name: string;
-  readonly reply: "monitors" | "opened" | "closed" | "ready" | "own-hymns" | "saved" | "deleted" | "restored" | "kept";
+  readonly reply: "monitors" | "opened" | "closed" | "ready" | "own-hymns" | "saved" | "deleted" | "restored" | "kept" | "chosen" | "exported" | "saved-file";
   readonly json: string;
   readonly page: unknown;
 }

@@ -47,7 +47,7 @@ describe("npm run import", () => {
   it("leaves an earlier output as it was when there is nothing to write", () => {
     const output = join(folder, "hinos.json");
     writeFileSync(output, "earlier");
-    const { status, err } = run(output, join(fixtures, "broken"));
+    const { status, err } = run(output, join(fixtures, "broken/outro.xml"), join(fixtures, "broken/quebrado.xml"));
     expect(status).toBe(1);
     expect(err.at(-1)).toBe(`no song found: ${output} not written`);
     expect(readFileSync(output, "utf8")).toBe("earlier");

@@ -43,6 +43,7 @@ describe("importCollection, one file of each kind", () => {
       ],
       [
         'openlyrics/castelo-forte.xml: "Castelo forte": 1 line of chords only left out',
+        'openlyrics/castelo-forte.xml: "Castelo forte": left out, as the corpus has no place for it: the author',
         'openlyrics/castelo-forte.xml: "Castelo forte": the bridge "b" kept as verse 3',
       ],
     ],
@@ -60,11 +61,11 @@ describe("importCollection, one file of each kind", () => {
         },
       ],
       [
-        'openlyrics/dois-coros.xml: "Rio da vida": other titles left out: "River of life"',
         'openlyrics/dois-coros.xml: "Rio da vida": the verse order names "v4", which the song does not have',
-        'openlyrics/dois-coros.xml: "Rio da vida": the verse "e" is not in the verse order: kept at the end',
+        'openlyrics/dois-coros.xml: "Rio da vida": other titles left out: "River of life"',
+        'openlyrics/dois-coros.xml: "Rio da vida": the part "e" the verse order leaves out kept at the end',
         'openlyrics/dois-coros.xml: "Rio da vida": a second, different chorus "c2" kept as verse 3',
-        'openlyrics/dois-coros.xml: "Rio da vida": the tag "e" kept as verse 4',
+        'openlyrics/dois-coros.xml: "Rio da vida": the ending "e" kept as verse 4',
         'openlyrics/dois-coros.xml: "Rio da vida": 2 songbooks: the reference names them all, the number comes from the first ("7 - Cantor Cristão")',
       ],
     ],
@@ -92,8 +93,8 @@ describe("importCollection, one file of each kind", () => {
         },
       ],
       [
-        'chordpro/vem-senhor.cho: "Vem, Senhor": a tab section left out',
         'chordpro/vem-senhor.cho: "Vem, Senhor": 1 line of chords only left out',
+        'chordpro/vem-senhor.cho: "Vem, Senhor": 1 tablature or notation part left out',
         'chordpro/vem-senhor.cho: "Vem, Senhor": a bridge kept as verse 3',
       ],
     ],
@@ -131,7 +132,7 @@ describe("importCollection, one file of each kind", () => {
       // Windows-1252 bytes and CR LF line ends.
       "text/latin1.txt",
       [{ id: 1, title: "Hino antigo", reference: "", verses: [lines("Coração contrito", "perdão achou")], chorus: "" }],
-      ["text/latin1.txt: not UTF-8: read as Windows-1252 (Latin-1); check its accented letters", BY_TITLE(1)],
+      ['text/latin1.txt: "Hino antigo": not UTF-8: read as Windows-1252 (Latin-1); check its accented letters', BY_TITLE(1)],
     ],
   ])("%s", (name, records, report) => {
     const imported = importFixtures(name);
@@ -142,12 +143,17 @@ describe("importCollection, one file of each kind", () => {
 
   it("names each file that cannot be read, with the reason, and keeps no song of it", () => {
     const imported = importFixtures("broken", "no-such-folder");
-    expect(imported.records).toEqual([]);
     expect(imported.failures).toEqual([
-      "broken/outro.xml: not an OpenLyrics song: the root element is <html>, not <song>",
-      'broken/quebrado.cho: not valid ChordPro: Expected "}" but "L" found. (line 2, column 1)',
+      "broken/outro.xml: not an OpenLyrics song: the root element is <html>",
       "broken/quebrado.xml: not well-formed XML: Expected closing tag 'lines' (opened in line 5, col 22) instead of closing tag 'verse'. (line 5, column 50)",
       "no-such-folder: not found",
+    ]);
+    // A directive left open is no reason to lose the words around it.
+    expect(imported.records).toEqual([{ id: 1, title: "quebrado", reference: "", verses: ["Linha"], chorus: "" }]);
+    expect(imported.report).toEqual([
+      'broken/quebrado.cho: "quebrado": 1 directive without a closing brace left out',
+      'broken/quebrado.cho: "quebrado": no title: the file name "quebrado" is used',
+      BY_TITLE(1),
     ]);
   });
 });
@@ -163,10 +169,11 @@ describe("importCollection, a folder", () => {
     expect(imported.report).toEqual([
       "mixed/LEIA-ME.md: left out: not a supported format (.md; the import reads .xml .cho .chordpro .chopro .crd .pro .txt)",
       'mixed/castelo-forte.xml: "Castelo forte": 1 line of chords only left out',
+      'mixed/castelo-forte.xml: "Castelo forte": left out, as the corpus has no place for it: the author',
       'mixed/castelo-forte.xml: "Castelo forte": the bridge "b" kept as verse 3',
       'mixed/sub/aleluia.txt: "Aleluia ao Rei": 4 lines of chords only left out',
-      'mixed/sub/vem-senhor.cho: "Vem, Senhor": a tab section left out',
       'mixed/sub/vem-senhor.cho: "Vem, Senhor": 1 line of chords only left out',
+      'mixed/sub/vem-senhor.cho: "Vem, Senhor": 1 tablature or notation part left out',
       'mixed/sub/vem-senhor.cho: "Vem, Senhor": a bridge kept as verse 3',
       'mixed/sub/aleluia.txt: "Aleluia ao Rei": no songbook entry number',
       BY_TITLE(3),
@@ -176,6 +183,34 @@ describe("importCollection, a folder", () => {
   it("keeps the entry numbers as ids, in ascending order, when every song has its own", () => {
     const imported = importFixtures("openlyrics/castelo-forte.xml", "openlyrics/dois-coros.xml", "chordpro/vem-senhor.cho");
     expect(imported.records.map(({ id }) => id)).toEqual([7, 12, 42]);
+  });
+});
+
+describe("importCollection, what a file brings to the terminal", () => {
+  let folder: string | undefined;
+  afterEach(() => {
+    if (folder) rmSync(folder, { recursive: true, force: true });
+  });
+
+  it("escapes the controls of a file's name and the bidirectional controls of a title", () => {
+    folder = mkdtempSync(join(tmpdir(), "orvanel-import-"));
+    writeFileSync(join(folder, "a\u001b[2Jb.txt"), "Hino \u202eoc \\u001b\n\nG C D\nUm\n");
+    writeFileSync(join(folder, "c\u0007.txt"), "");
+    const shown = folder;
+    const { report, failures } = importCollection([folder]);
+    expect(report).toContain(`${shown}/a\\u001b[2Jb.txt: "Hino \\u202eoc \\\\u001b": 1 line of chords only left out`);
+    expect(failures).toEqual([`${shown}/c\\u0007.txt: empty: 0 bytes`]);
+    const everything = [...report, ...failures].join("");
+    // eslint-disable-next-line no-control-regex -- finding control characters is the point
+    expect(everything).not.toMatch(/[\u0000-\u0008\u000a-\u001f\u007f-\u009f\u202a-\u202e\u2066-\u2069]/u);
+  });
+
+  it("refuses a file with a control character in its words, so its title is never printed", () => {
+    folder = mkdtempSync(join(tmpdir(), "orvanel-import-"));
+    writeFileSync(join(folder, "escape.cho"), "{title: \u001b]0;pwned\u0007Hino}\nUm\n");
+    const { records, failures } = importCollection([folder]);
+    expect(records).toEqual([]);
+    expect(failures).toEqual([`${folder}/escape.cho: a control character: U+001B on line 1`]);
   });
 });
 

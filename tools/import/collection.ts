@@ -1,26 +1,17 @@
 // A hymn collection from files of other programs: the files and folders are read (folders
-// recursively), each file by the reader of its format, and the songs become the records of one
-// corpus, with one report line per song and problem.
+// recursively), each file by the shared song readers (song-files/), and the songs become the
+// records of one corpus, with one report line per song and problem. Every report line is made
+// printable: a file's title may hold a terminal's escape sequence, which must not reach it.
 
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { basename, extname, join, relative, isAbsolute } from "node:path";
 import type { CorpusRecord } from "../../corpus-form/record.ts";
-import { parseChordPro } from "./chordpro.ts";
-import { parseOpenLyrics } from "./openlyrics.ts";
-import { parsePlainText } from "./plain-text.ts";
-import { UnreadableFile, type ImportedSong } from "./song.ts";
+import { readSongFile, REFUSAL_TEXT, SONG_FILE_EXTENSIONS } from "../../song-files/index.ts";
+import { printable } from "./printable.ts";
 import { numberSongs, toRecord, type ConvertedSong } from "./to-record.ts";
 
-type Reader = (text: string) => ImportedSong[];
-
-const READERS: ReadonlyMap<string, Reader> = new Map<string, Reader>([
-  [".xml", (text) => [parseOpenLyrics(text)]],
-  ...[".cho", ".chordpro", ".chopro", ".crd", ".pro"].map((extension): [string, Reader] => [extension, parseChordPro]),
-  [".txt", (text) => [parsePlainText(text)]],
-]);
-
 /** The file name endings the import reads, in lower case with the dot. */
-export const SUPPORTED_EXTENSIONS: readonly string[] = [...READERS.keys()];
+export const SUPPORTED_EXTENSIONS: readonly string[] = SONG_FILE_EXTENSIONS;
 
 export interface ImportedCollection {
   /** In ascending id order, as the corpus holds them. */
@@ -47,21 +38,23 @@ export function importCollection(inputs: readonly string[]): ImportedCollection 
   for (const input of inputs) {
     for (const found of findFiles(input, report, failures)) {
       files.push(found);
-      const extension = extname(found).toLowerCase();
-      let songs: ImportedSong[];
+      let bytes: Uint8Array;
       try {
-        const { text, problems } = decode(readFileSync(found), extension === ".xml");
-        songs = READERS.get(extension)!(text);
-        report.push(...problems.map((problem) => `${displayName(found)}: ${problem}`));
+        bytes = readFileSync(found);
       } catch (error) {
-        failures.push(`${displayName(found)}: ${describe(error)}`);
+        failures.push(printable(`${displayName(found)}: ${describe(error)}`));
         continue;
       }
-      for (const song of songs) {
+      const reading = readSongFile(found, bytes);
+      if ("refused" in reading) {
+        failures.push(printable(`${displayName(found)}: ${REFUSAL_TEXT[reading.refused]}: ${reading.detail}`));
+        continue;
+      }
+      for (const song of reading.songs) {
         const result = toRecord(song, basename(found, extname(found)));
         const name = `${displayName(found)}: "${result.record.title}"`;
-        report.push(...result.problems.map((problem) => `${name}: ${problem}`));
-        converted.push({ ...result, name });
+        report.push(...result.problems.map((problem) => printable(`${name}: ${problem}`)));
+        converted.push({ ...result, name: printable(name) });
       }
     }
   }
@@ -92,12 +85,12 @@ function findFiles(input: string, report: string[], failures: string[]): string[
   try {
     stats = statSync(input);
   } catch (error) {
-    failures.push(`${displayName(input)}: ${describe(error)}`);
+    failures.push(printable(`${displayName(input)}: ${describe(error)}`));
     return [];
   }
   if (stats.isFile()) {
-    if (READERS.has(extname(input).toLowerCase())) return [input];
-    failures.push(`${displayName(input)}: ${unsupported(input)}`);
+    if (SUPPORTED_EXTENSIONS.includes(extname(input).toLowerCase())) return [input];
+    failures.push(printable(`${displayName(input)}: ${unsupported(input)}`));
     return [];
   }
   const found: string[] = [];
@@ -106,7 +99,7 @@ function findFiles(input: string, report: string[], failures: string[]): string[
     try {
       names = readdirSync(folder).sort();
     } catch (error) {
-      failures.push(`${displayName(folder)}: ${describe(error)}`);
+      failures.push(printable(`${displayName(folder)}: ${describe(error)}`));
       return;
     }
     for (const name of names) {
@@ -118,12 +111,12 @@ function findFiles(input: string, report: string[], failures: string[]): string[
         isFolder = statSync(path).isDirectory();
       } catch (error) {
         // A link that leads nowhere, or a file that went away while the folder was read.
-        failures.push(`${displayName(path)}: ${describe(error)}`);
+        failures.push(printable(`${displayName(path)}: ${describe(error)}`));
         continue;
       }
       if (isFolder) walk(path);
-      else if (READERS.has(extname(name).toLowerCase())) found.push(path);
-      else report.push(`${displayName(path)}: left out: ${unsupported(path)}`);
+      else if (SUPPORTED_EXTENSIONS.includes(extname(name).toLowerCase())) found.push(path);
+      else report.push(printable(`${displayName(path)}: left out: ${unsupported(path)}`));
     }
   };
   walk(input);
@@ -135,38 +128,6 @@ function unsupported(path: string): string {
   return `not a supported format (${extension}; the import reads ${SUPPORTED_EXTENSIONS.join(" ")})`;
 }
 
-/**
- * The text of a file. Exports are UTF-8 as a rule, but older Windows programs write Windows-1252;
- * such a file is read that way and reported, since a wrong guess would garble its accents. An XML
- * file may declare its own encoding.
- */
-function decode(bytes: Buffer, isXml: boolean): { text: string; problems: string[] } {
-  if (bytes[0] === 0xff && bytes[1] === 0xfe) return { text: new TextDecoder("utf-16le").decode(bytes), problems: [] };
-  if (bytes[0] === 0xfe && bytes[1] === 0xff) return { text: new TextDecoder("utf-16be").decode(bytes), problems: [] };
-  if (isXml) {
-    const declared = /^\s*<\?xml[^>]*\bencoding\s*=\s*["']([^"']+)["']/.exec(bytes.subarray(0, 200).toString("latin1"));
-    const encoding = declared?.[1]?.toLowerCase();
-    if (encoding !== undefined && encoding !== "utf-8" && encoding !== "utf8") {
-      let decoder: TextDecoder;
-      try {
-        decoder = new TextDecoder(encoding);
-      } catch {
-        throw new UnreadableFile(`the declared encoding "${declared?.[1]}" is not one the import knows`);
-      }
-      return { text: decoder.decode(bytes), problems: [] };
-    }
-  }
-  try {
-    // The decoder drops a leading byte-order mark.
-    return { text: new TextDecoder("utf-8", { fatal: true }).decode(bytes), problems: [] };
-  } catch {
-    return {
-      text: new TextDecoder("windows-1252").decode(bytes),
-      problems: ["not UTF-8: read as Windows-1252 (Latin-1); check its accented letters"],
-    };
-  }
-}
-
 /** A path as the user would type it: relative to the working folder when it lies inside it. */
 function displayName(path: string): string {
   const fromHere = relative(process.cwd(), path);
@@ -174,7 +135,6 @@ function displayName(path: string): string {
 }
 
 function describe(error: unknown): string {
-  if (error instanceof UnreadableFile) return error.message;
   const code = (error as NodeJS.ErrnoException).code;
   if (code === "ENOENT") return "not found";
   if (code === "EACCES") return "cannot be read: permission denied";

@@ -1,17 +1,31 @@
 import { describe, expect, it } from "vitest";
 import { LINE_SEPARATOR } from "../../corpus-form/record";
-import type { ImportedSong, Section } from "./song";
+import type { Song, SongPart } from "../../song-files/index.ts";
 import { numberSongs, toRecord, type SongToNumber } from "./to-record";
 
-const verse = (label: string, ...lines: string[]): Section => ({ kind: "verse", label, lines });
-const chorus = (label: string, ...lines: string[]): Section => ({ kind: "chorus", label, lines });
+const verse = (label: string, ...lines: string[]): SongPart => ({ kind: "verse", label, lines });
+const chorus = (label: string, ...lines: string[]): SongPart => ({ kind: "chorus", label, lines });
 
-function song(sections: Section[], fields: Partial<ImportedSong> = {}): ImportedSong {
-  return { title: "Hino", songbooks: [], sections, problems: [], ...fields };
+function song(parts: SongPart[], fields: Partial<Song> = {}): Song {
+  return {
+    identity: "",
+    title: "Hino",
+    otherTitles: [],
+    code: "",
+    reference: "",
+    songbooks: [],
+    parts,
+    order: [],
+    authors: [],
+    copyright: "",
+    ccli: "",
+    problems: [],
+    ...fields,
+  };
 }
 
 describe("toRecord", () => {
-  it.each<[string, ImportedSong, { verses: string[]; chorus: string }, string[]]>([
+  it.each<[string, Song, { verses: string[]; chorus: string }, string[]]>([
     [
       "a chorus written out after every verse is the one chorus",
       song([verse("", "A1", "A2"), chorus("Coro", "C1"), verse("", "B1"), chorus("Coro", "C1")]),
@@ -25,14 +39,32 @@ describe("toRecord", () => {
         { kind: "pre-chorus", label: "p1", lines: ["P"] },
         chorus("", "C1"),
         chorus("c2", "C2"),
-        { kind: "other", label: "", lines: ["O"] },
+        { kind: "ending", label: "", lines: ["O"] },
       ]),
       { verses: ["A", "P", "C2", "O"], chorus: "C1" },
       [
         'the pre-chorus "p1" kept as verse 2',
         'a second, different chorus "c2" kept as verse 3',
-        "a part kept as verse 4",
+        "an ending kept as verse 4",
       ],
+    ],
+    [
+      "the singing order sings each part once, at its first place; a part it leaves out comes last",
+      song([verse("v1", "A"), chorus("c", "C"), verse("v2", "B"), verse("v3", "D")], { order: [2, 1, 0, 1, 2] }),
+      { verses: ["B", "A", "D"], chorus: "C" },
+      ['the part "v3" the verse order leaves out kept at the end'],
+    ],
+    [
+      "a lyric holding a backslash and n stays one line",
+      song([verse("", "C:\\nada", "dois")]),
+      { verses: [`C:\\\u2060nada${LINE_SEPARATOR}dois`], chorus: "" },
+      ['a line holds a backslash before "n": a word joiner (U+2060) put between them, so that the corpus does not break the line there'],
+    ],
+    [
+      "what the corpus has no place for is named",
+      song([verse("", "A")], { otherTitles: ["Outro"], authors: ["Eu"], copyright: "©", ccli: "1" }),
+      { verses: ["A"], chorus: "" },
+      ['other titles left out: "Outro"', "left out, as the corpus has no place for it: the author, the copyright, the CCLI number"],
     ],
     [
       "empty parts leave no empty verse",
@@ -53,15 +85,13 @@ describe("toRecord", () => {
     expect(converted.problems).toEqual(problems);
   });
 
-  it.each<[string, ImportedSong["songbooks"], string, string]>([
-    ["entry and book", [{ name: "Hinário", entry: "42" }], "42 - Hinário", "42"],
-    ["a book without entry", [{ name: "Hinário", entry: "" }], "Hinário", ""],
-    ["an entry without book", [{ name: "", entry: "12a" }], "12a", "12a"],
-    ["no songbook", [], "", ""],
-  ])("reference from %s", (_, songbooks, reference, entry) => {
-    const converted = toRecord(song([verse("", "A")], { songbooks }), "ficheiro");
-    expect(converted.record.reference).toBe(reference);
-    expect(converted.entry).toBe(entry);
+  it.each<[string, Partial<Song>, string]>([
+    ["the first songbook's entry", { songbooks: [{ name: "Hinário", entry: "42" }] }, "42"],
+    ["a book without entry", { songbooks: [{ name: "Hinário", entry: "" }] }, ""],
+    ["the song's own code before any songbook", { code: "S12", songbooks: [{ name: "Hinário", entry: "42" }] }, "S12"],
+    ["nothing", {}, ""],
+  ])("the number from %s", (_, fields, entry) => {
+    expect(toRecord(song([verse("", "A")], fields), "ficheiro").entry).toBe(entry);
   });
 
   it("puts the file name in place of a missing title, and says so after the reader's problems", () => {

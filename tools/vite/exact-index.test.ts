@@ -46,9 +46,19 @@ describe("findPageDocuments", () => {
       /2 entry scripts \(assets\/index-a\.js, assets\/other-d\.js\)/,
     ],
     [
-      "a split-off chunk",
+      "a split-off chunk that is not the import's",
       [script, { type: "chunk", fileName: "assets/lazy-e.js", isEntry: false }, stylesheet],
       /extra script chunks \(assets\/lazy-e\.js\)/,
+    ],
+    [
+      "two split-off chunks",
+      [
+        script,
+        { type: "chunk", fileName: "assets/import-AAAAAAAA.js", isEntry: false },
+        { type: "chunk", fileName: "assets/import-BBBBBBBB.js", isEntry: false },
+        stylesheet,
+      ],
+      /extra script chunks/,
     ],
     ["no stylesheet", [script, logo], /0 stylesheets \(none\)/],
     [
@@ -80,7 +90,7 @@ describe("build with the repository's configuration", () => {
     if (outDir) await rm(outDir, { recursive: true, force: true });
   });
 
-  it("writes the page, one script, one stylesheet, the logo and the seven faces, and nothing else", () => {
+  it("writes the page, one script, one stylesheet, the logo, the seven faces and the import's chunk, and nothing else", () => {
     const faces = [
       "dm-sans-latin-400-normal",
       "dm-sans-latin-500-normal",
@@ -90,7 +100,8 @@ describe("build with the repository's configuration", () => {
       "playfair-display-latin-600-normal",
       "playfair-display-latin-600-italic",
     ];
-    expect(files).toHaveLength(4 + faces.length);
+    expect(files).toHaveLength(5 + faces.length);
+    pick(files, new RegExp(`^assets/import-${suffix}\\.js$`));
     expect(files).toContain("index.html");
     pick(files, new RegExp(`^assets/index-${suffix}\\.js$`));
     pick(files, new RegExp(`^assets/index-${suffix}\\.css$`));
@@ -99,7 +110,7 @@ describe("build with the repository's configuration", () => {
   });
 
   it("writes the page as exactly three lines naming the real script and stylesheet", async () => {
-    const script = pick(files, /\.js$/);
+    const script = pick(files, /^assets\/index-.*\.js$/);
     const stylesheet = pick(files, /\.css$/);
     const bytes = await readFile(join(outDir, "index.html"));
     expect(bytes.toString("utf8")).toBe(
@@ -114,7 +125,7 @@ describe("build with the repository's configuration", () => {
     const logo = pick(files, /\.png$/);
     const emitted = await readFile(join(outDir, logo));
     expect(emitted.equals(await readFile(join(repo, "ui/assets/logo.png")))).toBe(true);
-    const script = await readFile(join(outDir, pick(files, /\.js$/)), "utf8");
+    const script = await readFile(join(outDir, pick(files, /^assets\/index-.*\.js$/)), "utf8");
     expect(script).toContain(`/${logo}`);
     expect(script).not.toContain("data:image/png");
   });
@@ -149,18 +160,19 @@ describe("build of a small app with only this plugin", () => {
 
   const page = '<script type="module" src="/src/main.js"></script>\n';
 
-  it("keeps a dynamically imported module inside the one script", async () => {
-    // Left to its defaults, the bundler would split later.js into a chunk that the page never names.
+  it("puts a dynamically imported module in the one later chunk, and what it shares in the script", async () => {
     const names = await buildApp({
       "index.html": page,
-      "src/main.js": 'import "./look.css";\nimport("./later.js").then((m) => m.run());\n',
-      "src/later.js": "export function run() { document.title = 'later'; }\n",
+      "src/main.js": 'import "./look.css";\nimport { shared } from "./shared.js";\nshared();\nimport("./later.js").then((m) => m.run());\n',
+      "src/later.js": "import { shared } from './shared.js';\nexport function run() { shared(); document.title = 'later'; }\n",
+      "src/shared.js": "export function shared() { document.body.dataset.x = '1'; }\n",
       "src/look.css": "body { color: red; }\n",
     });
-    expect(names).toHaveLength(3);
+    expect(names).toHaveLength(4);
     expect(names).toContain("index.html");
     pick(names, new RegExp(`^assets/index-${suffix}\\.js$`));
     pick(names, new RegExp(`^assets/index-${suffix}\\.css$`));
+    pick(names, new RegExp(`^assets/import-${suffix}\\.js$`));
   });
 
   it("fails with a clear message when the app has no stylesheet", async () => {

@@ -3,6 +3,9 @@ import type { Plugin } from "vite";
 /** Name of the page in the build output; the main window opens it by this name. */
 const PAGE = "index.html";
 
+/** The name of the one chunk loaded after the start, the song import's. */
+const LAZY_CHUNK = /^assets\/import-[A-Za-z0-9_-]{8}\.js$/;
+
 /** The parts of an output bundle entry that the page is written from. */
 export interface BundleEntry {
   type: "chunk" | "asset";
@@ -46,8 +49,10 @@ export function findPageDocuments(bundle: Record<string, BundleEntry>): PageDocu
   if (scripts.length !== 1) {
     problems.push(`${scripts.length} entry scripts (${names(scripts)})`);
   }
-  if (chunks.length > scripts.length) {
-    problems.push(`extra script chunks (${names(chunks.filter((chunk) => !chunk.isEntry))})`);
+  // The one chunk the page loads later: the song import, which the start has no use for.
+  const lazy = chunks.filter((chunk) => !chunk.isEntry);
+  if (lazy.length > 1 || lazy.some((chunk) => !LAZY_CHUNK.test(chunk.fileName))) {
+    problems.push(`extra script chunks (${names(lazy)})`);
   }
   if (stylesheets.length !== 1) {
     problems.push(`${stylesheets.length} stylesheets (${names(stylesheets)})`);
@@ -66,9 +71,10 @@ function names(entries: BundleEntry[]): string {
 }
 
 /**
- * Makes the build write exactly the four documents the host embeds: the page, one module script,
- * one stylesheet and the logo. It turns off what would add files or inline the logo (code
- * splitting, the module-preload polyfill, source maps, asset inlining), then replaces the page
+ * Makes the build write exactly the documents the host embeds: the page, one module script, one
+ * stylesheet, the logo and the fonts, and the one chunk the page imports later (the song import).
+ * It turns off what would add files or inline the logo (the module-preload polyfill, source maps,
+ * asset inlining), then replaces the page
  * Vite wrote with the three-line page, named from the bundle's real file names.
  */
 export function exactIndexPlugin(): Plugin {
@@ -82,7 +88,9 @@ export function exactIndexPlugin(): Plugin {
         manifest: false,
         ssrManifest: false,
         modulePreload: { polyfill: false },
-        rolldownOptions: { output: { codeSplitting: false } },
+        // A dynamic import is the one chunk beside the entry (the song import); anything
+        // shared stays in the entry, so that no third script appears.
+        rolldownOptions: { output: { chunkFileNames: "assets/import-[hash].js" } },
       },
     }),
     generateBundle: {

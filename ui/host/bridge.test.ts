@@ -5,15 +5,21 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { eventDetail, protocolCases, type ReadMessage } from "../../tests/protocol/cases";
 import {
   audienceReady,
+  chooseImport,
   closeAudience,
   deleteOwnHymn,
+  exportOwnHymn,
+  exportOwnHymns,
+  importDropped,
   keepOwnHymn,
   listMonitors,
   listOwnHymns,
   onHostEvent,
   openAudience,
+  openServiceFile,
   restoreOwnHymn,
   saveOwnHymn,
+  saveServiceFile,
   sendLive,
   type HostEvent,
   type OwnHymn,
@@ -65,6 +71,13 @@ describe("the host's replies", () => {
     deleted: () => deleteOwnHymn(1),
     restored: () => restoreOwnHymn(1),
     kept: () => keepOwnHymn(1),
+    // The bytes as text, as the table gives them.
+    chosen: async () => {
+      const chosen = await chooseImport("files");
+      return { files: chosen.files.map((file) => ({ name: file.name, text: new TextDecoder().decode(file.bytes) })), skipped: chosen.skipped };
+    },
+    exported: () => exportOwnHymns(),
+    "saved-file": () => saveServiceFile("{}"),
   };
   it.each(protocolCases.replies.map((c) => [c.name, c] as const))("%s", async (_name, c) => {
     answer = JSON.parse(c.json);
@@ -86,6 +99,12 @@ describe("the requests it posts", () => {
     "delete-hymn": (read) => deleteOwnHymn(read.handle!),
     "restore-hymn": (read) => restoreOwnHymn(read.trash!),
     "keep-hymn": (read) => keepOwnHymn(read.handle!),
+    "choose-import": (read) => chooseImport(read.what!),
+    "import-dropped": () => importDropped(),
+    "export-hymn": (read) => exportOwnHymn(read.handle!),
+    "export-hymns": () => exportOwnHymns(),
+    "save-service": (read) => saveServiceFile(read.text!),
+    "open-service": () => openServiceFile(),
   };
   const read = [...new Map(protocolCases.messages.flatMap((c) => (c.parsed ? [[JSON.stringify(c.parsed), c.parsed] as const] : []))).values()];
 

@@ -11,6 +11,9 @@ export {
   ChevronLeft,
   ChevronRight,
   ChevronUp,
+  Download,
+  Files,
+  FolderOpen,
   Library as Books,
   ListOrdered as NumberedList,
   Minus,
@@ -22,9 +25,11 @@ export {
   Projector,
   Search as MagnifyingGlass,
   RotateCcw as Restore,
+  Save,
   Settings as Gear,
   Trash2 as Trash,
   Undo2 as Undo,
+  Upload,
   X as Cross,
 } from "lucide-preact";
 

@@ -1,8 +1,9 @@
-import { useEffect, useLayoutEffect, useRef } from "preact/hooks";
+import type { ComponentChildren } from "preact";
+import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import type { HymnRecord, OwnHymnList, Section } from "../catalogue";
 import { historyLabel, type HistoryEntry } from "../state";
 import { HymnRow } from "./HymnRow";
-import { MagnifyingGlass, Plus, Restore } from "../icons";
+import { Download, Files, FolderOpen, MagnifyingGlass, Plus, Restore, Save, Upload } from "../icons";
 import { navigationWidth, resizedListWidth } from "./layout";
 import { ServiceBar } from "./ServiceBar";
 import { ServiceRow } from "./ServiceRow";
@@ -85,6 +86,15 @@ export interface HymnListPaneProps {
   own: OwnHymnList;
   onNewHymn: () => void;
   onRestore: (trash: number) => void;
+  /** "Importar…": the file chooser for several files, or for a folder. */
+  onImport?: (what: "files" | "folder") => void;
+  /** "Exportar…": every own hymn into a folder. */
+  onExportAll?: () => void;
+  /** "Guardar culto…" and "Abrir culto…". */
+  onSaveService?: () => void;
+  onOpenService?: () => void;
+  /** Shown under the section's bar: the import's summary, an export's or the order file's outcome. */
+  notes?: ComponentChildren;
   /** Whether letters and digits typed outside a text field go to the search (not while covered). */
   typeToSearch: boolean;
   onQuery: (query: string) => void;
@@ -100,6 +110,8 @@ export interface HymnListPaneProps {
 export function HymnListPane(props: HymnListPaneProps) {
   const { section, query, visibleHymns, selectedId, history, service, clock, navCollapsed, resizing, typeToSearch } = props;
   const { selectedFile, own, onNewHymn, onRestore, onQuery, onOpen, onShow, onResizing, onListWidth } = props;
+  const { onImport, onExportAll, onSaveService, onOpenService, notes } = props;
+  const [importMenu, setImportMenu] = useState(false);
   const mine = section === "mine";
   const list = useRef<HTMLDivElement>(null);
   const input = useRef<HTMLInputElement>(null);
@@ -180,14 +192,77 @@ export function HymnListPane(props: HymnListPaneProps) {
         </div>
       </div>
       {inService && <ServiceBar service={service} />}
+      {inService && (onSaveService || onOpenService) && (
+        <div class="service-file-bar">
+          {onSaveService && (
+            <button type="button" onClick={onSaveService} disabled={service.listed.length === 0}>
+              <Save />
+              {" Guardar culto…"}
+            </button>
+          )}
+          {onOpenService && (
+            <button type="button" onClick={onOpenService}>
+              <FolderOpen />
+              {" Abrir culto…"}
+            </button>
+          )}
+        </div>
+      )}
       {mine && (
         <div class="own-bar">
           <button type="button" class="own-new" onClick={onNewHymn}>
             <Plus />
             {" Novo hino"}
           </button>
+          {onImport && (
+            <div class="own-menu">
+              <button
+                type="button"
+                class="own-new"
+                aria-haspopup="menu"
+                aria-expanded={importMenu ? "true" : "false"}
+                onClick={() => setImportMenu((open) => !open)}
+              >
+                <Download />
+                {" Importar…"}
+              </button>
+              {importMenu && (
+                <div class="own-menu-list" role="menu">
+                  <button
+                    type="button"
+                    role="menuitem"
+                    onClick={() => {
+                      setImportMenu(false);
+                      onImport("files");
+                    }}
+                  >
+                    <Files />
+                    Ficheiros…
+                  </button>
+                  <button
+                    type="button"
+                    role="menuitem"
+                    onClick={() => {
+                      setImportMenu(false);
+                      onImport("folder");
+                    }}
+                  >
+                    <FolderOpen />
+                    Uma pasta…
+                  </button>
+                </div>
+              )}
+            </div>
+          )}
+          {onExportAll && own.hymns.length > 0 && (
+            <button type="button" class="own-new" onClick={onExportAll}>
+              <Upload />
+              {" Exportar…"}
+            </button>
+          )}
         </div>
       )}
+      {(mine || inService) && notes}
       <div ref={list} class={drag?.moving ? "hymn-sidebar-list dragging-row" : "hymn-sidebar-list"} onKeyDown={onListKeyDown}>
         {inService
           ? drawnHymns.map((hymn) => (

@@ -1,6 +1,6 @@
 import type { ComponentChildren } from "preact";
 import { EMPTY_CATEGORY, type HymnRecord } from "../catalogue";
-import { Heart, NumberedList, Pencil, Play, Trash } from "../icons";
+import { Heart, NumberedList, Pencil, Play, Trash, Upload } from "../icons";
 
 export interface ReadingViewProps {
   hymn: HymnRecord;
@@ -13,7 +13,7 @@ export interface ReadingViewProps {
   /** A line for the user beside the present button, where nothing else stands. */
   notice?: ComponentChildren;
   /** An own hymn's actions; absent for the collection's hymns. */
-  own?: { onEdit: () => void; onDelete: () => void; onKeep?: () => void };
+  own?: { onEdit: () => void; onDelete: () => void; onKeep?: () => void; onExport?: () => void };
 }
 
 /**
@@ -46,6 +46,12 @@ export function ReadingView({ hymn, favorite, onToggleFavorite, inService, onTog
                 <Trash />
                 {" Apagar"}
               </button>
+              {own.onExport && (
+                <button type="button" class="detail-own" onClick={own.onExport}>
+                  <Upload />
+                  {" Exportar…"}
+                </button>
+              )}
             </>
           )}
           <button

@@ -9,7 +9,23 @@ import {
   type OwnHymnList,
   type Section,
 } from "../catalogue";
-import { deleteOwnHymn, keepOwnHymn, listOwnHymns, onHostEvent, restoreOwnHymn, saveOwnHymn } from "../host/bridge";
+import {
+  chooseImport,
+  deleteOwnHymn,
+  exportOwnHymn,
+  exportOwnHymns,
+  importDropped,
+  keepOwnHymn,
+  listOwnHymns,
+  onHostEvent,
+  openServiceFile,
+  restoreOwnHymn,
+  saveOwnHymn,
+  saveServiceFile,
+  type ChosenFiles,
+  type Exported,
+} from "../host/bridge";
+import { SKIPPED_REASON, savingRefusal } from "../catalogue/imported";
 import { loadStored, onStoreFailure, storeKeepsNothing } from "../host/storage";
 import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
 import { PresentationView } from "../presentation/PresentationView";
@@ -27,6 +43,10 @@ import {
 } from "../state";
 import { BLANK_HYMN, HymnEditor } from "./HymnEditor";
 import { HymnListPane } from "./HymnListPane";
+import { FileNotice, type FileNoticeValue } from "./FileNotice";
+import type { HeldSong, ImportOutcome } from "./importer";
+import { ImportSummary } from "./ImportSummary";
+import { openedService, readServiceFile, serviceFileText } from "./serviceFile";
 import { LeaveDialog, UndoBar } from "./OwnHymnNotes";
 import { columnTemplate } from "./layout";
 import { NavSidebar } from "./NavSidebar";
@@ -60,6 +80,10 @@ export function Shell() {
   const [deleted, setDeleted] = useState<{ trash: number; title: string } | undefined>(undefined);
   // The store number of a hymn just saved, to select once the host's list holds it.
   const [saved, setSaved] = useState<number | undefined>(undefined);
+  // What the last import came to, shown in "Meus hinos" until dismissed.
+  const [imported, setImported] = useState<ImportOutcome | undefined>(undefined);
+  // The outcome of an export or of the service order's file, and what it offers to do next.
+  const [fileNotice, setFileNotice] = useState<FileNoticeValue | undefined>(undefined);
   const [presentationFontSize, setPresentationFontSize] = useState(INITIAL_PRESENTATION_FONT_SIZE);
   const [listWidth, setListWidth] = useState(INITIAL_LIST_WIDTH);
   const [resizing, setResizing] = useState(false);
@@ -139,6 +163,110 @@ export function Shell() {
       (list) => setOwn(list),
       () => undefined,
     );
+
+  // The readers and the conversion are loaded the first time something is imported.
+  const runImport = async (chosen: ChosenFiles) => {
+    if (chosen.files.length === 0 && chosen.skipped.length === 0) return;
+    if (!editing) setSection("mine");
+    const { importFiles } = await import("./importer");
+    const outcome = await importFiles(chosen, allHymns, own.hymns, saveOwnHymn);
+    setImported(outcome);
+    await refreshOwn();
+  };
+
+  // Files and folders dropped on the window: the page sees the drop, and asks the host for the
+  // files it took from the drop itself.
+  useEffect(() => {
+    const carriesFiles = (event: DragEvent) => [...(event.dataTransfer?.types ?? [])].some((type) => type === "Files" || type === "text/uri-list");
+    const over = (event: DragEvent) => {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      if (event.dataTransfer) event.dataTransfer.dropEffect = "copy";
+    };
+    const drop = (event: DragEvent) => {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      importDropped().then(runImport, () => undefined);
+    };
+    window.addEventListener("dragover", over);
+    window.addEventListener("drop", drop);
+    return () => {
+      window.removeEventListener("dragover", over);
+      window.removeEventListener("drop", drop);
+    };
+    // Again with each render's import, which checks a dropped song against the hymns of now.
+  });
+
+  /** Settles a held song ("Importar mesmo assim", "Substituir", "Manter os dois"). */
+  const settle = (song: HeldSong, handle: number | null, hymn: OwnHymn) => {
+    const without = (outcome: ImportOutcome) => ({
+      ...outcome,
+      duplicates: outcome.duplicates.filter((held) => held !== song),
+      conflicts: outcome.conflicts.filter((held) => held !== song),
+    });
+    saveOwnHymn(handle, hymn).then(
+      () => {
+        setImported((outcome) => outcome && { ...without(outcome), imported: outcome.imported + 1 });
+        return refreshOwn();
+      },
+      (error: unknown) => setImported((outcome) => outcome && { ...without(outcome), refused: [...outcome.refused, { file: song.file, reason: savingRefusal(error) }] }),
+    );
+  };
+
+  const exportDone = (one: string | undefined) => (reply: Exported) => {
+    if (reply.place === "" && reply.exported === 0) return;
+    const written = one !== undefined ? `\u201c${one}\u201d exportado para ${reply.place}.` : `${reply.exported === 1 ? "1 hino exportado" : `${reply.exported} hinos exportados`} para ${reply.place}.`;
+    const failed = reply.failed.length > 0 ? ` Não foi possível exportar: ${reply.failed.join(", ")}.` : "";
+    setFileNotice({ text: reply.exported > 0 ? written + failed : failed.trim() });
+  };
+  const exportFailed = () => setFileNotice({ text: "Não foi possível exportar." });
+
+  const saveService = () => {
+    const listed = order.listed.flatMap((id) => allHymns.filter((hymn) => hymn.id === id).slice(0, 1));
+    saveServiceFile(serviceFileText(listed)).then(
+      (reply) => reply.saved && setFileNotice({ text: `Culto guardado em ${reply.place}.` }),
+      () => setFileNotice({ text: "Não foi possível guardar o culto." }),
+    );
+  };
+  const openService = () => {
+    openServiceFile().then(
+      (chosen) => {
+        const skipped = chosen.skipped[0];
+        if (skipped) {
+          setFileNotice({ text: `${skipped.name}: ${SKIPPED_REASON[skipped.reason] ?? SKIPPED_REASON.unreadable!}` });
+          return;
+        }
+        const file = chosen.files[0];
+        if (!file) return;
+        let text: string;
+        try {
+          text = new TextDecoder("utf-8", { fatal: true }).decode(file.bytes);
+        } catch {
+          setFileNotice({ text: `${file.name}: não é um ficheiro de culto (não é texto UTF-8)` });
+          return;
+        }
+        const read = readServiceFile(text);
+        if ("refused" in read) {
+          setFileNotice({ text: `${file.name}: ${read.refused}` });
+          return;
+        }
+        const opened = openedService(read.entries, allHymns);
+        order.replace(opened.order);
+        setSection("service");
+        const unknown = opened.unknown.length > 0 ? ` Não estão nesta colecção: ${opened.unknown.join(", ")}.` : "";
+        setFileNotice({ text: `Culto aberto de ${file.name}.${unknown}`, missing: opened.missing });
+      },
+      () => setFileNotice({ text: "Não foi possível abrir o culto." }),
+    );
+  };
+  const importMissing = (missing: readonly OwnHymn[]) => {
+    const each = missing.map((hymn) => saveOwnHymn(null, hymn).then(() => undefined, () => hymn.title));
+    Promise.all(each).then((results) => {
+      const failed = results.filter((title): title is string => title !== undefined);
+      setFileNotice({ text: failed.length === 0 ? "Hinos do culto importados." : `Não foi possível importar: ${failed.join(", ")}.` });
+      return refreshOwn();
+    }, () => undefined);
+  };
 
   // Shown once per run, from the moment the store is known to keep nothing until dismissed.
   const [notice, setNotice] = useState<"hidden" | "shown" | "dismissed">(() => (storeKeepsNothing() ? "shown" : "hidden"));
@@ -242,6 +370,27 @@ export function Shell() {
           resizing={resizing}
           own={own}
           onNewHymn={() => leaveEditor(() => setEditing({ handle: null, hymn: BLANK_HYMN }))}
+          onImport={(what) => {
+            chooseImport(what)
+              .then(runImport)
+              .catch(() => setFileNotice({ text: "Não foi possível importar." }));
+          }}
+          onExportAll={() => {
+            exportOwnHymns().then(exportDone(undefined), exportFailed);
+          }}
+          onSaveService={saveService}
+          onOpenService={openService}
+          notes={
+            section === "mine" && imported ? (
+              <ImportSummary
+                outcome={imported}
+                onImportAnyway={(song) => settle(song, null, song.hymn)}
+                onReplace={(song) => settle(song, song.handle ?? null, song.hymn)}
+                onKeepBoth={(song) => settle(song, null, { ...song.hymn, identity: "" })}
+                onDismiss={() => setImported(undefined)}
+              />
+            ) : undefined
+          }
           onRestore={(trash) => {
             restoreOwnHymn(trash).then(() => {
               setDeleted((current) => (current?.trash === trash ? undefined : current));
@@ -258,6 +407,13 @@ export function Shell() {
       )}
       <main>
         <section class="content">
+          {fileNotice && (
+            <FileNotice
+              notice={fileNotice}
+              onImportMissing={importMissing}
+              onDismiss={() => setFileNotice(undefined)}
+            />
+          )}
           {deleted && (
             <UndoBar
               title={deleted.title}
@@ -317,6 +473,10 @@ export function Shell() {
                         setDeleted({ trash: reply, title: hymn.title });
                         return refreshOwn();
                       }, () => undefined);
+                    },
+                    onExport: () => {
+                      const { handle, hymn } = selectedHymn.own!;
+                      exportOwnHymn(handle).then(exportDone(hymn.title), exportFailed);
                     },
                     onKeep: selectedHymn.own.duplicate
                       ? () => {

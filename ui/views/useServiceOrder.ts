@@ -22,7 +22,9 @@ export interface ServiceOrderControls {
   /** Puts `id` just before or after `anchor`: where a dragged row is dropped. */
   readonly drop: (id: number, anchor: number, side: "before" | "after") => void;
   readonly empty: () => void;
-  /** Whether the order was just emptied and nothing has changed it since. */
+  /** Puts another order in place of this one ("Abrir culto…"); "Desfazer" brings this one back. */
+  readonly replace: (next: ServiceOrder) => void;
+  /** Whether the order was just emptied or replaced and nothing has changed it since. */
   readonly canUndo: boolean;
   readonly undo: () => void;
   /** The hymns before and after `id` in the order, for stepping across hymns while presenting. */
@@ -64,6 +66,11 @@ export function useServiceOrder(
       empty: () => {
         if (order.length === 0) return;
         const after: ServiceOrder = [];
+        setEmptied({ after, before: order });
+        changeOrder(() => after);
+      },
+      replace: (next) => {
+        const after: ServiceOrder = [...next];
         setEmptied({ after, before: order });
         changeOrder(() => after);
       },

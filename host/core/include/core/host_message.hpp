@@ -53,10 +53,36 @@ struct live_message {
 };
 struct audience_ready_request {};
 
+// Files from outside the data folder and files written where the user chooses: each opens one of
+// the desktop's file dialogs, and is answered when the user has chosen (or cancelled).
+
+/// "Importar…": several song files, or one folder read with its sub-folders.
+struct choose_import_request {
+    bool folder = false;
+};
+/// The files just dropped on the asking window: the host kept their names from the drop itself,
+/// so that a page cannot name a file the user did not hand over.
+struct import_dropped_request {};
+/// One own hymn as an OpenLyrics file, through a save dialog.
+struct export_hymn_request {
+    file_handle handle = 0;
+};
+/// Every own hymn, each as a file, into a folder the user chooses.
+struct export_hymns_request {};
+/// The service order's file (JSON text the page built), through a save dialog.
+struct save_service_request {
+    std::string text;
+};
+/// A service order's file, through an open dialog.
+struct open_service_request {};
+
 using host_message = std::variant<monitors_request, open_audience_request, close_audience_request,
                                   live_message, audience_ready_request, own_hymns_request,
                                   save_hymn_request, delete_hymn_request, restore_hymn_request,
-                                  keep_hymn_request>;
+                                  keep_hymn_request, choose_import_request,
+                                  import_dropped_request, export_hymn_request,
+                                  export_hymns_request, save_service_request,
+                                  open_service_request>;
 
 /// A larger message is refused unread: the largest hymn the limits allow is well under it.
 inline constexpr std::size_t max_host_message_bytes = std::size_t{256} * 1024;
@@ -72,7 +98,8 @@ struct parsed_message {
 /// missing, of the wrong kind or out of bounds (`hymnId` a whole number from 1 to 2^53-1 or
 /// null, `index` a whole number from 0 to 999, `size` a number of px from 8 to 400, `black` a
 /// boolean), a handle that is not a whole number from 1 to 2^53-1, a hymn that read_page_hymn()
-/// refuses, and any text over max_host_message_bytes. Fields the message does not use are
+/// refuses, a choose-import whose `what` is neither "files" nor "folder", a save-service whose
+/// `text` is not the JSON text of an object, and any text over max_host_message_bytes. Fields the message does not use are
 /// ignored.
 parsed_message parse_host_message(std::string_view json);
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvanel {
 
@@ -34,6 +35,10 @@ struct shell_hooks {
     /// test's page script reports to the test, since the page itself may reach nothing outside
     /// the app's origin.
     std::function<void(std::string_view)> page_report;
+    /// Answers the file dialogs in the desktop's place: called with the dialog's kind
+    /// ("import-files", "import-folder", "export-hymn", "export-hymns", "save-service",
+    /// "open-service"), it gives the paths the user would have chosen, or nothing for a cancel.
+    std::function<std::optional<std::vector<std::string>>(std::string_view)> choose_paths;
 };
 
 }  // namespace orvanel

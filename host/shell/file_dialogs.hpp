@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "core/own_hymn.hpp"
+#include "shell/hooks.hpp"
+
+namespace orvanel {
+
+/// The desktop's file dialogs, opened for a page's request, and the files dropped on a window.
+/// These are the only ways a file outside the data folder is read or written: the user names
+/// every one of them, in a dialog or by dropping it.
+class file_dialogs {
+  public:
+    /// Receives the reply's JSON once the user has chosen or cancelled.
+    using answer = std::function<void(const std::string& reply_json)>;
+
+    /// `program` names this program in the files it writes ("Orvanel 0.1.0").
+    file_dialogs(const shell_hooks& hooks, std::string program);
+
+    /// "Importar…": several song files, or one folder with its sub-folders; answers with the
+    /// files read (chosen_files_reply).
+    void choose_import(GtkWindow* parent, bool folder, answer done);
+    /// One hymn into a file the user names (the dialog confirms a replacement).
+    void export_hymn(GtkWindow* parent, const own_hymn& hymn, answer done);
+    /// Every hymn into a folder the user chooses, each under a name free there.
+    void export_hymns(GtkWindow* parent, std::vector<own_hymn> hymns, answer done);
+    /// The service order's file (`.culto`), where the user says (the dialog confirms a
+    /// replacement).
+    void save_service(GtkWindow* parent, std::string text, answer done);
+    /// A service order's file to open; answers with its bytes as a chosen file.
+    void open_service(GtkWindow* parent, answer done);
+
+    /// Keeps the files of each drop on `view`'s window, from the drop itself, for the page's
+    /// `import-dropped` that follows it.
+    static void watch_drops(WebKitWebView* view);
+    /// The files of the drop just made on `view`, read; none when no drop was made there within
+    /// the last seconds. Each drop is handed over once.
+    static std::string take_dropped(WebKitWebView* view);
+
+  private:
+    const shell_hooks& hooks_;
+    std::string program_;
+    /// One dialog at a time: a second request while one is open is refused.
+    bool open_ = false;
+
+    struct request;
+    void ask(GtkWindow* parent, const request& how, std::function<void(std::optional<std::vector<std::string>>)> chosen);
+};
+
+}  // namespace orvanel
