@@ -150,9 +150,27 @@ std::string parsed_json(const host_message& message) {
                 return R"({"type":"delete-hymn","handle":)" + std::to_string(m.handle) + "}";
             } else if constexpr (std::is_same_v<type, restore_hymn_request>) {
                 return R"({"type":"restore-hymn","trash":)" + std::to_string(m.trash) + "}";
-            } else {
-                static_assert(std::is_same_v<type, keep_hymn_request>);
+            } else if constexpr (std::is_same_v<type, keep_hymn_request>) {
                 return R"({"type":"keep-hymn","handle":)" + std::to_string(m.handle) + "}";
+            } else if constexpr (std::is_same_v<type, remote_status_request>) {
+                return R"({"type":"remote-status"})";
+            } else if constexpr (std::is_same_v<type, remote_set_request>) {
+                return std::string{R"({"type":"remote-set","enabled":)"} +
+                       (m.enabled ? "true" : "false") + R"(,"port":)" + std::to_string(m.port) + "}";
+            } else if constexpr (std::is_same_v<type, remote_pair_request>) {
+                return R"({"type":"remote-pair","role":)" + json_string(role_name(m.role)) + "}";
+            } else if constexpr (std::is_same_v<type, remote_pair_cancel_request>) {
+                return R"({"type":"remote-pair-cancel"})";
+            } else if constexpr (std::is_same_v<type, remote_pair_accept_request>) {
+                return R"({"type":"remote-pair-accept"})";
+            } else if constexpr (std::is_same_v<type, remote_revoke_request>) {
+                return R"({"type":"remote-revoke","device":)" + json_string(m.device) + "}";
+            } else if constexpr (std::is_same_v<type, remote_revoke_all_request>) {
+                return R"({"type":"remote-revoke-all"})";
+            } else {
+                static_assert(std::is_same_v<type, remote_live_message>);
+                const std::string live = remote_live_json(m.live);
+                return R"({"type":"remote-live",)" + live.substr(1);
             }
         },
         message);
