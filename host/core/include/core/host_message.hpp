@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -61,6 +62,18 @@ using host_message = std::variant<monitors_request, open_audience_request, close
                                   remote_pair_request, remote_pair_cancel_request,
                                   remote_pair_accept_request, remote_revoke_request,
                                   remote_revoke_all_request, remote_live_message>;
+
+/// Whether a message is one of the remote's, which its server answers.
+template <typename message_type>
+inline constexpr bool is_remote_message =
+    std::is_same_v<message_type, remote_status_request> ||
+    std::is_same_v<message_type, remote_set_request> ||
+    std::is_same_v<message_type, remote_pair_request> ||
+    std::is_same_v<message_type, remote_pair_cancel_request> ||
+    std::is_same_v<message_type, remote_pair_accept_request> ||
+    std::is_same_v<message_type, remote_revoke_request> ||
+    std::is_same_v<message_type, remote_revoke_all_request> ||
+    std::is_same_v<message_type, remote_live_message>;
 
 /// A larger message is refused unread: the largest hymn the limits allow is well under it.
 inline constexpr std::size_t max_host_message_bytes = std::size_t{256} * 1024;
