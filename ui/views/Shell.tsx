@@ -34,6 +34,7 @@ import { ReadingView } from "./ReadingView";
 import { SettingsPage } from "./SettingsPage";
 import { StoreNotice } from "./StoreNotice";
 import { useKept } from "./useKept";
+import { useRemote } from "./useRemote";
 import { useServiceOrder } from "./useServiceOrder";
 
 /** How often the history's time tags move on. */
@@ -78,6 +79,7 @@ export function Shell() {
   const ownRecords = useMemo(() => deriveOwnHymns(own.hymns), [own]);
   const allHymns = useMemo(() => (ownRecords.length === 0 ? hymns : [...hymns, ...ownRecords]), [ownRecords]);
   const order = useServiceOrder(service, changeService, allHymns);
+  const remote = useRemote();
 
   useEffect(() => {
     let live = true;
@@ -296,6 +298,8 @@ export function Shell() {
               monitors={projection.monitors}
               projector={projection.kept}
               setProjector={projection.choose}
+              remote={remote}
+              clock={clock}
             />
           ) : (
             selectedHymn && (
