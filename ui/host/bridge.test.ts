@@ -4,7 +4,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { eventDetail, protocolCases, type ReadMessage } from "../../tests/protocol/cases";
 import {
+  acceptPairing,
   audienceReady,
+  cancelPairing,
+  getRemoteStatus,
+  revokeAllDevices,
+  revokeDevice,
+  sendRemoteLive,
+  setRemote,
+  startPairing,
   closeAudience,
   deleteOwnHymn,
   keepOwnHymn,
@@ -65,6 +73,7 @@ describe("the host's replies", () => {
     deleted: () => deleteOwnHymn(1),
     restored: () => restoreOwnHymn(1),
     kept: () => keepOwnHymn(1),
+    "remote-status": () => getRemoteStatus(),
   };
   it.each(protocolCases.replies.map((c) => [c.name, c] as const))("%s", async (_name, c) => {
     answer = JSON.parse(c.json);
@@ -86,6 +95,14 @@ describe("the requests it posts", () => {
     "delete-hymn": (read) => deleteOwnHymn(read.handle!),
     "restore-hymn": (read) => restoreOwnHymn(read.trash!),
     "keep-hymn": (read) => keepOwnHymn(read.handle!),
+    "remote-status": () => getRemoteStatus(),
+    "remote-set": (read) => setRemote(read.enabled!, read.port!),
+    "remote-pair": (read) => startPairing(read.role!),
+    "remote-pair-cancel": () => cancelPairing(),
+    "remote-pair-accept": () => acceptPairing(),
+    "remote-revoke": (read) => revokeDevice(read.device!),
+    "remote-revoke-all": () => revokeAllDevices(),
+    "remote-live": (read) => Promise.resolve(sendRemoteLive(read.live!, read.order!)),
   };
   const read = [...new Map(protocolCases.messages.flatMap((c) => (c.parsed ? [[JSON.stringify(c.parsed), c.parsed] as const] : []))).values()];
 
@@ -123,5 +140,22 @@ describe("own hymns", () => {
     expect(await listOwnHymns()).toEqual({ hymns: [], trash: [], unreadable: [] });
     await expect(saveOwnHymn(null, {} as OwnHymn)).rejects.toThrow();
     await expect(deleteOwnHymn(1)).rejects.toThrow();
+  });
+});
+
+describe("the remote", () => {
+  it("rejects a reply that is not the remote's status, so the row never shows a state the host does not have", async () => {
+    for (const reply of [null, {}, { enabled: true, port: "8741", listening: true, error: "", address: "", url: "", pairing: null, devices: [] }]) {
+      answer = reply;
+      await expect(getRemoteStatus(), JSON.stringify(reply)).rejects.toThrow();
+      await expect(revokeDevice("0123456789abcdef"), JSON.stringify(reply)).rejects.toThrow();
+    }
+  });
+
+  it("without a host has no remote, and relays nothing", async () => {
+    vi.stubGlobal("webkit", undefined);
+    await expect(getRemoteStatus()).rejects.toThrow();
+    sendRemoteLive(null, []);
+    expect(posted).toEqual([]);
   });
 });
