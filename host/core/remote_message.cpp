@@ -158,10 +158,7 @@ std::string read_remote_live(const json_value& message, remote_live& out) {
         out.live = std::move(slide);
     }
     const json_value* order = message.member("order");
-    if (order == nullptr) {
-        return {};
-    }
-    const auto* items = std::get_if<json_value::array>(&order->data);
+    const auto* items = order != nullptr ? std::get_if<json_value::array>(&order->data) : nullptr;
     if (items == nullptr || items->size() > max_remote_order) {
         return "order is not a list of at most 200 hymns";
     }
@@ -275,7 +272,8 @@ std::string remote_url(std::string_view address, std::uint16_t port) {
 
 std::string remote_status_json(const remote_status& status) {
     const std::uint16_t port = status.bound_port != 0 ? status.bound_port : status.settings.port;
-    const std::string url = remote_url(status.address, port);
+    // A link only while there is a server behind it.
+    const std::string url = status.listening ? remote_url(status.address, port) : std::string{};
     std::string pairing = "null";
     if (status.pairing) {
         const auto& p = *status.pairing;

@@ -135,6 +135,7 @@ struct remote_status {
 /// "http://<address>:<port>", or empty when there is no address.
 std::string remote_url(std::string_view address, std::uint16_t port);
 
+/// The status object; its "url" (and the pairing's) is empty while the server does not listen.
 std::string remote_status_json(const remote_status& status);
 std::string remote_status_event(const remote_status& status);
 
