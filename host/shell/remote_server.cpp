@@ -1,6 +1,7 @@
 #include "remote_server.hpp"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -20,7 +21,7 @@ constexpr const char* cookie_attributes = "; HttpOnly; SameSite=Strict; Path=/; 
 constexpr guint save_delay_s = 300;
 
 // The order matters only for the reader: a request is matched exactly, an asset by its prefix.
-constexpr remote_route route_table[] = {
+constexpr std::array<remote_route, 7> route_table{{
     {"GET", "/pair", false, true, true},
     {"POST", "/pair", false, true, false},
     {"POST", "/pair/wait", false, true, false},
@@ -28,7 +29,7 @@ constexpr remote_route route_table[] = {
     {"GET", "/stage", false, false, true},
     {"GET", "/assets/", true, false, true},
     {"GET", "/ws", false, false, false},
-};
+}};
 
 bool matches(const remote_route& route, std::string_view path) {
     return route.prefix ? path.starts_with(route.path) && path.size() > route.path.size()
@@ -84,10 +85,10 @@ std::string body_of(SoupServerMessage* message) {
 
 std::string bind_error(const GError* error, std::uint16_t port) {
     const std::string number = std::to_string(port);
-    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_ADDRESS_IN_USE)) {
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_ADDRESS_IN_USE) != FALSE) {
         return "A porta " + number + " está a ser usada por outro programa.";
     }
-    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED)) {
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED) != FALSE) {
         return "O sistema não deixa usar a porta " + number + ".";
     }
     return "Não foi possível abrir a porta " + number + ": " + error->message;
