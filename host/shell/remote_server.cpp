@@ -59,10 +59,10 @@ std::vector<std::uint8_t> socket_peer(GSocketConnection* connection) {
 
 void respond(SoupServerMessage* message, guint status, std::string_view json = {}) {
     soup_server_message_set_status(message, status, nullptr);
-    if (!json.empty()) {
-        soup_server_message_set_response(message, "application/json", SOUP_MEMORY_COPY, json.data(),
-                                         json.size());
-    }
+    // A body of a known length, even an empty one: without one libsoup ends the response by
+    // closing the connection, and the phone must connect anew for its next request.
+    soup_server_message_set_response(message, json.empty() ? "text/plain" : "application/json",
+                                     SOUP_MEMORY_COPY, json.data(), json.size());
     soup_message_headers_replace(soup_server_message_get_response_headers(message),
                                  "Cache-Control", "no-store");
 }
@@ -70,6 +70,7 @@ void respond(SoupServerMessage* message, guint status, std::string_view json = {
 /// A redirect by path alone, so that it names no host but the one the browser asked.
 void redirect(SoupServerMessage* message, const char* to) {
     soup_server_message_set_status(message, SOUP_STATUS_SEE_OTHER, nullptr);
+    soup_server_message_set_response(message, "text/plain", SOUP_MEMORY_STATIC, "", 0);
     SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
     soup_message_headers_replace(headers, "Location", to);
     soup_message_headers_replace(headers, "Cache-Control", "no-store");
@@ -223,6 +224,7 @@ gboolean remote_server::on_incoming(GSocketService* /*service*/, GSocketConnecti
             me.connections_, [&](const auto& entry) { return entry.second == key; }));
         if (!is_local_peer(peer) || me.connections_.size() >= max_connections ||
             same_peer >= max_connections_per_peer) {
+            g_debug("the remote refused a connection: %s", !is_local_peer(peer) ? "not a local peer" : "too many connections");
             // Closed before a byte is read: nothing of the request reaches libsoup.
             g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
             return TRUE;
@@ -261,6 +263,16 @@ void remote_server::on_got_headers(SoupServerMessage* message, gpointer self) no
         static_cast<remote_server*>(self)->gate(message);
     } catch (...) {
         respond(message, SOUP_STATUS_INTERNAL_SERVER_ERROR);
+    }
+    // libsoup (3.2) ends a connection it was handed by soup_server_accept_iostream after each
+    // response, and one whose body it did not read, without saying so; said, a phone opens a new
+    // connection for its next request rather than write into a closed one. (The WebSocket's
+    // upgrade names its own Connection.)
+    const char* path = g_uri_get_path(soup_server_message_get_uri(message));
+    if (path == nullptr || std::string_view{path} != "/ws" ||
+        soup_server_message_get_status(message) != SOUP_STATUS_NONE) {
+        soup_message_headers_replace(soup_server_message_get_response_headers(message),
+                                     "Connection", "close");
     }
 }
 
@@ -729,9 +741,14 @@ std::string remote_server::answer(const host_message& message) {
                 refresh_addresses();
             } else if constexpr (std::is_same_v<type, remote_set_request>) {
                 const remote_settings wanted{m.enabled, m.port};
-                const bool saved = wanted == settings_ || (settings_ = wanted, save_settings());
-                stop_listening();
-                listen();
+                const bool same = wanted == settings_;
+                const bool saved = same || (settings_ = wanted, save_settings());
+                // The same settings again (a page loading, say) keep every connection; only a
+                // server that could not bind tries again.
+                if (!same || (settings_.enabled && !service_)) {
+                    stop_listening();
+                    listen();
+                }
                 if (!settings_.enabled) {
                     desk_.cancel();
                 }
