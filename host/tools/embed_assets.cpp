@@ -93,9 +93,16 @@ std::string generate_bundle(const fs::path& dist) {
         throw tool_error{dist.string() + ": no front-end build here; run `npm run build` first"};
     }
     std::vector<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator{dist}) {
-        if (!entry.is_directory()) {
-            files.push_back(entry.path().lexically_relative(dist).generic_string());
+    // remote/ holds the phone's and the tablet's documents, which the remote's server serves from
+    // a table of its own: none of them is the window's.
+    for (auto entry = fs::recursive_directory_iterator{dist}; entry != fs::recursive_directory_iterator{};
+         ++entry) {
+        if (entry.depth() == 0 && entry->is_directory() && entry->path().filename() == "remote") {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        if (!entry->is_directory()) {
+            files.push_back(entry->path().lexically_relative(dist).generic_string());
         }
     }
     const dist_layout layout = check_dist_layout(folder_display_name(dist), files);
