@@ -95,8 +95,8 @@ std::string generate_bundle(const fs::path& dist) {
     std::vector<std::string> files;
     // remote/ holds the phone's and the tablet's documents, which the remote's server serves from
     // a table of its own: none of them is the window's.
-    for (auto entry = fs::recursive_directory_iterator{dist}; entry != fs::recursive_directory_iterator{};
-         ++entry) {
+    for (auto entry = fs::recursive_directory_iterator{dist};
+         entry != fs::recursive_directory_iterator{}; ++entry) {
         if (entry.depth() == 0 && entry->is_directory() && entry->path().filename() == "remote") {
             entry.disable_recursion_pending();
             continue;
