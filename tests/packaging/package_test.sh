@@ -50,7 +50,9 @@ done
 
 # --- Contents: exactly these files, and no test program ------------------------------------------
 
-expected="./usr/bin/orvanel
+expected="./etc/ufw/applications.d/orvanel
+./usr/bin/orvanel
+./usr/lib/firewalld/services/orvanel.xml
 ./usr/share/applications/org.orvanel.Orvanel.desktop
 ./usr/share/doc/orvanel/changelog.gz
 ./usr/share/doc/orvanel/copyright"
@@ -70,6 +72,9 @@ $(printf '%s\n' "$expected" >"$work/expected"; printf '%s\n' "$files" | diff "$w
 wrong_owner=$(printf '%s\n' "$contents" | awk '$2 != "root/root"') || true
 [ -z "$wrong_owner" ] || fail "entries not owned by root: $wrong_owner"
 printf '%s\n' "$contents" | grep -q '^-rwxr-xr-x .* ./usr/bin/orvanel$' || fail "usr/bin/orvanel is not mode 755"
+# The ufw profile is a conffile, so that an edited port survives an upgrade.
+dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./conffiles | grep -qx /etc/ufw/applications.d/orvanel ||
+    fail "the ufw profile is not a conffile"
 
 # --- The installed tree ---------------------------------------------------------------------------
 
