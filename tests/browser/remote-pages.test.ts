@@ -163,7 +163,7 @@ describe("the remote page", () => {
     laptop.broadcast({ ...STATE, live: { ...STATE.live, black: true } });
     await expect.poll(() => page.getByRole("button", { name: "Ecrã preto" }).getAttribute("aria-pressed")).toBe("true");
     laptop.broadcast({ type: "state", live: null, order: STATE.order });
-    await page.getByRole("button", { name: "Projectar", exact: true }).first().click();
+    await page.getByRole("button", { name: "Projectar", exact: true }).click();
     await expect.poll(() => laptop.frames.at(-1)).toEqual({ type: "action", action: "present" });
     expect(refused).toEqual([]);
   });

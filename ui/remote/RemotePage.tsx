@@ -97,7 +97,7 @@ export function RemotePage() {
               onInput={(event) => setCode(event.currentTarget.value)}
             />
           </label>
-          <button type="submit" disabled={off || code.trim() === ""}>
+          <button type="submit" aria-label="Projectar este hino" disabled={off || code.trim() === ""}>
             Projectar
           </button>
         </form>
