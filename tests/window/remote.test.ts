@@ -1,18 +1,21 @@
 // The remote through the real window and the real host: the operator pairs a phone from the
-// Settings row, the phone reads the link from the QR code's picture (zbarimg, as a phone's camera
-// would), steps and blacks the presentation, stays paired across a restart of the program on
-// the same data folder, and is cut off when revoked. The phone here is a plain HTTP and WebSocket
-// client on loopback (loopback peers pair like any other), so the test needs no network.
+// Settings row, the phone (headless Chromium, at a phone's size) opens the link read from the QR
+// code's picture (zbarimg, as a phone's camera would), steps and blacks the presentation, stays
+// paired across a restart of the program and of the browser on the same profile, and is cut off
+// when revoked. The laptop's address is a made-up private one that Chromium maps to loopback, so
+// the phone is not a secure context (as a real phone is not) and the test needs no network.
+// Pictures of the remote and stage pages go to ORVANEL_SHOTS (by default /tmp/orvanel-shots).
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
 import { request } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { WebDriver } from "selenium-webdriver";
+import { chromium, type BrowserContext } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import WebSocket from "ws";
 import { closeApp, openHymn, press } from "../webdriver/library-page";
 import { useDrivenLibrary } from "../webdriver/driven-library";
+import { CHROMIUM } from "../browser/browser";
 import { APP_ID } from "./support/app";
 import { freeLoopbackPort } from "./support/network";
 import { waitFor } from "./support/wait";
@@ -44,25 +47,6 @@ function phone(port: number, method: string, path: string, { body = "", cookie =
   });
 }
 
-interface PhoneSocket {
-  socket: WebSocket;
-  frames: unknown[];
-  closed: number | null;
-}
-
-async function openSocket(port: number, cookie: string): Promise<PhoneSocket> {
-  const host = `127.0.0.1:${port}`;
-  const socket = new WebSocket(`ws://${host}/ws`, { headers: { Cookie: cookie }, origin: `http://${host}`, perMessageDeflate: false });
-  const opened: PhoneSocket = { socket, frames: [], closed: null };
-  socket.on("message", (data: Buffer) => opened.frames.push(JSON.parse(data.toString("utf8"))));
-  socket.on("close", (code) => (opened.closed = code));
-  await new Promise<void>((resolve, reject) => {
-    socket.once("open", () => resolve());
-    socket.once("error", reject);
-  });
-  return opened;
-}
-
 /** What the presentation shows: the current slide's label, and whether it is blacked out. */
 async function stage(driver: WebDriver): Promise<{ current: string | null; black: boolean } | null> {
   return driver.executeScript(() =>
@@ -89,15 +73,28 @@ async function linkFromQr(driver: WebDriver, folder: string): Promise<string> {
   });
 }
 
-describe("the remote in the real window", () => {
-  const library = useDrivenLibrary();
+const SHOTS = process.env.ORVANEL_SHOTS ?? "/tmp/orvanel-shots";
+const LAPTOP = "192.168.77.1";
 
-  it("pairs a phone from the QR code, follows its presses, keeps it across a restart and cuts it off when revoked", async () => {
+/** The phone's browser on `profile`, which reaches the laptop's address on loopback. */
+function phoneBrowser(profile: string, size = { width: 390, height: 844 }): Promise<BrowserContext> {
+  return chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    headless: true,
+    viewport: size,
+    args: ["--no-sandbox", `--host-rules=MAP ${LAPTOP} 127.0.0.1`],
+  });
+}
+
+describe("the remote in the real window", () => {
+  const library = useDrivenLibrary({ env: { ORVANEL_TEST_REMOTE_ADDRESS: LAPTOP } });
+
+  it("pairs a phone from the QR code, follows its presses, keeps it across restarts and cuts it off when revoked", async () => {
+    mkdirSync(SHOTS, { recursive: true });
     const port = await freeLoopbackPort();
     const folder = mkdtempSync(join(tmpdir(), "orvanel-remote-"));
+    const profile = join(folder, "phone-profile");
     let app = await library({
-      // The address the row shows (no phone connects to it: the phone here is on loopback).
-      env: { ORVANEL_TEST_REMOTE_ADDRESS: "192.168.77.1" },
       prepare: (session) => {
         // Left on, on a port of this test's own: the program listens as soon as it starts.
         mkdirSync(join(session.dataHome, APP_ID), { recursive: true, mode: 0o700 });
@@ -112,60 +109,68 @@ describe("the remote in the real window", () => {
     const address = await waitFor("the address to type", async () =>
       (await driver.executeScript<string | null>(() => document.querySelector('[aria-label="Endereço a escrever"]')?.textContent ?? null)) ?? undefined,
     );
-    expect(address).toBe(`192.168.77.1:${port}/pair`);
+    expect(address).toBe(`${LAPTOP}:${port}/pair`);
     await press(driver, "button.remote-add");
     await press(driver, ".remote-roles button", "Comando");
     const link = await linkFromQr(driver, folder);
     expect(link).toMatch(new RegExp(`^http://192\\.168\\.77\\.1:${port}/pair#[0-9a-f]{32}$`));
-    const secret = link.split("#")[1]!;
 
-    // A Comando phone waits for the operator, who sees the same check code.
-    const offered = await phone(port, "POST", "/pair", { body: JSON.stringify({ secret, name: "Telemóvel do Pedro" }) });
-    expect(offered.status).toBe(202);
-    const { check, claim } = JSON.parse(offered.body) as { check: string; claim: string };
+    // The phone opens the link, names itself, and waits for the operator, who sees the same check code.
+    let browser = await phoneBrowser(profile);
+    let page = await browser.newPage();
+    await page.goto(link);
+    // The secret leaves the address bar at once.
+    await page.waitForURL(`http://${LAPTOP}:${port}/pair`);
+    await page.getByLabel("Nome deste dispositivo").fill("Telemóvel do Pedro");
+    await page.getByRole("button", { name: "Emparelhar" }).click();
+    const check = (await page.getByLabel("Código de confirmação").textContent())!.trim();
+    expect(check).toMatch(/^[0-9]{4}$/);
     await waitFor("the check code in the row", async () =>
       (await driver.executeScript<string>(() => document.querySelector(".remote-pairing")?.textContent ?? "")).includes(check) ? true : undefined,
     );
-    const paired = phone(port, "POST", "/pair/wait", { body: JSON.stringify({ claim }) });
     await press(driver, "button.remote-accept");
-    const { status, cookie } = await paired;
-    expect(status).toBe(200);
-    expect(cookie).toMatch(/^orvanel=[A-Za-z0-9_-]{43}$/);
+    await page.waitForURL(`http://${LAPTOP}:${port}/remote`);
+    const [cookie] = await browser.cookies();
+    expect(cookie).toMatchObject({ name: "orvanel", httpOnly: true, sameSite: "Strict", path: "/" });
     // The secret worked once.
-    expect((await phone(port, "POST", "/pair", { body: JSON.stringify({ secret, name: "Outro" }) })).status).toBe(410);
+    expect((await phone(port, "POST", "/pair", { body: JSON.stringify({ secret: link.split("#")[1], name: "Outro" }) })).status).toBe(410);
 
     // Presenting, the window follows the phone's presses.
     await press(driver, "aside.nav-sidebar nav button", "Hinos");
     await openHymn(driver, "1");
     await press(driver, "button.present");
     await waitFor("the first verse", async () => ((await stage(driver))?.current === "Go to verse 1" ? true : undefined));
-    const remote = await openSocket(port, cookie);
-    remote.socket.send(JSON.stringify({ type: "action", action: "next" }));
+    await page.getByRole("button", { name: "Seguinte" }).click();
     await waitFor("the chorus after verse 1", async () => ((await stage(driver))?.current === "Go to chorus after verse 1" ? true : undefined));
-    remote.socket.send(JSON.stringify({ type: "action", action: "black" }));
+    await page.screenshot({ path: join(SHOTS, "remote-phone.png") });
+    await page.getByRole("button", { name: "Ecrã preto" }).click();
     await waitFor("the screen black", async () => ((await stage(driver))?.black ? true : undefined));
-    // The phone hears what is live from the presenting page.
-    await waitFor("the live slide on the phone", () =>
-      remote.frames.some((f) => (f as { type: string; live?: { black?: boolean } | null }).type === "state" && (f as { live?: { black?: boolean } }).live?.black === true)
-        ? true
-        : undefined,
-    );
-    remote.socket.close();
+    await expect.poll(() => page.getByRole("button", { name: "Ecrã preto" }).getAttribute("aria-pressed")).toBe("true");
+    await page.getByRole("button", { name: "Ecrã preto" }).click();
+    await waitFor("the screen back", async () => ((await stage(driver))?.black === false ? true : undefined));
+    // The stage page, at a tablet's size, on the same pairing.
+    const tablet = await browser.newPage();
+    await tablet.setViewportSize({ width: 1024, height: 768 });
+    await tablet.goto(`http://${LAPTOP}:${port}/stage`);
+    await tablet.waitForLoadState("networkidle");
+    await tablet.screenshot({ path: join(SHOTS, "stage-tablet.png") });
 
-    // The program starts again on the same data folder: still on, and the phone still paired.
+    // The program and the browser start again on the same folders: the phone is still paired.
+    await browser.close();
     await closeApp(app);
-    app = await library({ env: { ORVANEL_TEST_REMOTE_ADDRESS: "192.168.77.1" } });
-    // Let in, not sent to pair again (the page itself is the page build's to serve).
-    expect((await phone(port, "GET", "/remote", { cookie })).status).not.toBe(303);
-    const again = await openSocket(port, cookie);
-    await waitFor("the hello", () => (again.frames.length > 0 ? true : undefined));
-    expect(again.frames[0]).toEqual({ type: "hello", role: "comando", name: "Telemóvel do Pedro" });
+    app = await library();
+    browser = await phoneBrowser(profile);
+    page = await browser.newPage();
+    await page.goto(`http://${LAPTOP}:${port}/remote`);
+    await page.waitForLoadState("networkidle");
+    expect(page.url()).toBe(`http://${LAPTOP}:${port}/remote`);
+    await expect.poll(() => page.locator(".notice").count()).toBe(0);
 
-    // Revoking in the row cuts it off at once.
+    // Revoking in the row cuts it off at once, and the page says so.
     await press(app.driver, "aside .aside-bottom button", "Settings");
     await press(app.driver, '[aria-label="Dispositivos emparelhados"] button', "");
-    await waitFor("the socket closed", () => (again.closed !== null ? true : undefined), { timeoutMs: 1_000 });
-    expect(again.closed).toBe(4401);
-    expect((await phone(port, "GET", "/remote", { cookie })).status).toBe(303);
+    await page.getByText("Este dispositivo já não está emparelhado.").waitFor({ timeout: 2_000 });
+    expect((await phone(port, "GET", "/remote", { cookie: `orvanel=${cookie!.value}` })).status).toBe(303);
+    await browser.close();
   });
 });
