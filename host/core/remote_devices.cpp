@@ -67,7 +67,7 @@ remote_settings read_remote_settings(std::string_view text) {
     if (!value || value->as_object() == nullptr) {
         return settings;
     }
-    if (const json_value* enabled = value->member("enabled"); enabled != nullptr && enabled->as_bool()) {
+    if (const json_value* enabled = value->member("enabled"); enabled != nullptr && enabled->as_bool() != nullptr) {
         settings.enabled = *enabled->as_bool();
     }
     const json_value* port = value->member("port");
@@ -117,7 +117,7 @@ std::string remote_devices_json(const std::vector<remote_device>& devices) {
     return out + "\n]}\n";
 }
 
-std::string device_registry::add(remote_role role, std::string name, std::string address,
+std::string device_registry::add(remote_role role, const std::string& name, std::string address,
                                  std::int64_t now) {
     std::string id;
     do {

@@ -1,6 +1,7 @@
 #include "core/remote_message.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <variant>
 
@@ -190,8 +191,8 @@ std::optional<remote_action> parse_phone_message(std::string_view json) {
     if (type == nullptr || *type != "action" || action == nullptr) {
         return std::nullopt;
     }
-    constexpr std::string_view plain[] = {"next", "previous", "chorus", "black", "end", "present"};
-    if (std::ranges::find(plain, *action) != std::end(plain)) {
+    constexpr std::array<std::string_view, 6> plain{"next", "previous", "chorus", "black", "end", "present"};
+    if (std::ranges::find(plain, *action) != plain.end()) {
         return remote_action{*action, std::nullopt, {}};
     }
     if (*action != "pick") {

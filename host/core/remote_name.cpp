@@ -23,11 +23,11 @@ std::optional<decoded> decode(std::string_view text) noexcept {
     char32_t code = 0;
     char32_t lowest = 0;
     if ((first & 0xE0) == 0xC0) {
-        length = 2, code = first & 0x1Fu, lowest = 0x80;
+        length = 2, code = first & 0x1FU, lowest = 0x80;
     } else if ((first & 0xF0) == 0xE0) {
-        length = 3, code = first & 0x0Fu, lowest = 0x800;
+        length = 3, code = first & 0x0FU, lowest = 0x800;
     } else if ((first & 0xF8) == 0xF0) {
-        length = 4, code = first & 0x07u, lowest = 0x10000;
+        length = 4, code = first & 0x07U, lowest = 0x10000;
     } else {
         return std::nullopt;
     }
@@ -38,7 +38,7 @@ std::optional<decoded> decode(std::string_view text) noexcept {
         if ((byte(i) & 0xC0) != 0x80) {
             return std::nullopt;
         }
-        code = (code << 6) | (byte(i) & 0x3Fu);
+        code = (code << 6) | (byte(i) & 0x3FU);
     }
     if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
         return std::nullopt;

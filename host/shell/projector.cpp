@@ -73,6 +73,9 @@ projector::projector(shell_state& state)
     options.pages = state.context ? state.context->remote_pages : remote_page_table{};
     options.clock = [] { return g_get_real_time() / 1000; };
     options.random = system_random;
+    if (const auto& address = state.hooks.remote_address) {
+        options.addresses = [address = *address] { return network_addresses{address, {address}}; };
+    }
     remote_ = std::make_unique<remote_server>(std::move(options));
 }
 

@@ -1,6 +1,7 @@
 #include "remote_server.hpp"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -20,7 +21,7 @@ constexpr const char* cookie_attributes = "; HttpOnly; SameSite=Strict; Path=/; 
 constexpr guint save_delay_s = 300;
 
 // The order matters only for the reader: a request is matched exactly, an asset by its prefix.
-constexpr remote_route route_table[] = {
+constexpr std::array<remote_route, 7> route_table{{
     {"GET", "/pair", false, true, true},
     {"POST", "/pair", false, true, false},
     {"POST", "/pair/wait", false, true, false},
@@ -28,7 +29,7 @@ constexpr remote_route route_table[] = {
     {"GET", "/stage", false, false, true},
     {"GET", "/assets/", true, false, true},
     {"GET", "/ws", false, false, false},
-};
+}};
 
 bool matches(const remote_route& route, std::string_view path) {
     return route.prefix ? path.starts_with(route.path) && path.size() > route.path.size()
@@ -58,10 +59,10 @@ std::vector<std::uint8_t> socket_peer(GSocketConnection* connection) {
 
 void respond(SoupServerMessage* message, guint status, std::string_view json = {}) {
     soup_server_message_set_status(message, status, nullptr);
-    if (!json.empty()) {
-        soup_server_message_set_response(message, "application/json", SOUP_MEMORY_COPY, json.data(),
-                                         json.size());
-    }
+    // A body of a known length, even an empty one: without one libsoup ends the response by
+    // closing the connection, and the phone must connect anew for its next request.
+    soup_server_message_set_response(message, json.empty() ? "text/plain" : "application/json",
+                                     SOUP_MEMORY_COPY, json.data(), json.size());
     soup_message_headers_replace(soup_server_message_get_response_headers(message),
                                  "Cache-Control", "no-store");
 }
@@ -69,6 +70,7 @@ void respond(SoupServerMessage* message, guint status, std::string_view json = {
 /// A redirect by path alone, so that it names no host but the one the browser asked.
 void redirect(SoupServerMessage* message, const char* to) {
     soup_server_message_set_status(message, SOUP_STATUS_SEE_OTHER, nullptr);
+    soup_server_message_set_response(message, "text/plain", SOUP_MEMORY_STATIC, "", 0);
     SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
     soup_message_headers_replace(headers, "Location", to);
     soup_message_headers_replace(headers, "Cache-Control", "no-store");
@@ -84,10 +86,10 @@ std::string body_of(SoupServerMessage* message) {
 
 std::string bind_error(const GError* error, std::uint16_t port) {
     const std::string number = std::to_string(port);
-    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_ADDRESS_IN_USE)) {
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_ADDRESS_IN_USE) != FALSE) {
         return "A porta " + number + " está a ser usada por outro programa.";
     }
-    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED)) {
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED) != FALSE) {
         return "O sistema não deixa usar a porta " + number + ".";
     }
     return "Não foi possível abrir a porta " + number + ": " + error->message;
@@ -222,6 +224,7 @@ gboolean remote_server::on_incoming(GSocketService* /*service*/, GSocketConnecti
             me.connections_, [&](const auto& entry) { return entry.second == key; }));
         if (!is_local_peer(peer) || me.connections_.size() >= max_connections ||
             same_peer >= max_connections_per_peer) {
+            g_debug("the remote refused a connection: %s", !is_local_peer(peer) ? "not a local peer" : "too many connections");
             // Closed before a byte is read: nothing of the request reaches libsoup.
             g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
             return TRUE;
@@ -260,6 +263,16 @@ void remote_server::on_got_headers(SoupServerMessage* message, gpointer self) no
         static_cast<remote_server*>(self)->gate(message);
     } catch (...) {
         respond(message, SOUP_STATUS_INTERNAL_SERVER_ERROR);
+    }
+    // libsoup (3.2) ends a connection it was handed by soup_server_accept_iostream after each
+    // response, and one whose body it did not read, without saying so; said, a phone opens a new
+    // connection for its next request rather than write into a closed one. (The WebSocket's
+    // upgrade names its own Connection.)
+    const char* path = g_uri_get_path(soup_server_message_get_uri(message));
+    if (path == nullptr || std::string_view{path} != "/ws" ||
+        soup_server_message_get_status(message) != SOUP_STATUS_NONE) {
+        soup_message_headers_replace(soup_server_message_get_response_headers(message),
+                                     "Connection", "close");
     }
 }
 
@@ -728,9 +741,14 @@ std::string remote_server::answer(const host_message& message) {
                 refresh_addresses();
             } else if constexpr (std::is_same_v<type, remote_set_request>) {
                 const remote_settings wanted{m.enabled, m.port};
-                const bool saved = wanted == settings_ || (settings_ = wanted, save_settings());
-                stop_listening();
-                listen();
+                const bool same = wanted == settings_;
+                const bool saved = same || (settings_ = wanted, save_settings());
+                // The same settings again (a page loading, say) keep every connection; only a
+                // server that could not bind tries again.
+                if (!same || (settings_.enabled && !service_)) {
+                    stop_listening();
+                    listen();
+                }
                 if (!settings_.enabled) {
                     desk_.cancel();
                 }

@@ -123,7 +123,7 @@ class remote_server {
     void save_devices_later();
     void announce();
     void pairing_changed();
-    void end_waiters(bool accepted);
+    void end_waiters(bool all);
     /// The open WebSockets of a device, or of every device for an empty id.
     [[nodiscard]] std::vector<SoupWebsocketConnection*> open_sockets(const std::string& device_id) const;
     void close_sockets_of(const std::string& device_id);
@@ -140,7 +140,7 @@ class remote_server {
     void serve_page(SoupServerMessage* message, const remote_page& page, const holder& by);
     void pair(SoupServerMessage* message);
     void wait(SoupServerMessage* message);
-    void give_cookie(SoupServerMessage* message, const std::string& token);
+    static void give_cookie(SoupServerMessage* message, const std::string& token);
     void connected(SoupServerMessage* message, SoupWebsocketConnection* connection);
     void received(socket_entry& entry, GBytes* bytes);
     void connection_gone(GSocketConnection* connection);
@@ -156,14 +156,14 @@ class remote_server {
     static void on_websocket(SoupServer* server, SoupServerMessage* message, const char* path,
                              SoupWebsocketConnection* connection, gpointer self) noexcept;
     static void on_socket_message(SoupWebsocketConnection* connection, gint type, GBytes* bytes,
-                                  gpointer entry) noexcept;
-    static void on_socket_closed(SoupWebsocketConnection* connection, gpointer entry) noexcept;
+                                  gpointer raw) noexcept;
+    static void on_socket_closed(SoupWebsocketConnection* connection, gpointer raw) noexcept;
     static void on_network_changed(GNetworkMonitor* monitor, gboolean available,
                                    gpointer self) noexcept;
     static gboolean on_pairing_expired(gpointer self) noexcept;
     static gboolean on_save_due(gpointer self) noexcept;
-    static gboolean on_wait_over(gpointer waiter) noexcept;
-    static void on_waiter_finished(SoupServerMessage* message, gpointer waiter) noexcept;
+    static gboolean on_wait_over(gpointer raw) noexcept;
+    static void on_waiter_finished(SoupServerMessage* message, gpointer raw) noexcept;
 };
 
 }  // namespace orvanel

@@ -134,6 +134,9 @@ orvanel::shell_hooks hooks_from_environment() {
     // WebKitWebDriver starts the browser binary with no arguments of its own; it passes the
     // address of the inspector server it will connect to in this variable.
     hooks.automation = !environment("WEBKIT_INSPECTOR_SERVER").empty();
+    if (const std::string_view address = environment("ORVANEL_TEST_REMOTE_ADDRESS"); !address.empty()) {
+        hooks.remote_address = std::string{address};
+    }
     return hooks;
 }
 

@@ -161,17 +161,18 @@ bool contains(const std::vector<std::uint8_t>& content, std::string_view text) {
 // (a script's chunks, a stylesheet's fonts), found here once rather than at each request.
 std::string generate_remote(const fs::path& folder) {
     std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        throw tool_error{folder.string() + ": no phone pages here; run `npm run build` first"};
+    }
     std::vector<std::string> files;
-    if (fs::is_directory(folder, ec)) {
-        for (const auto& entry : fs::recursive_directory_iterator{folder}) {
-            if (!entry.is_directory()) {
-                files.push_back(entry.path().lexically_relative(folder).generic_string());
-            }
+    for (const auto& entry : fs::recursive_directory_iterator{folder}) {
+        if (!entry.is_directory()) {
+            files.push_back(entry.path().lexically_relative(folder).generic_string());
         }
     }
     std::ranges::sort(files);
     for (const std::string_view page : {"pair.html", "remote.html", "stage.html"}) {
-        if (!files.empty() && std::ranges::find(files, page) == files.end()) {
+        if (std::ranges::find(files, page) == files.end()) {
             throw tool_error{folder.string() + ": no " + std::string{page}};
         }
     }
@@ -212,13 +213,6 @@ std::string generate_remote(const fs::path& folder) {
         write_byte_array(out, name, contents[i]);
         entries << "    {\"/" << files[i] << "\", " << name << ", \"" << content_type_for(files[i])
                 << "\", " << (unpaired[i] ? "true" : "false") << "},\n";
-    }
-    if (files.empty()) {
-        // No page build yet: the server answers its pages with 503.
-        out << "}  // namespace\n\n"
-               "remote_page_table bundled_remote_pages() noexcept { return {}; }\n\n"
-               "}  // namespace orvanel\n";
-        return out.str();
     }
     out << "constexpr remote_page pages[] = {\n"
         << entries.str()

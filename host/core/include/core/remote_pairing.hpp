@@ -15,7 +15,7 @@ namespace orvanel {
 using clock_ms = std::function<std::int64_t()>;
 
 /// How long a pairing waits for its phone.
-inline constexpr std::int64_t pairing_lifetime_ms = 2 * 60 * 1000;
+inline constexpr std::int64_t pairing_lifetime_ms = std::int64_t{2} * 60 * 1000;
 /// Wrong secrets or codes that end a pairing.
 inline constexpr int pairing_attempts = 5;
 

@@ -34,6 +34,9 @@ struct shell_hooks {
     /// test's page script reports to the test, since the page itself may reach nothing outside
     /// the app's origin.
     std::function<void(std::string_view)> page_report;
+    /// The laptop's address as the remote shows and accepts it, in place of the default route's:
+    /// a test machine may have no network at all.
+    std::optional<std::string> remote_address;
 };
 
 }  // namespace orvanel
