@@ -72,7 +72,7 @@ describe("the remote's settings row", () => {
     const help = await page.locator(".remote-help").textContent();
     expect(help).toContain("sudo firewall-cmd --add-port=9000/tcp");
     expect(help).toContain("sudo ufw allow 9000/tcp");
-    expect(help).not.toContain(FIREWALLD_SERVICE);
+    expect(help).not.toContain("--add-service");
   });
 
   it("says why the server is not listening when the port is taken", async () => {

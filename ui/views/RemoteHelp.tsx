@@ -1,8 +1,8 @@
 /** The port the package's firewalld service and ufw profile open. */
 export const DEFAULT_REMOTE_PORT = 8741;
 /** The package's firewalld service and ufw application profile, for the default port. */
-export const FIREWALLD_SERVICE = "orvanel-remote";
-export const UFW_APPLICATION = "Orvanel Remote";
+export const FIREWALLD_SERVICE = "orvanel";
+export const UFW_APPLICATION = "Orvanel";
 
 /**
  * "Não consegue ligar?": what keeps a phone from reaching the laptop, most likely first, with the
