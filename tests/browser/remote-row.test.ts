@@ -4,6 +4,7 @@
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { useApp } from "./browser";
+import { FIREWALLD_SERVICE, UFW_APPLICATION } from "../../ui/views/RemoteHelp";
 import { changeRemote, fakeHost, installFakeHost, phoneWaits, sent } from "./fake-host";
 
 const app = useApp();
@@ -40,6 +41,12 @@ describe("the remote's settings row", () => {
     expect(await page.getByLabel("Endereço a escrever").textContent()).toBe("192.168.1.20:8741/pair");
     const size = await page.getByLabel("Endereço a escrever").evaluate((element) => parseFloat(getComputedStyle(element).fontSize));
     expect(size).toBeGreaterThanOrEqual(24);
+    // On the default port the help also names what the package installs for it.
+    await page.getByText("Não consegue ligar?").click();
+    const help = await page.locator(".remote-help").textContent();
+    for (const command of ["sudo firewall-cmd --add-port=8741/tcp", `--add-service=${FIREWALLD_SERVICE}`, "sudo ufw allow 8741/tcp", `sudo ufw allow "${UFW_APPLICATION}"`]) {
+      expect(help).toContain(command);
+    }
 
     // The host keeps the choice: a new page of the same host finds it on.
     await page.reload();
@@ -65,7 +72,7 @@ describe("the remote's settings row", () => {
     const help = await page.locator(".remote-help").textContent();
     expect(help).toContain("sudo firewall-cmd --add-port=9000/tcp");
     expect(help).toContain("sudo ufw allow 9000/tcp");
-    expect(help).not.toContain("orvanel-remote");
+    expect(help).not.toContain("--add-service");
   });
 
   it("says why the server is not listening when the port is taken", async () => {

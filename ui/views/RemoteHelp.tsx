@@ -1,5 +1,8 @@
-/** The firewalld service and the ufw profile the package installs, both for the default port. */
+/** The port the package's firewalld service and ufw profile open. */
 export const DEFAULT_REMOTE_PORT = 8741;
+/** The package's firewalld service and ufw application profile, for the default port. */
+export const FIREWALLD_SERVICE = "orvanel";
+export const UFW_APPLICATION = "Orvanel";
 
 /**
  * "Não consegue ligar?": what keeps a phone from reaching the laptop, most likely first, with the
@@ -15,7 +18,7 @@ export function RemoteHelp({ port }: { port: number }) {
           {port === DEFAULT_REMOTE_PORT && (
             <>
               {" "}
-              (para sempre: <code>sudo firewall-cmd --permanent --add-service=orvanel-remote</code> e{" "}
+              (para sempre: <code>sudo firewall-cmd --permanent --add-service={FIREWALLD_SERVICE}</code> e{" "}
               <code>sudo firewall-cmd --reload</code>)
             </>
           )}
@@ -23,7 +26,7 @@ export function RemoteHelp({ port }: { port: number }) {
           {port === DEFAULT_REMOTE_PORT && (
             <>
               {" "}
-              (ou <code>sudo ufw allow "Orvanel Remote"</code>)
+              (ou <code>sudo ufw allow "{UFW_APPLICATION}"</code>)
             </>
           )}
           .
