@@ -102,6 +102,13 @@ report=$(desktop-file-validate "$root/usr/share/applications/org.orvanel.Orvanel
 [ -z "$report" ] || fail "desktop-file-validate on the installed entry: $report"
 # validate-tree also checks that the launchable's desktop entry is installed beside the metainfo.
 report=$(appstreamcli validate-tree --no-net --no-color "$root" 2>&1) || fail "appstreamcli validate-tree: $report"
+# The firewall rules open the remote's default port, and only it.
+grep -q '<port protocol="tcp" port="8741"/>' "$root/usr/lib/firewalld/services/orvanel.xml" ||
+    fail "the firewalld service does not open 8741/tcp"
+[ "$(grep -c '<port ' "$root/usr/lib/firewalld/services/orvanel.xml")" = 1 ] || fail "the firewalld service opens more than one port"
+[ "$(sed -n 's/^ports=//p' "$root/etc/ufw/applications.d/orvanel")" = 8741/tcp ] ||
+    fail "the ufw profile does not open 8741/tcp: $(cat "$root/etc/ufw/applications.d/orvanel")"
+grep -qx '\[Orvanel\]' "$root/etc/ufw/applications.d/orvanel" || fail "the ufw profile is not named Orvanel"
 exec_name=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.orvanel.Orvanel.desktop")
 [ -x "$root/usr/bin/$exec_name" ] || fail "the entry's Exec=$exec_name is not in usr/bin"
 
