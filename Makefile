@@ -40,8 +40,10 @@ test reliability fuzz: SETUP_TASK := test
 setup:
 	@scripts/setup.sh $(SETUP_TASK)
 
+# The window's document first: its build empties dist/, where the phone's documents go after it.
 build: setup
 	npx vite build
+	npx vite build -c vite.remote.config.ts
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j$$(nproc)
 

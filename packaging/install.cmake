@@ -5,6 +5,9 @@
 #   share/metainfo/org.orvanel.Orvanel.metainfo.xml
 #   share/icons/hicolor/{16x16,...,512x512}/apps/org.orvanel.Orvanel.png, scalable/apps/....svg
 #   share/man/man1/orvanel.1.gz, share/doc/orvanel/{copyright,changelog.gz}
+#   lib/firewalld/services/orvanel.xml, and with the prefix /usr (the package's)
+#   /etc/ufw/applications.d/orvanel: the remote's port for either firewall, opened only when
+#   the user asks it to (`firewall-cmd --add-service=orvanel`, `ufw allow Orvanel`)
 #
 # The icons are rendered from art/ while the build runs; nothing rendered is committed for them.
 
@@ -91,6 +94,19 @@ install(FILES "${CMAKE_BINARY_DIR}/packaging/orvanel.1.gz"
         DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/copyright" "${CMAKE_BINARY_DIR}/packaging/changelog.gz"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/orvanel")
+# firewalld reads services from its own folder under the prefix's lib/ (not the multiarch one).
+install(FILES "${CMAKE_SOURCE_DIR}/packaging/firewall/orvanel.xml"
+        DESTINATION "lib/firewalld/services")
+# ufw reads application profiles from /etc only, so only a system install (the package's prefix
+# /usr) puts one there; an install under a home folder leaves /etc alone.
+install(CODE "set(orvanel_ufw_profile \"${CMAKE_SOURCE_DIR}/packaging/firewall/orvanel.ufw\")")
+install(CODE [[
+  # file(INSTALL) puts DESTDIR (the package's staging folder) in front by itself.
+  if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    file(INSTALL "${orvanel_ufw_profile}" DESTINATION "/etc/ufw/applications.d"
+         RENAME orvanel PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  endif()
+]])
 
 # --- Debian package ------------------------------------------------------------------------------
 
@@ -116,6 +132,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # orvanel_0.1.0_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The ufw profile is a configuration file the administrator may edit (another port).
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_SOURCE_DIR}/packaging/firewall/conffiles")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}")

@@ -45,7 +45,9 @@ describe("make", () => {
     // -o setup: the set-up counts as done, so only the build's own commands run.
     const { calls } = make("-o", "setup", "build", ...(corpus ? [`CORPUS=${corpus}`] : []));
     expect(calls[0]).toBe(`npx vite build CORPUS=[${corpus}]`);
-    expect(calls.slice(1).every((call) => call.startsWith("cmake "))).toBe(true);
+    // Then the phone's documents, into dist/remote/ once the window's build has emptied dist/.
+    expect(calls[1]).toBe(`npx vite build -c vite.remote.config.ts CORPUS=[${corpus}]`);
+    expect(calls.slice(2).every((call) => call.startsWith("cmake "))).toBe(true);
   });
 
   it.each([

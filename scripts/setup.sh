@@ -44,6 +44,7 @@ build_packages=(
   build-essential cmake pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev
   libxml2-dev # the own hymns' OpenLyrics files
+  libsoup-3.0-dev # the remote's server (WebKitGTK's own HTTP library)
   librsvg2-bin # the icons are rendered from art/ while the build runs
 )
 package_packages=(
@@ -69,6 +70,8 @@ test_packages=(
   fonts-dejavu-core # the same faces on every machine, for pictures that compare
   at-spi2-core python3-pyatspi # the real window read as a screen reader reads it
   syncthing # two computers' hymns/ kept in step, over the loopback address only
+  iproute2 # the remote reached over an address of a network namespace of the test's own
+  zbar-tools # the pairing link read back from the QR code's picture
 )
 
 apt_packages=("${build_packages[@]}")

@@ -26,6 +26,7 @@ import { measureKeystrokes } from "../keystroke/keystroke-bench";
 import { measureLaunch } from "../launch/launch-bench";
 import { measureWebViewSteps } from "../presentation/webview-bench";
 import { measureProjector } from "../projector/projector-bench";
+import { measureRemote } from "../remote/remote-bench";
 import { format, percentile } from "../stats";
 
 /** The original build's documents: bytes served and bytes stored (Brotli). */
@@ -46,6 +47,8 @@ const GOALS = {
   frameMs: 33,
   /** The audience's entering frame may come this much later than the single window's (p95). */
   audienceBeyondMs: 33,
+  /** A phone's press to the window's change; the frame after it is the operator keys' figure. */
+  remotePressMs: 50,
 };
 
 const PEER = "not measured";
@@ -104,6 +107,8 @@ export async function runHarness(runs: number, passes: number, steps: number): P
   const present = await measureWebViewSteps(steps);
   console.log("\n== projector ==");
   const projector = await measureProjector(steps);
+  console.log("\n== remote ==");
+  const remote = await measureRemote(steps);
   const loadAfter = load();
 
   // One table: figure, the four subjects, ratios, goal.
@@ -176,6 +181,16 @@ export async function runHarness(runs: number, passes: number, steps: number): P
     ]);
   } else {
     table.push(["projector", "not measured (see above)", "", "", PEER, "", ""]);
+  }
+  if (remote) {
+    const { pressToChange: r } = remote;
+    table.push([
+      `remote: phone press -> window changed p50 / p95, ms (${remote.steps})`, `${ms(r.p50)} / ${ms(r.p95)}`, "", "", PEER,
+      "then the frame, as the keys' rows",
+      `${GOALS.remotePressMs} ms ${met(Number.isFinite(r.p95) ? r.p95 <= GOALS.remotePressMs : undefined)}`,
+    ]);
+  } else {
+    table.push(["remote", "not measured (see above)", "", "", PEER, "", ""]);
   }
   rule();
   // The faces are one row: seven files that only ever change together.

@@ -42,6 +42,7 @@ void* build_context(void* result_slot) noexcept {
             throw std::runtime_error{"injected fault while building the context"};
         }
         result.context.emplace(make_application_context(bundled_assets(), window_icon_rgba()));
+        result.context->remote_pages = bundled_remote_pages();
     } catch (const std::exception& e) {
         result.failure = e.what();
     } catch (...) {

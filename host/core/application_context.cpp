@@ -38,6 +38,7 @@ application_context make_application_context(
         .assets = &assets,
         .window_icon = window_icon,
         .package = package,
+        .remote_pages = {},
     };
 }
 

@@ -23,8 +23,10 @@ std::error_code last_error() noexcept {
 
 class system_files final : public file_operations {
   public:
+    explicit system_files(mode_t mode) : mode_{mode} {}
+
     std::error_code create(const std::filesystem::path& path, handle& file) override {
-        file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode_);
         return file < 0 ? last_error() : std::error_code{};
     }
 
@@ -82,6 +84,9 @@ class system_files final : public file_operations {
     std::error_code remove(const std::filesystem::path& path) override {
         return ::unlink(path.c_str()) != 0 ? last_error() : std::error_code{};
     }
+
+  private:
+    mode_t mode_;
 };
 
 std::uint64_t random_number() {
@@ -97,7 +102,13 @@ std::uint64_t random_number() {
 }  // namespace
 
 file_operations& system_file_operations() {
-    static system_files files;
+    static system_files files{0644};
+    return files;
+}
+
+file_operations& private_file_operations() {
+    // The umask can only take more away.
+    static system_files files{0600};
     return files;
 }
 

@@ -95,6 +95,58 @@ parsed_message parse_save_hymn(const json_value& message) {
     return {std::move(save), {}};
 }
 
+parsed_message parse_remote(const std::string& type, const json_value& message) {
+    if (type == "remote-status") {
+        return {remote_status_request{}, {}};
+    }
+    if (type == "remote-set") {
+        const json_value* enabled = message.member("enabled");
+        if (enabled == nullptr || enabled->as_bool() == nullptr) {
+            return refused("remote-set: enabled is not a boolean");
+        }
+        const auto port = whole_number(message.member("port"), 1024, 65535);
+        if (!port) {
+            return refused("remote-set: port is not a whole number from 1024 to 65535");
+        }
+        return {remote_set_request{*enabled->as_bool(), static_cast<std::uint16_t>(*port)}, {}};
+    }
+    if (type == "remote-pair") {
+        const json_value* role = message.member("role");
+        const auto named = role != nullptr && role->as_string() != nullptr
+                               ? role_named(*role->as_string())
+                               : std::nullopt;
+        if (!named) {
+            return refused(R"(remote-pair: role is neither "comando" nor "palco")");
+        }
+        return {remote_pair_request{*named}, {}};
+    }
+    if (type == "remote-pair-cancel") {
+        return {remote_pair_cancel_request{}, {}};
+    }
+    if (type == "remote-pair-accept") {
+        return {remote_pair_accept_request{}, {}};
+    }
+    if (type == "remote-revoke") {
+        const json_value* device = message.member("device");
+        const std::string* id = device != nullptr ? device->as_string() : nullptr;
+        if (id == nullptr || !is_hex(*id, 16)) {
+            return refused("remote-revoke: device is not a device's id");
+        }
+        return {remote_revoke_request{*id}, {}};
+    }
+    if (type == "remote-revoke-all") {
+        return {remote_revoke_all_request{}, {}};
+    }
+    if (type == "remote-live") {
+        remote_live live;
+        if (std::string problem = read_remote_live(message, live); !problem.empty()) {
+            return refused("remote-live: " + problem);
+        }
+        return {remote_live_message{std::move(live)}, {}};
+    }
+    return refused("unknown message type " + json_string(type));
+}
+
 std::string number_json(double value) {
     std::array<char, 32> buffer{};
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
@@ -212,6 +264,9 @@ parsed_message parse_host_message(std::string_view json) {
     }
     if (*type == "open-service") {
         return {open_service_request{}, {}};
+    }
+    if (type->starts_with("remote-")) {
+        return parse_remote(*type, *value);
     }
     return refused("unknown message type " + json_string(*type));
 }

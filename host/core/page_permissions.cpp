@@ -46,9 +46,25 @@ constexpr rule rule_for() {
         return {"export-hymns", asking_page::main_window};
     } else if constexpr (std::is_same_v<message_type, save_service_request>) {
         return {"save-service", asking_page::main_window};
-    } else {
-        static_assert(std::is_same_v<message_type, open_service_request>, "every message has a rule");
+    } else if constexpr (std::is_same_v<message_type, open_service_request>) {
         return {"open-service", asking_page::main_window};
+    } else if constexpr (std::is_same_v<message_type, remote_status_request>) {
+        return {"remote-status", asking_page::main_window};
+    } else if constexpr (std::is_same_v<message_type, remote_set_request>) {
+        return {"remote-set", asking_page::main_window};
+    } else if constexpr (std::is_same_v<message_type, remote_pair_request>) {
+        return {"remote-pair", asking_page::main_window};
+    } else if constexpr (std::is_same_v<message_type, remote_pair_cancel_request>) {
+        return {"remote-pair-cancel", asking_page::main_window};
+    } else if constexpr (std::is_same_v<message_type, remote_pair_accept_request>) {
+        return {"remote-pair-accept", asking_page::main_window};
+    } else if constexpr (std::is_same_v<message_type, remote_revoke_request>) {
+        return {"remote-revoke", asking_page::main_window};
+    } else if constexpr (std::is_same_v<message_type, remote_revoke_all_request>) {
+        return {"remote-revoke-all", asking_page::main_window};
+    } else {
+        static_assert(std::is_same_v<message_type, remote_live_message>, "every message has a rule");
+        return {"remote-live", asking_page::main_window};
     }
 }
 

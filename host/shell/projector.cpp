@@ -107,7 +107,19 @@ projector::projector(shell_state& state)
       monitor_changes_{[this] { monitors_settled(); }},
       own_hymns_{std::make_unique<own_hymns>(
           app_data_folder(), [this](const std::string& event) { post_everywhere(event); })},
-      dialogs_{state.hooks, std::string{openlyrics_program} + " " + ORVANEL_VERSION} {}
+      dialogs_{state.hooks, std::string{openlyrics_program} + " " + ORVANEL_VERSION} {
+    remote_server_options options;
+    options.data_folder = app_data_folder();
+    options.announce = [this](const std::string& event) { post_to_main_windows(event); };
+    options.act = [this](const std::string& event) { post_remote_action(event); };
+    options.pages = state.context ? state.context->remote_pages : remote_page_table{};
+    options.clock = [] { return g_get_real_time() / 1000; };
+    options.random = system_random;
+    if (const auto& address = state.hooks.remote_address) {
+        options.addresses = [address = *address] { return network_addresses{address, {address}}; };
+    }
+    remote_ = std::make_unique<remote_server>(std::move(options));
+}
 
 projector::~projector() {
     if (window_removed_handler_ != 0) {
@@ -217,6 +229,20 @@ std::optional<std::string> projector::answer(WebKitWebView* from, const std::str
         dialogs_.open_service(parent, later);
         return std::nullopt;
     }
+    if (const auto* live = std::get_if<remote_live_message>(&*parsed.message)) {
+        // Only the presenting page speaks for what is live; another page's "nothing" is not news.
+        if (live->live.live) {
+            presenting_ = from;
+        } else if (from != presenting_) {
+            return "{}";
+        } else {
+            presenting_ = nullptr;
+        }
+    }
+    if (std::visit([](const auto& m) { return is_remote_message<std::decay_t<decltype(m)>>; },
+                   *parsed.message)) {
+        return remote_->answer(*parsed.message);
+    }
 
     return std::visit(
         [&](const auto& message) -> std::optional<std::string> {
@@ -236,7 +262,7 @@ std::optional<std::string> projector::answer(WebKitWebView* from, const std::str
             } else if constexpr (std::is_same_v<type, audience_ready_request>) {
                 return ready_reply(relay_.last());
             } else {
-                throw std::logic_error{"routed to the own hymns or the file dialogs"};
+                throw std::logic_error{"routed to the own hymns, the file dialogs or the remote"};
             }
         },
         *parsed.message);
@@ -268,6 +294,10 @@ void projector::audience_gone(GtkWidget* owner, bool tell_owner) {
 void projector::on_window_removed(GtkApplication* application, GtkWindow* window,
                                   gpointer self) noexcept {
     auto& me = *static_cast<projector*>(self);
+    if (me.presenting_ != nullptr && view_in(GTK_WIDGET(window)) == me.presenting_) {
+        me.presenting_ = nullptr;
+        me.remote_->relay({});
+    }
     // The projector belongs to its owner's window, and must not keep the process alive once the
     // last main window is gone. Neither has anyone left to tell.
     if (GTK_WIDGET(window) == me.audience_.owner() ||
@@ -283,6 +313,32 @@ void projector::post_everywhere(const std::string& event_json) {
         WebKitWebView* view = view_in(GTK_WIDGET(item->data));
         if (view != nullptr && view != audience_.view()) {
             post(view, event_json);
+        }
+    }
+}
+
+void projector::post_to_main_windows(const std::string& event_json) {
+    for (GList* item = gtk_application_get_windows(state_.application.get()); item != nullptr;
+         item = item->next) {
+        WebKitWebView* view = view_in(GTK_WIDGET(item->data));
+        if (view != nullptr && view != audience_.view()) {
+            post(view, event_json);
+        }
+    }
+}
+
+void projector::post_remote_action(const std::string& event_json) {
+    if (presenting_ != nullptr) {
+        post(presenting_, event_json);
+        return;
+    }
+    // GTK lists the application's windows most recently focused first.
+    for (GList* item = gtk_application_get_windows(state_.application.get()); item != nullptr;
+         item = item->next) {
+        WebKitWebView* view = view_in(GTK_WIDGET(item->data));
+        if (view != nullptr && view != audience_.view()) {
+            post(view, event_json);
+            return;
         }
     }
 }

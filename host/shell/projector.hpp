@@ -11,6 +11,7 @@
 #include "monitor_changes.hpp"
 #include "monitors.hpp"
 #include "own_hymns.hpp"
+#include "remote_server.hpp"
 
 namespace orvanel {
 
@@ -42,6 +43,9 @@ class projector {
     monitor_changes monitor_changes_;
     std::unique_ptr<own_hymns> own_hymns_;
     file_dialogs dialogs_;
+    /// The page that last relayed something live to the remote: the remote's actions go to it.
+    WebKitWebView* presenting_ = nullptr;
+    std::unique_ptr<remote_server> remote_;
 
     static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value,
                                       WebKitScriptMessageReply* reply, gpointer self) noexcept;
@@ -60,6 +64,10 @@ class projector {
     void monitors_settled();
     /// Sends an event to every page of the app: each main window's and the audience's.
     void post_everywhere(const std::string& event_json);
+    /// Sends an event to each main window's page.
+    void post_to_main_windows(const std::string& event_json);
+    /// Hands a remote's action to the presenting page, else to the last focused main window's.
+    void post_remote_action(const std::string& event_json);
 };
 
 }  // namespace orvanel

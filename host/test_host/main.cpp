@@ -158,6 +158,9 @@ orvanel::shell_hooks hooks_from_environment() {
     if (const std::string_view file = environment("ORVANEL_TEST_CHOOSER"); !file.empty()) {
         hooks.choose_paths = [file = std::string{file}](std::string_view) { return chosen_in(file); };
     }
+    if (const std::string_view address = environment("ORVANEL_TEST_REMOTE_ADDRESS"); !address.empty()) {
+        hooks.remote_address = std::string{address};
+    }
     return hooks;
 }
 

@@ -10,7 +10,18 @@
  *   expect(await lastLive(page)).toEqual({ hymnId: 1, index: 0, size: 38, black: false });
  */
 import type { Page } from "playwright-core";
-import type { LiveState, Monitor, OwnHymn, OwnHymnEntry, OwnHymnList, TrashEntry } from "../../ui/host/bridge";
+import type {
+  LiveState,
+  Monitor,
+  OwnHymn,
+  OwnHymnEntry,
+  OwnHymnList,
+  RemoteLive,
+  RemoteOrderEntry,
+  RemoteRole,
+  RemoteStatus,
+  TrashEntry,
+} from "../../ui/host/bridge";
 
 export interface FakeHost {
   /** Every message the page posted, in order. */
@@ -37,7 +48,16 @@ export interface FakeHost {
   savePlace: string | null;
   /** What the page had written where the user chose: exported hymns and service order files. */
   written: { kind: "hymn" | "hymns" | "service"; place: string; hymns?: OwnHymn[]; text?: string }[];
+  /** The remote, in memory: what the host would report of its server, pairing and devices. */
+  remote: RemoteStatus;
+  /** What the test makes the server do: fail to bind its port, fail to save a revocation. */
+  remoteFaults: { bind: boolean; revoke: boolean };
+  /** The last `remote-live` the page sent, as the host would relay it. */
+  remoteLive: { live: RemoteLive | null; order: RemoteOrderEntry[] } | null;
 }
+
+/** The laptop's address in the fake host's network. */
+export const REMOTE_ADDRESS = "192.168.1.20";
 
 export const LAPTOP: Monitor = { name: "DUMMY0", x: 0, y: 0, width: 1440, height: 900, scale: 1, primary: true, window: true };
 export const PROJECTOR: Monitor = { name: "DUMMY1", x: 1440, y: 0, width: 1920, height: 1080, scale: 1, primary: false, window: false };
@@ -52,6 +72,12 @@ export interface HostMessage {
   hymn?: OwnHymn;
   what?: "files" | "folder";
   text?: string;
+  enabled?: boolean;
+  port?: number;
+  role?: RemoteRole;
+  device?: string;
+  live?: RemoteLive | null;
+  order?: RemoteOrderEntry[];
 }
 
 /** A message as the host reads it, or why it was refused. */
@@ -79,6 +105,9 @@ export function installFakeHost(): void {
         chosen: null,
         savePlace: null,
         written: [],
+        remote: { enabled: false, port: 8741, listening: false, error: "", address: "192.168.1.20", url: "", pairing: null, devices: [] },
+        remoteFaults: { bind: false, revoke: false },
+        remoteLive: null,
       };
   (window as unknown as { __host: FakeHost }).__host = host;
 
@@ -240,6 +269,57 @@ export function installFakeHost(): void {
         if (!isObject(read)) return { error: "save-service: text is not the JSON text of an object" };
         return { message: { type, text: text as string } };
       }
+      case "remote-status":
+      case "remote-pair-cancel":
+      case "remote-pair-accept":
+      case "remote-revoke-all":
+        return { message: { type } };
+      case "remote-set": {
+        const { enabled, port } = value;
+        if (typeof enabled !== "boolean") return { error: "remote-set: enabled is not a boolean" };
+        if (!whole(port, 1024, 65535)) return { error: "remote-set: port is not a whole number from 1024 to 65535" };
+        return { message: { type, enabled, port: port as number } };
+      }
+      case "remote-pair": {
+        const { role } = value;
+        if (role !== "comando" && role !== "palco") return { error: "remote-pair: role is neither comando nor palco" };
+        return { message: { type, role } };
+      }
+      case "remote-revoke": {
+        const { device } = value;
+        if (typeof device !== "string" || !/^[0-9a-f]{16}$/.test(device)) return { error: "remote-revoke: device is not a device's id" };
+        return { message: { type, device } };
+      }
+      case "remote-live": {
+        const text = (item: unknown, max: number): item is string => typeof item === "string" && characters(item) <= max;
+        const slide = (item: unknown) => {
+          if (!isObject(item)) return null;
+          const { number, title, label, lines } = item;
+          if (!text(number, 20) || !text(title, 200) || !text(label, 40)) return null;
+          if (!Array.isArray(lines) || lines.length > 100 || !lines.every((line) => text(line, 500))) return null;
+          return { number, title, label, lines };
+        };
+        const { live, order } = value;
+        let read: RemoteLive | null = null;
+        if (live !== null) {
+          const shown = isObject(live) ? slide(live) : null;
+          if (!shown || !isObject(live) || !whole(live.hymnId, 1, Number.MAX_SAFE_INTEGER) || typeof live.black !== "boolean") {
+            return { error: "remote-live: live is not a live slide" };
+          }
+          const next = live.next === null ? null : slide(live.next);
+          if (live.next !== null && !next) return { error: "remote-live: live.next is not a slide" };
+          read = { hymnId: live.hymnId as number, ...shown, black: live.black, next };
+        }
+        if (!Array.isArray(order) || order.length > 200) return { error: "remote-live: order is not a list of at most 200 hymns" };
+        const entries: RemoteOrderEntry[] = [];
+        for (const entry of order) {
+          if (!isObject(entry) || !whole(entry.id, 1, Number.MAX_SAFE_INTEGER) || !text(entry.number, 20) || !text(entry.title, 200)) {
+            return { error: "remote-live: an entry of the order is not a hymn" };
+          }
+          entries.push({ id: entry.id as number, number: entry.number, title: entry.title });
+        }
+        return { message: { type, live: read, order: entries } };
+      }
       default:
         return { error: `unknown message type ${JSON.stringify(type)}` };
     }
@@ -340,6 +420,75 @@ export function installFakeHost(): void {
     announce();
   };
 
+  // The remote: the status is announced to the page at each change, as the host does to every
+  // main window.
+  const announceRemote = () => {
+    sessionStorage.setItem("fake-host", JSON.stringify({ ...host, sent: [] }));
+    const status = host.remote;
+    queueMicrotask(() => window.dispatchEvent(new CustomEvent("orvanel-host", { detail: { type: "remote-status", ...status } })));
+  };
+  const serve = (enabled: boolean, port: number) => {
+    const bound = enabled && !host.remoteFaults.bind;
+    host.remote = {
+      ...host.remote,
+      enabled,
+      port,
+      listening: bound,
+      error: enabled && !bound ? `A porta ${port} está a ser usada por outro programa.` : "",
+      url: bound ? `http://${host.remote.address}:${port}` : "",
+      pairing: bound ? host.remote.pairing : null,
+    };
+  };
+  const remote = (message: HostMessage): unknown => {
+    const status = host.remote;
+    switch (message.type) {
+      case "remote-status":
+        return status;
+      case "remote-set":
+        serve(message.enabled!, message.port!);
+        break;
+      case "remote-pair": {
+        if (!status.listening) throw new Error("remote-pair: the remote is off");
+        const secret = Array.from(crypto.getRandomValues(new Uint8Array(16)), (byte) => byte.toString(16).padStart(2, "0")).join("");
+        host.remote = {
+          ...status,
+          pairing: { role: message.role!, url: `${status.url}/pair#${secret}`, code: "048213", expires: Date.now() + 120_000, check: "", device: "" },
+        };
+        break;
+      }
+      case "remote-pair-cancel":
+        host.remote = { ...status, pairing: null };
+        break;
+      case "remote-pair-accept": {
+        const pairing = status.pairing;
+        if (!pairing?.check) throw new Error("remote-pair-accept: no phone waits");
+        const id = Array.from(crypto.getRandomValues(new Uint8Array(8)), (byte) => byte.toString(16).padStart(2, "0")).join("");
+        const device = { id, role: pairing.role, name: pairing.device, lastSeen: Date.now(), address: status.address };
+        host.remote = { ...status, pairing: null, devices: [...status.devices, device] };
+        break;
+      }
+      case "remote-revoke":
+      case "remote-revoke-all": {
+        // The revocation holds in memory even when it cannot be saved.
+        host.remote = { ...status, devices: message.type === "remote-revoke" ? status.devices.filter((device) => device.id !== message.device) : [] };
+        if (host.remoteFaults.revoke) {
+          announceRemote();
+          throw new Error("Não foi possível guardar a revogação.");
+        }
+        break;
+      }
+      case "remote-live":
+        host.remoteLive = { live: message.live!, order: message.order! };
+        return {};
+    }
+    announceRemote();
+    return host.remote;
+  };
+  (window as unknown as { __remote: (change: (host: FakeHost) => void) => void }).__remote = (change) => {
+    change(host);
+    announceRemote();
+  };
+
   const reply = (message: HostMessage): unknown => {
     // Any page of the app may list the own hymns; only a main window's page may change them.
     if (message.type === "own-hymns") return ownHymns(message);
@@ -373,6 +522,7 @@ export function installFakeHost(): void {
         return { exported: place === null ? 0 : hymns.length, place: place ?? "", failed: [] };
       }
     }
+    if (message.type.startsWith("remote-")) return remote(message);
     if (message.type.endsWith("-hymn")) {
       const answer = ownHymns(message);
       keepTrashed();
@@ -513,4 +663,37 @@ export async function dropFiles(page: Page, files: { name: string; text: string 
     target.dispatchEvent(new DragEvent("dragover", { dataTransfer: data, bubbles: true, cancelable: true }));
     target.dispatchEvent(new DragEvent("drop", { dataTransfer: data, bubbles: true, cancelable: true }));
   }, files.map((file) => file.name));
+}
+
+/**
+ * Changes the fake host's remote as the network or the system would (the address changing, a
+ * device seen, the port taken, a devices file that cannot be written) and announces the status.
+ */
+export function changeRemote(page: Page, status: Partial<RemoteStatus>, faults: Partial<FakeHost["remoteFaults"]> = {}): Promise<void> {
+  return page.evaluate(
+    ({ status, faults }) => {
+      (window as unknown as { __remote: (change: (host: FakeHost) => void) => void }).__remote((host) => {
+        host.remote = { ...host.remote, ...status };
+        host.remoteFaults = { ...host.remoteFaults, ...faults };
+      });
+    },
+    { status, faults },
+  );
+}
+
+/** A Comando phone named `name` claims the running pairing: the row shows its check code. */
+export function phoneWaits(page: Page, name: string, check = "4821"): Promise<void> {
+  return page.evaluate(
+    ({ name, check }) => {
+      (window as unknown as { __remote: (change: (host: FakeHost) => void) => void }).__remote((host) => {
+        if (host.remote.pairing) host.remote = { ...host.remote, pairing: { ...host.remote.pairing, check, device: name } };
+      });
+    },
+    { name, check },
+  );
+}
+
+/** Delivers a press of a paired phone to the page, as the host does to the presenting window. */
+export function remoteAction(page: Page, action: string, more: Record<string, unknown> = {}): Promise<void> {
+  return hostEvent(page, { type: "remote-action", action, ...more });
 }

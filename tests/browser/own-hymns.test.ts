@@ -122,7 +122,8 @@ describe("unsaved changes", () => {
     await sectionButton(page, "Favoritos").click();
     await dialog.getByRole("button", { name: "Sair sem guardar" }).click();
     await expect.poll(() => page.locator(".hymn-editor").count()).toBe(0);
-    expect(await prompting()).toBe(false);
+    // The prompt goes with an effect that runs after the editor's last paint.
+    await expect.poll(prompting).toBe(false);
     expect(await sectionButton(page, "Favoritos").getAttribute("class")).toBe("active");
     expect((await folder(page)).hymns).toEqual([]);
   });

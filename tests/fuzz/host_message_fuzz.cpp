@@ -1,4 +1,5 @@
-// libFuzzer target: any bytes a page could get to the host's message handler. Besides crashes and
+// libFuzzer target: any bytes a page could get to the host's message handler, or a phone to the
+// remote's pairing and WebSocket. Besides crashes and
 // the sanitizers' findings, it fails when a message the host accepts could not be relayed as read:
 // a live state outside its bounds, or one that does not come back the same through the JSON the
 // host sends on.
@@ -11,6 +12,8 @@
 
 #include "core/host_message.hpp"
 #include "core/json_reader.hpp"
+#include "core/remote_message.hpp"
+#include "core/remote_name.hpp"
 
 namespace {
 
@@ -36,10 +39,37 @@ void check_monitor_name(const std::string& name) {
     check(read.has_value() && read->as_string() != nullptr && *read->as_string() == name);
 }
 
+/// What is relayed to the phones stays within its limits and reads back the same.
+void check_remote_live(const orvanel::remote_live& live) {
+    check(live.order.size() <= orvanel::max_remote_order);
+    if (live.live) {
+        check(live.live->slide.lines.size() <= orvanel::max_remote_lines);
+    }
+    const std::string json = orvanel::remote_live_json(live);
+    const auto again = orvanel::parse_host_message(R"({"type":"remote-live",)" + json.substr(1));
+    check(again.message.has_value());
+    check(std::get<orvanel::remote_live_message>(*again.message).live == live);
+}
+
+/// A phone's texts: whatever arrives, the host keeps only a bounded, plain name.
+void check_phone(std::string_view text) {
+    if (const auto offer = orvanel::parse_pair_body(text)) {
+        check(offer->secret.empty() != offer->code.empty());
+        check(orvanel::utf8_length(offer->name) <= orvanel::max_device_name_chars);
+        check(orvanel::sanitise_device_name(offer->name) == offer->name);
+    }
+    if (const auto action = orvanel::parse_phone_message(text)) {
+        const auto event = orvanel::parse_json(orvanel::remote_action_event(*action));
+        check(event.has_value() && event->as_object() != nullptr);
+    }
+    (void)orvanel::parse_wait_body(text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text{reinterpret_cast<const char*>(data), size};
+    check_phone(text);
     const orvanel::parsed_message parsed = orvanel::parse_host_message(text);
     check(parsed.message.has_value() == parsed.error.empty());
     if (!parsed.message) {
@@ -53,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The host writes a service order's file only when it reads back as a JSON object.
         const auto read = orvanel::parse_json(save->text);
         check(read.has_value() && read->as_object() != nullptr);
+    } else if (const auto* remote = std::get_if<orvanel::remote_live_message>(&*parsed.message)) {
+        check_remote_live(remote->live);
     }
     return 0;
 }

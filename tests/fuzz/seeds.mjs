@@ -1,6 +1,7 @@
 // Writes the fuzz targets' seeds, one file per input: for the message parser every message,
 // reply and event of the protocol's table (tests/protocol/cases.json), as the host receives or
-// sends it; for the request paths the lines of request_paths.txt.
+// sends it, and the lines of remote_messages.txt (what a phone sends the remote); for the
+// request paths the lines of request_paths.txt.
 //   node tests/fuzz/seeds.mjs OUT_DIR   (writes OUT_DIR/host_message/ and OUT_DIR/request_path/)
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -17,6 +18,7 @@ const messages = [
   ...cases.messages.map((c) => ("text" in c ? c.text : JSON.stringify(c.message))),
   ...cases.replies.map((c) => c.json),
   ...cases.events.map((c) => ("json" in c ? c.json : JSON.stringify(c.detail))),
+  ...readFileSync(join(here, "remote_messages.txt"), "utf8").split("\n").slice(0, -1),
 ];
 const paths = readFileSync(join(here, "request_paths.txt"), "utf8").split("\n").slice(0, -1);
 

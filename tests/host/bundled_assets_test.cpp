@@ -18,6 +18,7 @@
 #include "core/bundle.hpp"
 #include "core/content_type.hpp"
 #include "core/idle_screen.hpp"
+#include "core/remote_pages.hpp"
 
 namespace orvanel {
 namespace {
@@ -106,6 +107,38 @@ TEST(bundled_assets, each_document_is_served_whole_with_the_type_the_web_view_ne
 // The policy holds every kind of request to the app's own origin and lets nothing be written
 // into the page; any other answer, the errors included, must carry it too, or a page shown in its
 // place would run without it.
+TEST(bundled_remote_pages, are_the_phone_pages_decoded_with_only_the_pairing_page_open) {
+    const remote_page_table pages = bundled_remote_pages();
+    const auto find = [&](std::string_view path) {
+        const auto found = std::ranges::find_if(pages, [&](const remote_page& p) { return p.path == path; });
+        return found != pages.end() ? &*found : nullptr;
+    };
+    for (const char* name : {"/pair.html", "/remote.html", "/stage.html"}) {
+        ASSERT_NE(find(name), nullptr) << name;
+        EXPECT_EQ(find(name)->content_type, "text/html; charset=utf-8");
+        EXPECT_EQ(find(name)->unpaired, std::string_view{name} == "/pair.html") << name;
+    }
+    const std::string pair{reinterpret_cast<const char*>(find("/pair.html")->bytes.data()),
+                           find("/pair.html")->bytes.size()};
+    std::size_t paired_only = 0;
+    for (const auto& page : pages) {
+        // Served as the build wrote it, decoded.
+        const auto file = read_dist_file("/remote" + std::string{page.path});
+        EXPECT_TRUE(std::ranges::equal(page.bytes, file)) << page.path;
+        if (page.path.starts_with("/assets/") && pair.find(page.path) != std::string::npos) {
+            EXPECT_TRUE(page.unpaired) << page.path << " is loaded by the pairing page";
+        }
+        paired_only += page.unpaired ? 0 : 1;
+    }
+    // The remote's and the stage's own scripts stay behind the pairing.
+    EXPECT_GE(paired_only, 4U);
+    // No inline script: the pages' policy allows only files of their own origin.
+    for (const char* name : {"/pair.html", "/remote.html", "/stage.html"}) {
+        const std::string html{reinterpret_cast<const char*>(find(name)->bytes.data()), find(name)->bytes.size()};
+        EXPECT_FALSE(std::regex_search(html, std::regex{"<script(?![^>]*\\bsrc=)[^>]*>"})) << name;
+    }
+}
+
 TEST(respond_to_request, every_answer_carries_a_policy_that_allows_only_the_apps_origin) {
     constexpr std::array<std::uint8_t, 5> not_brotli{'<', 'd', 'i', 'v', '>'};
     const std::array<asset, 1> damaged{{{"/index.html", not_brotli, 5, "text/html"}}};

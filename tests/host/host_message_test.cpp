@@ -164,9 +164,27 @@ std::string parsed_json(const host_message& message) {
                 return R"({"type":"export-hymns"})";
             } else if constexpr (std::is_same_v<type, save_service_request>) {
                 return R"({"type":"save-service","text":)" + json_string(m.text) + "}";
-            } else {
-                static_assert(std::is_same_v<type, open_service_request>);
+            } else if constexpr (std::is_same_v<type, open_service_request>) {
                 return R"({"type":"open-service"})";
+            } else if constexpr (std::is_same_v<type, remote_status_request>) {
+                return R"({"type":"remote-status"})";
+            } else if constexpr (std::is_same_v<type, remote_set_request>) {
+                return std::string{R"({"type":"remote-set","enabled":)"} +
+                       (m.enabled ? "true" : "false") + R"(,"port":)" + std::to_string(m.port) + "}";
+            } else if constexpr (std::is_same_v<type, remote_pair_request>) {
+                return R"({"type":"remote-pair","role":)" + json_string(role_name(m.role)) + "}";
+            } else if constexpr (std::is_same_v<type, remote_pair_cancel_request>) {
+                return R"({"type":"remote-pair-cancel"})";
+            } else if constexpr (std::is_same_v<type, remote_pair_accept_request>) {
+                return R"({"type":"remote-pair-accept"})";
+            } else if constexpr (std::is_same_v<type, remote_revoke_request>) {
+                return R"({"type":"remote-revoke","device":)" + json_string(m.device) + "}";
+            } else if constexpr (std::is_same_v<type, remote_revoke_all_request>) {
+                return R"({"type":"remote-revoke-all"})";
+            } else {
+                static_assert(std::is_same_v<type, remote_live_message>);
+                const std::string live = remote_live_json(m.live);
+                return R"({"type":"remote-live",)" + live.substr(1);
             }
         },
         message);
@@ -258,6 +276,29 @@ own_hymn_listing listing_from(const json_value& value) {
     return listing;
 }
 
+/// The remote's status as the host's values.
+remote_status remote_status_from(const json_value& value) {
+    remote_status status;
+    status.settings = {flag_of(value, "enabled"), static_cast<std::uint16_t>(number_of(value, "port"))};
+    status.listening = flag_of(value, "listening");
+    status.error = text_of(value, "error");
+    status.address = text_of(value, "address");
+    if (const json_value* p = value.member("pairing"); p != nullptr && !p->is_null()) {
+        status.pairing = pairing_view{role_named(text_of(*p, "role")).value_or(remote_role::palco),
+                                      text_of(*p, "url").substr(text_of(*p, "url").find('#') + 1),
+                                      text_of(*p, "code"),
+                                      static_cast<std::int64_t>(number_of(*p, "expires")),
+                                      text_of(*p, "check"),
+                                      text_of(*p, "device")};
+    }
+    for (const auto& d : list_of(value, "devices")) {
+        status.devices.push_back({text_of(d, "id"), "", role_named(text_of(d, "role")).value_or(remote_role::palco),
+                                  text_of(d, "name"), static_cast<std::int64_t>(number_of(d, "lastSeen")),
+                                  text_of(d, "address")});
+    }
+    return status;
+}
+
 class reply_case_test : public testing::TestWithParam<protocol_case> {};
 
 TEST_P(reply_case_test, is_the_text_the_host_builds_from_its_values) {
@@ -313,6 +354,8 @@ TEST_P(reply_case_test, is_the_text_the_host_builds_from_its_values) {
         EXPECT_EQ(exported_reply(outcome), json);
     } else if (reply == "saved-file") {
         EXPECT_EQ(saved_file_reply(flag_of(*value, "saved"), text_of(*value, "place")), json);
+    } else if (reply == "remote-status") {
+        EXPECT_EQ(remote_status_json(remote_status_from(*value)), json);
     } else {
         ADD_FAILURE() << "no reply of the host is called " << reply;
     }
@@ -339,6 +382,14 @@ TEST_P(event_case_test, is_the_text_the_host_builds_from_its_values) {
         EXPECT_EQ(audience_failed_event(), json);
     } else if (type == "own-hymns") {
         EXPECT_EQ(own_hymns_event(listing_from(*value)), json);
+    } else if (type == "remote-status") {
+        EXPECT_EQ(remote_status_event(remote_status_from(*value)), json);
+    } else if (type == "remote-action") {
+        remote_action action{text_of(*value, "action"), std::nullopt, text_of(*value, "code")};
+        if (value->member("hymnId") != nullptr) {
+            action.hymn_id = static_cast<std::int64_t>(number_of(*value, "hymnId"));
+        }
+        EXPECT_EQ(remote_action_event(action), json);
     } else {
         ADD_FAILURE() << "no event of the host has the type " << type;
     }

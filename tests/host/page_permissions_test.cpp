@@ -53,6 +53,21 @@ TEST(refusal_for, lets_each_page_ask_only_what_its_window_needs) {
         {"save-service", asking_page::audience, save_service_request{"{}"}, false},
         {"open-service", asking_page::main_window, open_service_request{}, true},
         {"open-service", asking_page::audience, open_service_request{}, false},
+        // The remote is the operator's: the audience page can neither see nor change it.
+        {"remote-status", asking_page::main_window, remote_status_request{}, true},
+        {"remote-status", asking_page::audience, remote_status_request{}, false},
+        {"remote-set", asking_page::main_window, remote_set_request{true, 8741}, true},
+        {"remote-set", asking_page::audience, remote_set_request{true, 8741}, false},
+        {"remote-pair", asking_page::main_window, remote_pair_request{remote_role::comando}, true},
+        {"remote-pair", asking_page::audience, remote_pair_request{remote_role::comando}, false},
+        {"remote-pair-cancel", asking_page::audience, remote_pair_cancel_request{}, false},
+        {"remote-pair-accept", asking_page::main_window, remote_pair_accept_request{}, true},
+        {"remote-pair-accept", asking_page::audience, remote_pair_accept_request{}, false},
+        {"remote-revoke", asking_page::audience, remote_revoke_request{"0123456789abcdef"}, false},
+        {"remote-revoke-all", asking_page::main_window, remote_revoke_all_request{}, true},
+        {"remote-revoke-all", asking_page::audience, remote_revoke_all_request{}, false},
+        {"remote-live", asking_page::main_window, remote_live_message{}, true},
+        {"remote-live", asking_page::audience, remote_live_message{}, false},
     };
     for (const auto& c : cases) {
         const auto refusal = refusal_for(c.from, c.message);

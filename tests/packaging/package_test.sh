@@ -50,7 +50,9 @@ done
 
 # --- Contents: exactly these files, and no test program ------------------------------------------
 
-expected="./usr/bin/orvanel
+expected="./etc/ufw/applications.d/orvanel
+./usr/bin/orvanel
+./usr/lib/firewalld/services/orvanel.xml
 ./usr/share/applications/org.orvanel.Orvanel.desktop
 ./usr/share/doc/orvanel/changelog.gz
 ./usr/share/doc/orvanel/copyright"
@@ -70,6 +72,9 @@ $(printf '%s\n' "$expected" >"$work/expected"; printf '%s\n' "$files" | diff "$w
 wrong_owner=$(printf '%s\n' "$contents" | awk '$2 != "root/root"') || true
 [ -z "$wrong_owner" ] || fail "entries not owned by root: $wrong_owner"
 printf '%s\n' "$contents" | grep -q '^-rwxr-xr-x .* ./usr/bin/orvanel$' || fail "usr/bin/orvanel is not mode 755"
+# The ufw profile is a conffile, so that an edited port survives an upgrade.
+dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./conffiles | grep -qx /etc/ufw/applications.d/orvanel ||
+    fail "the ufw profile is not a conffile"
 
 # --- The installed tree ---------------------------------------------------------------------------
 
@@ -97,6 +102,13 @@ report=$(desktop-file-validate "$root/usr/share/applications/org.orvanel.Orvanel
 [ -z "$report" ] || fail "desktop-file-validate on the installed entry: $report"
 # validate-tree also checks that the launchable's desktop entry is installed beside the metainfo.
 report=$(appstreamcli validate-tree --no-net --no-color "$root" 2>&1) || fail "appstreamcli validate-tree: $report"
+# The firewall rules open the remote's default port, and only it.
+grep -q '<port protocol="tcp" port="8741"/>' "$root/usr/lib/firewalld/services/orvanel.xml" ||
+    fail "the firewalld service does not open 8741/tcp"
+[ "$(grep -c '<port ' "$root/usr/lib/firewalld/services/orvanel.xml")" = 1 ] || fail "the firewalld service opens more than one port"
+[ "$(sed -n 's/^ports=//p' "$root/etc/ufw/applications.d/orvanel")" = 8741/tcp ] ||
+    fail "the ufw profile does not open 8741/tcp: $(cat "$root/etc/ufw/applications.d/orvanel")"
+grep -qx '\[Orvanel\]' "$root/etc/ufw/applications.d/orvanel" || fail "the ufw profile is not named Orvanel"
 exec_name=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.orvanel.Orvanel.desktop")
 [ -x "$root/usr/bin/$exec_name" ] || fail "the entry's Exec=$exec_name is not in usr/bin"
 

@@ -4,7 +4,7 @@
  * unit test (tests/host/host_message_test.cpp) reads the same file.
  */
 import { readFileSync } from "node:fs";
-import type { LiveState, OwnHymn } from "../../ui/host/bridge";
+import type { LiveState, OwnHymn, RemoteLive, RemoteOrderEntry, RemoteRole } from "../../ui/host/bridge";
 
 /** A message as the host reads it: its type and the fields it uses. */
 export interface ReadMessage {
@@ -16,6 +16,12 @@ export interface ReadMessage {
   readonly hymn?: OwnHymn;
   readonly what?: "files" | "folder";
   readonly text?: string;
+  readonly enabled?: boolean;
+  readonly port?: number;
+  readonly role?: RemoteRole;
+  readonly device?: string;
+  readonly live?: RemoteLive | null;
+  readonly order?: RemoteOrderEntry[];
 }
 
 /** A message a page posts (`message`), or the text the host receives where no page could post it. */
@@ -31,7 +37,7 @@ export interface MessageCase {
 /** A reply of the host, as the exact text it builds, and what the page makes of it. */
 export interface ReplyCase {
   readonly name: string;
-  readonly reply: "monitors" | "opened" | "closed" | "ready" | "own-hymns" | "saved" | "deleted" | "restored" | "kept" | "chosen" | "exported" | "saved-file";
+  readonly reply: "monitors" | "opened" | "closed" | "ready" | "own-hymns" | "saved" | "deleted" | "restored" | "kept" | "chosen" | "exported" | "saved-file" | "remote-status";
   readonly json: string;
   readonly page: unknown;
 }

@@ -65,7 +65,8 @@ function lookScript(reportUrl: string): string {
     const notice = document.querySelector(".store-notice") !== null;
     await click(".aside-bottom button");
     await until(() => document.querySelector(".settings-switch"), "the settings page");
-    const switches = [...document.querySelectorAll(".settings-switch")].map((s) => s.getAttribute("aria-checked") === "true");
+    // The search switches, not the remote's.
+    const switches = [...document.querySelectorAll(".settings-row > .settings-switch")].map((s) => s.getAttribute("aria-checked") === "true");
     report("shown", { count, favourite, favouriteRows, historyRows, switches, notice });
   })();`);
 }

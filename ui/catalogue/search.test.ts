@@ -4,7 +4,7 @@ import { describe, expect, it } from "vitest";
 import { syntheticCorpus } from "./fixtures/synthetic-corpus";
 import type { CorpusRecord } from "../../corpus-form/record";
 import { deriveHymns, parseCorpus, type HymnRecord } from "./records";
-import { filterHymns, foldText, hymnByNumber, matchesQuery, type SearchOptions, type Section } from "./search";
+import { filterHymns, foldText, hymnByCode, hymnByNumber, matchesQuery, type SearchOptions, type Section } from "./search";
 
 // 193 records numbered 1 to 194 without 79, with no digit in any text: only numbers match digits.
 const numbered = deriveHymns(syntheticCorpus());
@@ -137,6 +137,20 @@ describe("hymnByNumber", () => {
     ["  ", undefined],
   ])("%j names hymn %j", (query, expected) => {
     expect(hymnByNumber(numbered, query)?.id).toBe(expected);
+  });
+});
+
+describe("hymnByCode", () => {
+  const coded = [...numbered, { ...numbered[0]!, id: 4_503_599_627_370_497, number: "S12" }];
+  it.each<[string, number | undefined]>([
+    ["42", 42],
+    ["S12", 4_503_599_627_370_497],
+    [" s12 ", 4_503_599_627_370_497],
+    ["S1", undefined],
+    ["12", 12],
+    ["", undefined],
+  ])("%j names hymn %j", (code, expected) => {
+    expect(hymnByCode(coded, code)?.id).toBe(expected);
   });
 });
 

@@ -90,6 +90,15 @@ export function hymnByNumber(records: readonly HymnRecord[], query: string): Hym
 }
 
 /**
+ * The hymn a remote's number field names: a number ("12") or an own hymn's code ("S12", typed as
+ * "s12" on a phone's keyboard just as well), once trimmed; none for anything else.
+ */
+export function hymnByCode(records: readonly HymnRecord[], code: string): HymnRecord | undefined {
+  const wanted = code.trim().toUpperCase();
+  return wanted === "" ? undefined : records.find((hymn) => hymn.number.toUpperCase() === wanted);
+}
+
+/**
  * The records of `records` to list for `section`, in corpus order: those that match the query,
  * narrowed in "favorites" to ids in `favorites` and in "history" to ids with a history entry.
  * Elements of `favorites` that are not numbers name no hymn; repeated ids list a hymn once.

@@ -4,8 +4,16 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { eventDetail, protocolCases, type ReadMessage } from "../../tests/protocol/cases";
 import {
+  acceptPairing,
   audienceReady,
   chooseImport,
+  cancelPairing,
+  getRemoteStatus,
+  revokeAllDevices,
+  revokeDevice,
+  sendRemoteLive,
+  setRemote,
+  startPairing,
   closeAudience,
   deleteOwnHymn,
   exportOwnHymn,
@@ -78,6 +86,7 @@ describe("the host's replies", () => {
     },
     exported: () => exportOwnHymns(),
     "saved-file": () => saveServiceFile("{}"),
+    "remote-status": () => getRemoteStatus(),
   };
   it.each(protocolCases.replies.map((c) => [c.name, c] as const))("%s", async (_name, c) => {
     answer = JSON.parse(c.json);
@@ -105,6 +114,14 @@ describe("the requests it posts", () => {
     "export-hymns": () => exportOwnHymns(),
     "save-service": (read) => saveServiceFile(read.text!),
     "open-service": () => openServiceFile(),
+    "remote-status": () => getRemoteStatus(),
+    "remote-set": (read) => setRemote(read.enabled!, read.port!),
+    "remote-pair": (read) => startPairing(read.role!),
+    "remote-pair-cancel": () => cancelPairing(),
+    "remote-pair-accept": () => acceptPairing(),
+    "remote-revoke": (read) => revokeDevice(read.device!),
+    "remote-revoke-all": () => revokeAllDevices(),
+    "remote-live": (read) => Promise.resolve(sendRemoteLive(read.live!, read.order!)),
   };
   const read = [...new Map(protocolCases.messages.flatMap((c) => (c.parsed ? [[JSON.stringify(c.parsed), c.parsed] as const] : []))).values()];
 
@@ -142,5 +159,22 @@ describe("own hymns", () => {
     expect(await listOwnHymns()).toEqual({ hymns: [], trash: [], unreadable: [] });
     await expect(saveOwnHymn(null, {} as OwnHymn)).rejects.toThrow();
     await expect(deleteOwnHymn(1)).rejects.toThrow();
+  });
+});
+
+describe("the remote", () => {
+  it("rejects a reply that is not the remote's status, so the row never shows a state the host does not have", async () => {
+    for (const reply of [null, {}, { enabled: true, port: "8741", listening: true, error: "", address: "", url: "", pairing: null, devices: [] }]) {
+      answer = reply;
+      await expect(getRemoteStatus(), JSON.stringify(reply)).rejects.toThrow();
+      await expect(revokeDevice("0123456789abcdef"), JSON.stringify(reply)).rejects.toThrow();
+    }
+  });
+
+  it("without a host has no remote, and relays nothing", async () => {
+    vi.stubGlobal("webkit", undefined);
+    await expect(getRemoteStatus()).rejects.toThrow();
+    sendRemoteLive(null, []);
+    expect(posted).toEqual([]);
   });
 });

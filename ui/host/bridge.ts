@@ -1,5 +1,6 @@
-// The one place the document talks to the native host, about the projector and about the
-// church's own hymns, which the host keeps as files: requests through the host's script message
+// The one place the document talks to the native host, about the projector, about the church's
+// own hymns, which the host keeps as files, and about the remote (paired phones and tablets):
+// requests through the host's script message
 // handler ("orvanel"), whose reply comes back as a promise, and the host's own news as
 // `orvanel-host` events on the window. Where no handler is installed (an ordinary browser, the
 // browser tests) the document sees one monitor, the one it is on, never an audience window and
@@ -51,7 +52,10 @@ export type HostEvent =
   /** The audience page died three times within a minute: the host shows its own idle screen. */
   | { readonly type: "audience-failed" }
   | { readonly type: "live"; readonly state: LiveState }
-  | ({ readonly type: "own-hymns" } & OwnHymnList);
+  | ({ readonly type: "own-hymns" } & OwnHymnList)
+  | ({ readonly type: "remote-status" } & RemoteStatus)
+  /** A press on a paired phone: sent to the one window that is presenting, or was focused last. */
+  | ({ readonly type: "remote-action" } & RemoteAction);
 
 type Request =
   | { type: "monitors" }
@@ -69,7 +73,15 @@ type Request =
   | { type: "export-hymn"; handle: number }
   | { type: "export-hymns" }
   | { type: "save-service"; text: string }
-  | { type: "open-service" };
+  | { type: "open-service" }
+  | { type: "remote-status" }
+  | { type: "remote-set"; enabled: boolean; port: number }
+  | { type: "remote-pair"; role: RemoteRole }
+  | { type: "remote-pair-cancel" }
+  | { type: "remote-pair-accept" }
+  | { type: "remote-revoke"; device: string }
+  | { type: "remote-revoke-all" }
+  | { type: "remote-live"; live: RemoteLive | null; order: RemoteOrderEntry[] };
 
 interface MessageHandler {
   postMessage(message: Request): Promise<unknown>;
@@ -266,6 +278,172 @@ export async function keepOwnHymn(handle: number): Promise<number[]> {
   return trash;
 }
 
+/** What a paired device may do: step the slides ("comando") or only watch them ("palco"). */
+export type RemoteRole = "comando" | "palco";
+
+/** The pairing running in the Settings row: the QR's link, the code to type, when it ends. */
+export interface RemotePairing {
+  readonly role: RemoteRole;
+  /** The link the QR holds, with the one-use secret in its fragment. */
+  readonly url: string;
+  /** Six digits, for a phone that cannot read the QR. */
+  readonly code: string;
+  /** When the pairing ends, in ms since 1970. */
+  readonly expires: number;
+  /** The check code of a Comando phone waiting to be accepted; "" while none waits. */
+  readonly check: string;
+  /** The name the waiting phone gave itself: untrusted text. */
+  readonly device: string;
+}
+
+/** A paired phone or tablet. */
+export interface RemoteDevice {
+  readonly id: string;
+  readonly role: RemoteRole;
+  /** The name the device gave itself: untrusted text, drawn as text only. */
+  readonly name: string;
+  readonly lastSeen: number;
+  /** The laptop's address it was paired on: its cookie belongs to that address. */
+  readonly address: string;
+}
+
+/** The remote as the host has it: the switch, the port, whether it listens, pairing and devices. */
+export interface RemoteStatus {
+  readonly enabled: boolean;
+  readonly port: number;
+  readonly listening: boolean;
+  /** Why the server is not listening although switched on, in Portuguese; "" when it is fine. */
+  readonly error: string;
+  /** The address to type: the interface carrying the default route; "" when there is none. */
+  readonly address: string;
+  readonly url: string;
+  readonly pairing: RemotePairing | null;
+  readonly devices: readonly RemoteDevice[];
+}
+
+/** One hymn of the service order as the remote lists it. */
+export interface RemoteOrderEntry {
+  readonly id: number;
+  readonly number: string;
+  readonly title: string;
+}
+
+/** A slide as the remote and stage pages show it: text only. */
+export interface RemoteSlide {
+  readonly number: string;
+  readonly title: string;
+  /** "Verso 1", "Coro" ... */
+  readonly label: string;
+  readonly lines: readonly string[];
+}
+
+/** What is live, for the remote and stage pages. */
+export interface RemoteLive extends RemoteSlide {
+  readonly hymnId: number;
+  readonly black: boolean;
+  /** The slide → would make live, or null at the end. */
+  readonly next: RemoteSlide | null;
+}
+
+/** A press on a paired phone, for the presenting window to apply. */
+export type RemoteAction =
+  | { readonly action: "next" | "previous" | "chorus" | "black" | "end" | "present" }
+  | { readonly action: "pick"; readonly hymnId: number }
+  | { readonly action: "pick"; readonly code: string };
+
+/** The lengths the host keeps of a relayed slide; the page cuts to them before it sends. */
+export const REMOTE_LIMITS = { number: 20, title: 200, label: 40, lines: 100, line: 500, order: 200 } as const;
+
+const ROLES: readonly string[] = ["comando", "palco"];
+const SIMPLE_ACTIONS: readonly string[] = ["next", "previous", "chorus", "black", "end", "present"];
+const isRole = (value: unknown): value is RemoteRole => ROLES.includes(value as string);
+
+function remotePairing(value: unknown): RemotePairing | null {
+  const p = value as Partial<Record<keyof RemotePairing, unknown>> | null;
+  if (typeof p !== "object" || p === null) return null;
+  if (!isRole(p.role) || ![p.url, p.code, p.check, p.device].every(isString) || !isCount(p.expires)) return null;
+  return { role: p.role, url: p.url as string, code: p.code as string, expires: p.expires, check: p.check as string, device: p.device as string };
+}
+
+/** Reads the host's status of the remote, or null when it is not one; malformed devices are left out. */
+export function remoteStatus(value: unknown): RemoteStatus | null {
+  const s = value as Partial<Record<keyof RemoteStatus, unknown>> | null;
+  if (typeof s !== "object" || s === null) return null;
+  const { enabled, port, listening, error, address, url } = s;
+  if (typeof enabled !== "boolean" || typeof listening !== "boolean" || !isCount(port) || ![error, address, url].every(isString)) return null;
+  const devices = (Array.isArray(s.devices) ? (s.devices as unknown[]) : []).flatMap((item): RemoteDevice[] => {
+    const d = item as Partial<Record<keyof RemoteDevice, unknown>> | null;
+    if (!d || !isString(d.id) || !isRole(d.role) || !isString(d.name) || !isCount(d.lastSeen) || !isString(d.address)) return [];
+    return [{ id: d.id, role: d.role, name: d.name, lastSeen: d.lastSeen, address: d.address }];
+  });
+  return {
+    enabled,
+    port,
+    listening,
+    error: error as string,
+    address: address as string,
+    url: url as string,
+    pairing: remotePairing(s.pairing),
+    devices,
+  };
+}
+
+/** Reads a press relayed from a phone, or null when it is none the page knows. */
+export function remoteAction(value: unknown): RemoteAction | null {
+  const a = value as { action?: unknown; hymnId?: unknown; code?: unknown } | null;
+  if (typeof a !== "object" || a === null) return null;
+  if (SIMPLE_ACTIONS.includes(a.action as string)) return { action: a.action as "next" };
+  if (a.action !== "pick") return null;
+  if (isCount(a.hymnId)) return { action: "pick", hymnId: a.hymnId };
+  if (isString(a.code) && a.code !== "") return { action: "pick", code: a.code };
+  return null;
+}
+
+async function askStatus(message: Request): Promise<RemoteStatus> {
+  const status = remoteStatus(await ask(message));
+  if (!status) throw new Error(`${message.type}: the host's reply is not the remote's status`);
+  return status;
+}
+
+/** The remote's status; rejects without a host, which has no remote. */
+export function getRemoteStatus(): Promise<RemoteStatus> {
+  return askStatus({ type: "remote-status" });
+}
+
+/** Switches the remote on or off on `port`; the host keeps the choice. */
+export function setRemote(enabled: boolean, port: number): Promise<RemoteStatus> {
+  return askStatus({ type: "remote-set", enabled, port });
+}
+
+/** Starts a pairing for a device of `role`, in place of one running. */
+export function startPairing(role: RemoteRole): Promise<RemoteStatus> {
+  return askStatus({ type: "remote-pair", role });
+}
+
+export function cancelPairing(): Promise<RemoteStatus> {
+  return askStatus({ type: "remote-pair-cancel" });
+}
+
+/** Accepts the Comando phone whose check code the row shows. */
+export function acceptPairing(): Promise<RemoteStatus> {
+  return askStatus({ type: "remote-pair-accept" });
+}
+
+/** Cuts off one device; rejects when the host could not keep the revocation (it holds for this run). */
+export function revokeDevice(device: string): Promise<RemoteStatus> {
+  return askStatus({ type: "remote-revoke", device });
+}
+
+export function revokeAllDevices(): Promise<RemoteStatus> {
+  return askStatus({ type: "remote-revoke-all" });
+}
+
+/** Tells the remote what is live (null: nothing is presented). Nothing waits on it. */
+export function sendRemoteLive(live: RemoteLive | null, order: readonly RemoteOrderEntry[]): void {
+  if (!hasHost()) return;
+  ask({ type: "remote-live", live, order: [...order] }).catch(() => undefined);
+}
+
 /** Calls `listener` with each piece of the host's news until the returned function is called. */
 export function onHostEvent(listener: (event: HostEvent) => void): () => void {
   const relay = (event: Event) => {
@@ -288,6 +466,16 @@ export function onHostEvent(listener: (event: HostEvent) => void): () => void {
       case "own-hymns":
         listener({ type: "own-hymns", ...ownHymnList(detail) });
         break;
+      case "remote-status": {
+        const status = remoteStatus(detail);
+        if (status) listener({ type: "remote-status", ...status });
+        break;
+      }
+      case "remote-action": {
+        const action = remoteAction(detail);
+        if (action) listener({ type: "remote-action", ...action });
+        break;
+      }
     }
   };
   window.addEventListener(HOST_EVENT, relay);

@@ -1,13 +1,16 @@
 import type { JSX } from "preact";
 import { useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import type { HymnRecord } from "../catalogue";
+import type { RemoteOrderEntry } from "../host/bridge";
 import { keyAction } from "./keys";
 import { OPENING_FADE, releaseWhenFinished } from "./motion";
 import { PresentationFoot } from "./PresentationFoot";
 import { PresentationHead } from "./PresentationHead";
+import { relayLive } from "./relay";
 import { buildSlides } from "./slides";
 import { StageBody } from "./StageBody";
 import { openPlace, step, type Move, type Neighbours, type Place } from "./step";
+import { useRemoteActions, useRemoteRelay } from "./useRemote";
 import { useWindowKeydown } from "./useWindowKeydown";
 
 interface PresentationViewProps {
@@ -25,7 +28,11 @@ interface PresentationViewProps {
   initialIndex?: number;
   /** Told of every change of the current slide, for whoever takes the hymn over afterwards. */
   onIndex?: (index: number) => void;
+  /** The service order as the remote lists it, sent with what is live. */
+  remoteOrder?: readonly RemoteOrderEntry[];
 }
+
+const NO_ORDER: readonly RemoteOrderEntry[] = [];
 
 /**
  * The whole-window projection of one hymn, one verse or chorus at a time. The shell draws it in
@@ -35,7 +42,7 @@ interface PresentationViewProps {
  * only when stepping across the hymns of the service order.
  */
 export function PresentationView(props: PresentationViewProps): JSX.Element {
-  const { hymn, size, setSize, close, initialIndex = 0, onIndex, previousHymn, nextHymn, onCross } = props;
+  const { hymn, size, setSize, close, initialIndex = 0, onIndex, previousHymn, nextHymn, onCross, remoteOrder = NO_ORDER } = props;
   const [kept, setPlace] = useState<Place>(() => openPlace(hymn, initialIndex));
   // The shell's hymn wins: another hymn given from outside opens at its first slide.
   const place = kept.hymn.id === hymn.id ? kept : openPlace(hymn);
@@ -68,6 +75,15 @@ export function PresentationView(props: PresentationViewProps): JSX.Element {
     else move(action);
   });
 
+  // A paired phone's presses are the same moves as the keys (a pick or "present" is the shell's).
+  useRemoteActions(({ action }) => {
+    if (action === "end") close();
+    else if (action === "black") setBlack((on) => !on);
+    else if (action === "next" || action === "previous" || action === "chorus") move({ type: action });
+  });
+  const upcoming = step(place, { type: "next" }, around);
+  useRemoteRelay(relayLive(place, upcoming, black), remoteOrder);
+
   return (
     <div ref={root} class="presentation">
       <PresentationHead size={size} setSize={setSize} close={close} />
@@ -77,7 +93,7 @@ export function PresentationView(props: PresentationViewProps): JSX.Element {
         current={currentIndex}
         move={move}
         canPrevious={step(place, { type: "previous" }, around) !== place}
-        canNext={step(place, { type: "next" }, around) !== place}
+        canNext={upcoming !== place}
       />
       {black && <div class="presentation-black" />}
     </div>

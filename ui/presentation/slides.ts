@@ -69,3 +69,8 @@ export function slideAt(slides: readonly Slide[], index: number): Slide {
 export function indicatorLabel(slide: Slide): string {
   return slide.type === "verse" ? `Go to verse ${slide.number}` : `Go to chorus after verse ${slide.number}`;
 }
+
+/** A slide's name, on the operator's card and on the remote: "Verso N", or "Coro". */
+export function slideLabel(slide: Slide): string {
+  return slide.type === "chorus" ? "Coro" : `Verso ${slide.number}`;
+}

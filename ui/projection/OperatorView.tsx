@@ -1,8 +1,11 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import type { HymnRecord } from "../catalogue";
+import type { RemoteOrderEntry } from "../host/bridge";
+import { relayLive } from "../presentation/relay";
 import { keyAction } from "../presentation/keys";
 import { buildSlides, slideAt, type Slide } from "../presentation/slides";
 import { openPlace, step, type Move, type Neighbours, type Place } from "../presentation/step";
+import { useRemoteActions, useRemoteRelay } from "../presentation/useRemote";
 import { useWindowKeydown } from "../presentation/useWindowKeydown";
 import { Cross, Minus, MonitorOff, Plus } from "../icons";
 import { AudienceStage } from "./AudienceStage";
@@ -38,7 +41,11 @@ export interface OperatorViewProps {
   /** The host gave up on the audience page; `retry` asks for a fresh one. */
   failed?: boolean;
   retry?: () => void;
+  /** The service order as the remote lists it, sent with what is live. */
+  remoteOrder?: readonly RemoteOrderEntry[];
 }
+
+const NO_ORDER: readonly RemoteOrderEntry[] = [];
 
 /**
  * The main window while the audience window shows a hymn: what is live and what comes next, every
@@ -47,7 +54,7 @@ export interface OperatorViewProps {
  * projector's size and scaled down.
  */
 export function OperatorView(props: OperatorViewProps) {
-  const { hymn, index, size, black, projector, setIndex, stepSize, setBlack, end, previousHymn, nextHymn, onCross, failed, retry } = props;
+  const { hymn, index, size, black, projector, setIndex, stepSize, setBlack, end, previousHymn, nextHymn, onCross, failed, retry, remoteOrder = NO_ORDER } = props;
   // The hymn whose chorus was added after its last verse, for the rest of its presentation. Only the
   // index reaches the projector, so a view taking over at that index (after an unplug) finds it again.
   const [addedFor, setAddedFor] = useState(() => (openPlace(hymn, index).chorusAfterLast ? hymn.id : null));
@@ -89,6 +96,14 @@ export function OperatorView(props: OperatorViewProps) {
     else if (action.type === "black") setBlack(!black);
     else move(action);
   });
+
+  // A paired phone's presses are the same moves as the keys (a pick or "present" is the shell's).
+  useRemoteActions(({ action }) => {
+    if (action === "end") end();
+    else if (action === "black") setBlack(!black);
+    else if (action === "next" || action === "previous" || action === "chorus") move({ type: action });
+  });
+  useRemoteRelay(relayLive(place, upcoming, black), remoteOrder);
 
   const list = useRef<HTMLOListElement>(null);
   useEffect(() => {

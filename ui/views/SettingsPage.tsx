@@ -1,7 +1,9 @@
 import type { Monitor } from "../host/bridge";
 import { ArrowLeft } from "../icons";
 import { ProjectorRow } from "./ProjectorRow";
+import { RemoteRow } from "./RemoteRow";
 import { SettingsRow } from "./SettingsRow";
+import type { RemoteControls } from "./useRemote";
 
 export interface SettingsPageProps {
   onBack: () => void;
@@ -12,11 +14,13 @@ export interface SettingsPageProps {
   monitors: readonly Monitor[];
   projector: string | null;
   setProjector: (name: string | null) => void;
+  remote: RemoteControls;
+  clock: number;
 }
 
 /**
- * The two search switches and the projector's monitor; a press only asks the shell, which draws
- * the page again.
+ * The two search switches, the projector's monitor and the remote; a press only asks the shell
+ * (or, for the remote, the host), which draws the page again.
  */
 export function SettingsPage({
   onBack,
@@ -27,6 +31,8 @@ export function SettingsPage({
   monitors,
   projector,
   setProjector,
+  remote,
+  clock,
 }: SettingsPageProps) {
   return (
     <article class="settings-page">
@@ -53,6 +59,7 @@ export function SettingsPage({
           onChange={setSearchLyrics}
         />
         <ProjectorRow monitors={monitors} projector={projector} setProjector={setProjector} />
+        <RemoteRow remote={remote} clock={clock} />
       </div>
     </article>
   );

@@ -3,6 +3,7 @@ import {
   EMPTY_OWN_LIST,
   deriveOwnHymns,
   filterHymns,
+  hymnByCode,
   hymns,
   type HymnRecord,
   type OwnHymn,
@@ -22,13 +23,17 @@ import {
   restoreOwnHymn,
   saveOwnHymn,
   saveServiceFile,
+  sendRemoteLive,
   type ChosenFiles,
   type Exported,
+  type RemoteAction,
 } from "../host/bridge";
 import { SKIPPED_REASON, savingRefusal } from "../catalogue/imported";
 import { loadStored, onStoreFailure, storeKeepsNothing } from "../host/storage";
 import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
 import { PresentationView } from "../presentation/PresentationView";
+import { relayOrder } from "../presentation/relay";
+import { useRemoteActions } from "../presentation/useRemote";
 import { OperatorView } from "../projection/OperatorView";
 import { ProjectionStatus } from "../projection/ProjectionStatus";
 import { ProjectorFit } from "../projection/ProjectorFit";
@@ -54,6 +59,7 @@ import { ReadingView } from "./ReadingView";
 import { SettingsPage } from "./SettingsPage";
 import { StoreNotice } from "./StoreNotice";
 import { useKept } from "./useKept";
+import { useRemote } from "./useRemote";
 import { useServiceOrder } from "./useServiceOrder";
 
 /** How often the history's time tags move on. */
@@ -102,6 +108,7 @@ export function Shell() {
   const ownRecords = useMemo(() => deriveOwnHymns(own.hymns), [own]);
   const allHymns = useMemo(() => (ownRecords.length === 0 ? hymns : [...hymns, ...ownRecords]), [ownRecords]);
   const order = useServiceOrder(service, changeService, allHymns);
+  const remote = useRemote();
 
   useEffect(() => {
     let live = true;
@@ -303,6 +310,44 @@ export function Shell() {
     projection.present();
   };
 
+  // The service order as the remote lists it, sent with what is live.
+  const remoteOrder = useMemo(() => {
+    const byId = new Map(allHymns.map((hymn) => [hymn.id, hymn]));
+    return relayOrder(order.listed.flatMap((id) => byId.get(id) ?? []));
+  }, [allHymns, order.listed]);
+  const presenting = projection.view !== "library" && selectedHymn !== undefined;
+  // The presenting view relays what is live; once this window stops presenting (or, never having
+  // presented, the order changes while it has the focus) the remote learns that nothing is.
+  const presentedRef = useRef(false);
+  const remoteOrderText = JSON.stringify(remoteOrder);
+  useEffect(() => {
+    if (presenting) {
+      presentedRef.current = true;
+      return;
+    }
+    if (presentedRef.current || document.hasFocus()) sendRemoteLive(null, remoteOrder);
+  }, [presenting, remoteOrderText]); // eslint-disable-line react-hooks/exhaustive-deps
+
+  // A phone's "Projectar" and its pick of a hymn; the moves within a hymn are the presenting
+  // view's. Neither takes the window out of an unsaved edit.
+  useRemoteActions((action: RemoteAction) => {
+    if (action.action !== "present" && action.action !== "pick") return;
+    if (unsaved) return;
+    if (action.action === "present") {
+      if (presenting || !selectedHymn) return;
+      setEditing(undefined);
+      present();
+      return;
+    }
+    const hymn =
+      "hymnId" in action ? allHymns.find((item) => item.id === action.hymnId) : "code" in action ? hymnByCode(allHymns, action.code) : undefined;
+    if (!hymn) return;
+    setEditing(undefined);
+    openHymn(hymn);
+    if (presenting) projection.cross(0);
+    else projection.present();
+  });
+
   const referenceOn = isSwitchOn(searchReference);
   const lyricsOn = isSwitchOn(searchLyrics);
   const visible = useMemo(
@@ -324,6 +369,7 @@ export function Shell() {
         previousHymn={around?.previous}
         nextHymn={around?.next}
         onCross={openHymn}
+        remoteOrder={remoteOrder}
       />
     );
   }
@@ -454,6 +500,8 @@ export function Shell() {
               monitors={projection.monitors}
               projector={projection.kept}
               setProjector={projection.choose}
+              remote={remote}
+              clock={clock}
             />
           ) : (
             selectedHymn && (
@@ -519,6 +567,7 @@ export function Shell() {
           }}
           failed={projection.failed}
           retry={projection.retry}
+          remoteOrder={remoteOrder}
         />
       )}
       {operating && projection.audience && (

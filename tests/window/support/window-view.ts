@@ -58,7 +58,8 @@ export function watchScript(reportUrl: string): string {
   const view = () => {
     const rows = [...document.querySelectorAll(".hymn-sidebar-item")];
     const nav = [...document.querySelectorAll(".nav-sidebar nav button"), document.querySelector(".aside-bottom button")];
-    const switches = [...document.querySelectorAll(".settings-switch")];
+    // The search switches: the remote's row holds a switch of its own, inside its head.
+    const switches = [...document.querySelectorAll(".settings-row > .settings-switch")];
     const heart = document.querySelector(".detail-favorite");
     return {
       page,

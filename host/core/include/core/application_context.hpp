@@ -6,6 +6,7 @@
 
 #include "core/asset_table.hpp"
 #include "core/bundle.hpp"
+#include "core/remote_pages.hpp"
 
 namespace orvanel {
 
@@ -63,6 +64,8 @@ struct application_context {
     const asset_table* assets;
     std::span<const std::uint8_t, window_icon_bytes> window_icon;
     package_info package;
+    /// The phone's and tablet's pages, which the remote serves.
+    remote_page_table remote_pages;
 };
 
 /// Builds the context from the constants compiled into the program and the embedded bundle;

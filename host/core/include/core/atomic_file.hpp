@@ -41,6 +41,10 @@ class file_operations {
 /// The operating system's calls.
 file_operations& system_file_operations();
 
+/// The same, but the files it creates are the user's alone (0600), as the files of the data
+/// folder are: for files that hold what another user must not read.
+file_operations& private_file_operations();
+
 /// The name of a temporary file of ours: a dot (sync tools and file managers leave dot-files be),
 /// the program's name, 16 hexadecimal digits and ".tmp": ".orvanel-0123456789abcdef.tmp".
 std::string temporary_file_name(std::uint64_t random);

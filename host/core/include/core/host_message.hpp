@@ -4,10 +4,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
 #include "core/own_hymn_message.hpp"
+#include "core/remote_message.hpp"
 
 namespace orvanel {
 
@@ -82,7 +84,22 @@ using host_message = std::variant<monitors_request, open_audience_request, close
                                   keep_hymn_request, choose_import_request,
                                   import_dropped_request, export_hymn_request,
                                   export_hymns_request, save_service_request,
-                                  open_service_request>;
+                                  open_service_request, remote_status_request, remote_set_request,
+                                  remote_pair_request, remote_pair_cancel_request,
+                                  remote_pair_accept_request, remote_revoke_request,
+                                  remote_revoke_all_request, remote_live_message>;
+
+/// Whether a message is one of the remote's, which its server answers.
+template <typename message_type>
+inline constexpr bool is_remote_message =
+    std::is_same_v<message_type, remote_status_request> ||
+    std::is_same_v<message_type, remote_set_request> ||
+    std::is_same_v<message_type, remote_pair_request> ||
+    std::is_same_v<message_type, remote_pair_cancel_request> ||
+    std::is_same_v<message_type, remote_pair_accept_request> ||
+    std::is_same_v<message_type, remote_revoke_request> ||
+    std::is_same_v<message_type, remote_revoke_all_request> ||
+    std::is_same_v<message_type, remote_live_message>;
 
 /// A larger message is refused unread: the largest hymn the limits allow is well under it.
 inline constexpr std::size_t max_host_message_bytes = std::size_t{256} * 1024;
@@ -99,7 +116,10 @@ struct parsed_message {
 /// null, `index` a whole number from 0 to 999, `size` a number of px from 8 to 400, `black` a
 /// boolean), a handle that is not a whole number from 1 to 2^53-1, a hymn that read_page_hymn()
 /// refuses, a choose-import whose `what` is neither "files" nor "folder", a save-service whose
-/// `text` is not the JSON text of an object, and any text over max_host_message_bytes. Fields the message does not use are
+/// `text` is not the JSON text of an object, the remote's messages that remote_message's rules refuse (a port that is not a whole
+/// number from 1024 to 65535, a role other than "comando" or "palco", a device that is not 16
+/// hexadecimal digits, a relayed slide past its limits), and any text over
+/// max_host_message_bytes. Fields the message does not use are
 /// ignored.
 parsed_message parse_host_message(std::string_view json);
 

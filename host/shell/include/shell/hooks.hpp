@@ -39,6 +39,9 @@ struct shell_hooks {
     /// ("import-files", "import-folder", "export-hymn", "export-hymns", "save-service",
     /// "open-service"), it gives the paths the user would have chosen, or nothing for a cancel.
     std::function<std::optional<std::vector<std::string>>(std::string_view)> choose_paths;
+    /// The laptop's address as the remote shows and accepts it, in place of the default route's:
+    /// a test machine may have no network at all.
+    std::optional<std::string> remote_address;
 };
 
 }  // namespace orvanel

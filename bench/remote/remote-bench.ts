@@ -1,0 +1,126 @@
+/**
+ * A phone's press through the remote to the window's frame: the test host under WebDriver with
+ * the remote on, a Comando device paired through the host's own messages and the pairing
+ * routes, hymn 131 presented in the window. For each step a WebSocket client on loopback (the
+ * phone) sends "next" (or "previous" on the way back) and the page records when its document
+ * changed; both sides read the same clock (the epoch in milliseconds, from each side's time
+ * origin). Beside the operator's keys (the projector's and
+ * the presentation's rows), the part the remote adds: the socket, the host's relay and the
+ * page's message handler. It only reports.
+ */
+import { request } from "node:http";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import WebSocket from "ws";
+import type { WebDriver } from "selenium-webdriver";
+import { openHymn, press, startLibrary, waitForView } from "../../tests/webdriver/library-page";
+import { APP_ID } from "../../tests/window/support/app";
+import { DesktopSession } from "../../tests/window/support/desktop-session";
+import { freeLoopbackPort } from "../../tests/window/support/network";
+import { waitFor } from "../../tests/window/support/wait";
+import { HYMN, walkSteps } from "../presentation/presentation-bench";
+import { percentile } from "../stats";
+
+export interface RemoteFigures {
+  steps: number;
+  /** From the phone's send to the window's document changed, ms. */
+  pressToChange: { p50: number; p95: number };
+}
+
+function post(port: number, path: string, body: unknown): Promise<{ status: number; body: string; cookie: string }> {
+  const host = `127.0.0.1:${port}`;
+  return new Promise((resolve, reject) => {
+    const req = request({ host: "127.0.0.1", port, method: "POST", path, headers: { Host: host, Origin: `http://${host}`, "Content-Type": "application/json" } }, (res) => {
+      let text = "";
+      res.setEncoding("utf8");
+      res.on("data", (chunk: string) => (text += chunk));
+      res.on("end", () => {
+        const set = res.headers["set-cookie"]?.find((c) => c.startsWith("orvanel="));
+        resolve({ status: res.statusCode ?? 0, body: text, cookie: set ? set.split(";")[0]! : "" });
+      });
+    });
+    req.on("error", reject);
+    req.end(JSON.stringify(body));
+  });
+}
+
+async function ask<T>(driver: WebDriver, message: unknown): Promise<T> {
+  return driver.executeAsyncScript<T>(
+    `const reply = arguments[arguments.length - 1];
+     window.webkit.messageHandlers.orvanel.postMessage(arguments[0]).then(reply, (e) => reply({ error: String(e) }));`,
+    message,
+  );
+}
+
+/**
+ * The page's recorder: the epoch time at which each change of the document was seen. (Under Xvfb
+ * the web view draws almost no animation frames, see tests/webdriver/library-page.ts, so the
+ * figure ends at the change, where the operator's keys' own figures go on to the frame.)
+ */
+function recordChanges(): void {
+  const changes: number[] = [];
+  (window as unknown as { __frames: number[] }).__frames = changes;
+  new MutationObserver(() => changes.push(performance.timeOrigin + performance.now())).observe(document.body, {
+    childList: true,
+    subtree: true,
+    characterData: true,
+    // The step shows first as the leaving slide's class and the dots' current one.
+    attributes: true,
+  });
+}
+
+export async function measureRemote(steps: number): Promise<RemoteFigures | undefined> {
+  const session = await DesktopSession.start();
+  let app: Awaited<ReturnType<typeof startLibrary>> | undefined;
+  try {
+    const port = await freeLoopbackPort();
+    mkdirSync(join(session.dataHome, APP_ID), { recursive: true, mode: 0o700 });
+    writeFileSync(join(session.dataHome, APP_ID, "remote.json"), JSON.stringify({ enabled: true, port }));
+    app = await startLibrary(session, { env: { ORVANEL_TEST_REMOTE_ADDRESS: "192.168.77.1" } });
+    const { driver } = app;
+    await waitForView(driver, "the library");
+
+    const status = await ask<{ pairing: { code: string } | null }>(driver, { type: "remote-pair", role: "comando" });
+    const offered = await post(port, "/pair", { code: status.pairing!.code, name: "bench" });
+    const { claim } = JSON.parse(offered.body) as { claim: string };
+    await ask(driver, { type: "remote-pair-accept" });
+    const { cookie } = await post(port, "/pair/wait", { claim });
+
+    await openHymn(driver, String(HYMN));
+    await press(driver, "button.present");
+    await waitFor("the presentation", async () => ((await driver.executeScript<boolean>(() => !!document.querySelector(".presentation"))) ? true : undefined));
+    await driver.executeScript(recordChanges);
+
+    const host = `127.0.0.1:${port}`;
+    const socket = new WebSocket(`ws://${host}/ws`, { headers: { Cookie: cookie }, origin: `http://${host}`, perMessageDeflate: false });
+    await new Promise<void>((resolve, reject) => {
+      socket.once("open", () => resolve());
+      socket.once("error", reject);
+    });
+
+    const count = await driver.executeScript<number>(() => document.querySelectorAll(".slide-indicators button").length);
+    const samples = await walkSteps(steps, count, async (key) => {
+      const before = await driver.executeScript<number>(() => (window as unknown as { __frames: number[] }).__frames.length);
+      // Node's global clock, the same epoch as the page's (the page's function above runs there).
+      const sent = performance.timeOrigin + performance.now();
+      socket.send(JSON.stringify({ type: "action", action: key === "ArrowRight" ? "next" : "previous" }));
+      const frame = await waitFor("the window's change after the press", async () => {
+        const frames = await driver.executeScript<number[]>(() => (window as unknown as { __frames: number[] }).__frames);
+        return frames.length > before ? frames[before] : undefined;
+      }, { intervalMs: 5, lastSeen: async () => JSON.stringify(await driver.executeScript(() => [document.querySelector(".slide-indicators .current")?.getAttribute("aria-label"), (window as unknown as { __frames?: number[] }).__frames?.length, !!document.querySelector(".presentation")])) });
+      // The step's slide animation settles before the next press, as the operator's keys do.
+      await waitFor("the step settled", async () =>
+        (await driver.executeScript<boolean>(() => document.getAnimations().every((a) => a.playState === "finished"))) ? true : undefined,
+      );
+      return frame - sent;
+    });
+    socket.close();
+    return { steps: samples.length, pressToChange: { p50: percentile(samples, 50), p95: percentile(samples, 95) } };
+  } catch (error) {
+    console.error(`remote: not measured: ${(error as Error).message}`);
+    return undefined;
+  } finally {
+    await app?.dispose();
+    await session.dispose();
+  }
+}

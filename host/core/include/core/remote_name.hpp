@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvanel {
+
+/// The longest name a device may give itself, in characters.
+inline constexpr std::size_t max_device_name_chars = 40;
+
+/// A device's name as the host keeps and shows it. The name comes from the phone and is
+/// untrusted: invalid UTF-8 is dropped, and so are control characters (C0, DEL, C1, the line and
+/// paragraph separators) and every character that changes the direction of the text around it
+/// (the marks, embeddings, overrides and isolates of the bidirectional algorithm), so that a
+/// name cannot reorder what the devices list shows beside it. Spaces at either end go, and the
+/// rest is cut to max_device_name_chars. An empty result becomes "Dispositivo".
+std::string sanitise_device_name(std::string_view name);
+
+/// The number of characters (code points) of valid UTF-8 text.
+std::size_t utf8_length(std::string_view text) noexcept;
+
+}  // namespace orvanel

@@ -1,0 +1,160 @@
+#include "core/remote_devices.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "core/host_message.hpp"
+#include "core/json_reader.hpp"
+#include "core/remote_name.hpp"
+
+namespace orvanel {
+namespace {
+
+constexpr std::int64_t minute_ms = 60'000;
+constexpr std::size_t device_id_bytes = 8;
+constexpr std::size_t hash_length = 64;
+constexpr std::size_t max_address_length = 64;
+// Milliseconds of the year 275760, the last a JavaScript date holds.
+constexpr double max_time_ms = 8.64e15;
+
+const std::string* string_member(const json_value& value, std::string_view key) {
+    const json_value* member = value.member(key);
+    return member != nullptr ? member->as_string() : nullptr;
+}
+
+std::optional<remote_device> read_device(const json_value& entry) {
+    const std::string* id = string_member(entry, "id");
+    const std::string* hash = string_member(entry, "hash");
+    const std::string* role = string_member(entry, "role");
+    const std::string* name = string_member(entry, "name");
+    const std::string* address = string_member(entry, "address");
+    const json_value* seen = entry.member("lastSeen");
+    const double* seen_ms = seen != nullptr ? seen->as_number() : nullptr;
+    if (id == nullptr || !is_hex(*id, device_id_bytes * 2) || hash == nullptr ||
+        !is_hex(*hash, hash_length) || role == nullptr || !role_named(*role) || name == nullptr ||
+        address == nullptr || address->size() > max_address_length || seen_ms == nullptr ||
+        !(*seen_ms >= 0 && *seen_ms <= max_time_ms)) {
+        return std::nullopt;
+    }
+    return remote_device{*id,
+                         *hash,
+                         *role_named(*role),
+                         sanitise_device_name(*name),
+                         static_cast<std::int64_t>(std::trunc(*seen_ms)),
+                         *address};
+}
+
+}  // namespace
+
+std::string_view role_name(remote_role role) noexcept {
+    return role == remote_role::comando ? "comando" : "palco";
+}
+
+std::optional<remote_role> role_named(std::string_view name) noexcept {
+    if (name == "comando") {
+        return remote_role::comando;
+    }
+    if (name == "palco") {
+        return remote_role::palco;
+    }
+    return std::nullopt;
+}
+
+remote_settings read_remote_settings(std::string_view text) {
+    remote_settings settings;
+    const auto value = parse_json(text);
+    if (!value || value->as_object() == nullptr) {
+        return settings;
+    }
+    if (const json_value* enabled = value->member("enabled"); enabled != nullptr && enabled->as_bool() != nullptr) {
+        settings.enabled = *enabled->as_bool();
+    }
+    const json_value* port = value->member("port");
+    const double* number = port != nullptr ? port->as_number() : nullptr;
+    if (number != nullptr && *number >= 1024 && *number <= 65535 && std::trunc(*number) == *number) {
+        settings.port = static_cast<std::uint16_t>(*number);
+    }
+    return settings;
+}
+
+std::string remote_settings_json(const remote_settings& settings) {
+    return std::string{R"({"enabled":)"} + (settings.enabled ? "true" : "false") +
+           R"(,"port":)" + std::to_string(settings.port) + "}\n";
+}
+
+std::vector<remote_device> read_remote_devices(std::string_view text) {
+    std::vector<remote_device> devices;
+    const auto value = parse_json(text);
+    const json_value* list = value ? value->member("devices") : nullptr;
+    const auto* items = list != nullptr ? std::get_if<json_value::array>(&list->data) : nullptr;
+    if (items == nullptr) {
+        return devices;
+    }
+    for (const auto& item : *items) {
+        auto device = read_device(item);
+        // Two entries of one id or one token: the first wins, so revoking one id removes all.
+        if (device && std::ranges::none_of(devices, [&](const remote_device& d) {
+                return d.id == device->id || d.hash == device->hash;
+            })) {
+            devices.push_back(std::move(*device));
+        }
+    }
+    return devices;
+}
+
+std::string remote_devices_json(const std::vector<remote_device>& devices) {
+    std::string out = "{\"devices\":[";
+    for (const auto& d : devices) {
+        if (out.back() != '[') {
+            out += ',';
+        }
+        out += "\n  {\"id\":" + json_string(d.id) + ",\"hash\":" + json_string(d.hash) +
+               ",\"role\":" + json_string(role_name(d.role)) + ",\"name\":" + json_string(d.name) +
+               ",\"lastSeen\":" + std::to_string(d.last_seen) + ",\"address\":" +
+               json_string(d.address) + "}";
+    }
+    return out + "\n]}\n";
+}
+
+std::string device_registry::add(remote_role role, const std::string& name, std::string address,
+                                 std::int64_t now) {
+    std::string id;
+    do {
+        id = random_hex(random_, device_id_bytes);
+    } while (std::ranges::any_of(devices_, [&](const remote_device& d) { return d.id == id; }));
+    std::string token = new_token(random_);
+    devices_.push_back(
+        {std::move(id), token_hash(token), role, sanitise_device_name(name), now, std::move(address)});
+    return token;
+}
+
+const remote_device* device_registry::find(std::string_view token) const {
+    if (!is_token_form(token)) {
+        return nullptr;
+    }
+    const std::string hash = token_hash(token);
+    const auto found = std::ranges::find_if(devices_, [&](const remote_device& d) {
+        return equal_in_constant_time(d.hash, hash);
+    });
+    return found != devices_.end() ? &*found : nullptr;
+}
+
+bool device_registry::revoke(std::string_view id) {
+    return std::erase_if(devices_, [&](const remote_device& d) { return d.id == id; }) > 0;
+}
+
+bool device_registry::seen(std::string_view id, std::int64_t now) {
+    const auto found = std::ranges::find_if(devices_, [&](const remote_device& d) { return d.id == id; });
+    if (found == devices_.end()) {
+        return false;
+    }
+    // Kept to the minute: the list shows no finer, and the pages then hear of it once a minute.
+    if (now - found->last_seen < minute_ms) {
+        return false;
+    }
+    found->last_seen = now;
+    return true;
+}
+
+}  // namespace orvanel

@@ -1,0 +1,810 @@
+// The remote's server, reached over real sockets by libsoup's own client from the same thread:
+// every request runs the main loop until its answer comes, so no test sleeps.
+#include "remote_server.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/remote_token.hpp"
+
+namespace orvanel {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <std::size_t n>
+std::span<const std::uint8_t> bytes_of(const char (&text)[n]) {
+    return {reinterpret_cast<const std::uint8_t*>(text), n - 1};
+}
+
+const remote_page fixture_pages[] = {
+    {"/pair.html", bytes_of("<!doctype html><script src=\"/assets/pair-1.js\"></script>"),
+     "text/html; charset=utf-8", true},
+    {"/remote.html", bytes_of("<!doctype html>remote"), "text/html; charset=utf-8", false},
+    {"/stage.html", bytes_of("<!doctype html>stage"), "text/html; charset=utf-8", false},
+    {"/assets/pair-1.js", bytes_of("console.log(1)"), "text/javascript", true},
+    {"/assets/remote-2.js", bytes_of("console.log(2)"), "text/javascript", false},
+};
+
+/// Runs the main loop until `done` holds or five seconds pass; false on the time-out.
+template <typename condition>
+bool run_until(condition done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{5};
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        g_main_context_iteration(nullptr, FALSE);
+        if (!done()) {
+            g_usleep(1000);
+        }
+    }
+    return true;
+}
+
+struct response {
+    guint status = 0;
+    std::string body;
+    std::string location;
+    std::vector<std::string> cookies;
+    std::string csp;
+    /// Set when the connection failed rather than answered.
+    std::string error;
+};
+
+struct request {
+    std::string method = "GET";
+    std::string path = "/";
+    std::string cookie;
+    std::optional<std::string> origin;
+    std::optional<std::string> host;
+    std::string body;
+};
+
+struct pending_fetch {
+    bool done = false;
+    gbytes_ptr bytes;
+    gerror_ptr error;
+};
+
+struct remote_server_test : testing::Test {
+    fs::path folder;
+    std::vector<std::uint8_t> peer{192, 168, 1, 5};
+    std::vector<std::string> actions;
+    std::vector<std::string> events;
+    std::int64_t now = 1'700'000'000'000;
+    std::unique_ptr<remote_server> server;
+    gobject_ptr<SoupSession> session = adopt(soup_session_new());
+
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "orvanel-remote-XXXXXX").string();
+        folder = ::mkdtemp(pattern.data());
+        start();
+        enable();
+    }
+
+    void TearDown() override {
+        server.reset();
+        // Let libsoup finish closing what the server let go.
+        for (int i = 0; i < 50 && g_main_context_iteration(nullptr, FALSE); ++i) {
+        }
+        fs::remove_all(folder);
+    }
+
+    remote_server_options options() {
+        remote_server_options o;
+        o.data_folder = folder.string();
+        o.announce = [this](const std::string& e) { events.push_back(e); };
+        o.act = [this](const std::string& a) { actions.push_back(a); };
+        o.pages = fixture_pages;
+        o.clock = [this] { return now; };
+        o.random = system_random;
+        o.peer_address = [this](GSocketConnection*) { return peer; };
+        o.addresses = [] { return network_addresses{"192.168.1.20", {"192.168.1.20"}}; };
+        o.wait_s = 2;
+        return o;
+    }
+
+    void start() { server = std::make_unique<remote_server>(options()); }
+
+    void enable(bool on = true) { server->answer(remote_set_request{on, 0}); }
+
+    [[nodiscard]] std::string base() const { return "http://127.0.0.1:" + std::to_string(server->port()); }
+    [[nodiscard]] std::string own_origin() const { return base(); }
+
+    gobject_ptr<SoupMessage> message_for(const request& r) {
+        auto message = adopt(soup_message_new(r.method.c_str(), (base() + r.path).c_str()));
+        SoupMessageHeaders* headers = soup_message_get_request_headers(message.get());
+        if (!r.cookie.empty()) {
+            soup_message_headers_replace(headers, "Cookie", r.cookie.c_str());
+        }
+        if (r.origin) {
+            soup_message_headers_replace(headers, "Origin", r.origin->c_str());
+        }
+        if (r.host) {
+            soup_message_headers_replace(headers, "Host", r.host->c_str());
+        }
+        if (r.method == "POST") {
+            const gbytes_ptr body{g_bytes_new(r.body.data(), r.body.size())};
+            soup_message_set_request_body_from_bytes(message.get(), "application/json", body.get());
+        }
+        // Redirects are the answer under test, not something to follow.
+        soup_message_add_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
+        return message;
+    }
+
+    response fetch(const request& r) {
+        auto message = message_for(r);
+        pending_fetch pending;
+        soup_session_send_and_read_async(
+            session.get(), message.get(), G_PRIORITY_DEFAULT, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                auto& p = *static_cast<pending_fetch*>(data);
+                p.bytes.reset(soup_session_send_and_read_finish(SOUP_SESSION(source), result,
+                                                                out_param(p.error)));
+                p.done = true;
+            },
+            &pending);
+        EXPECT_TRUE(run_until([&] { return pending.done; })) << r.method << " " << r.path;
+        return read(message.get(), pending);
+    }
+
+    static response read(SoupMessage* message, const pending_fetch& pending) {
+        response out;
+        if (pending.error) {
+            out.error = pending.error->message;
+            return out;
+        }
+        out.status = soup_message_get_status(message);
+        if (pending.bytes) {
+            gsize size = 0;
+            const auto* data = static_cast<const char*>(g_bytes_get_data(pending.bytes.get(), &size));
+            out.body.assign(data != nullptr ? data : "", size);
+        }
+        SoupMessageHeaders* headers = soup_message_get_response_headers(message);
+        const char* location = soup_message_headers_get_one(headers, "Location");
+        out.location = location != nullptr ? location : "";
+        const char* csp = soup_message_headers_get_one(headers, "Content-Security-Policy");
+        out.csp = csp != nullptr ? csp : "";
+        SoupMessageHeadersIter iter;
+        soup_message_headers_iter_init(&iter, headers);
+        const char* name = nullptr;
+        const char* value = nullptr;
+        while (soup_message_headers_iter_next(&iter, &name, &value) != FALSE) {
+            if (g_ascii_strcasecmp(name, "Set-Cookie") == 0) {
+                out.cookies.emplace_back(value);
+            }
+        }
+        return out;
+    }
+
+    response post(const std::string& path, const std::string& body, const std::string& cookie = {}) {
+        return fetch({"POST", path, cookie, own_origin(), std::nullopt, body});
+    }
+
+    /// The "orvanel=..." part of a response's cookie.
+    static std::string cookie_of(const response& r) {
+        for (const auto& c : r.cookies) {
+            if (c.starts_with("orvanel=")) {
+                return c.substr(0, c.find(';'));
+            }
+        }
+        return {};
+    }
+
+    std::string pairing_secret() { return server->status().pairing.value().secret; }
+    std::string pairing_code() { return server->status().pairing.value().code; }
+
+    /// Pairs a phone of `role` the whole way; returns its cookie.
+    std::string pair(remote_role role) {
+        server->answer(remote_pair_request{role});
+        const response offered =
+            post("/pair", R"({"secret":")" + pairing_secret() + R"(","name":"Telemóvel"})");
+        if (role == remote_role::palco) {
+            EXPECT_EQ(offered.status, 200U) << offered.body;
+            return cookie_of(offered);
+        }
+        EXPECT_EQ(offered.status, 202U) << offered.body;
+        const std::string claim = offered.body.substr(offered.body.find(R"("claim":")") + 9, 32);
+        server->answer(remote_pair_accept_request{});
+        const response paired = post("/pair/wait", R"({"claim":")" + claim + R"("})");
+        EXPECT_EQ(paired.status, 200U) << paired.body;
+        return cookie_of(paired);
+    }
+
+    struct socket_client {
+        gobject_ptr<SoupWebsocketConnection> connection;
+        std::string error;
+        std::vector<std::string> received;
+        bool closed = false;
+        gushort close_code = 0;
+    };
+
+    std::unique_ptr<socket_client> open_socket(const std::string& cookie,
+                                               std::optional<std::string> origin = {}) {
+        auto client = std::make_unique<socket_client>();
+        auto message = message_for({"GET", "/ws", cookie, std::nullopt, std::nullopt, ""});
+        bool done = false;
+        struct context {
+            socket_client* client;
+            bool* done;
+        } ctx{client.get(), &done};
+        const std::string from = origin.value_or(own_origin());
+        soup_session_websocket_connect_async(
+            session.get(), message.get(), from.c_str(), nullptr, G_PRIORITY_DEFAULT, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                auto& c = *static_cast<context*>(data);
+                gerror_ptr error;
+                c.client->connection = adopt(soup_session_websocket_connect_finish(
+                    SOUP_SESSION(source), result, out_param(error)));
+                if (error) {
+                    c.client->error = error->message;
+                }
+                *c.done = true;
+            },
+            &ctx);
+        EXPECT_TRUE(run_until([&] { return done; }));
+        if (client->connection) {
+            g_signal_connect(client->connection.get(), "message",
+                             G_CALLBACK(+[](SoupWebsocketConnection*, gint, GBytes* bytes, gpointer data) {
+                                 gsize size = 0;
+                                 const auto* text = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+                                 static_cast<socket_client*>(data)->received.emplace_back(text, size);
+                             }),
+                             client.get());
+            g_signal_connect(client->connection.get(), "closed",
+                             G_CALLBACK(+[](SoupWebsocketConnection* connection, gpointer data) {
+                                 auto& c = *static_cast<socket_client*>(data);
+                                 c.closed = true;
+                                 c.close_code = soup_websocket_connection_get_close_code(connection);
+                             }),
+                             client.get());
+        }
+        return client;
+    }
+};
+
+std::string path_of(const remote_route& route) {
+    return route.prefix ? std::string{route.path} + "remote-2.js" : std::string{route.path};
+}
+
+TEST_F(remote_server_test, every_route_that_needs_a_device_refuses_the_unpaired_the_bad_and_the_revoked) {
+    const std::string revoked = pair(remote_role::comando);
+    const std::string id = server->status().devices.at(0).id;
+    server->answer(remote_revoke_request{id});
+    const std::string unknown = "orvanel=" + new_token(system_random);
+    const std::vector<std::pair<std::string, std::string>> holders{
+        {"no cookie", ""},
+        {"a cookie of another form", "orvanel=abc"},
+        {"a token never given", unknown},
+        {"a revoked token", revoked},
+        {"the token's hash", "orvanel=" + token_hash(revoked.substr(8))},
+    };
+    std::size_t closed_routes = 0;
+    for (const remote_route& route : remote_server::routes()) {
+        if (route.unpaired) {
+            continue;
+        }
+        ++closed_routes;
+        for (const auto& [what, cookie] : holders) {
+            const response r = fetch({std::string{route.method}, path_of(route), cookie, own_origin(),
+                                      std::nullopt, ""});
+            if (route.page) {
+                EXPECT_EQ(r.status, 303U) << route.path << " with " << what;
+                EXPECT_EQ(r.location, "/pair") << route.path << " with " << what;
+            } else {
+                EXPECT_EQ(r.status, 403U) << route.path << " with " << what;
+            }
+            EXPECT_TRUE(r.cookies.empty()) << route.path << " with " << what;
+        }
+    }
+    EXPECT_GE(closed_routes, 4U);
+    for (const auto& [what, cookie] : holders) {
+        const auto socket = open_socket(cookie);
+        EXPECT_FALSE(socket->connection) << "the WebSocket with " << what;
+    }
+    // What an unpaired phone may reach: the pairing page and what it loads.
+    EXPECT_EQ(fetch({"GET", "/pair"}).status, 200U);
+    EXPECT_EQ(fetch({"GET", "/assets/pair-1.js"}).status, 200U);
+    EXPECT_EQ(fetch({"GET", "/assets/none.js"}).status, 404U);
+    EXPECT_EQ(fetch({"GET", "/elsewhere"}).status, 404U);
+    EXPECT_EQ(fetch({"DELETE", "/pair", "", own_origin()}).status, 405U);
+}
+
+TEST_F(remote_server_test, a_palco_tablet_pairs_by_the_secret_and_only_watches) {
+    server->answer(remote_pair_request{remote_role::palco});
+    const response paired =
+        post("/pair", R"({"secret":")" + pairing_secret() + R"(","name":"Tablet \u202Eda banda"})");
+    ASSERT_EQ(paired.status, 200U) << paired.body;
+    EXPECT_EQ(paired.body, R"({"state":"paired","role":"palco"})");
+    ASSERT_EQ(paired.cookies.size(), 1U);
+    EXPECT_TRUE(paired.cookies[0].ends_with("; HttpOnly; SameSite=Strict; Path=/; Max-Age=31536000"))
+        << paired.cookies[0];
+    const std::string cookie = cookie_of(paired);
+    EXPECT_EQ(cookie.size(), 8U + 43U);
+    EXPECT_FALSE(server->status().pairing.has_value());
+    EXPECT_EQ(server->status().devices.at(0).name, "Tablet da banda");
+    EXPECT_EQ(server->status().devices.at(0).address, "192.168.1.20");
+
+    const response stage = fetch({"GET", "/stage", cookie});
+    EXPECT_EQ(stage.status, 200U);
+    EXPECT_EQ(stage.body, "<!doctype html>stage");
+    EXPECT_EQ(stage.csp, "default-src 'self'; connect-src 'self' ws://127.0.0.1:" +
+                             std::to_string(server->port()) +
+                             "; img-src 'self' data:; style-src 'self'; script-src 'self'; "
+                             "frame-ancestors 'none'; base-uri 'none'; form-action 'none'; "
+                             "object-src 'none'");
+    // The cookie is renewed on each page.
+    EXPECT_EQ(cookie_of(stage), cookie);
+    const response remote = fetch({"GET", "/remote", cookie});
+    EXPECT_EQ(remote.status, 303U);
+    EXPECT_EQ(remote.location, "/stage");
+
+    const auto socket = open_socket(cookie);
+    ASSERT_TRUE(socket->connection) << socket->error;
+    ASSERT_TRUE(run_until([&] { return socket->received.size() >= 2; }));
+    EXPECT_EQ(socket->received[0], R"({"type":"hello","role":"palco","name":"Tablet da banda"})");
+    EXPECT_EQ(socket->received[1], R"({"type":"state","live":null,"order":[]})");
+    soup_websocket_connection_send_text(socket->connection.get(), R"({"type":"action","action":"next"})");
+    ASSERT_TRUE(run_until([&] { return socket->received.size() >= 3; }));
+    EXPECT_EQ(socket->received[2], R"({"type":"refused"})");
+    EXPECT_TRUE(actions.empty());
+    // No extension was agreed: compression stays off.
+    EXPECT_EQ(soup_websocket_connection_get_extensions(socket->connection.get()), nullptr);
+}
+
+TEST_F(remote_server_test, a_comando_phone_steps_the_presenting_page_and_sees_what_is_live) {
+    const std::string cookie = pair(remote_role::comando);
+    ASSERT_FALSE(cookie.empty());
+    EXPECT_EQ(fetch({"GET", "/remote", cookie}).status, 200U);
+    EXPECT_EQ(fetch({"GET", "/assets/remote-2.js", cookie}).status, 200U);
+    const auto socket = open_socket(cookie);
+    ASSERT_TRUE(socket->connection) << socket->error;
+    ASSERT_TRUE(run_until([&] { return socket->received.size() >= 2; }));
+    for (const char* action : {R"({"type":"action","action":"next"})",
+                               R"({"type":"action","action":"pick","code":"S12"})",
+                               R"({"type":"action","action":"reload"})",
+                               R"({"type":"action","action":"black"})"}) {
+        soup_websocket_connection_send_text(socket->connection.get(), action);
+    }
+    ASSERT_TRUE(run_until([&] { return actions.size() >= 3; }));
+    EXPECT_EQ(actions, (std::vector<std::string>{
+                           R"({"type":"remote-action","action":"next"})",
+                           R"({"type":"remote-action","action":"pick","code":"S12"})",
+                           R"({"type":"remote-action","action":"black"})"}));
+
+    remote_live live;
+    live.live = remote_live_slide{12, {"12", "Grandioso és Tu", "Verso 1", {"Senhor meu Deus"}}, false, std::nullopt};
+    live.order = {{12, "12", "Grandioso és Tu"}};
+    server->answer(remote_live_message{live});
+    ASSERT_TRUE(run_until([&] { return socket->received.size() >= 3; }));
+    EXPECT_EQ(socket->received[2],
+              R"({"type":"state","live":{"hymnId":12,"number":"12","title":"Grandioso és Tu",)"
+              R"("label":"Verso 1","lines":["Senhor meu Deus"],"black":false,"next":null},)"
+              R"("order":[{"id":12,"number":"12","title":"Grandioso és Tu"}]})");
+}
+
+TEST_F(remote_server_test, a_comando_phone_waits_for_the_operator_with_the_check_code_both_show) {
+    server->answer(remote_pair_request{remote_role::comando});
+    const response offered = post("/pair", R"({"code":")" + pairing_code() + R"(","name":"Pedro"})");
+    ASSERT_EQ(offered.status, 202U);
+    const auto view = server->status().pairing.value();
+    EXPECT_NE(offered.body.find(R"("check":")" + view.check + "\""), std::string::npos) << offered.body;
+    EXPECT_EQ(view.device, "Pedro");
+    const std::string claim = offered.body.substr(offered.body.find(R"("claim":")") + 9, 32);
+    // Not accepted yet: the long poll ends in "waiting", and the phone asks again.
+    const response waited = post("/pair/wait", R"({"claim":")" + claim + R"("})");
+    EXPECT_EQ(waited.status, 202U);
+    EXPECT_TRUE(waited.cookies.empty());
+
+    // The operator accepts while the phone waits.
+    auto message = message_for({"POST", "/pair/wait", "", own_origin(), std::nullopt,
+                                R"({"claim":")" + claim + R"("})"});
+    pending_fetch pending;
+    soup_session_send_and_read_async(
+        session.get(), message.get(), G_PRIORITY_DEFAULT, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto& p = *static_cast<pending_fetch*>(data);
+            p.bytes.reset(soup_session_send_and_read_finish(SOUP_SESSION(source), result, out_param(p.error)));
+            p.done = true;
+        },
+        &pending);
+    for (int i = 0; i < 20; ++i) {
+        g_main_context_iteration(nullptr, FALSE);
+    }
+    EXPECT_FALSE(pending.done);
+    server->answer(remote_pair_accept_request{});
+    ASSERT_TRUE(run_until([&] { return pending.done; }));
+    const response paired = read(message.get(), pending);
+    EXPECT_EQ(paired.status, 200U) << paired.body << paired.error;
+    EXPECT_EQ(paired.body, R"({"state":"paired","role":"comando"})");
+    EXPECT_EQ(fetch({"GET", "/remote", cookie_of(paired)}).status, 200U);
+    EXPECT_EQ(post("/pair/wait", R"({"claim":")" + claim + R"("})").status, 410U);
+}
+
+TEST_F(remote_server_test, a_cancelled_pairing_ends_the_wait) {
+    server->answer(remote_pair_request{remote_role::comando});
+    const response offered = post("/pair", R"({"code":")" + pairing_code() + R"("})");
+    const std::string claim = offered.body.substr(offered.body.find(R"("claim":")") + 9, 32);
+    server->answer(remote_pair_cancel_request{});
+    EXPECT_EQ(post("/pair/wait", R"({"claim":")" + claim + R"("})").status, 410U);
+    EXPECT_THROW(server->answer(remote_pair_accept_request{}), std::runtime_error);
+}
+
+TEST_F(remote_server_test, codes_are_throttled_and_work_once) {
+    server->answer(remote_pair_request{remote_role::palco});
+    const std::string code = pairing_code();
+    const std::string wrong = code == "000000" ? "111111" : "000000";
+    for (int i = 1; i < pairing_attempts; ++i) {
+        const response r = post("/pair", R"({"code":")" + wrong + R"("})");
+        EXPECT_EQ(r.status, 403U);
+        EXPECT_EQ(r.body, R"({"state":"refused","reason":"wrong"})");
+    }
+    EXPECT_EQ(post("/pair", R"({"code":")" + wrong + R"("})").status, 410U);
+    EXPECT_EQ(post("/pair", R"({"code":")" + code + R"("})").status, 410U);
+    EXPECT_TRUE(server->status().devices.empty());
+
+    server->answer(remote_pair_request{remote_role::palco});
+    const std::string secret = pairing_secret();
+    EXPECT_EQ(post("/pair", R"({"secret":")" + secret + R"("})").status, 200U);
+    EXPECT_EQ(post("/pair", R"({"secret":")" + secret + R"("})").status, 410U);
+    EXPECT_EQ(post("/pair", R"({"nothing":1})").status, 400U);
+    // Off: no pairing can start.
+    enable(false);
+    EXPECT_THROW(server->answer(remote_pair_request{remote_role::palco}), std::runtime_error);
+}
+
+TEST_F(remote_server_test, two_phones_racing_for_one_code_exactly_one_wins) {
+    server->answer(remote_pair_request{remote_role::palco});
+    const std::string body = R"({"code":")" + pairing_code() + R"("})";
+    // A second session: its own connection, as a second phone has.
+    const auto other = adopt(soup_session_new());
+    std::array<gobject_ptr<SoupMessage>, 2> messages{
+        message_for({"POST", "/pair", "", own_origin(), std::nullopt, body}),
+        message_for({"POST", "/pair", "", own_origin(), std::nullopt, body})};
+    std::array<pending_fetch, 2> pending;
+    const GAsyncReadyCallback finish = [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto& p = *static_cast<pending_fetch*>(data);
+        p.bytes.reset(soup_session_send_and_read_finish(SOUP_SESSION(source), result, out_param(p.error)));
+        p.done = true;
+    };
+    soup_session_send_and_read_async(session.get(), messages[0].get(), G_PRIORITY_DEFAULT, nullptr, finish, &pending[0]);
+    soup_session_send_and_read_async(other.get(), messages[1].get(), G_PRIORITY_DEFAULT, nullptr, finish, &pending[1]);
+    ASSERT_TRUE(run_until([&] { return pending[0].done && pending[1].done; }));
+    std::vector<guint> statuses{read(messages[0].get(), pending[0]).status,
+                                read(messages[1].get(), pending[1]).status};
+    std::ranges::sort(statuses);
+    EXPECT_EQ(statuses, (std::vector<guint>{200, 410}));
+    EXPECT_EQ(server->status().devices.size(), 1U);
+}
+
+TEST_F(remote_server_test, a_foreign_host_or_origin_is_refused) {
+    const std::string cookie = pair(remote_role::comando);
+    const std::string port = std::to_string(server->port());
+    for (const remote_route& route : remote_server::routes()) {
+        for (const std::string& host : std::vector<std::string>{"evil.example:" + port, "192.168.1.20", "10.9.9.9:" + port}) {
+            const response r = fetch({std::string{route.method}, path_of(route), cookie,
+                                      "http://" + host, host, "{}"});
+            EXPECT_EQ(r.status, 403U) << route.path << " as " << host;
+        }
+    }
+    // The laptop's own address is a name of it.
+    EXPECT_EQ(fetch({"GET", "/pair", "", std::nullopt, "192.168.1.20:" + port}).status, 200U);
+    server->answer(remote_pair_request{remote_role::palco});
+    const std::string body = R"({"secret":")" + pairing_secret() + R"("})";
+    for (const std::optional<std::string>& origin :
+         {std::optional<std::string>{}, std::optional<std::string>{"null"},
+          std::optional<std::string>{"http://evil.example:" + port},
+          std::optional<std::string>{"https://127.0.0.1:" + port}}) {
+        EXPECT_EQ(fetch({"POST", "/pair", "", origin, std::nullopt, body}).status, 403U)
+            << origin.value_or("(none)");
+    }
+    // None of them used the secret up.
+    EXPECT_EQ(post("/pair", body).status, 200U);
+    EXPECT_FALSE(open_socket(cookie, "http://evil.example:" + port)->connection);
+    EXPECT_FALSE(open_socket(cookie, "null")->connection);
+    EXPECT_TRUE(open_socket(cookie)->connection);
+}
+
+TEST_F(remote_server_test, a_body_over_64_kib_is_refused_unread) {
+    server->answer(remote_pair_request{remote_role::palco});
+    std::string big = R"({"secret":")" + pairing_secret() + R"(","name":")";
+    big += std::string(remote_server::max_body_bytes, 'a') + R"("})";
+    const response r = post("/pair", big);
+    EXPECT_EQ(r.status, 413U) << r.error;
+    // The pairing was never read: it still waits for its phone.
+    EXPECT_TRUE(server->status().pairing.has_value());
+}
+
+/// A TCP connection that sends nothing, as a client that holds sockets open would.
+struct raw_connection {
+    gobject_ptr<GSocketConnection> connection;
+
+    [[nodiscard]] bool closed_by_server() const {
+        GSocket* socket = g_socket_connection_get_socket(connection.get());
+        if (g_socket_condition_check(socket, G_IO_IN) == 0) {
+            return false;
+        }
+        std::array<char, 16> buffer{};
+        return g_socket_receive_with_blocking(socket, buffer.data(), buffer.size(), FALSE, nullptr,
+                                              nullptr) <= 0;
+    }
+};
+
+raw_connection connect_raw(std::uint16_t port) {
+    const auto client = adopt(g_socket_client_new());
+    raw_connection raw;
+    raw.connection = adopt(g_socket_client_connect_to_host(client.get(), "127.0.0.1", port, nullptr, nullptr));
+    return raw;
+}
+
+TEST_F(remote_server_test, at_most_8_connections_a_peer_and_64_in_all) {
+    std::vector<raw_connection> held;
+    for (std::size_t i = 0; i < remote_server::max_connections_per_peer; ++i) {
+        held.push_back(connect_raw(server->port()));
+        ASSERT_TRUE(held.back().connection);
+    }
+    ASSERT_TRUE(run_until([&] { return server->connections() == remote_server::max_connections_per_peer; }));
+    const raw_connection ninth = connect_raw(server->port());
+    EXPECT_TRUE(run_until([&] { return ninth.closed_by_server(); }));
+    for (const auto& h : held) {
+        EXPECT_FALSE(h.closed_by_server());
+    }
+    // Other peers may still connect, up to 64 in all.
+    std::uint8_t host = 10;
+    while (server->connections() < remote_server::max_connections) {
+        peer = {192, 168, 2, host};
+        for (int i = 0; i < 8 && held.size() < remote_server::max_connections; ++i) {
+            held.push_back(connect_raw(server->port()));
+        }
+        ++host;
+        ASSERT_TRUE(run_until([&] { return server->connections() == held.size(); })) << held.size();
+    }
+    peer = {192, 168, 3, 1};
+    const raw_connection over = connect_raw(server->port());
+    EXPECT_TRUE(run_until([&] { return over.closed_by_server(); }));
+    // A connection that goes makes room again.
+    held.clear();
+    ASSERT_TRUE(run_until([&] { return server->connections() == 0; }));
+    EXPECT_EQ(fetch({"GET", "/pair"}).status, 200U);
+}
+
+TEST_F(remote_server_test, peers_outside_the_local_network_are_refused_at_accept) {
+    for (const std::vector<std::uint8_t>& address :
+         {std::vector<std::uint8_t>{8, 8, 8, 8}, std::vector<std::uint8_t>{100, 64, 0, 1},
+          std::vector<std::uint8_t>{0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}}) {
+        peer = address;
+        const response r = fetch({"GET", "/pair"});
+        EXPECT_EQ(r.status, 0U);
+        EXPECT_FALSE(r.error.empty());
+        EXPECT_EQ(server->connections(), 0U);
+    }
+    peer = {0xfd, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7};
+    EXPECT_EQ(fetch({"GET", "/pair"}).status, 200U);
+}
+
+TEST_F(remote_server_test, a_frame_over_64_kib_closes_the_socket) {
+    const std::string cookie = pair(remote_role::comando);
+    const auto socket = open_socket(cookie);
+    ASSERT_TRUE(socket->connection);
+    const std::string small(remote_server::max_frame_bytes - 100, ' ');
+    soup_websocket_connection_send_text(socket->connection.get(), small.c_str());
+    const std::string big(remote_server::max_frame_bytes + 1, ' ');
+    soup_websocket_connection_send_text(socket->connection.get(), big.c_str());
+    ASSERT_TRUE(run_until([&] { return socket->closed; }));
+    // The frame under the limit passed: the server kept the socket until the big one.
+    EXPECT_EQ(socket->received.size(), 2U);
+}
+
+TEST_F(remote_server_test, revoking_closes_the_tokens_sockets_at_once_and_only_those) {
+    const std::string phone = pair(remote_role::comando);
+    const std::string tablet = pair(remote_role::palco);
+    const auto phone_socket = open_socket(phone);
+    const auto tablet_socket = open_socket(tablet);
+    ASSERT_TRUE(phone_socket->connection && tablet_socket->connection);
+    const std::string phone_id = server->status().devices.at(0).id;
+    const auto revoked_at = std::chrono::steady_clock::now();
+    server->answer(remote_revoke_request{phone_id});
+    ASSERT_TRUE(run_until([&] { return phone_socket->closed; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - revoked_at, std::chrono::seconds{1});
+    EXPECT_EQ(phone_socket->close_code, remote_server::revoked_close_code);
+    EXPECT_FALSE(tablet_socket->closed);
+    EXPECT_EQ(fetch({"GET", "/remote", phone}).status, 303U);
+    EXPECT_EQ(fetch({"GET", "/stage", tablet}).status, 200U);
+    server->answer(remote_revoke_all_request{});
+    ASSERT_TRUE(run_until([&] { return tablet_socket->closed; }));
+    EXPECT_EQ(fetch({"GET", "/stage", tablet}).status, 303U);
+}
+
+TEST_F(remote_server_test, listeners_follow_the_switch) {
+    const std::string cookie = pair(remote_role::palco);
+    const auto socket = open_socket(cookie);
+    ASSERT_TRUE(socket->connection);
+    const std::uint16_t port = server->port();
+    enable(false);
+    EXPECT_EQ(server->port(), 0U);
+    EXPECT_FALSE(server->status().listening);
+    // Closed at once: the open socket and the port.
+    ASSERT_TRUE(run_until([&] { return socket->closed; }));
+    EXPECT_FALSE(connect_raw(port).connection);
+    // The pairings stay, and the switch is kept for the next start.
+    enable(true);
+    EXPECT_TRUE(server->status().listening);
+    EXPECT_EQ(fetch({"GET", "/stage", cookie}).status, 200U);
+}
+
+TEST_F(remote_server_test, the_switch_and_the_pairings_survive_a_restart_in_private_files) {
+    server->answer(remote_set_request{true, 0});
+    const std::string cookie = pair(remote_role::palco);
+    const fs::path devices = folder / "devices.json";
+    struct stat info{};
+    ASSERT_EQ(::stat(devices.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600U);
+    ASSERT_EQ(::stat((folder / "remote.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600U);
+    std::ifstream file{devices};
+    const std::string text{std::istreambuf_iterator<char>{file}, {}};
+    EXPECT_EQ(text.find(cookie.substr(8)), std::string::npos);
+    EXPECT_NE(text.find(token_hash(cookie.substr(8))), std::string::npos);
+
+    server.reset();
+    start();
+    // remote.json says port 0 in this test: a start listens again by itself.
+    ASSERT_TRUE(server->status().listening);
+    EXPECT_EQ(fetch({"GET", "/stage", cookie}).status, 200U);
+}
+
+TEST_F(remote_server_test, a_devices_file_that_cannot_be_read_means_no_devices_and_a_failed_save_says_so) {
+    const std::string cookie = pair(remote_role::palco);
+    server.reset();
+    std::ofstream{folder / "devices.json"} << "{not json";
+    start();
+    EXPECT_TRUE(server->status().devices.empty());
+    EXPECT_EQ(fetch({"GET", "/stage", cookie}).status, 303U);
+
+    const std::string again = pair(remote_role::palco);
+    // A folder in the file's place: the write fails for root too.
+    fs::remove(folder / "devices.json");
+    fs::create_directories(folder / "devices.json" / "in-the-way");
+    try {
+        server->answer(remote_revoke_all_request{});
+        ADD_FAILURE() << "the revocation could not be saved, and said nothing";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Não foi possível guardar a revogação.");
+    }
+    // It still holds for this run.
+    EXPECT_EQ(fetch({"GET", "/stage", again}).status, 303U);
+}
+
+TEST_F(remote_server_test, the_status_tells_every_window_of_each_change) {
+    events.clear();
+    server->answer(remote_pair_request{remote_role::palco});
+    ASSERT_FALSE(events.empty());
+    EXPECT_TRUE(events.back().starts_with(R"({"type":"remote-status","enabled":true,)")) << events.back();
+    EXPECT_NE(events.back().find(R"("url":"http://192.168.1.20:)"), std::string::npos);
+    EXPECT_NE(events.back().find("/pair#" + pairing_secret()), std::string::npos);
+    const std::string code = pairing_code();
+    now += pairing_lifetime_ms;
+    EXPECT_NE(server->answer(remote_status_request{}).find(R"("pairing":null)"), std::string::npos);
+    EXPECT_EQ(post("/pair", R"({"code":")" + code + R"("})").status, 410U);
+    EXPECT_NE(events.back().find(R"("pairing":null)"), std::string::npos);
+}
+
+TEST_F(remote_server_test, an_idle_connection_is_closed) {
+    server.reset();
+    auto o = options();
+    o.idle_timeout_s = 1;
+    server = std::make_unique<remote_server>(o);
+    enable();
+    const raw_connection idle = connect_raw(server->port());
+    ASSERT_TRUE(run_until([&] { return server->connections() == 1; }));
+    EXPECT_TRUE(run_until([&] { return idle.closed_by_server(); }));
+}
+
+// Browsers treat 127.0.0.1 as a secure context and a phone's address is not one, so the server
+// is also reached the way a phone reaches it: over an address of an interface of its own, in a
+// network namespace of this test's own (nothing outside it sees the address). The test runs
+// itself again inside the namespace.
+constexpr const char* namespace_address = "10.213.0.1";
+
+TEST(remote_server_network, is_reached_over_the_address_of_the_default_route) {
+    if (std::getenv("ORVANEL_REMOTE_NAMESPACE") == nullptr) {
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "needs root to make a network namespace of its own (CI runs as root)";
+        }
+        const std::string command =
+            "unshare --net -- sh -ec '"
+            "ip link add orv0 type veth peer name orv1; "
+            "ip addr add 10.213.0.1/24 dev orv0; ip addr add 10.213.0.2/24 dev orv1; "
+            "ip link set lo up; ip link set orv0 up; ip link set orv1 up; "
+            "ip route add default via 10.213.0.2 dev orv0; "
+            "ORVANEL_REMOTE_NAMESPACE=1 exec /proc/" + std::to_string(::getpid()) +
+            "/exe --gtest_filter=remote_server_network.*'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return;
+    }
+    std::string pattern = (fs::temp_directory_path() / "orvanel-remote-XXXXXX").string();
+    const fs::path folder = ::mkdtemp(pattern.data());
+    std::vector<std::string> actions;
+    remote_server_options o;
+    o.data_folder = folder.string();
+    o.act = [&](const std::string& a) { actions.push_back(a); };
+    o.pages = fixture_pages;
+    o.clock = [] { return std::int64_t{1'700'000'000'000}; };
+    o.random = system_random;
+    {
+        remote_server server{o};
+        server.answer(remote_set_request{true, 0});
+        const remote_status status = server.status();
+        ASSERT_EQ(status.address, namespace_address);
+        server.answer(remote_pair_request{remote_role::comando});
+        const std::string base = "http://" + std::string{namespace_address} + ":" +
+                                 std::to_string(server.port());
+
+        const auto session = adopt(soup_session_new());
+        const auto post = [&](const std::string& path, const std::string& body) {
+            auto message = adopt(soup_message_new("POST", (base + path).c_str()));
+            soup_message_headers_replace(soup_message_get_request_headers(message.get()), "Origin", base.c_str());
+            const gbytes_ptr bytes{g_bytes_new(body.data(), body.size())};
+            soup_message_set_request_body_from_bytes(message.get(), "application/json", bytes.get());
+            pending_fetch pending;
+            soup_session_send_and_read_async(
+                session.get(), message.get(), G_PRIORITY_DEFAULT, nullptr,
+                [](GObject* source, GAsyncResult* result, gpointer data) {
+                    auto& p = *static_cast<pending_fetch*>(data);
+                    p.bytes.reset(soup_session_send_and_read_finish(SOUP_SESSION(source), result, out_param(p.error)));
+                    p.done = true;
+                },
+                &pending);
+            EXPECT_TRUE(run_until([&] { return pending.done; }));
+            return remote_server_test::read(message.get(), pending);
+        };
+        const response offered =
+            post("/pair", R"({"code":")" + server.status().pairing.value().code + R"("})");
+        ASSERT_EQ(offered.status, 202U) << offered.error;
+        const std::string claim = offered.body.substr(offered.body.find(R"("claim":")") + 9, 32);
+        server.answer(remote_pair_accept_request{});
+        const response paired = post("/pair/wait", R"({"claim":")" + claim + R"("})");
+        ASSERT_EQ(paired.status, 200U);
+        EXPECT_EQ(server.status().devices.at(0).address, namespace_address);
+        // The peer is the laptop's own private address here, which the check at accept let in.
+        auto message = adopt(soup_message_new("GET", (base + "/ws").c_str()));
+        soup_message_headers_replace(soup_message_get_request_headers(message.get()), "Cookie",
+                                     remote_server_test::cookie_of(paired).c_str());
+        gobject_ptr<SoupWebsocketConnection> socket;
+        bool done = false;
+        struct context {
+            gobject_ptr<SoupWebsocketConnection>* socket;
+            bool* done;
+        } ctx{&socket, &done};
+        soup_session_websocket_connect_async(
+            session.get(), message.get(), base.c_str(), nullptr, G_PRIORITY_DEFAULT, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                auto& c = *static_cast<context*>(data);
+                c.socket->reset(soup_session_websocket_connect_finish(SOUP_SESSION(source), result, nullptr));
+                *c.done = true;
+            },
+            &ctx);
+        ASSERT_TRUE(run_until([&] { return done; }));
+        ASSERT_TRUE(socket);
+        soup_websocket_connection_send_text(socket.get(), R"({"type":"action","action":"next"})");
+        EXPECT_TRUE(run_until([&] { return !actions.empty(); }));
+    }
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace orvanel

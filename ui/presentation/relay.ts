@@ -1,0 +1,45 @@
+// What the remote and stage pages are told of a presentation, without the DOM: the live slide's
+// text and the one → would bring, as text within the host's limits, so that the phones show own
+// hymns and an added chorus exactly as the screen does.
+import type { HymnRecord } from "../catalogue";
+import { REMOTE_LIMITS, type RemoteLive, type RemoteOrderEntry, type RemoteSlide } from "../host/bridge";
+import { buildSlides, slideAt, slideLabel } from "./slides";
+import type { Place } from "./step";
+
+/** The first `max` characters of `text`, counted as the host counts them (code points). */
+function clip(text: string, max: number): string {
+  const characters = [...text];
+  return characters.length <= max ? text : characters.slice(0, max).join("");
+}
+
+function relayedSlide(place: Place): RemoteSlide {
+  const slide = slideAt(buildSlides(place.hymn, { chorusAfterLast: place.chorusAfterLast }), place.index);
+  return {
+    number: clip(place.hymn.number, REMOTE_LIMITS.number),
+    title: clip(place.hymn.title, REMOTE_LIMITS.title),
+    label: clip(slideLabel(slide), REMOTE_LIMITS.label),
+    lines: slide.lines.slice(0, REMOTE_LIMITS.lines).map((line) => clip(line, REMOTE_LIMITS.line)),
+  };
+}
+
+/**
+ * What is live at `place`, with `upcoming` (where → goes; `place` itself when nothing follows) as
+ * the next slide, which may be the first of the next hymn of the order.
+ */
+export function relayLive(place: Place, upcoming: Place, black: boolean): RemoteLive {
+  return {
+    hymnId: place.hymn.id,
+    ...relayedSlide(place),
+    black,
+    next: upcoming === place ? null : relayedSlide(upcoming),
+  };
+}
+
+/** The service order as the remote lists it, for picking the next hymn. */
+export function relayOrder(hymns: readonly HymnRecord[]): RemoteOrderEntry[] {
+  return hymns.slice(0, REMOTE_LIMITS.order).map((hymn) => ({
+    id: hymn.id,
+    number: clip(hymn.number, REMOTE_LIMITS.number),
+    title: clip(hymn.title, REMOTE_LIMITS.title),
+  }));
+}

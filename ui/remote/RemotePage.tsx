@@ -1,0 +1,122 @@
+import { useState } from "preact/hooks";
+import { LinkNotice } from "./LinkNotice";
+import { useLink } from "./useLink";
+
+/**
+ * The Comando phone: the hymn and slide that are live, the big steps, chorus, black and end, and
+ * the choice of the next hymn from the service order or by its number or code. Every button is
+ * off while the link is down: a press is sent at once or not at all.
+ */
+export function RemotePage() {
+  const { state, role, live, order, refused, send } = useLink();
+  const [code, setCode] = useState("");
+  const off = state !== "open" || role === "palco";
+
+  const pick = (event: Event) => {
+    event.preventDefault();
+    const typed = code.trim();
+    if (typed === "" || off) return;
+    send({ action: "pick", code: typed });
+    setCode("");
+  };
+
+  return (
+    <main class="remote">
+      <LinkNotice state={state} />
+      {(role === "palco" || refused) && (
+        <p class="notice" role="alert">
+          Este dispositivo está emparelhado como Palco: só pode ver. <a href="/stage">Abrir o palco</a>
+        </p>
+      )}
+      <header class="remote-hymn">
+        {live ? (
+          <>
+            <span class="hymn-number">{live.number}</span>
+            <h1>{live.title}</h1>
+          </>
+        ) : (
+          <h1 class="quiet">Nada projectado</h1>
+        )}
+      </header>
+      <section class={live?.black ? "remote-live black" : "remote-live"} aria-label="Ao vivo">
+        {live && (
+          <>
+            <p class="slide-label">
+              {live.label}
+              {live.black && " · ecrã preto"}
+            </p>
+            <div class="slide-lines">
+              {live.lines.map((line, i) => (
+                <p key={i}>{line}</p>
+              ))}
+            </div>
+          </>
+        )}
+      </section>
+      {live ? (
+        <>
+          <div class="steps">
+            <button type="button" class="step" disabled={off} onClick={() => send({ action: "previous" })}>
+              Anterior
+            </button>
+            <button type="button" class="step next" disabled={off} onClick={() => send({ action: "next" })}>
+              Seguinte
+            </button>
+          </div>
+          <div class="actions">
+            <button type="button" disabled={off} onClick={() => send({ action: "chorus" })}>
+              Coro
+            </button>
+            <button type="button" disabled={off} aria-pressed={live.black ? "true" : "false"} onClick={() => send({ action: "black" })}>
+              Ecrã preto
+            </button>
+            <button type="button" disabled={off} onClick={() => send({ action: "end" })}>
+              Terminar
+            </button>
+          </div>
+        </>
+      ) : (
+        <div class="steps">
+          <button type="button" class="step next" disabled={off} onClick={() => send({ action: "present" })}>
+            Projectar
+          </button>
+        </div>
+      )}
+      <section class="pick" aria-label="Escolher hino">
+        <form onSubmit={pick}>
+          <label>
+            <span>Número ou código do hino</span>
+            <input
+              type="text"
+              inputMode="text"
+              autoComplete="off"
+              autoCapitalize="characters"
+              maxLength={20}
+              placeholder="12 ou S12"
+              value={code}
+              onInput={(event) => setCode(event.currentTarget.value)}
+            />
+          </label>
+          <button type="submit" aria-label="Projectar este hino" disabled={off || code.trim() === ""}>
+            Projectar
+          </button>
+        </form>
+        {order.length > 0 && (
+          <>
+            <h2>Culto</h2>
+            <ol class="order">
+              {order.map((hymn) => (
+                <li key={hymn.id}>
+                  <button type="button" disabled={off} onClick={() => send({ action: "pick", hymnId: hymn.id })}>
+                    <span class="hymn-number">{hymn.number}</span>
+                    <span>{hymn.title}</span>
+                  </button>
+                </li>
+              ))}
+            </ol>
+          </>
+        )}
+      </section>
+    </main>
+  );
+}

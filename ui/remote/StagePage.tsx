@@ -1,0 +1,76 @@
+import { useEffect, useMemo, useState } from "preact/hooks";
+import { StageBody } from "../presentation/StageBody";
+import { LinkNotice } from "./LinkNotice";
+import { EMPTY_RUN, showLive, stageSize, type StageRun } from "./stageSlides";
+import { useLink } from "./useLink";
+
+/** The hour and minute of the tablet's own clock, "10:05". */
+function timeOfDay(now: Date): string {
+  return now.toLocaleTimeString("pt-PT", { hour: "2-digit", minute: "2-digit" });
+}
+
+/**
+ * The musicians' tablet: the live slide large, drawn by the presentation's own stage body, the
+ * next slide smaller, the hymn's number and title and the time of day, on a dark ground. It only
+ * watches: nothing on it sends anything.
+ */
+export function StagePage() {
+  const { state, live } = useLink();
+  const [run, setRun] = useState<StageRun>(EMPTY_RUN);
+  useEffect(() => setRun((current) => showLive(current, live)), [live]);
+  const [now, setNow] = useState(() => new Date());
+  useEffect(() => {
+    const timer = setInterval(() => setNow(new Date()), 10_000);
+    return () => clearInterval(timer);
+  }, []);
+  const [box, setBox] = useState(() => ({ width: innerWidth, height: innerHeight }));
+  useEffect(() => {
+    const resize = () => setBox({ width: innerWidth, height: innerHeight });
+    addEventListener("resize", resize);
+    return () => removeEventListener("resize", resize);
+  }, []);
+  const size = useMemo(() => stageSize(box.width, box.height * 0.62), [box]);
+
+  return (
+    <main class="stage">
+      <header class="stage-head">
+        <div>
+          {live ? (
+            <>
+              <span class="hymn-number">{live.number}</span>
+              <h1>{live.title}</h1>
+              <span class="slide-label">{live.label}</span>
+              {live.black && <span class="stage-black">Ecrã preto</span>}
+            </>
+          ) : (
+            <h1 class="quiet">Nada projectado</h1>
+          )}
+        </div>
+        <time class="clock" aria-label="Hora">
+          {timeOfDay(now)}
+        </time>
+      </header>
+      <LinkNotice state={state} />
+      <section class="stage-live" aria-label="Ao vivo">
+        {live && run.slides.length > 0 && <StageBody hymnId={0} slides={run.slides} index={run.slides.length - 1} size={size} />}
+      </section>
+      <section class="stage-next" aria-label="A seguir">
+        {live?.next ? (
+          <>
+            <p class="slide-label">
+              A seguir: {live.next.number !== live.number || live.next.title !== live.title ? `${live.next.number} · ${live.next.title} · ` : ""}
+              {live.next.label}
+            </p>
+            <div class="slide-lines">
+              {live.next.lines.map((line, i) => (
+                <p key={i}>{line}</p>
+              ))}
+            </div>
+          </>
+        ) : (
+          live && <p class="slide-label">Fim do hino</p>
+        )}
+      </section>
+    </main>
+  );
+}

@@ -1,0 +1,103 @@
+// The phone's WebSocket to the laptop, kept open: when it drops (the phone slept, the Wi-Fi
+// blinked) it says so and tries again by itself, waiting longer after each failure. A press made
+// while it is down is not kept for later: a slide stepped a minute late is worse than none.
+import { readServerMessage, type PhoneAction, type ServerMessage } from "./messages";
+
+/** The close code the laptop uses when the device's pairing was revoked (or never was). */
+export const CLOSE_NOT_PAIRED = 4401;
+
+/** How long to wait before attempt `attempt` (0 is the first retry): 0.5 s doubling, at most 8 s. */
+export function reconnectDelay(attempt: number): number {
+  return Math.min(8000, 500 * 2 ** Math.max(0, attempt));
+}
+
+/** Where the link stands, as the page shows it. */
+export type LinkState = "connecting" | "open" | "down" | "unpaired";
+
+export interface Link {
+  /** Sends `action` when the link is open; false (and nothing kept) when it is not. */
+  send(action: PhoneAction): boolean;
+  close(): void;
+}
+
+/** Whatever opens the socket: the page's WebSocket, or a test's. */
+export type SocketFactory = (url: string) => WebSocket;
+
+/**
+ * Opens the link to `url` and keeps it open until `close()`; `onState` hears each change of
+ * state, `onMessage` each message from the laptop. A close with {@link CLOSE_NOT_PAIRED} ends it
+ * for good: the device must pair again.
+ */
+export function openLink(
+  url: string,
+  onState: (state: LinkState) => void,
+  onMessage: (message: ServerMessage) => void,
+  open: SocketFactory = (to) => new WebSocket(to),
+): Link {
+  let socket: WebSocket | null = null;
+  let attempt = 0;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  let closed = false;
+
+  const connect = () => {
+    onState("connecting");
+    const ws = open(url);
+    socket = ws;
+    ws.onopen = () => {
+      attempt = 0;
+      onState("open");
+    };
+    ws.onmessage = (event: MessageEvent) => {
+      if (typeof event.data !== "string") return;
+      const message = readServerMessage(event.data);
+      if (message) onMessage(message);
+    };
+    ws.onclose = (event: CloseEvent) => {
+      if (socket !== ws) return;
+      socket = null;
+      if (closed) return;
+      if (event.code === CLOSE_NOT_PAIRED) {
+        closed = true;
+        onState("unpaired");
+        return;
+      }
+      onState("down");
+      timer = setTimeout(connect, reconnectDelay(attempt++));
+    };
+  };
+
+  // A phone coming back from sleep may hold a socket that died without a close: try at once.
+  const wake = () => {
+    if (document.visibilityState !== "visible" || closed || socket?.readyState === WebSocket.OPEN) return;
+    clearTimeout(timer);
+    if (socket) {
+      const stale = socket;
+      socket = null;
+      stale.close();
+    }
+    attempt = 0;
+    connect();
+  };
+  document.addEventListener("visibilitychange", wake);
+  connect();
+
+  return {
+    send(action) {
+      if (socket?.readyState !== WebSocket.OPEN) return false;
+      socket.send(JSON.stringify({ type: "action", ...action }));
+      return true;
+    },
+    close() {
+      closed = true;
+      clearTimeout(timer);
+      document.removeEventListener("visibilitychange", wake);
+      socket?.close();
+      socket = null;
+    },
+  };
+}
+
+/** The laptop's WebSocket, on the address this page came from. */
+export function socketUrl(): string {
+  return `ws://${location.host}/ws`;
+}

@@ -1,0 +1,68 @@
+// What the laptop tells a paired phone or tablet over its WebSocket, read without trusting it:
+// a frame that is not one of these is ignored. Lyrics and names stay strings, drawn as text.
+import type { RemoteLive, RemoteOrderEntry, RemoteRole, RemoteSlide } from "../host/bridge";
+
+export type { RemoteLive, RemoteOrderEntry, RemoteRole, RemoteSlide } from "../host/bridge";
+
+/** The slide as the phone gets it: the laptop may leave the hymn's id out. */
+export type PhoneLive = Omit<RemoteLive, "hymnId"> & { readonly hymnId?: number };
+
+export type ServerMessage =
+  | { readonly type: "hello"; readonly role: RemoteRole; readonly name: string }
+  | { readonly type: "state"; readonly live: PhoneLive | null; readonly order: readonly RemoteOrderEntry[] }
+  /** A press the laptop did not take (a Palco device may only watch). */
+  | { readonly type: "refused" };
+
+/** A press sent to the laptop: the presentation's own moves, or a hymn to make live. */
+export type PhoneAction =
+  | { readonly action: "next" | "previous" | "chorus" | "black" | "end" | "present" }
+  | { readonly action: "pick"; readonly hymnId: number }
+  | { readonly action: "pick"; readonly code: string };
+
+const isString = (value: unknown): value is string => typeof value === "string";
+const isRecord = (value: unknown): value is Record<string, unknown> => typeof value === "object" && value !== null && !Array.isArray(value);
+
+function slide(value: unknown): RemoteSlide | null {
+  if (!isRecord(value)) return null;
+  const { number, title, label, lines } = value;
+  if (!isString(number) || !isString(title) || !isString(label) || !Array.isArray(lines) || !lines.every(isString)) return null;
+  return { number, title, label, lines };
+}
+
+function live(value: unknown): PhoneLive | null | undefined {
+  if (value === null) return null;
+  const shown = slide(value);
+  if (!shown || !isRecord(value) || typeof value.black !== "boolean") return undefined;
+  const next = value.next === null || value.next === undefined ? null : slide(value.next);
+  const hymnId = typeof value.hymnId === "number" ? value.hymnId : undefined;
+  return { ...shown, black: value.black, next, ...(hymnId === undefined ? {} : { hymnId }) };
+}
+
+/** Reads one text frame from the laptop, or null when it is none of its messages. */
+export function readServerMessage(text: string): ServerMessage | null {
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    return null;
+  }
+  if (!isRecord(value)) return null;
+  switch (value.type) {
+    case "hello":
+      return (value.role === "comando" || value.role === "palco") && isString(value.name) ? { type: "hello", role: value.role, name: value.name } : null;
+    case "state": {
+      const shown = live(value.live);
+      if (shown === undefined || !Array.isArray(value.order)) return null;
+      const order = value.order.flatMap((entry: unknown): RemoteOrderEntry[] =>
+        isRecord(entry) && typeof entry.id === "number" && isString(entry.number) && isString(entry.title)
+          ? [{ id: entry.id, number: entry.number, title: entry.title }]
+          : [],
+      );
+      return { type: "state", live: shown, order };
+    }
+    case "refused":
+      return { type: "refused" };
+    default:
+      return null;
+  }
+}

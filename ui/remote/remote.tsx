@@ -1,0 +1,5 @@
+import { render } from "preact";
+import "./remote.css";
+import { RemotePage } from "./RemotePage";
+
+render(<RemotePage />, document.getElementById("root")!);

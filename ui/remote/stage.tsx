@@ -1,0 +1,5 @@
+import { render } from "preact";
+import "./remote.css";
+import { StagePage } from "./StagePage";
+
+render(<StagePage />, document.getElementById("root")!);

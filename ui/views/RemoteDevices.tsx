@@ -1,0 +1,40 @@
+import type { RemoteDevice } from "../host/bridge";
+import { seenLabel } from "../state/history";
+
+export interface RemoteDevicesProps {
+  devices: readonly RemoteDevice[];
+  /** The laptop's address now: a device paired on another one holds a cookie that no longer reaches it. */
+  address: string;
+  clock: number;
+  onRevoke: (device: RemoteDevice) => void;
+  onRevokeAll: () => void;
+}
+
+/** The paired devices, each with its role, its name (untrusted: drawn as text), when it was last seen, and "Revogar". */
+export function RemoteDevices({ devices, address, clock, onRevoke, onRevokeAll }: RemoteDevicesProps) {
+  if (devices.length === 0) return <p class="remote-none">Nenhum dispositivo emparelhado.</p>;
+  return (
+    <div class="remote-devices">
+      <ul aria-label="Dispositivos emparelhados">
+        {devices.map((device) => (
+          <li key={device.id}>
+            <span class="remote-role">{device.role === "comando" ? "Comando" : "Palco"}</span>
+            <div>
+              <b class="remote-device-name">{device.name || "Sem nome"}</b>
+              <small>{device.lastSeen > 0 ? seenLabel(device.lastSeen, clock) : "Ainda não ligado"}</small>
+              {address !== "" && device.address !== "" && device.address !== address && (
+                <small class="remote-moved">Emparelhado noutro endereço ({device.address}): emparelhe de novo.</small>
+              )}
+            </div>
+            <button type="button" aria-label={`Revogar ${device.name || "Sem nome"}`} onClick={() => onRevoke(device)}>
+              Revogar
+            </button>
+          </li>
+        ))}
+      </ul>
+      <button type="button" class="remote-revoke-all" onClick={onRevokeAll}>
+        Revogar todos
+      </button>
+    </div>
+  );
+}

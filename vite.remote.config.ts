@@ -1,0 +1,19 @@
+import { defineConfig } from "vite";
+
+// The phone's and the tablet's documents, which the remote's server serves on the local network
+// (dist/remote/, apart from the window's bundle): three pages and the hashed assets they load, no
+// inline script or style, since their Content-Security-Policy allows only their own origin.
+export default defineConfig({
+  root: "ui/remote",
+  publicDir: false,
+  build: {
+    outDir: "../../dist/remote",
+    emptyOutDir: true,
+    // Inlined assets would be data: URLs in the stylesheet, which the policy's font-src refuses.
+    assetsInlineLimit: 0,
+    modulePreload: { polyfill: false },
+    rollupOptions: {
+      input: { pair: "ui/remote/pair.html", remote: "ui/remote/remote.html", stage: "ui/remote/stage.html" },
+    },
+  },
+});
