@@ -230,10 +230,12 @@ std::optional<std::string> projector::answer(WebKitWebView* from, const std::str
         return std::nullopt;
     }
     if (const auto* live = std::get_if<remote_live_message>(&*parsed.message)) {
-        // Only the presenting page speaks for what is live; another page's "nothing" is not news.
+        // Only the presenting page speaks for what is live; another page's "nothing" is not news
+        // while one presents. With none presenting, any library's "nothing" carries its service
+        // order, so that a phone can pick the first hymn before anything is shown.
         if (live->live.live) {
             presenting_ = from;
-        } else if (from != presenting_) {
+        } else if (presenting_ != nullptr && from != presenting_) {
             return "{}";
         } else {
             presenting_ = nullptr;

@@ -165,6 +165,11 @@ describe("the remote in the real window", () => {
     await page.waitForLoadState("networkidle");
     expect(page.url()).toBe(`http://${LAPTOP}:${port}/remote`);
     await expect.poll(() => page.locator(".notice").count()).toBe(0);
+    // Nothing is presented, yet the phone gets the service order to pick the first hymn from.
+    await press(app.driver, "aside.nav-sidebar nav button", "Hinos");
+    await openHymn(app.driver, "3");
+    await press(app.driver, 'button[aria-label="Adicionar ao culto"]');
+    await page.locator("ol.order .hymn-number", { hasText: /^3$/ }).waitFor({ timeout: 5_000 });
 
     // Revoking in the row cuts it off at once, and the page says so.
     await press(app.driver, "aside .aside-bottom button", "Settings");
