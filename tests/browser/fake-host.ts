@@ -27,6 +27,8 @@ export interface FakeHost {
   folder: OwnHymnList;
   /** The next handle the folder gives a file: handles are never reused. */
   nextHandle: number;
+  /** Whether the host leaves the page's "own-hymns" requests unanswered, as one still reading its folder. */
+  holdOwnHymns?: boolean;
 }
 
 export const LAPTOP: Monitor = { name: "DUMMY0", x: 0, y: 0, width: 1440, height: 900, scale: 1, primary: true, window: true };
@@ -339,6 +341,7 @@ export function installFakeHost(): void {
           try {
             const parsed = read(message);
             if ("error" in parsed) throw new Error(parsed.error);
+            if (parsed.message.type === "own-hymns" && host.holdOwnHymns) return new Promise(() => undefined);
             return Promise.resolve(reply(parsed.message));
           } catch (error) {
             return Promise.reject(error as Error);
@@ -378,6 +381,18 @@ export function setOwnHymns(page: Page, hymns: OwnHymnEntry[]): Promise<void> {
   return page.evaluate((hymns) => {
     (window as unknown as { __setOwnHymns: (hymns: OwnHymnEntry[]) => void }).__setOwnHymns(hymns);
   }, hymns);
+}
+
+/**
+ * Whether the host answers the page's requests for the list of own hymns, from the next load on:
+ * a host that holds them answers none, as one still reading a slow folder.
+ */
+export function holdOwnHymnList(page: Page, hold: boolean): Promise<void> {
+  return page.evaluate((hold) => {
+    const host = (window as unknown as { __host: FakeHost }).__host;
+    host.holdOwnHymns = hold;
+    sessionStorage.setItem("fake-host", JSON.stringify({ ...host, sent: [] }));
+  }, hold);
 }
 
 /** The own hymns' folder as the fake host holds it. */

@@ -227,6 +227,51 @@ export async function listOwnHymns(): Promise<OwnHymnList> {
   return ownHymnList(await ask({ type: "own-hymns" }));
 }
 
+/** The own hymns from the page's start on: the host's first list, and every later one. */
+export interface OwnHymnFeed {
+  /** The host's first list, or undefined when it has not answered within the bound (or failed to). */
+  readonly first: Promise<OwnHymnList | undefined>;
+  /**
+   * Calls `listener` at once with the latest list, if one has come, and then with each new one,
+   * until the returned function is called.
+   */
+  follow(listener: (list: OwnHymnList) => void): () => void;
+}
+
+/**
+ * Asks the host for the own hymns at once and follows its news from this moment, so that the
+ * page's first render can already list them and no change announced before its views listen is
+ * lost. `first` waits at most `boundMs` for the answer: a host slow to read its folder delays the
+ * window by that much at most, and the list then comes as news.
+ */
+export function followOwnHymns(boundMs: number): OwnHymnFeed {
+  let latest: OwnHymnList | undefined;
+  const listeners = new Set<(list: OwnHymnList) => void>();
+  const take = (list: OwnHymnList) => {
+    latest = list;
+    for (const listener of listeners) listener(list);
+  };
+  onHostEvent((event) => {
+    if (event.type === "own-hymns") take({ hymns: event.hymns, trash: event.trash, unreadable: event.unreadable });
+  });
+  const answered = listOwnHymns().then(
+    (list) => {
+      take(list);
+      return list;
+    },
+    () => undefined,
+  );
+  const first = Promise.race([answered, new Promise<undefined>((resolve) => setTimeout(resolve, boundMs))]);
+  return {
+    first,
+    follow(listener) {
+      listeners.add(listener);
+      if (latest) listener(latest);
+      return () => listeners.delete(listener);
+    },
+  };
+}
+
 /**
  * Keeps `hymn`: over the file of `handle`, or as a new file when `handle` is null. Resolves to the
  * file's handle and the hymn's store number; rejects with the host's reason when it cannot be kept

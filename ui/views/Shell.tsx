@@ -9,7 +9,7 @@ import {
   type OwnHymnList,
   type Section,
 } from "../catalogue";
-import { deleteOwnHymn, keepOwnHymn, listOwnHymns, onHostEvent, restoreOwnHymn, saveOwnHymn } from "../host/bridge";
+import { deleteOwnHymn, keepOwnHymn, listOwnHymns, type OwnHymnFeed, restoreOwnHymn, saveOwnHymn } from "../host/bridge";
 import { loadStored, onStoreFailure, storeKeepsNothing } from "../host/storage";
 import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
 import { PresentationView } from "../presentation/PresentationView";
@@ -41,16 +41,23 @@ export const MINUTE_CLOCK_PERIOD_MS = 60_000;
 /** The hymn list pane's width at every start. */
 export const INITIAL_LIST_WIDTH = 260;
 
+export interface ShellProps {
+  /** The host's own hymns, followed from the page's start. */
+  ownHymns: OwnHymnFeed;
+  /** The host's list as it was before the first render, so that the first frame already shows it. */
+  initialOwn?: OwnHymnList;
+}
+
 /**
  * The root view and the one owner of the application's state. It lists the catalogue's hymn
  * records and selects the first of them at start: one collection for both.
  */
-export function Shell() {
+export function Shell({ ownHymns, initialOwn }: ShellProps) {
   const [kept] = useState(() => loadPreferences(loadStored, Date.now));
   const [section, setSection] = useState<Section>("library");
   const [query, setQuery] = useState("");
   const [selectedHymn, setSelectedHymn] = useState<HymnRecord | undefined>(hymns[0]);
-  const [own, setOwn] = useState<OwnHymnList>(EMPTY_OWN_LIST);
+  const [own, setOwn] = useState<OwnHymnList>(initialOwn ?? EMPTY_OWN_LIST);
   // The hymn being written: its handle (null for a new one) and what was opened.
   const [editing, setEditing] = useState<{ handle: number | null; hymn: OwnHymn } | undefined>(undefined);
   const [editorDirty, setEditorDirty] = useState(false);
@@ -79,20 +86,8 @@ export function Shell() {
   const allHymns = useMemo(() => (ownRecords.length === 0 ? hymns : [...hymns, ...ownRecords]), [ownRecords]);
   const order = useServiceOrder(service, changeService, allHymns);
 
-  useEffect(() => {
-    let live = true;
-    listOwnHymns().then(
-      (list) => live && setOwn(list),
-      () => undefined,
-    );
-    const stop = onHostEvent((event) => {
-      if (event.type === "own-hymns") setOwn({ hymns: event.hymns, trash: event.trash, unreadable: event.unreadable });
-    });
-    return () => {
-      live = false;
-      stop();
-    };
-  }, []);
+  // A list that came after the first render's (late, or news meanwhile), and every later one.
+  useEffect(() => ownHymns.follow(setOwn), [ownHymns]);
 
   // A new list holds new records: the selected own hymn is swapped for its new record (by its file,
   // then by its number), or let go when it left the folder; a hymn just saved is selected.
