@@ -55,6 +55,14 @@ gobject_ptr<JSCValue> reply_value(JSCContext* context, const std::string& json) 
     return value;
 }
 
+/// The reply's JSON as a string of the page's context, which the page parses itself.
+gobject_ptr<JSCValue> reply_string(JSCContext* context, const std::string& json) {
+    if (!g_utf8_validate(json.data(), static_cast<gssize>(json.size()), nullptr)) {
+        throw std::runtime_error{"the host could not build its answer"};
+    }
+    return adopt(jsc_value_new_string(context, json.c_str()));
+}
+
 }  // namespace
 
 projector::projector(shell_state& state)
@@ -105,8 +113,10 @@ gboolean projector::on_script_message(WebKitUserContentManager* manager, JSCValu
             return TRUE;
         }
         const gchar_ptr json{jsc_value_to_json(value, 0)};
-        const std::string answer = me.answer(from, json != nullptr ? json.get() : "");
-        const auto result = reply_value(jsc_value_get_context(value), answer);
+        const auto answer = me.answer(from, json != nullptr ? json.get() : "");
+        JSCContext* context = jsc_value_get_context(value);
+        const auto result = answer.as_text ? reply_string(context, answer.json)
+                                           : reply_value(context, answer.json);
         webkit_script_message_reply_return_value(reply, result.get());
     } catch (const std::exception& e) {
         webkit_script_message_reply_return_error_message(reply, e.what());
@@ -116,7 +126,7 @@ gboolean projector::on_script_message(WebKitUserContentManager* manager, JSCValu
     return TRUE;
 }
 
-std::string projector::answer(WebKitWebView* from, const std::string& json) {
+projector::reply_text projector::answer(WebKitWebView* from, const std::string& json) {
     const parsed_message parsed = parse_host_message(json);
     if (!parsed.message) {
         throw std::invalid_argument{parsed.error};
@@ -132,10 +142,10 @@ std::string projector::answer(WebKitWebView* from, const std::string& json) {
         std::holds_alternative<delete_hymn_request>(*parsed.message) ||
         std::holds_alternative<restore_hymn_request>(*parsed.message) ||
         std::holds_alternative<keep_hymn_request>(*parsed.message)) {
-        return own_hymns_->answer(*parsed.message);
+        return {own_hymns_->answer(*parsed.message), replies_as_text(*parsed.message)};
     }
 
-    return std::visit(
+    return {std::visit(
         [&](const auto& message) -> std::string {
             using type = std::decay_t<decltype(message)>;
             if constexpr (std::is_same_v<type, monitors_request>) {
@@ -156,7 +166,7 @@ std::string projector::answer(WebKitWebView* from, const std::string& json) {
                 throw std::logic_error{"routed to the own hymns"};
             }
         },
-        *parsed.message);
+        *parsed.message)};
 }
 
 bool projector::open_audience(const std::string& monitor_name, WebKitWebView* owner) {

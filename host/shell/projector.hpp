@@ -46,8 +46,14 @@ class projector {
     static void on_window_removed(GtkApplication* application, GtkWindow* window,
                                   gpointer self) noexcept;
 
+    struct reply_text {
+        std::string json;
+        /// Handed to the page as the text itself (see replies_as_text()).
+        bool as_text = false;
+    };
+
     /// Answers one message; returns the reply's JSON, or throws the reason for an error reply.
-    std::string answer(WebKitWebView* from, const std::string& json);
+    reply_text answer(WebKitWebView* from, const std::string& json);
 
     WebKitWebView* view_of(WebKitUserContentManager* manager) const;
     bool open_audience(const std::string& monitor_name, WebKitWebView* owner);

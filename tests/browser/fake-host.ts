@@ -241,7 +241,8 @@ export function installFakeHost(): void {
     const { folder } = host;
     switch (message.type) {
       case "own-hymns":
-        return folder;
+        // As its JSON text, as the host answers it.
+        return JSON.stringify(folder);
       case "save-hymn": {
         const hymn = message.hymn!;
         const old = message.handle === null ? undefined : hymnFile(message.handle!);

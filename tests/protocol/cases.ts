@@ -31,6 +31,8 @@ export interface ReplyCase {
   readonly name: string;
   readonly reply: "monitors" | "opened" | "closed" | "ready" | "own-hymns" | "saved" | "deleted" | "restored" | "kept";
   readonly json: string;
+  /** The page gets the JSON as a string, to parse itself, rather than its value. */
+  readonly text?: true;
   readonly page: unknown;
 }
 

@@ -67,7 +67,7 @@ describe("the host's replies", () => {
     kept: () => keepOwnHymn(1),
   };
   it.each(protocolCases.replies.map((c) => [c.name, c] as const))("%s", async (_name, c) => {
-    answer = JSON.parse(c.json);
+    answer = c.text ? c.json : JSON.parse(c.json);
     expect((await ask[c.reply]()) ?? null).toEqual(c.page);
   });
 });

@@ -221,10 +221,21 @@ export function ownHymnList(value: unknown): OwnHymnList {
 
 const NO_OWN_HYMNS: OwnHymnList = { hymns: [], trash: [], unreadable: [] };
 
-/** The own hymns, the trash and the files that cannot be read; without a host, none. */
+/**
+ * The own hymns, the trash and the files that cannot be read; without a host, none. The host
+ * answers with the list's JSON text, not its value: WebKit copies a text across to the page whole,
+ * where a value of a thousand hymns is copied piece by piece, at a tenth of a second's cost.
+ */
 export async function listOwnHymns(): Promise<OwnHymnList> {
   if (!hasHost()) return NO_OWN_HYMNS;
-  return ownHymnList(await ask({ type: "own-hymns" }));
+  const reply = await ask({ type: "own-hymns" });
+  let value: unknown;
+  try {
+    value = typeof reply === "string" ? JSON.parse(reply) : undefined;
+  } catch {
+    value = undefined;
+  }
+  return ownHymnList(value);
 }
 
 /** The own hymns from the page's start on: the host's first list, and every later one. */
