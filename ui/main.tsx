@@ -8,9 +8,10 @@ import "./styles.css";
 import { Shell } from "./views/Shell";
 
 /**
- * How long the library's first render waits for the host's list of own hymns. The host has read
- * its folder before the window opens, so its answer normally comes before the faces do; a host
- * that takes longer shows the window this much later at most, and the list follows.
+ * How long the library's first render waits for the host's list of own hymns. The host reads its
+ * folder while the window opens, so its answer normally comes with the faces or soon after; a host
+ * that takes longer (a slow disk, a folder of thousands) shows the window this much later at most,
+ * and the list follows as news.
  */
 const OWN_HYMNS_WAIT_MS = 500;
 

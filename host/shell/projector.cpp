@@ -1,6 +1,7 @@
 #include "projector.hpp"
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <type_traits>
 #include <variant>
@@ -54,6 +55,23 @@ gobject_ptr<JSCValue> reply_value(JSCContext* context, const std::string& json) 
     }
     return value;
 }
+
+/// Whether the own hymns answer `message`.
+bool about_own_hymns(const host_message& message) {
+    return std::holds_alternative<own_hymns_request>(message) ||
+           std::holds_alternative<save_hymn_request>(message) ||
+           std::holds_alternative<delete_hymn_request>(message) ||
+           std::holds_alternative<restore_hymn_request>(message) ||
+           std::holds_alternative<keep_hymn_request>(message);
+}
+
+/// A page's message kept until it can be answered, with what answering it needs.
+struct held_message {
+    gobject_ptr<WebKitWebView> view;
+    gobject_ptr<JSCValue> value;
+    std::unique_ptr<WebKitScriptMessageReply, release_with<webkit_script_message_reply_unref>> reply;
+    std::string json;
+};
 
 /// The reply's JSON as a string of the page's context, which the page parses itself.
 gobject_ptr<JSCValue> reply_string(JSCContext* context, const std::string& json) {
@@ -113,7 +131,34 @@ gboolean projector::on_script_message(WebKitUserContentManager* manager, JSCValu
             return TRUE;
         }
         const gchar_ptr json{jsc_value_to_json(value, 0)};
-        const auto answer = me.answer(from, json != nullptr ? json.get() : "");
+        std::string text = json != nullptr ? json.get() : "";
+        const parsed_message parsed = parse_host_message(text);
+        if (parsed.message && about_own_hymns(*parsed.message) && !me.own_hymns_->read()) {
+            // The folders are still being read, the window having only just opened: the message
+            // waits until they are, and the page for its answer.
+            auto held = std::make_shared<held_message>(held_message{
+                gobject_ptr<WebKitWebView>{WEBKIT_WEB_VIEW(g_object_ref(from))},
+                gobject_ptr<JSCValue>{JSC_VALUE(g_object_ref(value))},
+                decltype(held_message::reply){webkit_script_message_reply_ref(reply)},
+                std::move(text)});
+            me.own_hymns_->when_read([&me, held] {
+                me.reply_to(held->view.get(), held->value.get(), held->reply.get(), held->json);
+            });
+            return TRUE;
+        }
+        me.reply_to(from, value, reply, text);
+    } catch (const std::exception& e) {
+        webkit_script_message_reply_return_error_message(reply, e.what());
+    } catch (...) {
+        webkit_script_message_reply_return_error_message(reply, "the host could not answer");
+    }
+    return TRUE;
+}
+
+void projector::reply_to(WebKitWebView* from, JSCValue* value, WebKitScriptMessageReply* reply,
+                         const std::string& json) noexcept {
+    try {
+        const auto answer = this->answer(from, json);
         JSCContext* context = jsc_value_get_context(value);
         const auto result = answer.as_text ? reply_string(context, answer.json)
                                            : reply_value(context, answer.json);
@@ -123,7 +168,6 @@ gboolean projector::on_script_message(WebKitUserContentManager* manager, JSCValu
     } catch (...) {
         webkit_script_message_reply_return_error_message(reply, "the host could not answer");
     }
-    return TRUE;
 }
 
 projector::reply_text projector::answer(WebKitWebView* from, const std::string& json) {
@@ -137,11 +181,7 @@ projector::reply_text projector::answer(WebKitWebView* from, const std::string& 
         throw std::invalid_argument{*refusal};
     }
     GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(from));
-    if (std::holds_alternative<own_hymns_request>(*parsed.message) ||
-        std::holds_alternative<save_hymn_request>(*parsed.message) ||
-        std::holds_alternative<delete_hymn_request>(*parsed.message) ||
-        std::holds_alternative<restore_hymn_request>(*parsed.message) ||
-        std::holds_alternative<keep_hymn_request>(*parsed.message)) {
+    if (about_own_hymns(*parsed.message)) {
         return {own_hymns_->answer(*parsed.message), replies_as_text(*parsed.message)};
     }
 

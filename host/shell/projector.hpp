@@ -54,6 +54,9 @@ class projector {
 
     /// Answers one message; returns the reply's JSON, or throws the reason for an error reply.
     reply_text answer(WebKitWebView* from, const std::string& json);
+    /// Answers the message `json` of `from`'s page through `reply`.
+    void reply_to(WebKitWebView* from, JSCValue* value, WebKitScriptMessageReply* reply,
+                  const std::string& json) noexcept;
 
     WebKitWebView* view_of(WebKitUserContentManager* manager) const;
     bool open_audience(const std::string& monitor_name, WebKitWebView* owner);
