@@ -168,7 +168,9 @@ void own_hymns::on_read(GObject* /*source*/, GAsyncResult* result, gpointer self
         auto reply = own_hymns_reply(listing);
         me.list(std::move(listing), std::move(reply));
     } catch (const std::exception& e) {
+        // The pages' messages wait until the folders have been read: the watch's way, then.
         g_warning("the own hymns could not be listed: %s", e.what());
+        me.rescan_soon();
     }
 }
 
