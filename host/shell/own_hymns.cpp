@@ -148,7 +148,7 @@ void own_hymns::on_read(GObject* /*source*/, GAsyncResult* result, gpointer self
     gerror_ptr error;
     // A cancelled task reports the cancellation here, before `self` (gone by then) is touched.
     if (g_task_propagate_boolean(task, out_param(error)) == FALSE) {
-        if (!g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED) == FALSE) {
             g_warning("the own hymns could not be read: %s", error->message);
             static_cast<own_hymns*>(self)->rescan_soon();
         }

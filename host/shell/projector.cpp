@@ -75,7 +75,7 @@ struct held_message {
 
 /// The reply's JSON as a string of the page's context, which the page parses itself.
 gobject_ptr<JSCValue> reply_string(JSCContext* context, const std::string& json) {
-    if (!g_utf8_validate(json.data(), static_cast<gssize>(json.size()), nullptr)) {
+    if (g_utf8_validate(json.data(), static_cast<gssize>(json.size()), nullptr) == FALSE) {
         throw std::runtime_error{"the host could not build its answer"};
     }
     return adopt(jsc_value_new_string(context, json.c_str()));
