@@ -2,13 +2,29 @@
 import { libraryFacesLoaded } from "./faces-start";
 import { render } from "preact";
 import { hymns } from "./catalogue";
+import { followOwnHymns } from "./host/bridge";
 import { AudienceView } from "./projection/AudienceView";
 import "./styles.css";
 import { Shell } from "./views/Shell";
 
+/**
+ * How long the library's first render waits for the host's list of own hymns. The host reads its
+ * folder while the window opens, so its answer normally comes with the faces or soon after; a host
+ * that takes longer (a slow disk, a folder of thousands) shows the window this much later at most,
+ * and the list follows as news.
+ */
+const OWN_HYMNS_WAIT_MS = 500;
+
 // The audience window loads this same document with `?view=audience`: the stage alone.
 const audience = new URLSearchParams(location.search).get("view") === "audience";
 if (audience) document.documentElement.classList.add("audience-document");
-void libraryFacesLoaded.then(() =>
-  render(audience ? <AudienceView hymns={hymns} /> : <Shell />, document.getElementById("root")!),
-);
+const root = document.getElementById("root")!;
+if (audience) {
+  void libraryFacesLoaded.then(() => render(<AudienceView hymns={hymns} />, root));
+} else {
+  // Asked for while the faces load, so that the first frame already lists and counts them.
+  const ownHymns = followOwnHymns(OWN_HYMNS_WAIT_MS);
+  void Promise.all([libraryFacesLoaded, ownHymns.first]).then(([, initialOwn]) =>
+    render(<Shell ownHymns={ownHymns} initialOwn={initialOwn} />, root),
+  );
+}

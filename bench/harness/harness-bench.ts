@@ -12,7 +12,13 @@
  *     frame deltas over each 0.44 s step;
  *   - the projector on two monitors: operator key to the audience window's first changed frame and
  *     to its entering slide's, beside the single window's, and the PSS with the audience window
- *     open against the single window.
+ *     open against the single window;
+ *   - the church's own hymns, 1,000 generated ones in the data folder: launch until the library is
+ *     painted with them listed and counted, against the same build with none (a subject of the
+ *     launch rounds); keystroke to frame with them against none; the watch's delay from another
+ *     process's rename or removal of a file to the frame that shows it, over TRIALS (10) trials
+ *     of an addition, a change and a removal each; and SAVES (50) saves, from the page's request
+ *     to the file renamed into place (inotify) and to the reply.
  *
  * A peer worship-presentation program is a column of the table but is never run: this project
  * runs no existing program of its kind. The load average is printed before and after, since every
@@ -23,7 +29,8 @@ import { cpus, loadavg, totalmem } from "node:os";
 import { readFileSync } from "node:fs";
 import { measureBundle } from "../bundle/bundle-bench";
 import { measureKeystrokes } from "../keystroke/keystroke-bench";
-import { measureLaunch } from "../launch/launch-bench";
+import { OWN_HYMN_COUNT, measureLaunch } from "../launch/launch-bench";
+import { SAVE_GOAL_P95_MS, WATCH_GOAL_MS, measureOwnHymns } from "../own-hymns/own-hymns-bench";
 import { measureWebViewSteps } from "../presentation/webview-bench";
 import { measureProjector } from "../projector/projector-bench";
 import { measureRemote } from "../remote/remote-bench";
@@ -49,6 +56,11 @@ const GOALS = {
   audienceBeyondMs: 33,
   /** A phone's press to the window's change; the frame after it is the operator keys' figure. */
   remotePressMs: 50,
+  /** With 1,000 own hymns against none: launch to the painted library, and keystroke p95. */
+  ownPaint: 1.1,
+  ownKeystroke: 1.1,
+  watchMs: WATCH_GOAL_MS,
+  saveP95Ms: SAVE_GOAL_P95_MS,
 };
 
 const PEER = "not measured";
@@ -87,10 +99,13 @@ function kind(path: string): string {
   return path;
 }
 
-export async function runHarness(runs: number, passes: number, steps: number): Promise<void> {
+export async function runHarness(runs: number, passes: number, steps: number, trials = 10, saves = 50): Promise<void> {
   const loadBefore = load();
   const started = Date.now();
-  console.log(`Orvanel performance harness: ${runs} launches per subject after a warm-up, ${passes} keystroke passes, ${steps} slide steps.`);
+  console.log(
+    `Orvanel performance harness: ${runs} launches per subject after a warm-up, ${passes} keystroke passes, ${steps} slide steps, ` +
+      `${trials} trials of each change the own hymns' watch sees, ${saves} saves.`,
+  );
   console.log(`load average (1, 5, 15 min) at the start: ${loadBefore}`);
 
   const bundle = measureBundle();
@@ -103,12 +118,16 @@ export async function runHarness(runs: number, passes: number, steps: number): P
   const launch = await measureLaunch(runs);
   console.log("\n== keystroke ==");
   const keys = await measureKeystrokes(passes);
+  console.log(`\n== keystroke, ${OWN_HYMN_COUNT.toLocaleString("en")} own hymns ==`);
+  const ownKeys = await measureKeystrokes(passes, { ownHymns: OWN_HYMN_COUNT, floor: false });
   console.log("\n== presentation ==");
   const present = await measureWebViewSteps(steps);
   console.log("\n== projector ==");
   const projector = await measureProjector(steps);
   console.log("\n== remote ==");
   const remote = await measureRemote(steps);
+  console.log("\n== own hymns: the watch and saves ==");
+  const own = await measureOwnHymns(trials, saves);
   const loadAfter = load();
 
   // One table: figure, the four subjects, ratios, goal.
@@ -193,6 +212,53 @@ export async function runHarness(runs: number, passes: number, steps: number): P
     table.push(["remote", "not measured (see above)", "", "", PEER, "", ""]);
   }
   rule();
+  const thousand = OWN_HYMN_COUNT.toLocaleString("en");
+  if (launch) {
+    const { own: none, ownHymns } = launch;
+    table.push([
+      `own hymns: launch -> painted with ${thousand} / none, ms`,
+      `${format(ownHymns.paint)} / ${format(none.paint)}`, "", "", PEER,
+      `${x(ownHymns.paint, none.paint)} none; PSS ${format(ownHymns.pss, 1)} / ${format(none.pss, 1)} MiB`,
+      `${GOALS.ownPaint}x none ${met(within(ownHymns.paint, none.paint, GOALS.ownPaint))}`,
+    ]);
+  } else {
+    table.push([`own hymns: launch with ${thousand}`, "not measured (see above)", "", "", PEER, "", ""]);
+  }
+  if (keys && ownKeys) {
+    const none = percentile(keys.all.map((s) => s.ms), 95);
+    const many = percentile(ownKeys.all.map((s) => s.ms), 95);
+    table.push([
+      `own hymns: keystroke -> frame p95 with ${thousand} / none, ms`,
+      `${ms(many)} / ${ms(none)}`, "", "", PEER,
+      `${x(many, none)} none; p50 ${ms(percentile(ownKeys.all.map((s) => s.ms), 50))} / ${ms(percentile(keys.all.map((s) => s.ms), 50))}`,
+      `${GOALS.ownKeystroke}x none ${met(within(many, none, GOALS.ownKeystroke))}`,
+    ]);
+  } else {
+    table.push([`own hymns: keystroke with ${thousand}`, "not measured (see above)", "", "", PEER, "", ""]);
+  }
+  if (own) {
+    const { added, changed, removed } = own.watch;
+    const seen = [...added, ...changed, ...removed];
+    const watchP95 = percentile(seen, 95);
+    table.push([
+      `own hymns: watch, rename/removal -> shown p50 / p95, ms (${seen.length})`,
+      `${ms(percentile(seen, 50))} / ${ms(watchP95)}`, "", "", PEER,
+      `p95 added ${ms(percentile(added, 95))}, changed ${ms(percentile(changed, 95))}, removed ${ms(percentile(removed, 95))}`,
+      `every one under ${GOALS.watchMs} ms ${met(Number.isFinite(watchP95) ? percentile(seen, 100) < GOALS.watchMs : undefined)}`,
+    ]);
+    const renamed = own.saves.map((s) => s.renamed);
+    const replied = own.saves.map((s) => s.replied);
+    const saveP95 = percentile(renamed, 95);
+    table.push([
+      `own hymns: save -> file renamed into place p50 / p95, ms (${renamed.length})`,
+      `${ms(percentile(renamed, 50))} / ${ms(saveP95)}`, "", "", PEER,
+      `reply in the page p50 / p95 ${ms(percentile(replied, 50))} / ${ms(percentile(replied, 95))}`,
+      `p95 under ${GOALS.saveP95Ms} ms ${met(Number.isFinite(saveP95) ? saveP95 < GOALS.saveP95Ms : undefined)}`,
+    ]);
+  } else {
+    table.push(["own hymns: watch and saves", "not measured (see above)", "", "", PEER, "", ""]);
+  }
+  rule();
   // The faces are one row: seven files that only ever change together.
   const faces = bundle.rows.filter((row) => kind(row.path) === "font faces");
   const rows = bundle.rows.filter((row) => kind(row.path) !== "font faces");
@@ -226,7 +292,8 @@ export async function runHarness(runs: number, passes: number, steps: number): P
   console.log(`load average (1, 5, 15 min): ${loadBefore} at the start, ${loadAfter} at the end; ${format((Date.now() - started) / 60_000, 1)} min`);
   console.log(
     `launch and PSS: medians of ${runs} launches after a warm-up, subjects taking turns, each in its own Xvfb desktop; ` +
-      `keystroke and slide steps in the real web view (test host, DMA-BUF renderer off${present ? `, ${present.size}, hymn 131, ${present.steps} steps` : ""})`,
+      `keystroke and slide steps in the real web view (test host, DMA-BUF renderer off${present ? `, ${present.size}, hymn 131, ${present.steps} steps` : ""}); ` +
+      `own hymns: ${thousand} generated OpenLyrics files in the data folder before the start, the watch and saves in the test host with them`,
   );
   console.log(line(table[0]!));
   console.log(widths.map((w) => "-".repeat(w)).join("  "));

@@ -1,6 +1,6 @@
 // Node cannot load TypeScript by itself, so the harness runs through Vite's module runner.
 // Usage, from the repository root, after `make build`: make bench
-//   (RUNS=9 PASSES=3 STEPS=50 make bench for other counts)
+//   (RUNS=9 PASSES=3 STEPS=50 TRIALS=10 SAVES=50 make bench for other counts)
 import { fileURLToPath } from "node:url";
 import { runnerImport } from "vite";
 
@@ -8,4 +8,10 @@ const { module } = await runnerImport(fileURLToPath(new URL("./harness-bench.ts"
   configFile: false,
   logLevel: "error",
 });
-await module.runHarness(Number(process.env.RUNS ?? 7), Number(process.env.PASSES ?? 2), Number(process.env.STEPS ?? 50));
+await module.runHarness(
+  Number(process.env.RUNS ?? 7),
+  Number(process.env.PASSES ?? 2),
+  Number(process.env.STEPS ?? 50),
+  Number(process.env.TRIALS ?? 10),
+  Number(process.env.SAVES ?? 50),
+);

@@ -9,6 +9,9 @@
  * The same keys typed into a bare field outside the app give the floor: the engine's own cost of
  * a key plus the wait for the frame clock, with no list to update.
  *
+ * With `ownHymns`, the data folder holds that many generated own hymns before the start, so that
+ * the list and the search run over the collection and them (OWN_HYMNS=1000 for the standalone run).
+ *
  * Prints p50, p95 and the worst sample, overall and by how many rows the key left listed, against
  * the goal p95 <= 16 ms; beside it, the two shares of work in that time (the script's update of
  * the list, and the frame's own style, layout and paint), whose sum leaves out the wait for the
@@ -16,8 +19,10 @@
  */
 import { By, Key, type WebDriver } from "selenium-webdriver";
 import { startWebDriver } from "../../tests/webdriver/driver";
-import { waitForView } from "../../tests/webdriver/library-page";
+import { HYMN_COUNT, waitForView } from "../../tests/webdriver/library-page";
 import { testHostPath } from "../../tests/window/support/app";
+import { DesktopSession } from "../../tests/window/support/desktop-session";
+import { writeOwnHymns } from "../../tests/window/support/own-hymn-files";
 import { proxyEnv, refusingProxyUrl } from "../../tests/window/library-screen";
 import { format, percentile } from "../stats";
 
@@ -98,23 +103,38 @@ export interface KeystrokeFigures {
   /** The search switches (reference, lyrics) as the fresh profile had them. */
   switches: string;
   keys: number;
+  /** How many own hymns the folder held. */
+  ownHymns: number;
   all: Sample[];
+  /** Empty when the run was asked to leave the bare field out. */
   floor: Sample[];
 }
 
+export interface KeystrokeOptions {
+  /** How many generated own hymns the data folder holds before the start (none by default). */
+  ownHymns?: number;
+  /** Whether to type into a bare field too, for the floor (the default). */
+  floor?: boolean;
+}
+
 /** Types `passes` passes of the key sequence (after a warm-up pass) into the search field, then into a bare field. */
-export async function measureKeystrokes(passes: number): Promise<KeystrokeFigures | undefined> {
+export async function measureKeystrokes(passes: number, { ownHymns = 0, floor: withFloor = true }: KeystrokeOptions = {}): Promise<KeystrokeFigures | undefined> {
   // A proxy on a closed loopback port refuses the page's font request at once: no network.
   const offline = proxyEnv(await refusingProxyUrl());
-  const app = await startWebDriver({ env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1", ...offline } }).catch((error: Error) => {
+  const session = await DesktopSession.start();
+  if (ownHymns > 0) writeOwnHymns(session.dataHome, ownHymns);
+  const app = await startWebDriver({ session, env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1", ...offline } }).catch((error: Error) => {
     console.error(`bench:keystroke: ${error.message} (is ${testHostPath} built? \`make build\`)`);
     process.exitCode = 1;
     return undefined;
   });
-  if (!app) return undefined;
+  if (!app) {
+    await session.dispose();
+    return undefined;
+  }
   try {
     const { driver } = app;
-    await waitForView(driver, "the library");
+    await waitForView(driver, "the library", (view) => view.rowNumbers.length === HYMN_COUNT + ownHymns && view.title !== null);
     const switches = await driver.executeScript<string>(() => `${localStorage.getItem("searchReference")} ${localStorage.getItem("searchLyrics")}`);
     await driver.executeScript(installRecorder);
     const sequence = keySequence();
@@ -131,6 +151,7 @@ export async function measureKeystrokes(passes: number): Promise<KeystrokeFigure
 
     await typeAll(".search input", Array.from({ length: passes + 1 }, () => sequence).flat());
     const all = (await samples()).slice(sequence.length);
+    if (!withFloor) return { switches, keys: sequence.length, ownHymns, all, floor: [] };
 
     // The floor: the same keys into a bare field outside the app's views, which nothing listens
     // to. What is left is the engine's own cost of a key and the wait for the frame clock.
@@ -143,24 +164,26 @@ export async function measureKeystrokes(passes: number): Promise<KeystrokeFigure
     const before = (await samples()).length;
     await typeAll("#keystroke-floor", Array.from({ length: passes }, () => sequence).flat());
     const floor = (await samples()).slice(before);
-    return { switches, keys: sequence.length, all, floor };
+    return { switches, keys: sequence.length, ownHymns, all, floor };
   } finally {
     await app.dispose();
+    await session.dispose();
   }
 }
 
-export async function runKeystrokeBench(passes: number): Promise<void> {
-  const measured = await measureKeystrokes(passes);
+export async function runKeystrokeBench(passes: number, ownHymns = 0): Promise<void> {
+  const measured = await measureKeystrokes(passes, { ownHymns });
   if (!measured) return;
   const { switches, all, floor } = measured;
   const sequence = keySequence();
-  console.log(`Keystroke to the end of the next frame, in the real web view; switches (reference, lyrics): ${switches}.`);
+  const everyHymn = HYMN_COUNT + ownHymns;
+  console.log(`Keystroke to the end of the next frame, in the real web view; switches (reference, lyrics): ${switches}; ${ownHymns} own hymns.`);
   console.log(`${passes} passes of ${sequence.length} keys (${WORDS.map((w) => JSON.stringify(w)).join(", ")}, each typed then erased), after 1 warm-up pass.`);
   console.log();
   const groups: Array<[string, Sample[]]> = [
     ["all keys", all],
-    ["193 rows listed after the key", all.filter((s) => s.rows === 193)],
-    ["10 to 192 rows", all.filter((s) => s.rows >= 10 && s.rows < 193)],
+    [`${everyHymn} rows listed after the key`, all.filter((s) => s.rows === everyHymn)],
+    [`10 to ${everyHymn - 1} rows`, all.filter((s) => s.rows >= 10 && s.rows < everyHymn)],
     ["under 10 rows", all.filter((s) => s.rows < 10)],
     ["floor: a bare field, no list", floor],
   ];

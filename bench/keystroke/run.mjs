@@ -1,5 +1,6 @@
 // Node cannot load TypeScript by itself, so the benchmark runs through Vite's module runner.
-// Usage, from the repository root: node bench/keystroke/run.mjs   (PASSES=5 for more)
+// Usage, from the repository root: node bench/keystroke/run.mjs   (PASSES=5 for more; OWN_HYMNS=1000
+// with that many generated own hymns in the data folder)
 import { fileURLToPath } from "node:url";
 import { runnerImport } from "vite";
 
@@ -7,4 +8,4 @@ const { module } = await runnerImport(fileURLToPath(new URL("./keystroke-bench.t
   configFile: false,
   logLevel: "error",
 });
-await module.runKeystrokeBench(Number(process.env.PASSES ?? 3));
+await module.runKeystrokeBench(Number(process.env.PASSES ?? 3), Number(process.env.OWN_HYMNS ?? 0));

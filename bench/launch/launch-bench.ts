@@ -8,6 +8,10 @@
  * COMPARE=path[,label=path...] adds other builds of Orvanel as subjects of the same run (a build
  * without one change, to see what that change costs against the same floor, under the same load).
  *
+ * Orvanel is a subject twice: with no own hymns, and with 1,000 generated ones in its data folder
+ * before the first launch. The second counts as painted only when the same look also shows the
+ * "Meus hinos" badge reading 1000, so its time is that of a first frame that already lists them.
+ *
  * Each subject runs once to warm up and then `runs` times, the subjects taking turns, each in a
  * private desktop (Xvfb, session bus and XDG folders of its own, kept across its runs as a user's
  * would be). Measured per launch:
@@ -30,6 +34,7 @@ import { fileURLToPath } from "node:url";
 import { productPath, repoRoot } from "../../tests/window/support/app";
 import { compiledHelper } from "../../tests/window/support/c-helper";
 import { DesktopSession } from "../../tests/window/support/desktop-session";
+import { writeOwnHymns } from "../../tests/window/support/own-hymn-files";
 import { sameColour } from "../../tests/window/support/pixels";
 import { processTree, treeMemory, waitUntilEnded } from "../../tests/window/support/proc";
 import { type AppProcess } from "../../tests/window/support/processes";
@@ -44,14 +49,25 @@ const MEMORY_AT_MS = 5_000;
 const PAINT_TIMEOUT_MS = 30_000;
 const PAINT_GOAL = 1.1;
 const PSS_GOAL = 1.15;
+/** How many own hymns the second Orvanel subject has in its folder. */
+export const OWN_HYMN_COUNT = 1000;
 
-interface Subject {
+/**
+ * The "Meus hinos" badge reading 1000, at 1440 x 900: a point of the stem of its "1", which only
+ * a count of four digits starting with 1 puts there (the badge is right-aligned, and the sidebar's
+ * teal is its background).
+ */
+export const OWN_BADGE_1000: ScreenPoint = { what: "the Meus hinos badge reading 1000", x: 176, y: 356, colour: "#e5edef" };
+
+export interface Subject {
   name: string;
   command: string;
   args(session: DesktopSession): string[];
   env?: Record<string, string>;
   /** What the screen shows once this subject has painted. */
   painted: readonly ScreenPoint[];
+  /** Sets up the subject's desktop once, before its first launch (its data folder, say). */
+  prepare?(session: DesktopSession): void;
 }
 
 interface Launch {
@@ -149,7 +165,7 @@ async function launchOnce(subject: Subject, session: DesktopSession, probe: stri
  * turn (in a rotated order each round), so that a change in the machine's load falls on all of
  * them alike. Each subject keeps one desktop session for all its launches.
  */
-async function measureAll(subjects: readonly Subject[], runs: number, probe: string): Promise<Result[]> {
+export async function measureAll(subjects: readonly Subject[], runs: number, probe: string): Promise<Result[]> {
   const present = subjects.filter((subject) => {
     if (existsSync(subject.command)) return true;
     console.log(`  ${subject.name}: ${subject.command} not found, skipped`);
@@ -158,7 +174,11 @@ async function measureAll(subjects: readonly Subject[], runs: number, probe: str
   const sessions = new Map<Subject, DesktopSession>();
   const launches = new Map<Subject, Launch[]>(present.map((subject) => [subject, []]));
   try {
-    for (const subject of present) sessions.set(subject, await DesktopSession.start());
+    for (const subject of present) {
+      const session = await DesktopSession.start();
+      sessions.set(subject, session);
+      subject.prepare?.(session);
+    }
     for (let round = 0; round <= runs; round++) {
       const order = present.map((_, i) => present[(i + round) % present.length]);
       for (const subject of order) {
@@ -183,11 +203,12 @@ async function measureAll(subjects: readonly Subject[], runs: number, probe: str
   });
 }
 
-/** The subjects' medians: orvanel, the empty page, Chromium, and the builds COMPARE names. */
+/** The subjects' medians: orvanel, the empty page, Chromium, orvanel with 1,000 own hymns, and the builds COMPARE names. */
 export interface LaunchFigures {
   own: Result;
   empty: Result;
   chromium: Result;
+  ownHymns: Result;
   compared: Result[];
 }
 
@@ -203,7 +224,7 @@ export function comparedBuilds(value = process.env.COMPARE ?? ""): { name: strin
     });
 }
 
-/** Launches the four subjects in turn, `runs` times each after a warm-up; undefined if unbuilt. */
+/** Launches the five subjects in turn, `runs` times each after a warm-up; undefined if unbuilt. */
 export async function measureLaunch(runs: number): Promise<LaunchFigures | undefined> {
   for (const [path, what] of [[productPath, "the product"], [join(dist, "index.html"), "the front-end build"]] as const) {
     if (!existsSync(path)) {
@@ -235,6 +256,14 @@ export async function measureLaunch(runs: number): Promise<LaunchFigures | undef
       ],
       painted: LIBRARY_PAINTED,
     },
+    {
+      name: `orvanel, ${OWN_HYMN_COUNT.toLocaleString("en")} own hymns`,
+      command: productPath,
+      args: () => [],
+      env: proxyEnv(refusing),
+      painted: [...LIBRARY_PAINTED, OWN_BADGE_1000],
+      prepare: (session) => void writeOwnHymns(session.dataHome, OWN_HYMN_COUNT),
+    },
     ...comparedBuilds().map(({ name, path }) => ({
       name: `orvanel, ${name}`, command: path, args: () => [], env: proxyEnv(refusing), painted: LIBRARY_PAINTED,
     })),
@@ -247,14 +276,14 @@ export async function measureLaunch(runs: number): Promise<LaunchFigures | undef
   } finally {
     await site.close();
   }
-  const [own, empty, chromium, ...compared] = results;
-  return own && empty && chromium ? { own, empty, chromium, compared } : undefined;
+  const [own, empty, chromium, ownHymns, ...compared] = results;
+  return own && empty && chromium && ownHymns ? { own, empty, chromium, ownHymns, compared } : undefined;
 }
 
 export async function runLaunchBench(runs: number): Promise<void> {
   const figures = await measureLaunch(runs);
   if (!figures) return;
-  const results = [figures.own, figures.empty, figures.chromium, ...figures.compared];
+  const results = [figures.own, figures.empty, figures.chromium, figures.ownHymns, ...figures.compared];
 
   const width = Math.max(...results.map((r) => r.name.length));
   console.log();
@@ -262,16 +291,18 @@ export async function runLaunchBench(runs: number): Promise<void> {
   for (const r of results) {
     console.log(`${r.name.padEnd(width)}  ${format(r.paint).padStart(12)}  ${format(r.pss, 1).padStart(9)}`);
   }
-  const { own, empty, chromium, compared } = figures;
+  const { own, empty, chromium, ownHymns, compared } = figures;
   const within = (a: number, b: number, goal: number) => (Number.isFinite(a / b) ? (a / b <= goal ? "yes" : "no") : "unknown");
   console.log();
   console.log(`orvanel / empty page:          painted ${ratio(own.paint, empty.paint)}, PSS ${ratio(own.pss, empty.pss)}`);
   console.log(`orvanel / chromium:            painted ${ratio(own.paint, chromium.paint)}, PSS ${ratio(own.pss, chromium.pss)}`);
+  console.log(`${ownHymns.name} / none: painted ${ratio(ownHymns.paint, own.paint)}, PSS ${ratio(ownHymns.pss, own.pss)}`);
   for (const other of compared) {
     console.log(`orvanel / ${other.name}: painted ${ratio(own.paint, other.paint)}, PSS ${ratio(own.pss, other.pss)}`);
   }
   console.log(
     `goals: painted within ${PAINT_GOAL}x of the empty page: ${within(own.paint, empty.paint, PAINT_GOAL)};` +
-      ` PSS within ${PSS_GOAL}x: ${within(own.pss, empty.pss, PSS_GOAL)}`,
+      ` PSS within ${PSS_GOAL}x: ${within(own.pss, empty.pss, PSS_GOAL)};` +
+      ` with ${OWN_HYMN_COUNT.toLocaleString("en")} own hymns painted within ${PAINT_GOAL}x of none: ${within(ownHymns.paint, own.paint, PAINT_GOAL)}`,
   );
 }

@@ -333,6 +333,10 @@ std::string live_event(const live_state& state) {
     return R"({"type":"live","state":)" + live_state_json(state) + "}";
 }
 
+bool replies_as_text(const host_message& message) noexcept {
+    return std::holds_alternative<own_hymns_request>(message);
+}
+
 std::string host_event_script(std::string_view detail_json) {
     return "window.dispatchEvent(new CustomEvent(\"orvanel-host\", {detail: " +
            std::string{detail_json} + "}));";

@@ -267,20 +267,24 @@ std::vector<std::string> hymn_folder::names_in(folder_place place) const {
     return names;
 }
 
-std::vector<folder_file> hymn_folder::scan(folder_place place) {
-    auto names = names_in(place);
+std::vector<read_folder_file> read_folder(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry{folder, error}, end; !error && entry != end;
+         entry.increment(error)) {
+        names.push_back(entry->path().filename().string());
+    }
     std::sort(names.begin(), names.end());
-    std::vector<folder_file> found;
+    std::vector<read_folder_file> found;
     for (const auto& name : names) {
         if (name.starts_with('.') || !has_xml_extension(name)) {
             continue;
         }
-        auto read = read_song(folder_of(place) / name);
+        auto read = read_song(folder / name);
         if (read.missing) {
             continue;  // gone between the listing and the read
         }
-        folder_file file;
-        file.handle = handle_for(place, name);
+        read_folder_file file;
         file.file_name = name;
         file.modified_ms = read.modified_ms;
         if (read.song) {
@@ -293,6 +297,25 @@ std::vector<folder_file> hymn_folder::scan(folder_place place) {
         } else {
             file.content = read.reason;
         }
+        found.push_back(std::move(file));
+    }
+    return found;
+}
+
+std::vector<folder_file> hymn_folder::scan(folder_place place) {
+    return adopt(place, read_folder(folder_of(place)));
+}
+
+std::vector<folder_file> hymn_folder::adopt(folder_place place, std::vector<read_folder_file> files) {
+    std::vector<folder_file> found;
+    found.reserve(files.size());
+    for (auto& read : files) {
+        folder_file file;
+        file.handle = handle_for(place, read.file_name);
+        file.file_name = std::move(read.file_name);
+        file.modified_ms = read.modified_ms;
+        file.content = std::move(read.content);
+        file.identity_from_name = read.identity_from_name;
         found.push_back(std::move(file));
     }
     std::map<std::string_view, std::vector<file_handle>> by_identity;

@@ -1,6 +1,7 @@
 #include "own_hymns.hpp"
 #include <cstdio>
 
+#include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <type_traits>
@@ -19,6 +20,14 @@ constexpr guint settle_ms = 150;
 std::string program_name() {
     return std::string{openlyrics_program} + " " + ORVANEL_VERSION;
 }
+
+/// The first reading of the two folders, on a worker thread: their paths, and what was found.
+struct first_reading {
+    std::filesystem::path hymns;
+    std::filesystem::path trash;
+    std::vector<read_folder_file> hymn_files;
+    std::vector<read_folder_file> trash_files;
+};
 
 bool names_a_hymn(GFile* file) {
     if (file == nullptr) {
@@ -49,12 +58,14 @@ own_hymns::own_hymns(const std::string& data_folder, announcer announce)
             }
         }
     }
-    rescan();
+    // Watched first, so that a change made while the folders are read is not missed.
     watch(hymns_monitor_, folder_.hymns_path());
     watch(trash_monitor_, folder_.trash_path());
+    start_reading();
 }
 
 own_hymns::~own_hymns() {
+    g_cancellable_cancel(reading_.get());
     if (rescan_source_ != 0) {
         g_source_remove(rescan_source_);
     }
@@ -106,8 +117,86 @@ gboolean own_hymns::on_settled(gpointer self) noexcept {
     return G_SOURCE_REMOVE;
 }
 
+// Reading 1,000 hymns takes some 60 ms, which the main thread would spend before the window is
+// even made. On a thread of its own the reading runs while the window opens and its web process
+// starts, and is over long before the page asks for the list.
+void own_hymns::start_reading() {
+    reading_ = adopt(g_cancellable_new());
+    auto* task = g_task_new(nullptr, reading_.get(), on_read, this);
+    g_task_set_task_data(
+        task, new first_reading{folder_.hymns_path(), folder_.trash_path(), {}, {}},
+        [](gpointer data) { delete static_cast<first_reading*>(data); });
+    g_task_run_in_thread(task, read_in_thread);
+    g_object_unref(task);
+}
+
+void own_hymns::read_in_thread(GTask* task, gpointer /*source*/, gpointer data,
+                               GCancellable* /*cancellable*/) noexcept {
+    // Only the two paths and the files: nothing the main thread holds.
+    auto& reading = *static_cast<first_reading*>(data);
+    try {
+        reading.hymn_files = read_folder(reading.hymns);
+        reading.trash_files = read_folder(reading.trash);
+        g_task_return_boolean(task, TRUE);
+    } catch (const std::exception& e) {
+        g_task_return_new_error(task, G_IO_ERROR, G_IO_ERROR_FAILED, "%s", e.what());
+    }
+}
+
+void own_hymns::on_read(GObject* /*source*/, GAsyncResult* result, gpointer self) noexcept {
+    GTask* task = G_TASK(result);
+    gerror_ptr error;
+    // A cancelled task reports the cancellation here, before `self` (gone by then) is touched.
+    if (g_task_propagate_boolean(task, out_param(error)) == FALSE) {
+        if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED) == FALSE) {
+            g_warning("the own hymns could not be read: %s", error->message);
+            static_cast<own_hymns*>(self)->rescan_soon();
+        }
+        return;
+    }
+    auto& me = *static_cast<own_hymns*>(self);
+    // The watch may have had the folders read again meanwhile, more recently than this.
+    if (me.read_) {
+        return;
+    }
+    auto& reading = *static_cast<first_reading*>(g_task_get_task_data(task));
+    try {
+        // The page asks for the list next, as soon as its script runs: its reply is made now,
+        // while the window is still opening.
+        auto listing = listing_of(me.folder_.adopt(folder_place::hymns, std::move(reading.hymn_files)),
+                                  me.folder_.adopt(folder_place::trash, std::move(reading.trash_files)));
+        auto reply = own_hymns_reply(listing);
+        me.list(std::move(listing), std::move(reply));
+    } catch (const std::exception& e) {
+        // The pages' messages wait until the folders have been read: the watch's way, then.
+        g_warning("the own hymns could not be listed: %s", e.what());
+        me.rescan_soon();
+    }
+}
+
+void own_hymns::list(own_hymn_listing listing, std::string reply) {
+    listing_ = std::move(listing);
+    reply_ = std::move(reply);
+    if (!read_) {
+        read_ = true;
+        auto waiting = std::move(waiting_);
+        waiting_.clear();
+        for (auto& then : waiting) {
+            then();
+        }
+    }
+}
+
+void own_hymns::when_read(std::function<void()> then) {
+    if (read_) {
+        then();
+    } else {
+        waiting_.push_back(std::move(then));
+    }
+}
+
 void own_hymns::rescan() {
-    listing_ = listing_of(folder_.scan(folder_place::hymns), folder_.scan(folder_place::trash));
+    list(listing_of(folder_.scan(folder_place::hymns), folder_.scan(folder_place::trash)));
 }
 
 void own_hymns::rescan_and_announce() {
@@ -129,7 +218,10 @@ std::string own_hymns::answer(const host_message& message) {
         [&](const auto& m) -> std::string {
             using type = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<type, own_hymns_request>) {
-                return own_hymns_reply(listing_);
+                if (reply_.empty()) {
+                    reply_ = own_hymns_reply(listing_);
+                }
+                return reply_;
             } else if constexpr (std::is_same_v<type, save_hymn_request>) {
                 folder_outcome outcome;
                 if (m.handle) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gio/gio.h>
 
@@ -21,7 +22,8 @@ class own_hymns {
     using announcer = std::function<void(const std::string& event_json)>;
 
     /// Makes `hymns/` and `trash/` in `data_folder` when missing (0700), removes the temporary
-    /// files a crash left there, scans both and starts watching them.
+    /// files a crash left there, starts watching both, and reads them on a thread of its own, so
+    /// that the window opens meanwhile.
     own_hymns(const std::string& data_folder, announcer announce);
     own_hymns(const own_hymns&) = delete;
     own_hymns& operator=(const own_hymns&) = delete;
@@ -29,8 +31,15 @@ class own_hymns {
     own_hymns& operator=(own_hymns&&) = delete;
     ~own_hymns();
 
+    /// Whether the folders have been read once. Until then a message about own hymns must wait
+    /// for it (when_read()).
+    [[nodiscard]] bool read() const noexcept { return read_; }
+
+    /// Calls `then` once the folders have been read: at once when they have.
+    void when_read(std::function<void()> then);
+
     /// Answers one of the own hymns' messages; returns the reply's JSON, or throws the reason for
-    /// an error reply.
+    /// an error reply. Only once read().
     std::string answer(const host_message& message);
 
     /// The hymns as last scanned, for the export.
@@ -42,10 +51,23 @@ class own_hymns {
     own_hymn_listing listing_;
     /// The last event sent, so that a rescan that finds nothing new sends nothing.
     std::string announced_;
+    /// The reply to "own-hymns" for listing_, made once per listing.
+    std::string reply_;
     gobject_ptr<GFileMonitor> hymns_monitor_;
     gobject_ptr<GFileMonitor> trash_monitor_;
     guint rescan_source_ = 0;
+    bool read_ = false;
+    std::vector<std::function<void()>> waiting_;
+    /// Cancelled when the service ends before the first reading does.
+    gobject_ptr<GCancellable> reading_;
 
+    /// Takes `listing` as the folders' (with its reply, when made already); the first answers
+    /// whatever waited for it.
+    void list(own_hymn_listing listing, std::string reply = {});
+    void start_reading();
+    static void read_in_thread(GTask* task, gpointer source, gpointer data,
+                               GCancellable* cancellable) noexcept;
+    static void on_read(GObject* source, GAsyncResult* result, gpointer self) noexcept;
     void rescan();
     void rescan_and_announce();
     void rescan_soon();

@@ -57,6 +57,31 @@ gobject_ptr<JSCValue> reply_value(JSCContext* context, const std::string& json) 
     return value;
 }
 
+/// Whether the own hymns answer `message`.
+bool about_own_hymns(const host_message& message) {
+    return std::holds_alternative<own_hymns_request>(message) ||
+           std::holds_alternative<save_hymn_request>(message) ||
+           std::holds_alternative<delete_hymn_request>(message) ||
+           std::holds_alternative<restore_hymn_request>(message) ||
+           std::holds_alternative<keep_hymn_request>(message);
+}
+
+/// A page's message kept until it can be answered, with what answering it needs.
+struct held_message {
+    gobject_ptr<WebKitWebView> view;
+    gobject_ptr<JSCValue> value;
+    std::unique_ptr<WebKitScriptMessageReply, release_with<webkit_script_message_reply_unref>> reply;
+    std::string json;
+};
+
+/// The reply's JSON as a string of the page's context, which the page parses itself.
+gobject_ptr<JSCValue> reply_string(JSCContext* context, const std::string& json) {
+    if (g_utf8_validate(json.data(), static_cast<gssize>(json.size()), nullptr) == FALSE) {
+        throw std::runtime_error{"the host could not build its answer"};
+    }
+    return adopt(jsc_value_new_string(context, json.c_str()));
+}
+
 /// A page's reply that may come later (after a file dialog): held with its context until it is
 /// answered once, with a value or an error.
 class held_reply {
@@ -76,9 +101,11 @@ class held_reply {
         g_object_unref(context_);
     }
 
-    void value(const std::string& json) {
+    /// `as_text`: the page gets the JSON as a string, which it parses itself.
+    void value(const std::string& json, bool as_text = false) {
         try {
-            const auto result = reply_value(context_, json);
+            const auto result =
+                as_text ? reply_string(context_, json) : reply_value(context_, json);
             webkit_script_message_reply_return_value(reply_, result.get());
         } catch (const std::exception& e) {
             webkit_script_message_reply_return_error_message(reply_, e.what());
@@ -159,16 +186,22 @@ gboolean projector::on_script_message(WebKitUserContentManager* manager, JSCValu
             return TRUE;
         }
         const gchar_ptr json{jsc_value_to_json(value, 0)};
-        auto held = std::make_shared<held_reply>(reply, jsc_value_get_context(value));
-        try {
-            const auto answer = me.answer(from, json != nullptr ? json.get() : "",
-                                          [held](const std::string& later) { held->value(later); });
-            if (answer) {
-                held->value(*answer);
-            }
-        } catch (const std::exception& e) {
-            held->error(e.what());
+        std::string text = json != nullptr ? json.get() : "";
+        const parsed_message parsed = parse_host_message(text);
+        if (parsed.message && about_own_hymns(*parsed.message) && !me.own_hymns_->read()) {
+            // The folders are still being read, the window having only just opened: the message
+            // waits until they are, and the page for its answer.
+            auto held = std::make_shared<held_message>(held_message{
+                gobject_ptr<WebKitWebView>{WEBKIT_WEB_VIEW(g_object_ref(from))},
+                gobject_ptr<JSCValue>{JSC_VALUE(g_object_ref(value))},
+                decltype(held_message::reply){webkit_script_message_reply_ref(reply)},
+                std::move(text)});
+            me.own_hymns_->when_read([&me, held] {
+                me.reply_to(held->view.get(), held->value.get(), held->reply.get(), held->json);
+            });
+            return TRUE;
         }
+        me.reply_to(from, value, reply, text);
     } catch (const std::exception& e) {
         webkit_script_message_reply_return_error_message(reply, e.what());
     } catch (...) {
@@ -177,8 +210,26 @@ gboolean projector::on_script_message(WebKitUserContentManager* manager, JSCValu
     return TRUE;
 }
 
-std::optional<std::string> projector::answer(WebKitWebView* from, const std::string& json,
-                                             const file_dialogs::answer& later) {
+void projector::reply_to(WebKitWebView* from, JSCValue* value, WebKitScriptMessageReply* reply,
+                         const std::string& json) noexcept {
+    try {
+        auto held = std::make_shared<held_reply>(reply, jsc_value_get_context(value));
+        try {
+            const auto answer = this->answer(
+                from, json, [held](const std::string& later) { held->value(later); });
+            if (answer) {
+                held->value(answer->json, answer->as_text);
+            }
+        } catch (const std::exception& e) {
+            held->error(e.what());
+        }
+    } catch (...) {
+        webkit_script_message_reply_return_error_message(reply, "the host could not answer");
+    }
+}
+
+std::optional<projector::reply_text> projector::answer(WebKitWebView* from, const std::string& json,
+                                                       const file_dialogs::answer& later) {
     const parsed_message parsed = parse_host_message(json);
     if (!parsed.message) {
         throw std::invalid_argument{parsed.error};
@@ -189,12 +240,8 @@ std::optional<std::string> projector::answer(WebKitWebView* from, const std::str
         throw std::invalid_argument{*refusal};
     }
     GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(from));
-    if (std::holds_alternative<own_hymns_request>(*parsed.message) ||
-        std::holds_alternative<save_hymn_request>(*parsed.message) ||
-        std::holds_alternative<delete_hymn_request>(*parsed.message) ||
-        std::holds_alternative<restore_hymn_request>(*parsed.message) ||
-        std::holds_alternative<keep_hymn_request>(*parsed.message)) {
-        return own_hymns_->answer(*parsed.message);
+    if (about_own_hymns(*parsed.message)) {
+        return reply_text{own_hymns_->answer(*parsed.message), replies_as_text(*parsed.message)};
     }
     auto* parent = GTK_WINDOW(window);
     if (const auto* m = std::get_if<choose_import_request>(&*parsed.message)) {
@@ -202,7 +249,7 @@ std::optional<std::string> projector::answer(WebKitWebView* from, const std::str
         return std::nullopt;
     }
     if (std::holds_alternative<import_dropped_request>(*parsed.message)) {
-        return file_dialogs::take_dropped(from);
+        return reply_text{file_dialogs::take_dropped(from)};
     }
     if (const auto* m = std::get_if<export_hymn_request>(&*parsed.message)) {
         for (const auto& entry : own_hymns_->listing().hymns) {
@@ -236,18 +283,18 @@ std::optional<std::string> projector::answer(WebKitWebView* from, const std::str
         if (live->live.live) {
             presenting_ = from;
         } else if (presenting_ != nullptr && from != presenting_) {
-            return "{}";
+            return reply_text{"{}"};
         } else {
             presenting_ = nullptr;
         }
     }
     if (std::visit([](const auto& m) { return is_remote_message<std::decay_t<decltype(m)>>; },
                    *parsed.message)) {
-        return remote_->answer(*parsed.message);
+        return reply_text{remote_->answer(*parsed.message)};
     }
 
-    return std::visit(
-        [&](const auto& message) -> std::optional<std::string> {
+    return reply_text{std::visit(
+        [&](const auto& message) -> std::string {
             using type = std::decay_t<decltype(message)>;
             if constexpr (std::is_same_v<type, monitors_request>) {
                 return monitors_reply(monitors_.describe(window, audience_.monitor_of(window)));
@@ -267,7 +314,7 @@ std::optional<std::string> projector::answer(WebKitWebView* from, const std::str
                 throw std::logic_error{"routed to the own hymns, the file dialogs or the remote"};
             }
         },
-        *parsed.message);
+        *parsed.message)};
 }
 
 bool projector::open_audience(const std::string& monitor_name, WebKitWebView* owner) {

@@ -52,11 +52,20 @@ class projector {
     static void on_window_removed(GtkApplication* application, GtkWindow* window,
                                   gpointer self) noexcept;
 
-    /// Answers one message; returns the reply's JSON, or throws the reason for an error reply.
-    /// A message that opens a file dialog returns nothing and answers through `later` once the
-    /// user has chosen.
-    std::optional<std::string> answer(WebKitWebView* from, const std::string& json,
-                                      const file_dialogs::answer& later);
+    struct reply_text {
+        std::string json;
+        /// Handed to the page as the text itself (see replies_as_text()).
+        bool as_text = false;
+    };
+
+    /// Answers one message: the reply's JSON, or nothing for a message that opens a file dialog,
+    /// which answers through `later` once the user has chosen; throws the reason for an error
+    /// reply.
+    std::optional<reply_text> answer(WebKitWebView* from, const std::string& json,
+                                     const file_dialogs::answer& later);
+    /// Answers the message `json` of `from`'s page through `reply`, now or once a dialog closes.
+    void reply_to(WebKitWebView* from, JSCValue* value, WebKitScriptMessageReply* reply,
+                  const std::string& json) noexcept;
 
     WebKitWebView* view_of(WebKitUserContentManager* manager) const;
     bool open_audience(const std::string& monitor_name, WebKitWebView* owner);

@@ -107,7 +107,8 @@ describe("the fake host", () => {
   it("lets the audience page list the own hymns but change none", async () => {
     const page = await app().open({ initScript: installFakeHost });
     await page.goto(`${app().server.origin}/?view=audience`);
-    expect(await post(page, { type: "own-hymns" })).toEqual({ resolved: { hymns: [], trash: [], unreadable: [] } });
+    // The list comes as its JSON text, as the host sends it.
+    expect(await post(page, { type: "own-hymns" })).toEqual({ resolved: JSON.stringify({ hymns: [], trash: [], unreadable: [] }) });
     expect(await post(page, { type: "delete-hymn", handle: 1 })).toEqual({ rejected: "delete-hymn: only a main window's page may ask" });
   });
 

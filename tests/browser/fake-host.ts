@@ -54,6 +54,8 @@ export interface FakeHost {
   remoteFaults: { bind: boolean; revoke: boolean };
   /** The last `remote-live` the page sent, as the host would relay it. */
   remoteLive: { live: RemoteLive | null; order: RemoteOrderEntry[] } | null;
+  /** Whether the host leaves the page's "own-hymns" requests unanswered, as one still reading its folder. */
+  holdOwnHymns?: boolean;
 }
 
 /** The laptop's address in the fake host's network. */
@@ -359,7 +361,8 @@ export function installFakeHost(): void {
     const { folder } = host;
     switch (message.type) {
       case "own-hymns":
-        return folder;
+        // As its JSON text, as the host answers it.
+        return JSON.stringify(folder);
       case "save-hymn": {
         const hymn = message.hymn!;
         const old = message.handle === null ? undefined : hymnFile(message.handle!);
@@ -556,6 +559,7 @@ export function installFakeHost(): void {
           try {
             const parsed = read(message);
             if ("error" in parsed) throw new Error(parsed.error);
+            if (parsed.message.type === "own-hymns" && host.holdOwnHymns) return new Promise(() => undefined);
             return Promise.resolve(reply(parsed.message));
           } catch (error) {
             return Promise.reject(error as Error);
@@ -595,6 +599,18 @@ export function setOwnHymns(page: Page, hymns: OwnHymnEntry[]): Promise<void> {
   return page.evaluate((hymns) => {
     (window as unknown as { __setOwnHymns: (hymns: OwnHymnEntry[]) => void }).__setOwnHymns(hymns);
   }, hymns);
+}
+
+/**
+ * Whether the host answers the page's requests for the list of own hymns, from the next load on:
+ * a host that holds them answers none, as one still reading a slow folder.
+ */
+export function holdOwnHymnList(page: Page, hold: boolean): Promise<void> {
+  return page.evaluate((hold) => {
+    const host = (window as unknown as { __host: FakeHost }).__host;
+    host.holdOwnHymns = hold;
+    sessionStorage.setItem("fake-host", JSON.stringify({ ...host, sent: [] }));
+  }, hold);
 }
 
 /** The own hymns' folder as the fake host holds it. */

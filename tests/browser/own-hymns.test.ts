@@ -1,8 +1,9 @@
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { useApp } from "./browser";
-import { fakeHost, installFakeHost, setOwnHymns, unplug } from "./fake-host";
+import { fakeHost, holdOwnHymnList, hostEvent, installFakeHost, setOwnHymns, unplug } from "./fake-host";
 import { present, shownLines } from "./presentation-page";
+import { ROW_HEIGHT } from "../../ui/views/useFirstFrameRows";
 
 const app = useApp();
 
@@ -122,7 +123,7 @@ describe("unsaved changes", () => {
     await sectionButton(page, "Favoritos").click();
     await dialog.getByRole("button", { name: "Sair sem guardar" }).click();
     await expect.poll(() => page.locator(".hymn-editor").count()).toBe(0);
-    // The prompt goes with an effect that runs after the editor's last paint.
+    // The prompt goes with the effect that set it, which runs after the frame without the editor.
     await expect.poll(prompting).toBe(false);
     expect(await sectionButton(page, "Favoritos").getAttribute("class")).toBe("active");
     expect((await folder(page)).hymns).toEqual([]);
@@ -231,6 +232,83 @@ describe("two copies of one hymn", () => {
     expect(await page.locator(".hymn-history-time").count()).toBe(0);
     expect(await page.getByRole("button", { name: "Manter esta" }).count()).toBe(0);
     expect(await page.locator(".own-trash-item small").textContent()).toContain("Cópia.xml");
+  });
+});
+
+/** What the document's first render put on the page, as the first frame shows it. */
+interface FirstRender {
+  /** The "Meus hinos" count badge, or null without one. */
+  mine: string | null;
+  /** The hymn list's scroll height: every row's, drawn or still to come. */
+  listHeight: number;
+}
+
+/** An init script: keeps what the page held when its root first got content. */
+function recordFirstRender(): void {
+  const observer = new MutationObserver(() => {
+    if (!document.getElementById("root")?.firstChild) return;
+    observer.disconnect();
+    const mine = [...document.querySelectorAll("nav button")].find((button) => button.textContent?.startsWith("Meus hinos"));
+    const first: FirstRender = {
+      mine: mine?.querySelector("em")?.textContent ?? null,
+      listHeight: document.querySelector(".hymn-sidebar-list")?.scrollHeight ?? -1,
+    };
+    (window as unknown as { firstRender: FirstRender }).firstRender = first;
+  });
+  observer.observe(document, { childList: true, subtree: true });
+}
+
+const firstRender = (page: Page) => page.evaluate(() => (window as unknown as { firstRender?: FirstRender }).firstRender);
+
+/** `count` own hymns as the host lists them, numbered "1", "2" ... */
+const numberedHymns = (count: number) =>
+  Array.from({ length: count }, (_, i) => ({
+    handle: i + 1,
+    id: 0,
+    file: `Hino próprio ${i + 1}.xml`,
+    modified: Date.UTC(2026, 11, 1, 12),
+    duplicate: false,
+    hymn: {
+      identity: `00000000-0000-4000-8000-${String(i + 1).padStart(12, "0")}`,
+      title: `Hino próprio ${i + 1}`,
+      otherTitles: [],
+      code: String(i + 1),
+      reference: "",
+      parts: [{ kind: "verse" as const, name: "v1", lines: ["Cantai ao Senhor"] }],
+      order: "",
+      authors: [],
+      copyright: "",
+      ccli: "",
+    },
+  }));
+
+describe("the first frame", () => {
+  it("already counts the own hymns and lists them after the 193", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await setOwnHymns(page, numberedHymns(40));
+    await page.addInitScript(recordFirstRender);
+    await page.reload();
+    await expect.poll(() => page.locator(".hymn-sidebar-item").count()).toBe(233);
+    const first = await firstRender(page);
+    expect(first?.mine).toBe("40");
+    // The list was as long as it is with every row drawn (to a row's rounding): the 40 were in
+    // it from the start, and its scroll bar stays as it was.
+    const full = await page.locator(".hymn-sidebar-list").evaluate((list) => list.scrollHeight);
+    expect(Math.abs(first!.listHeight - full)).toBeLessThan(ROW_HEIGHT);
+    expect((await rowTitles(page)).slice(192, 195)).toEqual([expect.any(String), "Hino próprio 1", "Hino próprio 2"]);
+  });
+
+  it("comes without them when the host does not answer, and lists them when its news comes", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await setOwnHymns(page, numberedHymns(3));
+    await holdOwnHymnList(page, true);
+    await page.addInitScript(recordFirstRender);
+    await page.reload();
+    await expect.poll(() => firstRender(page)).toMatchObject({ mine: null });
+    expect(await page.locator(".hymn-sidebar-item").count()).toBeGreaterThan(0);
+    await hostEvent(page, { type: "own-hymns", ...(await fakeHost(page)).folder });
+    await expect.poll(() => sectionButton(page, "Meus hinos").locator("em").textContent()).toBe("3");
+    await expect.poll(() => page.locator(".hymn-sidebar-item").count()).toBe(196);
   });
 });
 

@@ -208,6 +208,8 @@ TEST_P(message_case_test, is_read_or_refused_as_the_table_says) {
     const json_value* expected = c.member("parsed");
     ASSERT_NE(expected, nullptr) << "a case that is not refused names what is read";
     EXPECT_EQ(to_json(*parse_json(parsed_json(*parsed.message))), to_json(*expected)) << text;
+    // The replies' cases mark the one the page gets as text: the list of own hymns.
+    EXPECT_EQ(replies_as_text(*parsed.message), text_of(*expected, "type") == "own-hymns") << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(table, message_case_test, testing::ValuesIn(protocol_section("messages")),

@@ -39,6 +39,8 @@ export interface ReplyCase {
   readonly name: string;
   readonly reply: "monitors" | "opened" | "closed" | "ready" | "own-hymns" | "saved" | "deleted" | "restored" | "kept" | "chosen" | "exported" | "saved-file" | "remote-status";
   readonly json: string;
+  /** The page gets the JSON as a string, to parse itself, rather than its value. */
+  readonly text?: true;
   readonly page: unknown;
 }
 

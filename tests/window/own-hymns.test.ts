@@ -81,7 +81,8 @@ describe("own hymns in the real window", () => {
     return answer.ok as T;
   }
 
-  const list = () => ok<OwnHymnList>({ type: "own-hymns" });
+  // The list comes as its JSON text, for the page to parse.
+  const list = async () => JSON.parse(await ok<string>({ type: "own-hymns" })) as OwnHymnList;
 
   /** Waits until the host's latest own-hymns event satisfies `test`. */
   function announced<T>(what: string, test: (event: OwnHymnList) => T | undefined): Promise<T> {

@@ -221,7 +221,10 @@ describe("the projector's host side on two monitors", () => {
     if (owner === undefined) throw new Error(`no second main window among ${mains.join(", ")}`);
     await session.x11.closeWindow(owner);
     await waitForNoRole(session, app, "audience");
-    expect(await session.x11.windowsWithRole("main", app.pid)).toEqual([first]);
+    // While the two windows are being destroyed a look at the process's windows can find none.
+    await waitFor("the first main window alone", async () =>
+      JSON.stringify(await session.x11.windowsWithRole("main", app.pid)) === JSON.stringify([first]) ? true : undefined,
+    );
     expect(app.running).toBe(true);
   });
 

@@ -170,9 +170,22 @@ export function compareOwnHymns(a: HymnRecord, b: HymnRecord): number {
   return collator.compare(a.title, b.title);
 }
 
-/** The records of the host's own hymns, in their list order, as a frozen list. */
+/**
+ * The records of the host's own hymns, in their list order (as {@link compareOwnHymns} has it), as
+ * a frozen list. Each record's group and number are worked out once, not at each of the some
+ * 10,000 comparisons that ordering a thousand hymns takes.
+ */
 export function deriveOwnHymns(entries: readonly OwnHymnEntry[]): readonly HymnRecord[] {
-  return Object.freeze(entries.map(deriveOwnHymn).sort(compareOwnHymns));
+  const keyed = entries.map((entry) => {
+    const record = deriveOwnHymn(entry);
+    return { record, group: codeGroup(record.number), value: Number(record.number) };
+  });
+  keyed.sort((a, b) => {
+    if (a.group !== b.group) return a.group - b.group;
+    const byCode = a.group === 0 ? a.value - b.value : a.group === 1 ? collator.compare(a.record.number, b.record.number) : 0;
+    return byCode !== 0 ? byCode : collator.compare(a.record.title, b.record.title);
+  });
+  return Object.freeze(keyed.map((item) => item.record));
 }
 
 /** The words a stanza may start with to mark it as the chorus (compared without case). */

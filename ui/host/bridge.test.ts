@@ -89,7 +89,7 @@ describe("the host's replies", () => {
     "remote-status": () => getRemoteStatus(),
   };
   it.each(protocolCases.replies.map((c) => [c.name, c] as const))("%s", async (_name, c) => {
-    answer = JSON.parse(c.json);
+    answer = c.text ? c.json : JSON.parse(c.json);
     expect((await ask[c.reply]()) ?? null).toEqual(c.page);
   });
 });

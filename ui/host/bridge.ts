@@ -239,10 +239,66 @@ export function ownHymnList(value: unknown): OwnHymnList {
 
 const NO_OWN_HYMNS: OwnHymnList = { hymns: [], trash: [], unreadable: [] };
 
-/** The own hymns, the trash and the files that cannot be read; without a host, none. */
+/**
+ * The own hymns, the trash and the files that cannot be read; without a host, none. The host
+ * answers with the list's JSON text, not its value: WebKit copies a text across to the page whole,
+ * where a value of a thousand hymns is copied piece by piece, at a tenth of a second's cost.
+ */
 export async function listOwnHymns(): Promise<OwnHymnList> {
   if (!hasHost()) return NO_OWN_HYMNS;
-  return ownHymnList(await ask({ type: "own-hymns" }));
+  const reply = await ask({ type: "own-hymns" });
+  let value: unknown;
+  try {
+    value = typeof reply === "string" ? JSON.parse(reply) : undefined;
+  } catch {
+    value = undefined;
+  }
+  return ownHymnList(value);
+}
+
+/** The own hymns from the page's start on: the host's first list, and every later one. */
+export interface OwnHymnFeed {
+  /** The host's first list, or undefined when it has not answered within the bound (or failed to). */
+  readonly first: Promise<OwnHymnList | undefined>;
+  /**
+   * Calls `listener` at once with the latest list, if one has come, and then with each new one,
+   * until the returned function is called.
+   */
+  follow(listener: (list: OwnHymnList) => void): () => void;
+}
+
+/**
+ * Asks the host for the own hymns at once and follows its news from this moment, so that the
+ * page's first render can already list them and no change announced before its views listen is
+ * lost. `first` waits at most `boundMs` for the answer: a host slow to read its folder delays the
+ * window by that much at most, and the list then comes as news.
+ */
+export function followOwnHymns(boundMs: number): OwnHymnFeed {
+  let latest: OwnHymnList | undefined;
+  const listeners = new Set<(list: OwnHymnList) => void>();
+  const take = (list: OwnHymnList) => {
+    latest = list;
+    for (const listener of listeners) listener(list);
+  };
+  onHostEvent((event) => {
+    if (event.type === "own-hymns") take({ hymns: event.hymns, trash: event.trash, unreadable: event.unreadable });
+  });
+  const answered = listOwnHymns().then(
+    (list) => {
+      take(list);
+      return list;
+    },
+    () => undefined,
+  );
+  const first = Promise.race([answered, new Promise<undefined>((resolve) => setTimeout(resolve, boundMs))]);
+  return {
+    first,
+    follow(listener) {
+      listeners.add(listener);
+      if (latest) listener(latest);
+      return () => listeners.delete(listener);
+    },
+  };
 }
 
 /**

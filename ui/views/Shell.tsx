@@ -18,13 +18,13 @@ import {
   importDropped,
   keepOwnHymn,
   listOwnHymns,
-  onHostEvent,
   openServiceFile,
   restoreOwnHymn,
   saveOwnHymn,
   saveServiceFile,
   sendRemoteLive,
   type ChosenFiles,
+  type OwnHymnFeed,
   type Exported,
   type RemoteAction,
 } from "../host/bridge";
@@ -67,16 +67,23 @@ export const MINUTE_CLOCK_PERIOD_MS = 60_000;
 /** The hymn list pane's width at every start. */
 export const INITIAL_LIST_WIDTH = 260;
 
+export interface ShellProps {
+  /** The host's own hymns, followed from the page's start. */
+  ownHymns: OwnHymnFeed;
+  /** The host's list as it was before the first render, so that the first frame already shows it. */
+  initialOwn?: OwnHymnList;
+}
+
 /**
  * The root view and the one owner of the application's state. It lists the catalogue's hymn
  * records and selects the first of them at start: one collection for both.
  */
-export function Shell() {
+export function Shell({ ownHymns, initialOwn }: ShellProps) {
   const [kept] = useState(() => loadPreferences(loadStored, Date.now));
   const [section, setSection] = useState<Section>("library");
   const [query, setQuery] = useState("");
   const [selectedHymn, setSelectedHymn] = useState<HymnRecord | undefined>(hymns[0]);
-  const [own, setOwn] = useState<OwnHymnList>(EMPTY_OWN_LIST);
+  const [own, setOwn] = useState<OwnHymnList>(initialOwn ?? EMPTY_OWN_LIST);
   // The hymn being written: its handle (null for a new one) and what was opened.
   const [editing, setEditing] = useState<{ handle: number | null; hymn: OwnHymn } | undefined>(undefined);
   const [editorDirty, setEditorDirty] = useState(false);
@@ -110,20 +117,8 @@ export function Shell() {
   const order = useServiceOrder(service, changeService, allHymns);
   const remote = useRemote();
 
-  useEffect(() => {
-    let live = true;
-    listOwnHymns().then(
-      (list) => live && setOwn(list),
-      () => undefined,
-    );
-    const stop = onHostEvent((event) => {
-      if (event.type === "own-hymns") setOwn({ hymns: event.hymns, trash: event.trash, unreadable: event.unreadable });
-    });
-    return () => {
-      live = false;
-      stop();
-    };
-  }, []);
+  // A list that came after the first render's (late, or news meanwhile), and every later one.
+  useEffect(() => ownHymns.follow(setOwn), [ownHymns]);
 
   // A new list holds new records: the selected own hymn is swapped for its new record (by its file,
   // then by its number), or let go when it left the folder; a hymn just saved is selected.

@@ -1,0 +1,236 @@
+/**
+ * The church's own hymns on disk, in the real window (the test host under WebDriver, the product's
+ * renderer, no network), with 1,000 generated own hymns in the data folder before the start:
+ *
+ *   - the watch: another process adds a hymn's file, rewrites it and removes it, the way a copy or
+ *     a sync tool does (the text written to a temporary name, flushed, then renamed to the hymn's;
+ *     a removal is one unlink). Each sample runs from the moment the rename or the unlink has
+ *     returned to the end of the first frame that shows the change: the "Meus hinos" badge's new
+ *     count, or the list's row with the new title. Both clocks are the system's real-time clock
+ *     (Date.now() in the page and here), read to the millisecond.
+ *   - a save: the page posts "save-hymn" for an edit of one of the 1,000, as the editor's
+ *     "Guardar" does, and waits for the reply; between saves it waits as long again as a
+ *     user's next save would at the least (half a second), so that the watch's own look at the
+ *     folder after each save is over. Two moments are taken: the file renamed into place, as
+ *     inotify on the folder tells this process, and the reply's arrival in the page.
+ *
+ * inotify's IN_MOVED_TO on the hymn's name is the honest "on disk": it is the instant the whole
+ * new file stands under the hymn's name, the one a sync tool or a backup would copy; the rename's
+ * event reaches this process a fraction of a millisecond after the kernel has done it, which only
+ * adds to the figure. The reply comes later, after the folder's flush and the host's new look at
+ * the folder and its news to every page, so it is the time until the editor may close.
+ *
+ * It only reports: no figure makes it fail.
+ */
+import { type FSWatcher, closeSync, fsyncSync, openSync, renameSync, rmSync, watch, writeSync } from "node:fs";
+import { join } from "node:path";
+import type { WebDriver } from "selenium-webdriver";
+import type { OwnHymn, OwnHymnEntry, OwnHymnList } from "../../ui/host/bridge";
+import { HYMN_COUNT, startLibrary, waitForView } from "../../tests/webdriver/library-page";
+import { testHostPath } from "../../tests/window/support/app";
+import { DesktopSession } from "../../tests/window/support/desktop-session";
+import { hymnsFolder, ownHymnFiles, writeOwnHymns } from "../../tests/window/support/own-hymn-files";
+import { waitFor } from "../../tests/window/support/wait";
+import { format, percentile } from "../stats";
+
+export const OWN_HYMNS = 1000;
+export const WATCH_GOAL_MS = 2000;
+export const SAVE_GOAL_P95_MS = 50;
+/** A user's next save comes later than this. */
+const SAVE_GAP_MS = 500;
+/** How long one change may take to show before the trial counts as never shown. */
+const SHOWN_TIMEOUT_MS = 15_000;
+
+/** The watch's samples by kind of change, in ms. */
+export interface WatchFigures {
+  added: number[];
+  changed: number[];
+  removed: number[];
+}
+
+/** Each save's two moments, in ms from the page's request. */
+export interface SaveSample {
+  /** The hymn's file renamed into place, seen through inotify. */
+  renamed: number;
+  /** The reply's arrival in the page. */
+  replied: number;
+}
+
+export interface OwnHymnFigures {
+  ownHymns: number;
+  watch: WatchFigures;
+  saves: SaveSample[];
+}
+
+/** What the page should show once a change has reached it. */
+type Shown = { badge: string } | { title: string };
+
+/**
+ * In the page: starts watching for `shown`; once a change of the DOM satisfies it, the end of the
+ * next frame is kept in `window.ownShownAt` (a rAF callback, then a message posted from it, which
+ * arrives once that frame's style, layout and paint have run). It must not hold already.
+ */
+function watchForShown(shown: Shown): void {
+  const page = window as unknown as { ownShownAt?: number; ownObserver?: MutationObserver };
+  page.ownShownAt = undefined;
+  page.ownObserver?.disconnect();
+  const holds = () => {
+    if ("badge" in shown) {
+      const mine = [...document.querySelectorAll("nav button")].find((button) => button.textContent?.startsWith("Meus hinos"));
+      return (mine?.querySelector("em")?.textContent ?? "") === shown.badge;
+    }
+    return [...document.querySelectorAll("button.hymn-sidebar-item b")].some((title) => title.textContent === shown.title);
+  };
+  if (holds()) throw new Error(`the page shows ${JSON.stringify(shown)} already`);
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => (page.ownShownAt = Date.now());
+  const observer = new MutationObserver(() => {
+    if (!holds()) return;
+    observer.disconnect();
+    requestAnimationFrame(() => channel.port2.postMessage(null));
+  });
+  observer.observe(document.body, { childList: true, subtree: true, characterData: true });
+  page.ownObserver = observer;
+}
+
+/** The moment (Date.now) the page showed what it was watching for. */
+async function shownAt(driver: WebDriver, what: string): Promise<number> {
+  return waitFor(what, async () => (await driver.executeScript<number | null>(() => (window as unknown as { ownShownAt?: number }).ownShownAt ?? null)) ?? undefined, {
+    timeoutMs: SHOWN_TIMEOUT_MS,
+    intervalMs: 20,
+  });
+}
+
+/** Writes `text` as a copy or a sync tool does: to a temporary name, flushed, then renamed to `path`. Returns when the rename has. */
+function writeThenRename(folder: string, name: string, text: string): number {
+  const temporary = join(folder, `.syncthing.${name}.tmp`);
+  const fd = openSync(temporary, "w", 0o600);
+  try {
+    writeSync(fd, text);
+    fsyncSync(fd);
+  } finally {
+    closeSync(fd);
+  }
+  renameSync(temporary, join(folder, name));
+  return Date.now();
+}
+
+async function measureWatch(driver: WebDriver, folder: string, trials: number, count: number): Promise<WatchFigures> {
+  const figures: WatchFigures = { added: [], changed: [], removed: [] };
+  // Hymns this folder has never held, written as the generated ones are.
+  const extra = ownHymnFiles(count + trials, 7).slice(count);
+  const settle = () => new Promise((resolve) => setTimeout(resolve, 200));
+  for (const [trial, file] of extra.entries()) {
+    const name = `Vigia ${trial + 1}.xml`;
+    await driver.executeScript(watchForShown, { badge: String(count + 1) });
+    const added = writeThenRename(folder, name, file.text);
+    figures.added.push((await shownAt(driver, `hymn ${trial + 1} added`)) - added);
+    await settle();
+
+    const title = `${file.title}, revisto`;
+    await driver.executeScript(watchForShown, { title });
+    const changed = writeThenRename(folder, name, file.text.replace(`<title>${file.title}</title>`, `<title>${title}</title>`));
+    figures.changed.push((await shownAt(driver, `hymn ${trial + 1} changed`)) - changed);
+    await settle();
+
+    await driver.executeScript(watchForShown, { badge: String(count) });
+    rmSync(join(folder, name));
+    const removed = Date.now();
+    figures.removed.push((await shownAt(driver, `hymn ${trial + 1} removed`)) - removed);
+    await settle();
+  }
+  return figures;
+}
+
+/** In the page: `count` saves of edits of `entry`, each after `gapMs`; resolves to each request's and reply's Date.now. */
+function saveRepeatedly(entry: OwnHymnEntry, count: number, gapMs: number, done: (times: { asked: number; replied: number }[] | string) => void): void {
+  const host = (window as unknown as { webkit: { messageHandlers: { orvanel: { postMessage(message: unknown): Promise<unknown> } } } }).webkit.messageHandlers.orvanel;
+  void (async () => {
+    const times: { asked: number; replied: number }[] = [];
+    try {
+      for (let i = 0; i < count; i++) {
+        await new Promise((resolve) => setTimeout(resolve, gapMs));
+        const [first, ...rest] = entry.hymn.parts;
+        const hymn: OwnHymn = { ...entry.hymn, parts: [{ ...first!, lines: [`${first!.lines[0] ?? ""} (${i + 1})`, ...first!.lines.slice(1)] }, ...rest] };
+        const asked = Date.now();
+        await host.postMessage({ type: "save-hymn", handle: entry.handle, hymn });
+        times.push({ asked, replied: Date.now() });
+      }
+      done(times);
+    } catch (error) {
+      done(String(error));
+    }
+  })();
+}
+
+async function measureSaves(driver: WebDriver, folder: string, saves: number): Promise<SaveSample[]> {
+  const list = JSON.parse(
+    await driver.executeAsyncScript<string>((done: (list: unknown) => void) => {
+      const host = (window as unknown as { webkit: { messageHandlers: { orvanel: { postMessage(message: unknown): Promise<unknown> } } } }).webkit.messageHandlers.orvanel;
+      void host.postMessage({ type: "own-hymns" }).then(done);
+    }),
+  ) as OwnHymnList;
+  // The middle of the folder, a hymn with a chorus and an order: no lighter than most.
+  const entry = list.hymns[Math.floor(list.hymns.length / 2)];
+  if (!entry) throw new Error("the host lists no own hymn to save");
+  const renames: number[] = [];
+  let watcher: FSWatcher | undefined;
+  try {
+    watcher = watch(folder, (event, name) => {
+      if (event === "rename" && name === entry.file) renames.push(Date.now());
+    });
+    await driver.manage().setTimeouts({ script: (saves * (SAVE_GAP_MS + 2_000)) + 10_000 });
+    const times = await driver.executeAsyncScript<{ asked: number; replied: number }[] | string>(saveRepeatedly, entry, saves, SAVE_GAP_MS);
+    if (typeof times === "string") throw new Error(`a save failed: ${times}`);
+    // Each save renames once onto the hymn's name: the first such event after its request is its own.
+    return times.map(({ asked, replied }) => ({ renamed: (renames.find((at) => at >= asked) ?? NaN) - asked, replied: replied - asked }));
+  } finally {
+    watcher?.close();
+  }
+}
+
+/** The watch over `trials` trials of each kind of change, and `saves` saves, with 1,000 own hymns. */
+export async function measureOwnHymns(trials: number, saves: number): Promise<OwnHymnFigures | undefined> {
+  const session = await DesktopSession.start();
+  try {
+    writeOwnHymns(session.dataHome, OWN_HYMNS);
+    const app = await startLibrary(session).catch((error: Error) => {
+      console.error(`bench:own-hymns: ${error.message} (is ${testHostPath} built? \`make build\`)`);
+      process.exitCode = 1;
+      return undefined;
+    });
+    if (!app) return undefined;
+    try {
+      const { driver } = app;
+      await waitForView(driver, "the library with the own hymns", (view) => view.rowNumbers.length === HYMN_COUNT + OWN_HYMNS);
+      const folder = hymnsFolder(session.dataHome);
+      const watch = await measureWatch(driver, folder, trials, OWN_HYMNS);
+      const saved = await measureSaves(driver, folder, saves);
+      return { ownHymns: OWN_HYMNS, watch, saves: saved };
+    } finally {
+      await app.dispose();
+    }
+  } finally {
+    await session.dispose();
+  }
+}
+
+const figures = (values: number[]) => `${format(percentile(values, 50), 1)} / ${format(percentile(values, 95), 1)} / ${format(percentile(values, 100), 1)}`;
+
+export async function runOwnHymnsBench(trials: number, saves: number): Promise<void> {
+  const measured = await measureOwnHymns(trials, saves);
+  if (!measured) return;
+  const { watch, saves: samples } = measured;
+  const all = [...watch.added, ...watch.changed, ...watch.removed];
+  console.log(`Own hymns in the real window, ${measured.ownHymns} in the folder; p50 / p95 / worst, ms.`);
+  console.log(`watch, file renamed or removed -> page shows the change (${all.length}): ${figures(all)}`);
+  console.log(`  added ${figures(watch.added)}; changed ${figures(watch.changed)}; removed ${figures(watch.removed)}`);
+  console.log(`save, request -> file renamed into place (${samples.length}): ${figures(samples.map((s) => s.renamed))}`);
+  console.log(`save, request -> reply in the page: ${figures(samples.map((s) => s.replied))}`);
+  const watchP95 = percentile(all, 95);
+  const saveP95 = percentile(samples.map((s) => s.renamed), 95);
+  console.log(
+    `goals: the watch under ${WATCH_GOAL_MS} ms: ${Number.isFinite(watchP95) ? (watchP95 < WATCH_GOAL_MS ? "yes" : "no") : "unknown"};` +
+      ` a save on disk under ${SAVE_GOAL_P95_MS} ms at p95: ${Number.isFinite(saveP95) ? (saveP95 < SAVE_GOAL_P95_MS ? "yes" : "no") : "unknown"}`,
+  );
+}
