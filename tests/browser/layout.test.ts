@@ -227,6 +227,8 @@ describe("long titles in the reading view", () => {
       await page.mouse.down();
       await page.mouse.move(240 + listWidth, 400);
       await page.mouse.up();
+      // The titles are measured at the list's final width, not while the columns still move.
+      await expect.poll(async () => (await measure(page, ".hymn-sidebar", [])).width).toBe(listWidth);
     }
     const seen = await everyHeader(page);
     expect(seen).toHaveLength(193);
