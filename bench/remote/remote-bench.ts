@@ -8,7 +8,6 @@
  * the presentation's rows), the part the remote adds: the socket, the host's relay and the
  * page's message handler. It only reports.
  */
-import { request } from "node:http";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import WebSocket from "ws";
@@ -17,6 +16,7 @@ import { openHymn, press, startLibrary, waitForView } from "../../tests/webdrive
 import { APP_ID } from "../../tests/window/support/app";
 import { DesktopSession } from "../../tests/window/support/desktop-session";
 import { freeLoopbackPort } from "../../tests/window/support/network";
+import { phone } from "../../tests/window/support/phone";
 import { waitFor } from "../../tests/window/support/wait";
 import { HYMN, walkSteps } from "../presentation/presentation-bench";
 import { percentile } from "../stats";
@@ -25,23 +25,6 @@ export interface RemoteFigures {
   steps: number;
   /** From the phone's send to the window's document changed, ms. */
   pressToChange: { p50: number; p95: number };
-}
-
-function post(port: number, path: string, body: unknown): Promise<{ status: number; body: string; cookie: string }> {
-  const host = `127.0.0.1:${port}`;
-  return new Promise((resolve, reject) => {
-    const req = request({ host: "127.0.0.1", port, method: "POST", path, headers: { Host: host, Origin: `http://${host}`, "Content-Type": "application/json" } }, (res) => {
-      let text = "";
-      res.setEncoding("utf8");
-      res.on("data", (chunk: string) => (text += chunk));
-      res.on("end", () => {
-        const set = res.headers["set-cookie"]?.find((c) => c.startsWith("orvanel="));
-        resolve({ status: res.statusCode ?? 0, body: text, cookie: set ? set.split(";")[0]! : "" });
-      });
-    });
-    req.on("error", reject);
-    req.end(JSON.stringify(body));
-  });
 }
 
 async function ask<T>(driver: WebDriver, message: unknown): Promise<T> {
@@ -81,10 +64,10 @@ export async function measureRemote(steps: number): Promise<RemoteFigures | unde
     await waitForView(driver, "the library");
 
     const status = await ask<{ pairing: { code: string } | null }>(driver, { type: "remote-pair", role: "comando" });
-    const offered = await post(port, "/pair", { code: status.pairing!.code, name: "bench" });
+    const offered = await phone(port, "POST", "/pair", { body: JSON.stringify({ code: status.pairing!.code, name: "bench" }) });
     const { claim } = JSON.parse(offered.body) as { claim: string };
     await ask(driver, { type: "remote-pair-accept" });
-    const { cookie } = await post(port, "/pair/wait", { claim });
+    const { cookie } = await phone(port, "POST", "/pair/wait", { body: JSON.stringify({ claim }) });
 
     await openHymn(driver, String(HYMN));
     await press(driver, "button.present");

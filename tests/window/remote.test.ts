@@ -7,7 +7,6 @@
 // Pictures of the remote and stage pages go to ORVANEL_SHOTS (by default /tmp/orvanel-shots).
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
-import { request } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { WebDriver } from "selenium-webdriver";
@@ -18,34 +17,8 @@ import { useDrivenLibrary } from "../webdriver/driven-library";
 import { CHROMIUM } from "../browser/browser";
 import { APP_ID } from "./support/app";
 import { freeLoopbackPort } from "./support/network";
+import { phone } from "./support/phone";
 import { waitFor } from "./support/wait";
-
-interface Answer {
-  status: number;
-  body: string;
-  cookie: string;
-}
-
-/** A phone's request to the remote at `port`, naming it as the link does (Host) and from its own page (Origin). */
-function phone(port: number, method: string, path: string, { body = "", cookie = "" } = {}): Promise<Answer> {
-  const host = `127.0.0.1:${port}`;
-  return new Promise((resolve, reject) => {
-    const req = request(
-      { host: "127.0.0.1", port, method, path, headers: { Host: host, Origin: `http://${host}`, Cookie: cookie, "Content-Type": "application/json" } },
-      (res) => {
-        let text = "";
-        res.setEncoding("utf8");
-        res.on("data", (chunk: string) => (text += chunk));
-        res.on("end", () => {
-          const set = res.headers["set-cookie"]?.find((c) => c.startsWith("orvanel="));
-          resolve({ status: res.statusCode ?? 0, body: text, cookie: set ? set.split(";")[0]! : "" });
-        });
-      },
-    );
-    req.on("error", (error) => reject(new Error(`${method} ${path}: ${error.message}`)));
-    req.end(body);
-  });
-}
 
 /** What the presentation shows: the current slide's label, and whether it is blacked out. */
 async function stage(driver: WebDriver): Promise<{ current: string | null; black: boolean } | null> {
