@@ -80,6 +80,19 @@ struct pending_fetch {
     gerror_ptr error;
 };
 
+/// Sends `message` on `session` without waiting; `pending` is done once its answer is read.
+void send_async(SoupSession* session, SoupMessage* message, pending_fetch& pending) {
+    soup_session_send_and_read_async(
+        session, message, G_PRIORITY_DEFAULT, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto& p = *static_cast<pending_fetch*>(data);
+            p.bytes.reset(
+                soup_session_send_and_read_finish(SOUP_SESSION(source), result, out_param(p.error)));
+            p.done = true;
+        },
+        &pending);
+}
+
 struct remote_server_test : testing::Test {
     fs::path folder;
     std::vector<std::uint8_t> peer{192, 168, 1, 5};
@@ -149,15 +162,7 @@ struct remote_server_test : testing::Test {
     response fetch(const request& r) {
         auto message = message_for(r);
         pending_fetch pending;
-        soup_session_send_and_read_async(
-            session.get(), message.get(), G_PRIORITY_DEFAULT, nullptr,
-            [](GObject* source, GAsyncResult* result, gpointer data) {
-                auto& p = *static_cast<pending_fetch*>(data);
-                p.bytes.reset(soup_session_send_and_read_finish(SOUP_SESSION(source), result,
-                                                                out_param(p.error)));
-                p.done = true;
-            },
-            &pending);
+        send_async(session.get(), message.get(), pending);
         EXPECT_TRUE(run_until([&] { return pending.done; })) << r.method << " " << r.path;
         return read(message.get(), pending);
     }
@@ -414,14 +419,7 @@ TEST_F(remote_server_test, a_comando_phone_waits_for_the_operator_with_the_check
     auto message = message_for({"POST", "/pair/wait", "", own_origin(), std::nullopt,
                                 R"({"claim":")" + claim + R"("})"});
     pending_fetch pending;
-    soup_session_send_and_read_async(
-        session.get(), message.get(), G_PRIORITY_DEFAULT, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            auto& p = *static_cast<pending_fetch*>(data);
-            p.bytes.reset(soup_session_send_and_read_finish(SOUP_SESSION(source), result, out_param(p.error)));
-            p.done = true;
-        },
-        &pending);
+    send_async(session.get(), message.get(), pending);
     for (int i = 0; i < 20; ++i) {
         g_main_context_iteration(nullptr, FALSE);
     }
@@ -476,13 +474,8 @@ TEST_F(remote_server_test, two_phones_racing_for_one_code_exactly_one_wins) {
         message_for({"POST", "/pair", "", own_origin(), std::nullopt, body}),
         message_for({"POST", "/pair", "", own_origin(), std::nullopt, body})};
     std::array<pending_fetch, 2> pending;
-    const GAsyncReadyCallback finish = [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto& p = *static_cast<pending_fetch*>(data);
-        p.bytes.reset(soup_session_send_and_read_finish(SOUP_SESSION(source), result, out_param(p.error)));
-        p.done = true;
-    };
-    soup_session_send_and_read_async(session.get(), messages[0].get(), G_PRIORITY_DEFAULT, nullptr, finish, &pending[0]);
-    soup_session_send_and_read_async(other.get(), messages[1].get(), G_PRIORITY_DEFAULT, nullptr, finish, &pending[1]);
+    send_async(session.get(), messages[0].get(), pending[0]);
+    send_async(other.get(), messages[1].get(), pending[1]);
     ASSERT_TRUE(run_until([&] { return pending[0].done && pending[1].done; }));
     std::vector<guint> statuses{read(messages[0].get(), pending[0]).status,
                                 read(messages[1].get(), pending[1]).status};
@@ -761,14 +754,7 @@ TEST(remote_server_network, is_reached_over_the_address_of_the_default_route) {
             const gbytes_ptr bytes{g_bytes_new(body.data(), body.size())};
             soup_message_set_request_body_from_bytes(message.get(), "application/json", bytes.get());
             pending_fetch pending;
-            soup_session_send_and_read_async(
-                session.get(), message.get(), G_PRIORITY_DEFAULT, nullptr,
-                [](GObject* source, GAsyncResult* result, gpointer data) {
-                    auto& p = *static_cast<pending_fetch*>(data);
-                    p.bytes.reset(soup_session_send_and_read_finish(SOUP_SESSION(source), result, out_param(p.error)));
-                    p.done = true;
-                },
-                &pending);
+            send_async(session.get(), message.get(), pending);
             EXPECT_TRUE(run_until([&] { return pending.done; }));
             return remote_server_test::read(message.get(), pending);
         };
