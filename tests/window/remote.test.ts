@@ -6,12 +6,12 @@
 // the phone is not a secure context (as a real phone is not) and the test needs no network.
 // Pictures of the remote and stage pages go to ORVANEL_SHOTS (by default /tmp/orvanel-shots).
 import { execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { WebDriver } from "selenium-webdriver";
 import { chromium, type BrowserContext } from "playwright-core";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, onTestFinished } from "vitest";
 import { closeApp, openHymn, press } from "../webdriver/library-page";
 import { useDrivenLibrary } from "../webdriver/driven-library";
 import { CHROMIUM } from "../browser/browser";
@@ -66,6 +66,7 @@ describe("the remote in the real window", () => {
     mkdirSync(SHOTS, { recursive: true });
     const port = await freeLoopbackPort();
     const folder = mkdtempSync(join(tmpdir(), "orvanel-remote-"));
+    onTestFinished(() => rmSync(folder, { recursive: true, force: true }));
     const profile = join(folder, "phone-profile");
     let app = await library({
       prepare: (session) => {
