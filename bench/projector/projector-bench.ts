@@ -172,10 +172,6 @@ export async function measureProjector(steps: number): Promise<ProjectorFigures 
     try {
       const { driver } = app;
       await waitForView(driver, "the library");
-      phone = await pairPhone(driver, remote.port).catch((error: Error) => {
-        console.error(`projector: the phone is not measured: ${error.message}`);
-        return undefined;
-      });
       await openHymn(driver, String(HYMN));
       await pause(SETTLE_MS);
       const pssSingle = appPss(app.server.pid);
@@ -187,6 +183,11 @@ export async function measureProjector(steps: number): Promise<ProjectorFigures 
       await waitFor("the audience window", async () => ((await session.x11.windowsWithRole("audience")).length > 0 ? true : undefined), { timeoutMs: 30_000 });
       await pause(SETTLE_MS);
       const pssAudience = appPss(app.server.pid);
+      // Paired once the memory is read, so that both readings stay those of the app without a phone.
+      phone = await pairPhone(driver, remote.port).catch((error: Error) => {
+        console.error(`projector: the phone is not measured: ${error.message}`);
+        return undefined;
+      });
 
       const slides = await driver.executeScript<number>(() => document.querySelectorAll(".operator-card").length);
       // One walk to the end and back first, so that every slide has been laid out once.
