@@ -11,8 +11,10 @@
  *   - slide steps in the real web view: key to the entering slide's first frame, and the animation
  *     frame deltas over each 0.44 s step;
  *   - the projector on two monitors: operator key to the audience window's first changed frame and
- *     to its entering slide's, beside the single window's, and the PSS with the audience window
- *     open against the single window;
+ *     to its entering slide's, beside the single window's, a paired phone's press to the same
+ *     changed frame, taking turns with the keys, and the PSS with the audience window open against
+ *     the single window;
+ *   - the remote alone under Xvfb: a phone's press to the window's changed page;
  *   - the church's own hymns, 1,000 generated ones in the data folder: launch until the library is
  *     painted with them listed and counted, against the same build with none (a subject of the
  *     launch rounds); keystroke to frame with them against none; the watch's delay from another
@@ -54,7 +56,7 @@ const GOALS = {
   frameMs: 33,
   /** The audience's entering frame may come this much later than the single window's (p95). */
   audienceBeyondMs: 33,
-  /** A phone's press to the window's change; the frame after it is the operator keys' figure. */
+  /** A phone's press to the projector's first changed frame, p95. */
   remotePressMs: 50,
   /** With 1,000 own hymns against none: launch to the painted library, and keystroke p95. */
   ownPaint: 1.1,
@@ -189,6 +191,16 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
     const { keyToChange: c, keyToEntrance: e } = projector;
     const beyond = present ? e.p95 - present.keyToEntrance.p95 : NaN;
     table.push([`projector: key -> audience changed p50 / p95, ms (${projector.steps})`, `${ms(c.p50)} / ${ms(c.p95)}`, "", "", PEER, "", ""]);
+    if (projector.phone) {
+      const { pressToChange: r, steps: presses } = projector.phone;
+      table.push([
+        `remote: phone press -> projector changed p50 / p95, ms (${presses})`, `${ms(r.p50)} / ${ms(r.p95)}`, "", "", PEER,
+        `p95 ${ms(r.p95 - c.p95)} ms beyond the key's`,
+        `p95 ${GOALS.remotePressMs} ms ${met(Number.isFinite(r.p95) ? r.p95 <= GOALS.remotePressMs : undefined)}`,
+      ]);
+    } else {
+      table.push(["remote: phone press -> projector changed", "not measured (see above)", "", "", PEER, "", ""]);
+    }
     table.push([
       "projector: key -> audience entering p50 / p95, ms", `${ms(e.p50)} / ${ms(e.p95)}`, "", "", PEER,
       `p95 ${ms(beyond)} ms beyond the single window's`,
@@ -205,8 +217,7 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
     const { pressToChange: r } = remote;
     table.push([
       `remote: phone press -> window changed p50 / p95, ms (${remote.steps})`, `${ms(r.p50)} / ${ms(r.p95)}`, "", "", PEER,
-      "then the frame, as the keys' rows",
-      `${GOALS.remotePressMs} ms ${met(Number.isFinite(r.p95) ? r.p95 <= GOALS.remotePressMs : undefined)}`,
+      "under Xvfb: the page, not yet its frame", "",
     ]);
   } else {
     table.push(["remote", "not measured (see above)", "", "", PEER, "", ""]);

@@ -11,7 +11,10 @@
  *     measures (bench/presentation: key to entering slide's first frame, 220 ms of leave included);
  *
  * and, before and after, the summed PSS of the app's processes: the single window with the
- * library, then with the audience window open and settled. It only reports.
+ * library, then with the audience window open and settled. With the remote on and a Comando phone
+ * paired (bench/remote), every other step is the phone's "next" or "previous" over the remote's
+ * WebSocket in place of the key, timed from its send to the same audience frames, so that the two
+ * take turns under the same load. It only reports.
  */
 import { By, Key, type WebDriver } from "selenium-webdriver";
 import { startWebDriver } from "../../tests/webdriver/driver";
@@ -24,6 +27,7 @@ import { waitFor } from "../../tests/window/support/wait";
 import { DummyMonitors, startDummyXorg } from "../../tests/window/support/xorg";
 import { readFileSync } from "node:fs";
 import { HYMN, walkSteps } from "../presentation/presentation-bench";
+import { type PairedPhone, pairPhone, turnRemoteOn } from "../remote/remote-bench";
 import { percentile } from "../stats";
 
 /** How long the app runs untouched before its memory is read. */
@@ -40,6 +44,8 @@ export interface ProjectorFigures {
   steps: number;
   keyToChange: { p50: number; p95: number };
   keyToEntrance: { p50: number; p95: number };
+  /** A phone's press to the audience's first changed frame, and the phone's steps; none when it could not pair. */
+  phone?: { steps: number; pressToChange: { p50: number; p95: number } };
   /** Summed PSS, MiB: one window with the library, and with the audience window open. */
   pssSingle: number;
   pssAudience: number;
@@ -116,16 +122,32 @@ function appPss(driverPid: number): number {
 
 const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function step(driver: WebDriver, reports: PageReports, key: "ArrowRight" | "ArrowLeft"): Promise<AudienceStep> {
-  await driver.actions().sendKeys(key === "ArrowRight" ? Key.ARROW_RIGHT : Key.ARROW_LEFT).perform();
+/** The audience's frames of the step under way, on the pages' clock. */
+async function audienceFrames(reports: PageReports): Promise<{ changed: number; entered: number }> {
   const { value } = await reports.next("step", { timeoutMs: 30_000 });
-  const { changed, entered } = value as { changed: number; entered: number };
+  return value as { changed: number; entered: number };
+}
+
+async function keyStep(driver: WebDriver, reports: PageReports, key: "ArrowRight" | "ArrowLeft"): Promise<AudienceStep> {
+  await driver.actions().sendKeys(key === "ArrowRight" ? Key.ARROW_RIGHT : Key.ARROW_LEFT).perform();
+  const { changed, entered } = await audienceFrames(reports);
   const keys = await driver.executeScript<number[]>(() => (window as unknown as { __keys: number[] }).__keys);
   const pressed = keys[keys.length - 1] ?? NaN;
   return { keyToChange: changed - pressed, keyToEntrance: entered - pressed };
 }
 
-/** `steps` operator keys with the audience window open; undefined (with a message) if it cannot run. */
+async function phoneStep(phone: PairedPhone, reports: PageReports, key: "ArrowRight" | "ArrowLeft"): Promise<number> {
+  const sent = phone.press(key === "ArrowRight" ? "next" : "previous");
+  const { changed } = await audienceFrames(reports);
+  return changed - sent;
+}
+
+const p50p95 = (values: number[]) => ({ p50: percentile(values, 50), p95: percentile(values, 95) });
+
+/**
+ * `steps` operator keys with the audience window open, and as many phone presses between them;
+ * undefined (with a message) if it cannot run.
+ */
 export async function measureProjector(steps: number): Promise<ProjectorFigures | undefined> {
   if (process.getuid?.() !== 0) {
     console.error("projector: Xorg with the dummy driver runs only as root; not measured");
@@ -136,15 +158,17 @@ export async function measureProjector(steps: number): Promise<ProjectorFigures 
   try {
     await DummyMonitors.setUp(session.x11);
     const offline = proxyEnv(await refusingProxyUrl());
+    const remote = await turnRemoteOn(session);
     const app = await startWebDriver({
       session,
       userScript: recorder(reports.url),
-      env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1", ...offline },
+      env: { WEBKIT_DISABLE_DMABUF_RENDERER: "1", ...offline, ...remote.env },
     }).catch((error: Error) => {
       console.error(`projector: ${error.message}`);
       return undefined;
     });
     if (!app) return undefined;
+    let phone: PairedPhone | undefined;
     try {
       const { driver } = app;
       await waitForView(driver, "the library");
@@ -159,21 +183,31 @@ export async function measureProjector(steps: number): Promise<ProjectorFigures 
       await waitFor("the audience window", async () => ((await session.x11.windowsWithRole("audience")).length > 0 ? true : undefined), { timeoutMs: 30_000 });
       await pause(SETTLE_MS);
       const pssAudience = appPss(app.server.pid);
+      // Paired once the memory is read, so that both readings stay those of the app without a phone.
+      phone = await pairPhone(driver, remote.port).catch((error: Error) => {
+        console.error(`projector: the phone is not measured: ${error.message}`);
+        return undefined;
+      });
 
       const slides = await driver.executeScript<number>(() => document.querySelectorAll(".operator-card").length);
       // One walk to the end and back first, so that every slide has been laid out once.
-      await walkSteps(2 * (slides - 1), slides, (key) => step(driver, reports, key));
-      const timings = await walkSteps(steps, slides, (key) => step(driver, reports, key));
-      const change = timings.map((t) => t.keyToChange).sort((a, b) => a - b);
-      const entrance = timings.map((t) => t.keyToEntrance).sort((a, b) => a - b);
+      await walkSteps(2 * (slides - 1), slides, (key) => keyStep(driver, reports, key));
+      const keys: AudienceStep[] = [];
+      const presses: number[] = [];
+      await walkSteps(phone ? 2 * steps : steps, slides, async (key) => {
+        if (phone && keys.length > presses.length) presses.push(await phoneStep(phone, reports, key));
+        else keys.push(await keyStep(driver, reports, key));
+      });
       return {
         steps,
-        keyToChange: { p50: percentile(change, 50), p95: percentile(change, 95) },
-        keyToEntrance: { p50: percentile(entrance, 50), p95: percentile(entrance, 95) },
+        keyToChange: p50p95(keys.map((t) => t.keyToChange)),
+        keyToEntrance: p50p95(keys.map((t) => t.keyToEntrance)),
+        phone: phone ? { steps: presses.length, pressToChange: p50p95(presses) } : undefined,
         pssSingle,
         pssAudience,
       };
     } finally {
+      phone?.close();
       await app.dispose();
     }
   } finally {

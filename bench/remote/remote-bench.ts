@@ -1,12 +1,12 @@
 /**
- * A phone's press through the remote to the window's frame: the test host under WebDriver with
- * the remote on, a Comando device paired through the host's own messages and the pairing
- * routes, hymn 131 presented in the window. For each step a WebSocket client on loopback (the
- * phone) sends "next" (or "previous" on the way back) and the page records when its document
- * changed; both sides read the same clock (the epoch in milliseconds, from each side's time
- * origin). Beside the operator's keys (the projector's and
- * the presentation's rows), the part the remote adds: the socket, the host's relay and the
- * page's message handler. It only reports.
+ * A phone's press through the remote to the window's page: the test host under WebDriver with the
+ * remote on, a Comando device paired through the host's own messages and the pairing routes, hymn
+ * 131 presented in the window. For each step a WebSocket client on loopback (the phone) sends
+ * "next" (or "previous" on the way back) and the page records when its document changed; both
+ * sides read the same clock (the epoch in milliseconds, from each side's time origin). It runs
+ * under Xvfb and as any user: the part the remote adds, the socket, the host's relay and the
+ * page's message handler. The press to the projector's frame is the projector's bench, with the
+ * same phone (`pairPhone`) on two monitors. It only reports.
  */
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -27,12 +27,59 @@ export interface RemoteFigures {
   pressToChange: { p50: number; p95: number };
 }
 
+/** A Comando phone, paired and connected to the remote's WebSocket. */
+export interface PairedPhone {
+  /** Sends the action and returns when it was sent, on the epoch clock that the pages' recorders read. */
+  press(action: "next" | "previous"): number;
+  close(): void;
+}
+
 async function ask<T>(driver: WebDriver, message: unknown): Promise<T> {
   return driver.executeAsyncScript<T>(
     `const reply = arguments[arguments.length - 1];
      window.webkit.messageHandlers.orvanel.postMessage(arguments[0]).then(reply, (e) => reply({ error: String(e) }));`,
     message,
   );
+}
+
+/**
+ * Turns the remote on, at a free port on loopback, for the app that starts next in `session`;
+ * the app is to be started with `env`.
+ */
+export async function turnRemoteOn(session: DesktopSession): Promise<{ port: number; env: Record<string, string> }> {
+  const port = await freeLoopbackPort();
+  mkdirSync(join(session.dataHome, APP_ID), { recursive: true, mode: 0o700 });
+  writeFileSync(join(session.dataHome, APP_ID, "remote.json"), JSON.stringify({ enabled: true, port }));
+  return { port, env: { ORVANEL_TEST_REMOTE_ADDRESS: "192.168.77.1" } };
+}
+
+/**
+ * Pairs a Comando phone through the host's own messages (as the Settings row sends them, the
+ * check code accepted at once) and the pairing routes, and connects it to the remote's WebSocket.
+ */
+export async function pairPhone(driver: WebDriver, port: number): Promise<PairedPhone> {
+  const status = await ask<{ pairing: { code: string } | null }>(driver, { type: "remote-pair", role: "comando" });
+  if (!status.pairing) throw new Error(`the host offered no pairing: ${JSON.stringify(status)}`);
+  const offered = await phone(port, "POST", "/pair", { body: JSON.stringify({ code: status.pairing.code, name: "bench" }) });
+  const { claim } = JSON.parse(offered.body) as { claim: string };
+  await ask(driver, { type: "remote-pair-accept" });
+  const { cookie } = await phone(port, "POST", "/pair/wait", { body: JSON.stringify({ claim }) });
+
+  const host = `127.0.0.1:${port}`;
+  const socket = new WebSocket(`ws://${host}/ws`, { headers: { Cookie: cookie }, origin: `http://${host}`, perMessageDeflate: false });
+  await new Promise<void>((resolve, reject) => {
+    socket.once("open", () => resolve());
+    socket.once("error", reject);
+  });
+  return {
+    press(action) {
+      // Node's global clock, the same epoch as a page's time origin plus its own time.
+      const sent = performance.timeOrigin + performance.now();
+      socket.send(JSON.stringify({ type: "action", action }));
+      return sent;
+    },
+    close: () => socket.close(),
+  };
 }
 
 /**
@@ -56,37 +103,21 @@ export async function measureRemote(steps: number): Promise<RemoteFigures | unde
   const session = await DesktopSession.start();
   let app: Awaited<ReturnType<typeof startLibrary>> | undefined;
   try {
-    const port = await freeLoopbackPort();
-    mkdirSync(join(session.dataHome, APP_ID), { recursive: true, mode: 0o700 });
-    writeFileSync(join(session.dataHome, APP_ID, "remote.json"), JSON.stringify({ enabled: true, port }));
-    app = await startLibrary(session, { env: { ORVANEL_TEST_REMOTE_ADDRESS: "192.168.77.1" } });
+    const { port, env } = await turnRemoteOn(session);
+    app = await startLibrary(session, { env });
     const { driver } = app;
     await waitForView(driver, "the library");
-
-    const status = await ask<{ pairing: { code: string } | null }>(driver, { type: "remote-pair", role: "comando" });
-    const offered = await phone(port, "POST", "/pair", { body: JSON.stringify({ code: status.pairing!.code, name: "bench" }) });
-    const { claim } = JSON.parse(offered.body) as { claim: string };
-    await ask(driver, { type: "remote-pair-accept" });
-    const { cookie } = await phone(port, "POST", "/pair/wait", { body: JSON.stringify({ claim }) });
+    const paired = await pairPhone(driver, port);
 
     await openHymn(driver, String(HYMN));
     await press(driver, "button.present");
     await waitFor("the presentation", async () => ((await driver.executeScript<boolean>(() => !!document.querySelector(".presentation"))) ? true : undefined));
     await driver.executeScript(recordChanges);
 
-    const host = `127.0.0.1:${port}`;
-    const socket = new WebSocket(`ws://${host}/ws`, { headers: { Cookie: cookie }, origin: `http://${host}`, perMessageDeflate: false });
-    await new Promise<void>((resolve, reject) => {
-      socket.once("open", () => resolve());
-      socket.once("error", reject);
-    });
-
     const count = await driver.executeScript<number>(() => document.querySelectorAll(".slide-indicators button").length);
     const samples = await walkSteps(steps, count, async (key) => {
       const before = await driver.executeScript<number>(() => (window as unknown as { __frames: number[] }).__frames.length);
-      // Node's global clock, the same epoch as the page's (the page's function above runs there).
-      const sent = performance.timeOrigin + performance.now();
-      socket.send(JSON.stringify({ type: "action", action: key === "ArrowRight" ? "next" : "previous" }));
+      const sent = paired.press(key === "ArrowRight" ? "next" : "previous");
       const frame = await waitFor("the window's change after the press", async () => {
         const frames = await driver.executeScript<number[]>(() => (window as unknown as { __frames: number[] }).__frames);
         return frames.length > before ? frames[before] : undefined;
@@ -97,7 +128,7 @@ export async function measureRemote(steps: number): Promise<RemoteFigures | unde
       );
       return frame - sent;
     });
-    socket.close();
+    paired.close();
     return { steps: samples.length, pressToChange: { p50: percentile(samples, 50), p95: percentile(samples, 95) } };
   } catch (error) {
     console.error(`remote: not measured: ${(error as Error).message}`);
