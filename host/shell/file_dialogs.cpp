@@ -96,6 +96,14 @@ void file_dialogs::ask(GtkWindow* parent, const request& how,
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
     gtk_file_chooser_set_select_multiple(chooser, how.multiple ? TRUE : FALSE);
     gtk_file_chooser_set_local_only(chooser, TRUE);
+    // GTK would start a save dialog in the program's working folder and an open one on "Recent":
+    // a user expects where they chose last, or their documents.
+    const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+    const std::string start = !last_folder_.empty() ? last_folder_
+                              : documents != nullptr && g_file_test(documents, G_FILE_TEST_IS_DIR)
+                                  ? std::string{documents}
+                                  : std::string{g_get_home_dir()};
+    gtk_file_chooser_set_current_folder(chooser, start.c_str());
     if (how.action == GTK_FILE_CHOOSER_ACTION_SAVE) {
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
         gtk_file_chooser_set_current_name(chooser, how.suggested_name.c_str());
@@ -136,6 +144,10 @@ void file_dialogs::ask(GtkWindow* parent, const request& how,
                                  }
                              }
                              g_slist_free_full(files, g_object_unref);
+                             if (!paths->empty()) {
+                                 const gchar_ptr folder{g_path_get_dirname(paths->front().c_str())};
+                                 p->self->last_folder_ = folder.get();
+                             }
                          }
                          try {
                              p->chosen(std::move(paths));

@@ -49,6 +49,9 @@ class file_dialogs {
     std::string program_;
     /// One dialog at a time: a second request while one is open is refused.
     bool open_ = false;
+    /// The folder of the last file chosen in this run, where the next dialog starts; before the
+    /// first, the user's documents folder (or home).
+    std::string last_folder_;
 
     struct request;
     void ask(GtkWindow* parent, const request& how, std::function<void(std::optional<std::vector<std::string>>)> chosen);
