@@ -43,7 +43,10 @@ export interface Sample {
   updateMs: number;
   /** From the frame's start (the animation frame callback) to its end: style, layout and paint. */
   frameMs: number;
+  /** How many rows the key left listed. */
   rows: number;
+  /** How many of them the frame drew. */
+  drawn: number;
 }
 
 /** Installs the in-page recorder; samples gather in `window.keystrokeSamples`. */
@@ -56,11 +59,14 @@ function installRecorder(): void {
   channel.port1.onmessage = () => {
     if (!current) return;
     const end = performance.now();
+    const later = document.querySelector<HTMLElement>(".hymn-sidebar-later");
     samples.push({
       ms: end - current.keydownAt,
       updateMs: current.updatedAt - current.keydownAt,
       frameMs: end - current.frameAt,
-      rows: document.querySelectorAll("button.hymn-sidebar-item").length,
+      // The rows drawn and those still to come, which a stand-in as tall as they are holds.
+      drawn: document.querySelectorAll("button.hymn-sidebar-item").length,
+      rows: document.querySelectorAll("button.hymn-sidebar-item").length + Math.round(parseFloat(later?.style.height ?? "0") / 60.5),
     });
     current = undefined;
     (window as unknown as { onKeystrokeSample?: () => void }).onKeystrokeSample?.();

@@ -12,7 +12,7 @@
  * document asks for none (its faces come from the same server).
  */
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll } from "vitest";
+import { afterAll, afterEach, beforeAll, expect } from "vitest";
 import { serveDist, type DistServer } from "./server";
 
 export const CHROMIUM = "/usr/bin/chromium";
@@ -114,3 +114,11 @@ export function recordWrites(): void {
 
 /** The keys the page has written since it loaded, in order (see {@link recordWrites}). */
 export const writes = (page: Page) => page.evaluate(() => (window as unknown as { writes: string[] }).writes);
+
+/**
+ * Resolves once the hymn list has drawn all its rows: a list that grows by many at once draws
+ * the ones in view first and the rest over the frames after.
+ */
+export async function listDrawn(page: Page): Promise<void> {
+  await expect.poll(() => page.locator(".hymn-sidebar-later").count()).toBe(0);
+}

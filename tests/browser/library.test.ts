@@ -2,7 +2,7 @@ import { readFileSync } from "node:fs";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { deriveHymns, parseCorpus } from "../../ui/catalogue/records";
-import { recordWrites, useApp, writes } from "./browser";
+import { listDrawn, recordWrites, useApp, writes } from "./browser";
 import { installFakeHost } from "./fake-host";
 
 const rows = (page: Page) => page.locator(".hymn-sidebar-item");
@@ -69,6 +69,92 @@ describe("first launch", () => {
   });
 });
 
+describe("a list that grows by many rows at once", () => {
+  const app = useApp();
+  const search = (page: Page) => page.getByPlaceholder("Pesquise por título ou número...");
+
+  /** What the frame right after the search goes back to every hymn holds, and the row the focus is on. */
+  interface Widened {
+    rows: number;
+    /** The rows from the top down to the list's bottom edge, with one more for a part-shown row. */
+    fit: number;
+    height: number;
+    focused: string | null;
+  }
+
+  /**
+   * Empties the search in one input event and, in the frame that follows it, reads the list and
+   * presses `key` (if any) on its first row: a key that comes before the rest of the rows.
+   */
+  const widen = (page: Page, key?: string) =>
+    page.evaluate(
+      (key) =>
+        new Promise<Widened>((resolve) => {
+          const field = document.querySelector<HTMLInputElement>(".search input")!;
+          field.value = "";
+          field.dispatchEvent(new Event("input", { bubbles: true }));
+          // Queued before the view's own callbacks for that frame, which come with its render.
+          requestAnimationFrame(() => {
+            const list = document.querySelector<HTMLElement>(".hymn-sidebar-list")!;
+            const rows = list.querySelectorAll<HTMLElement>(".hymn-sidebar-item");
+            if (key) {
+              rows[0]!.focus();
+              rows[0]!.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }));
+            }
+            resolve({
+              rows: rows.length,
+              fit: Math.ceil((list.scrollTop + list.clientHeight) / 60.5) + 1,
+              height: list.scrollHeight,
+              focused: document.activeElement?.querySelector("span")?.textContent ?? null,
+            });
+          });
+        }),
+      key,
+    );
+  const listHeight = (page: Page) => page.locator(".hymn-sidebar-list").evaluate((list) => list.scrollHeight);
+
+  it("draws the rows that fit in the frame after a widening key, in a list already as tall as all, and the rest after it", async () => {
+    const page = await app().open();
+    await expect.poll(() => rows(page).count()).toBe(193);
+    const full = await listHeight(page);
+    await search(page).fill("Sombras");
+    await expect.poll(() => rowNumbers(page)).toEqual(["6"]);
+
+    const first = await widen(page);
+    expect(first.rows).toBe(first.fit);
+    expect(first.rows).toBeLessThan(20);
+    // Within a row of the full list's height: the scroll bar does not move as the rest come.
+    expect(Math.abs(first.height - full)).toBeLessThan(60);
+    await expect.poll(() => rows(page).count()).toBe(193);
+    expect(await page.locator(".hymn-sidebar-later").count()).toBe(0);
+    expect(Math.abs((await listHeight(page)) - full)).toBeLessThan(1);
+    const numbers = await rowNumbers(page);
+    expect([numbers[0], numbers.at(-1)]).toEqual(["1", "194"]);
+  });
+
+  it("takes End, pressed before the rest of the rows are drawn, to the list's last hymn", async () => {
+    const page = await app().open();
+    await expect.poll(() => rows(page).count()).toBe(193);
+    await search(page).fill("Sombras");
+    await expect.poll(() => rowNumbers(page)).toEqual(["6"]);
+
+    const first = await widen(page, "End");
+    expect(first.rows).toBeLessThan(20);
+    await expect.poll(() => page.locator(".hymn-sidebar-item.selected > span").allTextContents()).toEqual(["194"]);
+    await expect.poll(() => page.evaluate(() => document.activeElement?.querySelector("span")?.textContent)).toBe("194");
+    const shown = await page.locator(".hymn-sidebar-item.selected").evaluate((row) => {
+      const list = row.closest(".hymn-sidebar-list")!.getBoundingClientRect();
+      const box = row.getBoundingClientRect();
+      return box.top >= list.top && box.bottom <= list.bottom + 1;
+    });
+    expect(shown).toBe(true);
+    await expect.poll(() => rows(page).count()).toBe(193);
+    // ↑ from there goes to the row before it, as in a list drawn whole.
+    await page.keyboard.press("ArrowUp");
+    await expect.poll(() => page.locator(".hymn-sidebar-item.selected > span").allTextContents()).toEqual(["193"]);
+  });
+});
+
 describe("search", () => {
   const app = useApp();
   const search = (page: Page) => page.getByPlaceholder("Pesquise por título ou número...");
@@ -77,6 +163,7 @@ describe("search", () => {
   async function find(page: Page, query: string): Promise<string[]> {
     await search(page).fill(query);
     await expect.poll(() => search(page).inputValue()).toBe(query);
+    await listDrawn(page);
     return rowNumbers(page);
   }
 
@@ -392,6 +479,7 @@ describe("search with accents and case folded", () => {
     const listed = async (query: string) => {
       await search(page).fill(query);
       await expect.poll(() => search(page).inputValue()).toBe(query);
+      await listDrawn(page);
       return rowNumbers(page);
     };
     const withAccents = await listed(accented);

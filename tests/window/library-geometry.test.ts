@@ -5,7 +5,7 @@ import { describe, expect, it } from "vitest";
 import type { WebDriver } from "selenium-webdriver";
 import { useDrivenLibrary } from "../webdriver/driven-library";
 import { type Box, boxes, runningTransitions, transitionsAfterClick } from "../webdriver/geometry";
-import { openHymn } from "../webdriver/library-page";
+import { HYMN_COUNT, openHymn, waitForView } from "../webdriver/library-page";
 import { waitFor } from "./support/wait";
 
 const box = (x: number, y: number, width: number, height: number): Box => ({ x, y, width, height });
@@ -103,6 +103,7 @@ describe("the library window's geometry in WebKitGTK", () => {
 
   it("lays out the rows it skips off screen at the size they have when drawn", async () => {
     const driver = await library();
+    await waitForView(driver, "every row drawn", (view) => view.rowNumbers.length === HYMN_COUNT);
     // The list's height and where its last row lands, scrolled to the end: with the off-screen
     // rows skipped, then with every row drawn.
     const measure = () =>

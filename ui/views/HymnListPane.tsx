@@ -115,10 +115,10 @@ export function HymnListPane(props: HymnListPaneProps) {
   const mine = section === "mine";
   const list = useRef<HTMLDivElement>(null);
   const input = useRef<HTMLInputElement>(null);
-  const { onSearchKeyDown, onListKeyDown } = useListKeys({ list, input, visibleHymns, query, typeToSearch, onQuery, onOpen, onShow });
+  const { drawn, placeholderHeight, reveal, onScroll } = useFirstFrameRows(visibleHymns, list);
+  const { onSearchKeyDown, onListKeyDown } = useListKeys({ list, input, visibleHymns, query, typeToSearch, reveal, onQuery, onOpen, onShow });
   const inService = section === "service";
   const { drag, press } = useRowDrag(list, service.drop);
-  const { drawn, placeholderHeight } = useFirstFrameRows(visibleHymns.length);
   const drawnHymns = drawn < visibleHymns.length ? visibleHymns.slice(0, drawn) : visibleHymns;
   // A moved row is taken out of the document and put back, which drops the focus: the control that
   // had it gets it back, so that a second Alt+↓ or a second press of "Descer" moves the same hymn.
@@ -263,7 +263,7 @@ export function HymnListPane(props: HymnListPaneProps) {
         </div>
       )}
       {(mine || inService) && notes}
-      <div ref={list} class={drag?.moving ? "hymn-sidebar-list dragging-row" : "hymn-sidebar-list"} onKeyDown={onListKeyDown}>
+      <div ref={list} class={drag?.moving ? "hymn-sidebar-list dragging-row" : "hymn-sidebar-list"} onKeyDown={onListKeyDown} onScroll={onScroll}>
         {inService
           ? drawnHymns.map((hymn) => (
               <ServiceRow

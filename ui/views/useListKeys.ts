@@ -1,5 +1,5 @@
 import type { RefObject } from "preact";
-import { useEffect } from "preact/hooks";
+import { useEffect, useLayoutEffect, useRef } from "preact/hooks";
 import { hymnByNumber, type HymnRecord } from "../catalogue";
 
 export interface ListKeysOptions {
@@ -9,6 +9,8 @@ export interface ListKeysOptions {
   query: string;
   /** Whether letters and digits typed outside a text field go to the search field. */
   typeToSearch: boolean;
+  /** Draws the rows up to an index that a list still filling has not drawn yet. */
+  reveal: (index: number) => void;
   onQuery: (query: string) => void;
   /** Opens a hymn as a press on its row does: selected, and recorded in the history. */
   onOpen: (hymn: HymnRecord) => void;
@@ -34,18 +36,42 @@ function isTextField(element: Element | null): boolean {
  * arrows would otherwise push out all eight entries in as many key presses.
  */
 export function useListKeys(options: ListKeysOptions) {
-  const { list, input, visibleHymns, query, typeToSearch, onQuery, onOpen, onShow } = options;
+  const { list, input, visibleHymns, query, typeToSearch, reveal, onQuery, onOpen, onShow } = options;
+  // A row that a key went to while the list was still filling, to be scrolled to (and focused)
+  // once the render that draws it is in the document.
+  const pendingRef = useRef<{ hymn: HymnRecord; index: number; focus: boolean } | undefined>(undefined);
 
   const rowAt = (index: number) => list.current?.querySelectorAll<HTMLElement>(".hymn-sidebar-item")[index];
+
+  /** Scrolls the list no more than needed to the row at `index`, and focuses it if asked. */
+  const bringToView = (index: number, focus: boolean) => {
+    const hymn = visibleHymns[index];
+    if (!hymn) return;
+    const row = rowAt(index);
+    if (!row) {
+      pendingRef.current = { hymn, index, focus };
+      reveal(index);
+      return;
+    }
+    pendingRef.current = undefined;
+    if (focus) row.focus({ preventScroll: true });
+    row.scrollIntoView({ block: "nearest" });
+  };
+
+  useLayoutEffect(() => {
+    const target = pendingRef.current;
+    if (!target) return;
+    // A list that changed meanwhile (a key typed into the search) has other rows.
+    if (visibleHymns[target.index] !== target.hymn) pendingRef.current = undefined;
+    else if (rowAt(target.index)) bringToView(target.index, target.focus);
+  });
 
   /** Selects the row at `index` and gives it the focus, scrolling the list no more than needed. */
   const showAt = (index: number) => {
     const hymn = visibleHymns[index];
     if (!hymn) return;
     onShow(hymn);
-    const row = rowAt(index);
-    row?.focus({ preventScroll: true });
-    row?.scrollIntoView({ block: "nearest" });
+    bringToView(index, true);
   };
 
   const onSearchKeyDown = (event: KeyboardEvent) => {
@@ -57,7 +83,7 @@ export function useListKeys(options: ListKeysOptions) {
         if (!hymn) return;
         event.preventDefault();
         onOpen(hymn);
-        rowAt(visibleHymns.indexOf(hymn))?.scrollIntoView({ block: "nearest" });
+        bringToView(visibleHymns.indexOf(hymn), false);
         // The next number typed replaces this one rather than joining it.
         field.select();
         return;
@@ -77,13 +103,16 @@ export function useListKeys(options: ListKeysOptions) {
 
   const onListKeyDown = (event: KeyboardEvent) => {
     if (withModifier(event) || event.shiftKey) return;
+    // The rows in the document are the list's first ones (the rest may still be coming), so a
+    // row's place among them is its place in the list.
     const rows = Array.from(list.current?.querySelectorAll<HTMLElement>(".hymn-sidebar-item") ?? []);
     const at = rows.indexOf(event.target as HTMLElement);
     if (at < 0) return;
+    const last = visibleHymns.length - 1;
     let next: number;
     switch (event.key) {
       case "ArrowDown":
-        next = Math.min(at + 1, rows.length - 1);
+        next = Math.min(at + 1, last);
         break;
       case "ArrowUp":
         if (at === 0) {
@@ -97,7 +126,7 @@ export function useListKeys(options: ListKeysOptions) {
         next = 0;
         break;
       case "End":
-        next = rows.length - 1;
+        next = last;
         break;
       default:
         return;
