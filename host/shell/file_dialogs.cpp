@@ -98,11 +98,13 @@ void file_dialogs::ask(GtkWindow* parent, const request& how,
     gtk_file_chooser_set_local_only(chooser, TRUE);
     // GTK would start a save dialog in the program's working folder and an open one on "Recent":
     // a user expects where they chose last, or their documents.
-    const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
-    const std::string start = !last_folder_.empty() ? last_folder_
-                              : documents != nullptr && g_file_test(documents, G_FILE_TEST_IS_DIR)
-                                  ? std::string{documents}
-                                  : std::string{g_get_home_dir()};
+    std::string start = last_folder_;
+    if (start.empty()) {
+        const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+        const bool has_documents =
+            documents != nullptr && g_file_test(documents, G_FILE_TEST_IS_DIR) == TRUE;
+        start = has_documents ? documents : g_get_home_dir();
+    }
     gtk_file_chooser_set_current_folder(chooser, start.c_str());
     if (how.action == GTK_FILE_CHOOSER_ACTION_SAVE) {
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
