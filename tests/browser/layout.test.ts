@@ -190,6 +190,11 @@ describe("long titles in the reading view", () => {
       const seen: HeaderSeen[] = [];
       for (const row of document.querySelectorAll<HTMLElement>(".hymn-sidebar-item")) {
         row.click();
+        // The header is measured once it shows this hymn, drawn, not in the frame of the click.
+        const shown = row.querySelector("b")!.textContent;
+        for (let frame = 0; frame < 60 && document.querySelector(".hymn-detail-header h1")?.textContent !== shown; frame++) {
+          await new Promise((resolve) => requestAnimationFrame(resolve));
+        }
         await new Promise((resolve) => requestAnimationFrame(resolve));
         const box = (selector: string) => document.querySelector(selector)!.getBoundingClientRect();
         const header = box(".hymn-detail-header");
@@ -322,6 +327,10 @@ describe("resizing the hymn list", () => {
     await page.mouse.move(handle.x + 2, 450);
     await page.mouse.down();
     await page.mouse.up();
+    expect(await paneWidth(page)).toBe(260);
+    // The release ended the drag, however soon it came: the list no longer follows the pointer.
+    await page.mouse.move(700, 450);
+    expect(await page.locator(".shell").getAttribute("class")).toBe("shell");
     expect(await paneWidth(page)).toBe(260);
     await dragResizer(page, 700, "right");
     expect(await paneWidth(page)).toBe(460);

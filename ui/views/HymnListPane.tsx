@@ -1,5 +1,5 @@
 import type { ComponentChildren } from "preact";
-import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
+import { useLayoutEffect, useRef, useState } from "preact/hooks";
 import type { HymnRecord, OwnHymnList, Section } from "../catalogue";
 import { historyLabel, type HistoryEntry } from "../state";
 import { HymnRow } from "./HymnRow";
@@ -161,8 +161,10 @@ export function HymnListPane(props: HymnListPaneProps) {
     return () => window.removeEventListener("keydown", listener);
   });
 
-  // The window-wide listeners exist only while a drag is under way.
-  useEffect(() => {
+  // The window-wide listeners exist only while a drag is under way, from the commit that starts
+  // it: a move or a release right after the press must find them (a release missed would leave
+  // the list following the pointer with no button held).
+  useLayoutEffect(() => {
     if (!resizing) return;
     const move = (event: PointerEvent) => {
       onListWidth(resizedListWidth(event.clientX, navigationWidth(navCollapsed), window.innerWidth));
