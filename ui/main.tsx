@@ -8,8 +8,8 @@ import "./styles.css";
 import { Shell } from "./views/Shell";
 
 /**
- * How long the library's first render waits for the host's list of own hymns. The host reads its
- * folder while the window opens, so its answer normally comes with the faces or soon after; a host
+ * How long the library's first render waits for the host's numbers of the own hymns. The host
+ * reads its folder while the window opens, so its answer normally comes before the faces; a host
  * that takes longer (a slow disk, a folder of thousands) shows the window this much later at most,
  * and the list follows as news.
  */
@@ -22,9 +22,9 @@ const root = document.getElementById("root")!;
 if (audience) {
   void libraryFacesLoaded.then(() => render(<AudienceView hymns={hymns} />, root));
 } else {
-  // Asked for while the faces load, so that the first frame already lists and counts them.
+  // Asked for while the faces load, so that the first frame already counts them and holds their rows' place.
   const ownHymns = followOwnHymns(OWN_HYMNS_WAIT_MS);
-  void Promise.all([libraryFacesLoaded, ownHymns.first]).then(([, initialOwn]) =>
-    render(<Shell ownHymns={ownHymns} initialOwn={initialOwn} />, root),
+  void Promise.all([libraryFacesLoaded, ownHymns.first]).then(([, initialIds]) =>
+    render(<Shell ownHymns={ownHymns} initialIds={initialIds} />, root),
   );
 }

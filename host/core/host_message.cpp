@@ -211,6 +211,9 @@ parsed_message parse_host_message(std::string_view json) {
     if (*type == "own-hymns") {
         return {own_hymns_request{}, {}};
     }
+    if (*type == "own-hymn-ids") {
+        return {own_hymn_ids_request{}, {}};
+    }
     if (*type == "save-hymn") {
         return parse_save_hymn(*value);
     }
@@ -334,7 +337,8 @@ std::string live_event(const live_state& state) {
 }
 
 bool replies_as_text(const host_message& message) noexcept {
-    return std::holds_alternative<own_hymns_request>(message);
+    return std::holds_alternative<own_hymns_request>(message) ||
+           std::holds_alternative<own_hymn_ids_request>(message);
 }
 
 std::string host_event_script(std::string_view detail_json) {

@@ -330,6 +330,17 @@ std::string own_hymns_reply(const own_hymn_listing& listing) {
     return out;
 }
 
+std::string own_hymn_ids_reply(const own_hymn_listing& listing) {
+    std::string out = R"({"ids":[)";
+    for (std::size_t i = 0; i < listing.hymns.size(); ++i) {
+        if (i != 0) {
+            out += ',';
+        }
+        out += std::to_string(listing.hymns[i].id);
+    }
+    return out + "]}";
+}
+
 std::string saved_reply(file_handle handle, std::int64_t id) {
     return R"({"handle":)" + std::to_string(handle) + R"(,"id":)" + std::to_string(id) + "}";
 }

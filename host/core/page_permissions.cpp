@@ -28,6 +28,8 @@ constexpr rule rule_for() {
         return {"audience-ready", asking_page::audience};
     } else if constexpr (std::is_same_v<message_type, own_hymns_request>) {
         return {"own-hymns", asking_page::main_window, true};
+    } else if constexpr (std::is_same_v<message_type, own_hymn_ids_request>) {
+        return {"own-hymn-ids", asking_page::main_window};
     } else if constexpr (std::is_same_v<message_type, save_hymn_request>) {
         return {"save-hymn", asking_page::main_window};
     } else if constexpr (std::is_same_v<message_type, delete_hymn_request>) {

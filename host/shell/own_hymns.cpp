@@ -222,6 +222,8 @@ std::string own_hymns::answer(const host_message& message) {
                     reply_ = own_hymns_reply(listing_);
                 }
                 return reply_;
+            } else if constexpr (std::is_same_v<type, own_hymn_ids_request>) {
+                return own_hymn_ids_reply(listing_);
             } else if constexpr (std::is_same_v<type, save_hymn_request>) {
                 folder_outcome outcome;
                 if (m.handle) {

@@ -60,6 +60,7 @@ gobject_ptr<JSCValue> reply_value(JSCContext* context, const std::string& json) 
 /// Whether the own hymns answer `message`.
 bool about_own_hymns(const host_message& message) {
     return std::holds_alternative<own_hymns_request>(message) ||
+           std::holds_alternative<own_hymn_ids_request>(message) ||
            std::holds_alternative<save_hymn_request>(message) ||
            std::holds_alternative<delete_hymn_request>(message) ||
            std::holds_alternative<restore_hymn_request>(message) ||

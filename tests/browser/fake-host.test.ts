@@ -110,6 +110,7 @@ describe("the fake host", () => {
     // The list comes as its JSON text, as the host sends it.
     expect(await post(page, { type: "own-hymns" })).toEqual({ resolved: JSON.stringify({ hymns: [], trash: [], unreadable: [] }) });
     expect(await post(page, { type: "delete-hymn", handle: 1 })).toEqual({ rejected: "delete-hymn: only a main window's page may ask" });
+    expect(await post(page, { type: "own-hymn-ids" })).toEqual({ rejected: "own-hymn-ids: only a main window's page may ask" });
   });
 
   it("refuses a message over 256 KiB", async () => {

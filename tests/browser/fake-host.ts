@@ -54,7 +54,7 @@ export interface FakeHost {
   remoteFaults: { bind: boolean; revoke: boolean };
   /** The last `remote-live` the page sent, as the host would relay it. */
   remoteLive: { live: RemoteLive | null; order: RemoteOrderEntry[] } | null;
-  /** Whether the host leaves the page's "own-hymns" requests unanswered, as one still reading its folder. */
+  /** Whether the host leaves the page's "own-hymns" and "own-hymn-ids" requests unanswered, as one still reading its folder. */
   holdOwnHymns?: boolean;
 }
 
@@ -227,6 +227,7 @@ export function installFakeHost(): void {
         return { message: { type, state: { hymnId: hymnId as number | null, index: index as number, size, black } } };
       }
       case "own-hymns":
+      case "own-hymn-ids":
         return { message: { type } };
       case "save-hymn": {
         const { handle } = value;
@@ -363,6 +364,8 @@ export function installFakeHost(): void {
       case "own-hymns":
         // As its JSON text, as the host answers it.
         return JSON.stringify(folder);
+      case "own-hymn-ids":
+        return JSON.stringify({ ids: folder.hymns.map((entry) => entry.id) });
       case "save-hymn": {
         const hymn = message.hymn!;
         const old = message.handle === null ? undefined : hymnFile(message.handle!);
@@ -495,6 +498,7 @@ export function installFakeHost(): void {
   const reply = (message: HostMessage): unknown => {
     // Any page of the app may list the own hymns; only a main window's page may change them.
     if (message.type === "own-hymns") return ownHymns(message);
+    if (message.type === "own-hymn-ids" && !audiencePage) return ownHymns(message);
     if (audiencePage !== (message.type === "audience-ready")) {
       throw new Error(audiencePage ? `${message.type}: only a main window's page may ask` : "audience-ready: only the audience page may ask");
     }
@@ -559,7 +563,7 @@ export function installFakeHost(): void {
           try {
             const parsed = read(message);
             if ("error" in parsed) throw new Error(parsed.error);
-            if (parsed.message.type === "own-hymns" && host.holdOwnHymns) return new Promise(() => undefined);
+            if (parsed.message.type.startsWith("own-hymn") && host.holdOwnHymns) return new Promise(() => undefined);
             return Promise.resolve(reply(parsed.message));
           } catch (error) {
             return Promise.reject(error as Error);

@@ -239,6 +239,8 @@ describe("two copies of one hymn", () => {
 interface FirstRender {
   /** The "Meus hinos" count badge, or null without one. */
   mine: string | null;
+  /** The "Culto" count badge, or null without one. */
+  service: string | null;
   /** The hymn list's scroll height: every row's, drawn or still to come. */
   listHeight: number;
 }
@@ -248,9 +250,11 @@ function recordFirstRender(): void {
   const observer = new MutationObserver(() => {
     if (!document.getElementById("root")?.firstChild) return;
     observer.disconnect();
-    const mine = [...document.querySelectorAll("nav button")].find((button) => button.textContent?.startsWith("Meus hinos"));
+    const badge = (label: string) =>
+      [...document.querySelectorAll("nav button")].find((button) => button.textContent?.startsWith(label))?.querySelector("em")?.textContent ?? null;
     const first: FirstRender = {
-      mine: mine?.querySelector("em")?.textContent ?? null,
+      mine: badge("Meus hinos"),
+      service: badge("Culto"),
       listHeight: document.querySelector(".hymn-sidebar-list")?.scrollHeight ?? -1,
     };
     (window as unknown as { firstRender: FirstRender }).firstRender = first;
@@ -286,11 +290,15 @@ describe("the first frame", () => {
   it("already counts the own hymns and lists them after the 193", async () => {
     const page = await app().open({ initScript: installFakeHost });
     await setOwnHymns(page, numberedHymns(40));
+    // The order holds a collection hymn and an own one, which it counts before its record has come.
+    const own = (await fakeHost(page)).folder.hymns[5]!.id;
+    await page.evaluate((id) => localStorage.setItem("service", JSON.stringify([7, id])), own);
     await page.addInitScript(recordFirstRender);
     await page.reload();
     await expect.poll(() => page.locator(".hymn-sidebar-item").count()).toBe(233);
     const first = await firstRender(page);
     expect(first?.mine).toBe("40");
+    expect(first?.service).toBe("2");
     // The list was as long as it is with every row drawn (to a row's rounding): the 40 were in
     // it from the start, and its scroll bar stays as it was.
     const full = await page.locator(".hymn-sidebar-list").evaluate((list) => list.scrollHeight);

@@ -143,6 +143,8 @@ std::string parsed_json(const host_message& message) {
                 return R"({"type":"audience-ready"})";
             } else if constexpr (std::is_same_v<type, own_hymns_request>) {
                 return R"({"type":"own-hymns"})";
+            } else if constexpr (std::is_same_v<type, own_hymn_ids_request>) {
+                return R"({"type":"own-hymn-ids"})";
             } else if constexpr (std::is_same_v<type, save_hymn_request>) {
                 return R"({"type":"save-hymn","handle":)" +
                        (m.handle ? std::to_string(*m.handle) : "null") + R"(,"hymn":)" +
@@ -208,8 +210,9 @@ TEST_P(message_case_test, is_read_or_refused_as_the_table_says) {
     const json_value* expected = c.member("parsed");
     ASSERT_NE(expected, nullptr) << "a case that is not refused names what is read";
     EXPECT_EQ(to_json(*parse_json(parsed_json(*parsed.message))), to_json(*expected)) << text;
-    // The replies' cases mark the one the page gets as text: the list of own hymns.
-    EXPECT_EQ(replies_as_text(*parsed.message), text_of(*expected, "type") == "own-hymns") << text;
+    // The replies' cases mark the ones the page gets as text: the list of own hymns and their numbers.
+    const std::string type = text_of(*expected, "type");
+    EXPECT_EQ(replies_as_text(*parsed.message), type == "own-hymns" || type == "own-hymn-ids") << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(table, message_case_test, testing::ValuesIn(protocol_section("messages")),
@@ -319,6 +322,14 @@ TEST_P(reply_case_test, is_the_text_the_host_builds_from_its_values) {
         EXPECT_EQ(ready_reply(state_of(value->member("state"))), json);
     } else if (reply == "own-hymns") {
         EXPECT_EQ(own_hymns_reply(listing_from(*value)), json);
+    } else if (reply == "own-hymn-ids") {
+        own_hymn_listing listing;
+        for (const auto& item : list_of(*value, "ids")) {
+            own_hymn_entry entry;
+            entry.id = static_cast<std::int64_t>(*item.as_number());
+            listing.hymns.push_back(std::move(entry));
+        }
+        EXPECT_EQ(own_hymn_ids_reply(listing), json);
     } else if (reply == "saved") {
         EXPECT_EQ(saved_reply(static_cast<file_handle>(number_of(*value, "handle")),
                               static_cast<std::int64_t>(number_of(*value, "id"))),

@@ -32,6 +32,8 @@ TEST(refusal_for, lets_each_page_ask_only_what_its_window_needs) {
         // The audience lists the own hymns to show them; only an operator's page changes them.
         {"own-hymns", asking_page::main_window, own_hymns_request{}, true},
         {"own-hymns", asking_page::audience, own_hymns_request{}, true},
+        {"own-hymn-ids", asking_page::main_window, own_hymn_ids_request{}, true},
+        {"own-hymn-ids", asking_page::audience, own_hymn_ids_request{}, false},
         {"save-hymn", asking_page::main_window, save_hymn_request{}, true},
         {"save-hymn", asking_page::audience, save_hymn_request{}, false},
         {"delete-hymn", asking_page::main_window, delete_hymn_request{1}, true},

@@ -37,7 +37,7 @@ export interface MessageCase {
 /** A reply of the host, as the exact text it builds, and what the page makes of it. */
 export interface ReplyCase {
   readonly name: string;
-  readonly reply: "monitors" | "opened" | "closed" | "ready" | "own-hymns" | "saved" | "deleted" | "restored" | "kept" | "chosen" | "exported" | "saved-file" | "remote-status";
+  readonly reply: "monitors" | "opened" | "closed" | "ready" | "own-hymns" | "own-hymn-ids" | "saved" | "deleted" | "restored" | "kept" | "chosen" | "exported" | "saved-file" | "remote-status";
   readonly json: string;
   /** The page gets the JSON as a string, to parse itself, rather than its value. */
   readonly text?: true;

@@ -18,9 +18,11 @@ import {
   deleteOwnHymn,
   exportOwnHymn,
   exportOwnHymns,
+  followOwnHymns,
   importDropped,
   keepOwnHymn,
   listMonitors,
+  listOwnHymnIds,
   listOwnHymns,
   onHostEvent,
   openAudience,
@@ -75,6 +77,7 @@ describe("the host's replies", () => {
     closed: () => closeAudience(),
     ready: () => audienceReady(),
     "own-hymns": () => listOwnHymns(),
+    "own-hymn-ids": () => listOwnHymnIds(),
     saved: () => saveOwnHymn(null, {} as OwnHymn),
     deleted: () => deleteOwnHymn(1),
     restored: () => restoreOwnHymn(1),
@@ -104,6 +107,7 @@ describe("the requests it posts", () => {
     live: (read) => Promise.resolve(sendLive(read.state!)),
     "audience-ready": () => audienceReady(),
     "own-hymns": () => listOwnHymns(),
+    "own-hymn-ids": () => listOwnHymnIds(),
     "save-hymn": (read) => saveOwnHymn(read.handle!, read.hymn!),
     "delete-hymn": (read) => deleteOwnHymn(read.handle!),
     "restore-hymn": (read) => restoreOwnHymn(read.trash!),
@@ -157,8 +161,65 @@ describe("own hymns", () => {
   it("without a host lists none and keeps nothing", async () => {
     vi.stubGlobal("webkit", undefined);
     expect(await listOwnHymns()).toEqual({ hymns: [], trash: [], unreadable: [] });
+    expect(await listOwnHymnIds()).toEqual([]);
     await expect(saveOwnHymn(null, {} as OwnHymn)).rejects.toThrow();
     await expect(deleteOwnHymn(1)).rejects.toThrow();
+  });
+});
+
+describe("following the own hymns from the start", () => {
+  const list = (title: string) => ({ hymns: [], trash: [{ trash: 1, title, file: `${title}.xml`, deleted: 0 }], unreadable: [] });
+  const replies: Record<string, () => unknown> = {};
+  beforeEach(() => {
+    vi.stubGlobal("webkit", {
+      messageHandlers: {
+        orvanel: {
+          postMessage(message: { type: string }) {
+            posted.push(message.type);
+            return Promise.resolve(replies[message.type]?.());
+          },
+        },
+      },
+    });
+  });
+
+  it("asks only for the numbers before the first frame, and for the whole list once a view follows", async () => {
+    replies["own-hymn-ids"] = () => JSON.stringify({ ids: [1000001, 1000002, "3"] });
+    replies["own-hymns"] = () => JSON.stringify(list("Da resposta"));
+    const feed = followOwnHymns(500);
+    expect(await feed.first).toEqual([1000001, 1000002]);
+    expect(posted).toEqual(["own-hymn-ids"]);
+    const heard: string[] = [];
+    feed.follow((got) => heard.push(got.trash[0]!.title));
+    await vi.waitFor(() => expect(heard).toEqual(["Da resposta"]));
+    feed.follow(() => undefined);
+    expect(posted).toEqual(["own-hymn-ids", "own-hymns"]);
+  });
+
+  it("keeps news that came before the whole list's answer, which is no newer", async () => {
+    let release: (text: string) => void = () => undefined;
+    replies["own-hymn-ids"] = () => JSON.stringify({ ids: [] });
+    replies["own-hymns"] = () => new Promise<string>((resolve) => (release = resolve));
+    const feed = followOwnHymns(500);
+    await feed.first;
+    const heard: string[] = [];
+    feed.follow((got) => heard.push(got.trash[0]!.title));
+    window.dispatchEvent(new CustomEvent("orvanel-host", { detail: { type: "own-hymns", ...list("Da notícia") } }));
+    release(JSON.stringify(list("Da resposta")));
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    expect(heard).toEqual(["Da notícia"]);
+  });
+
+  it("starts without the numbers when the host does not answer within the bound", async () => {
+    vi.useFakeTimers();
+    try {
+      replies["own-hymn-ids"] = () => new Promise(() => undefined);
+      const feed = followOwnHymns(500);
+      vi.advanceTimersByTime(500);
+      expect(await feed.first).toBeUndefined();
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });
 

@@ -64,6 +64,7 @@ type Request =
   | { type: "live"; state: LiveState }
   | { type: "audience-ready" }
   | { type: "own-hymns" }
+  | { type: "own-hymn-ids" }
   | { type: "save-hymn"; handle: number | null; hymn: OwnHymn }
   | { type: "delete-hymn"; handle: number }
   | { type: "restore-hymn"; trash: number }
@@ -256,25 +257,50 @@ export async function listOwnHymns(): Promise<OwnHymnList> {
   return ownHymnList(value);
 }
 
-/** The own hymns from the page's start on: the host's first list, and every later one. */
+/**
+ * The store numbers of the host's own hymns, one per file (a copy of the same identity too), in
+ * the folder's order; without a host, none. A small reply, which the first frame counts and sizes
+ * its list by while the whole list, a hundred times longer, waits until the window has painted.
+ */
+export async function listOwnHymnIds(): Promise<number[]> {
+  if (!hasHost()) return [];
+  const reply = await ask({ type: "own-hymn-ids" });
+  let value: unknown;
+  try {
+    value = typeof reply === "string" ? JSON.parse(reply) : undefined;
+  } catch {
+    value = undefined;
+  }
+  const ids = (value as { ids?: unknown } | null | undefined)?.ids;
+  return Array.isArray(ids) ? ids.filter(isCount) : [];
+}
+
+/** The own hymns from the page's start on: what the first frame needs of them, then every list. */
 export interface OwnHymnFeed {
-  /** The host's first list, or undefined when it has not answered within the bound (or failed to). */
-  readonly first: Promise<OwnHymnList | undefined>;
+  /**
+   * The store numbers of the host's hymns, or undefined when it has not answered within the bound
+   * (or failed to).
+   */
+  readonly first: Promise<readonly number[] | undefined>;
   /**
    * Calls `listener` at once with the latest list, if one has come, and then with each new one,
-   * until the returned function is called.
+   * until the returned function is called. The first call asks the host for the whole list.
    */
   follow(listener: (list: OwnHymnList) => void): () => void;
 }
 
 /**
- * Asks the host for the own hymns at once and follows its news from this moment, so that the
- * page's first render can already list them and no change announced before its views listen is
- * lost. `first` waits at most `boundMs` for the answer: a host slow to read its folder delays the
- * window by that much at most, and the list then comes as news.
+ * Asks the host for the own hymns' numbers at once and follows its news from this moment, so that
+ * the page's first render can already count them and no change announced before its views listen
+ * is lost. `first` waits at most `boundMs` for the answer: a host slow to read its folder delays
+ * the window by that much at most, and the list then comes as news. The whole list is asked for
+ * only when a view first follows it, after the first frame: taking 1,000 hymns in (their text
+ * across, parsed, checked, made into records) costs a window that many tens of milliseconds more
+ * before it could paint.
  */
 export function followOwnHymns(boundMs: number): OwnHymnFeed {
   let latest: OwnHymnList | undefined;
+  let asked = false;
   const listeners = new Set<(list: OwnHymnList) => void>();
   const take = (list: OwnHymnList) => {
     latest = list;
@@ -283,18 +309,20 @@ export function followOwnHymns(boundMs: number): OwnHymnFeed {
   onHostEvent((event) => {
     if (event.type === "own-hymns") take({ hymns: event.hymns, trash: event.trash, unreadable: event.unreadable });
   });
-  const answered = listOwnHymns().then(
-    (list) => {
-      take(list);
-      return list;
-    },
-    () => undefined,
-  );
+  const answered = listOwnHymnIds().catch(() => undefined);
   const first = Promise.race([answered, new Promise<undefined>((resolve) => setTimeout(resolve, boundMs))]);
   return {
     first,
     follow(listener) {
       listeners.add(listener);
+      if (!asked && !latest) {
+        asked = true;
+        // News that came meanwhile is as new as this answer or newer.
+        listOwnHymns().then(
+          (list) => latest ?? take(list),
+          () => undefined,
+        );
+      }
       if (latest) listener(latest);
       return () => listeners.delete(listener);
     },

@@ -7,7 +7,7 @@ import { Download, Files, FolderOpen, MagnifyingGlass, Plus, Restore, Save, Uplo
 import { navigationWidth, resizedListWidth } from "./layout";
 import { ServiceBar } from "./ServiceBar";
 import { ServiceRow } from "./ServiceRow";
-import { useFirstFrameRows } from "./useFirstFrameRows";
+import { ROW_HEIGHT, useFirstFrameRows } from "./useFirstFrameRows";
 import { useListKeys } from "./useListKeys";
 import { useRowDrag } from "./useRowDrag";
 import type { ServiceOrderControls } from "./useServiceOrder";
@@ -72,6 +72,8 @@ export interface HymnListPaneProps {
   section: Exclude<Section, "settings">;
   query: string;
   visibleHymns: readonly HymnRecord[];
+  /** Rows listed after `visibleHymns` whose hymns have not come yet: only their place is kept. */
+  waitingRows: number;
   selectedId: number | undefined;
   /** The handle of the selected own hymn's file: two copies of one hymn share its number. */
   selectedFile: number | undefined;
@@ -108,14 +110,15 @@ export interface HymnListPaneProps {
 
 /** The middle column: search field, one row per visible hymn, and the resizer on its right edge. */
 export function HymnListPane(props: HymnListPaneProps) {
-  const { section, query, visibleHymns, selectedId, history, service, clock, navCollapsed, resizing, typeToSearch } = props;
+  const { section, query, visibleHymns, waitingRows, selectedId, history, service, clock, navCollapsed, resizing, typeToSearch } = props;
   const { selectedFile, own, onNewHymn, onRestore, onQuery, onOpen, onShow, onResizing, onListWidth } = props;
   const { onImport, onExportAll, onSaveService, onOpenService, notes } = props;
   const [importMenu, setImportMenu] = useState(false);
   const mine = section === "mine";
   const list = useRef<HTMLDivElement>(null);
   const input = useRef<HTMLInputElement>(null);
-  const { drawn, placeholderHeight, reveal, onScroll } = useFirstFrameRows(visibleHymns, list);
+  const { drawn, placeholderHeight: later, reveal, onScroll } = useFirstFrameRows(visibleHymns, list);
+  const placeholderHeight = later + waitingRows * ROW_HEIGHT;
   const { onSearchKeyDown, onListKeyDown } = useListKeys({ list, input, visibleHymns, query, typeToSearch, reveal, onQuery, onOpen, onShow });
   const inService = section === "service";
   const { drag, press } = useRowDrag(list, service.drop);

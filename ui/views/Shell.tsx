@@ -67,23 +67,31 @@ export const MINUTE_CLOCK_PERIOD_MS = 60_000;
 /** The hymn list pane's width at every start. */
 export const INITIAL_LIST_WIDTH = 260;
 
+const NO_IDS: readonly number[] = Object.freeze([]);
+
 export interface ShellProps {
   /** The host's own hymns, followed from the page's start. */
   ownHymns: OwnHymnFeed;
-  /** The host's list as it was before the first render, so that the first frame already shows it. */
-  initialOwn?: OwnHymnList;
+  /**
+   * The store numbers of the host's hymns as they were before the first render, which stand for
+   * them until the whole list has come: the first frame already counts them and keeps their rows' place.
+   */
+  initialIds?: readonly number[];
 }
 
 /**
  * The root view and the one owner of the application's state. It lists the catalogue's hymn
  * records and selects the first of them at start: one collection for both.
  */
-export function Shell({ ownHymns, initialOwn }: ShellProps) {
+export function Shell({ ownHymns, initialIds }: ShellProps) {
   const [kept] = useState(() => loadPreferences(loadStored, Date.now));
   const [section, setSection] = useState<Section>("library");
   const [query, setQuery] = useState("");
   const [selectedHymn, setSelectedHymn] = useState<HymnRecord | undefined>(hymns[0]);
-  const [own, setOwn] = useState<OwnHymnList>(initialOwn ?? EMPTY_OWN_LIST);
+  // The host's list: none until the first has come (in the frames after the first).
+  const [hostList, setOwn] = useState<OwnHymnList | undefined>(undefined);
+  const own = hostList ?? EMPTY_OWN_LIST;
+  const waitingIds = hostList === undefined ? (initialIds ?? NO_IDS) : NO_IDS;
   // The hymn being written: its handle (null for a new one) and what was opened.
   const [editing, setEditing] = useState<{ handle: number | null; hymn: OwnHymn } | undefined>(undefined);
   const [editorDirty, setEditorDirty] = useState(false);
@@ -114,7 +122,7 @@ export function Shell({ ownHymns, initialOwn }: ShellProps) {
   const projection = useProjection(selectedHymn?.id, projectorMonitor, keepProjector);
   const ownRecords = useMemo(() => deriveOwnHymns(own.hymns), [own]);
   const allHymns = useMemo(() => (ownRecords.length === 0 ? hymns : [...hymns, ...ownRecords]), [ownRecords]);
-  const order = useServiceOrder(service, changeService, allHymns);
+  const order = useServiceOrder(service, changeService, allHymns, waitingIds);
   const remote = useRemote();
 
   // A list that came after the first render's (late, or news meanwhile), and every later one.
@@ -382,7 +390,7 @@ export function Shell({ ownHymns, initialOwn }: ShellProps) {
         collapsed={navCollapsed}
         favoriteCount={favoriteCount(favorites)}
         serviceCount={order.listed.length}
-        ownCount={own.hymns.length}
+        ownCount={hostList ? own.hymns.length : waitingIds.length}
         onSection={(next) => leaveEditor(() => setSection(next))}
         onToggleCollapsed={() => setNavCollapsed((collapsed) => !collapsed)}
         status={
@@ -402,6 +410,7 @@ export function Shell({ ownHymns, initialOwn }: ShellProps) {
           section={section}
           query={query}
           visibleHymns={visible}
+          waitingRows={section === "library" && query.trim() === "" ? waitingIds.length : 0}
           selectedId={selectedHymn?.id}
           selectedFile={selectedHymn?.own?.handle}
           history={history}

@@ -36,14 +36,17 @@ export interface ServiceOrderControls {
  * writes through; `changeOrder` applies a change to the order as the store holds it now (another
  * window may have changed it). The undo of an emptying is view state: it lasts while the kept value is still the
  * very array that the emptying made, so any later change (here or in another window) ends it.
+ * The hymns of `waiting` count as listed before their records have come.
  */
 export function useServiceOrder(
   order: ServiceOrder,
   changeOrder: (apply: (current: ServiceOrder) => ServiceOrder) => void,
   hymns: readonly HymnRecord[],
+  waiting: readonly number[] = [],
 ): ServiceOrderControls {
   const byId = useMemo(() => new Map(hymns.map((hymn) => [hymn.id, hymn])), [hymns]);
-  const isListed = useCallback((id: number) => byId.has(id), [byId]);
+  const waitingIds = useMemo(() => new Set(waiting), [waiting]);
+  const isListed = useCallback((id: number) => byId.has(id) || waitingIds.has(id), [byId, waitingIds]);
   const [emptied, setEmptied] = useState<{ after: ServiceOrder; before: ServiceOrder } | undefined>(undefined);
   const listed = useMemo(() => listedService(order, isListed), [order, isListed]);
   const canUndo = emptied !== undefined && emptied.after === order;

@@ -80,6 +80,7 @@ struct open_service_request {};
 
 using host_message = std::variant<monitors_request, open_audience_request, close_audience_request,
                                   live_message, audience_ready_request, own_hymns_request,
+                                  own_hymn_ids_request,
                                   save_hymn_request, delete_hymn_request, restore_hymn_request,
                                   keep_hymn_request, choose_import_request,
                                   import_dropped_request, export_hymn_request,
@@ -129,7 +130,7 @@ std::string json_string(std::string_view value);
 std::string live_state_json(const live_state& state);
 
 /// Whether the reply to `message` reaches the page as its JSON text, which the page parses,
-/// rather than as the value: the list of own hymns. WebKit copies a reply's value into the page's
+/// rather than as the value: the list of own hymns, and their store numbers. WebKit copies a reply's value into the page's
 /// process value by value, which for 1,000 hymns (1.2 MB of JSON) kept the host's main thread
 /// busy for about 100 ms while the page waited on it to paint; a string is copied whole.
 bool replies_as_text(const host_message& message) noexcept;

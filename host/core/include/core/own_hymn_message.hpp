@@ -16,6 +16,9 @@ namespace orvanel {
 // never sees a path.
 
 struct own_hymns_request {};
+/// Only the store numbers of the folder's hymns, in its order: what a window's first frame
+/// needs to count and size its list, a small part of the whole list's text.
+struct own_hymn_ids_request {};
 /// Keeps a hymn over the file of `handle`, or as a new file when there is none.
 struct save_hymn_request {
     std::optional<file_handle> handle;
@@ -90,6 +93,8 @@ own_hymn_listing listing_of(const std::vector<folder_file>& hymns,
                             const std::vector<folder_file>& trash);
 
 std::string own_hymns_reply(const own_hymn_listing& listing);
+/// {"ids":[…]}: one store number per hymn of the folder (a copy of the same identity too).
+std::string own_hymn_ids_reply(const own_hymn_listing& listing);
 std::string saved_reply(file_handle handle, std::int64_t id);
 std::string deleted_reply(file_handle trash);
 std::string restored_reply(file_handle handle);
