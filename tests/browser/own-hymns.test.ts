@@ -129,6 +129,24 @@ describe("unsaved changes", () => {
     expect((await folder(page)).hymns).toEqual([]);
   });
 
+  it("asks before a press on a row of the list leaves an unsaved edit", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await writeHymn(page, "Antigo", "", "Verso");
+    await page.getByRole("button", { name: "Editar" }).click();
+    await field(page, "Título").fill("Novo nome");
+    const row = page.locator(".hymn-sidebar-item", { hasText: "Antigo" });
+    const dialog = page.getByRole("alertdialog");
+    await row.click();
+    await expect.poll(() => dialog.count()).toBe(1);
+    await dialog.getByRole("button", { name: "Continuar a editar" }).click();
+    expect(await field(page, "Título").inputValue()).toBe("Novo nome");
+
+    await row.click();
+    await dialog.getByRole("button", { name: "Sair sem guardar" }).click();
+    await expect.poll(() => title(page)).toBe("Antigo");
+    expect(await page.locator(".hymn-editor").count()).toBe(0);
+  });
+
   it("drops the changes on Cancelar without asking", async () => {
     const page = await app().open({ initScript: installFakeHost });
     await writeHymn(page, "Antigo", "", "Verso");

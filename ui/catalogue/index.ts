@@ -4,5 +4,5 @@ export { EMPTY_CATEGORY, deriveHymn, deriveHymns, parseCorpus, splitLines } from
 export type { HymnRecord, SequenceStep } from "./records";
 export { EMPTY_OWN_LIST, PART_LETTER, compareOwnHymns, deriveOwnHymn, deriveOwnHymns, partNames, splitPastedSong } from "./own";
 export type { OwnHymn, OwnHymnEntry, OwnHymnList, OwnHymnPart, PartKind, TrashEntry, UnreadableFile } from "./own";
-export { filterHymns, foldText, hymnByCode, hymnByNumber, matchesQuery } from "./search";
+export { HymnSearch, filterHymns, foldText, hymnByCode, hymnByNumber, matchesQuery } from "./search";
 export type { SearchOptions, Section } from "./search";

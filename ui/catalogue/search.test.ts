@@ -3,8 +3,9 @@ import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
 import { syntheticCorpus } from "./fixtures/synthetic-corpus";
 import type { CorpusRecord } from "../../corpus-form/record";
+import { deriveOwnHymns, type OwnHymnEntry } from "./own";
 import { deriveHymns, parseCorpus, type HymnRecord } from "./records";
-import { filterHymns, foldText, hymnByCode, hymnByNumber, matchesQuery, type SearchOptions, type Section } from "./search";
+import { HymnSearch, KEPT_NEEDLES, filterHymns, foldText, hymnByCode, hymnByNumber, matchesQuery, type SearchOptions, type Section } from "./search";
 
 // 193 records numbered 1 to 194 without 79, with no digit in any text: only numbers match digits.
 const numbered = deriveHymns(syntheticCorpus());
@@ -25,6 +26,8 @@ const LYRICS: SearchOptions = { searchReference: false, searchLyrics: true };
 const NEITHER: SearchOptions = { searchReference: false, searchLyrics: false };
 
 const ids = (records: readonly { id: number }[]) => records.map((record) => record.id);
+
+const shipped = deriveHymns(parseCorpus(readFileSync(fileURLToPath(new URL("../../data/hymns.json", import.meta.url)), "utf8")));
 
 describe("matchesQuery by number", () => {
   // Every id from 1 to 194 holding the digit 1, written out rather than computed: 114 of them.
@@ -67,11 +70,19 @@ describe("matchesQuery on texts", () => {
     ["a verse line, switch off", "graça", REFERENCE, []],
     ["a query spanning a line end", "novo de", BOTH, []],
     ["a query holding the separator", "novo\\nde", BOTH, []],
+    ["a query holding a line end, across two lines", "novo\nde", BOTH, []],
+    ["a query holding a line end, across a verse and the chorus", "graça\naleluia", LYRICS, []],
     ["blanks at both ends, trimmed", " \tluz do ", BOTH, [1]],
     ["blanks inside, kept", "luz  do", BOTH, []],
   ])("sees %s", (_name, query, options, expected) => {
     const matched = sample.filter((hymn) => matchesQuery(hymn, query, options));
     expect(ids(matched)).toEqual(expected);
+  });
+
+  it("finds a query holding a line end in a line that holds one itself", () => {
+    const split = { ...sample[1]!, id: 5, lyrics: ["Rio\nmar"] };
+    expect(matchesQuery(split, "rio\nMAR", LYRICS)).toBe(true);
+    expect(matchesQuery(split, "rio\nMAR", NEITHER)).toBe(false);
   });
 });
 
@@ -155,7 +166,6 @@ describe("hymnByCode", () => {
 });
 
 describe("folding over the shipped collection", () => {
-  const shipped = deriveHymns(parseCorpus(readFileSync(fileURLToPath(new URL("../../data/hymns.json", import.meta.url)), "utf8")));
 
   // The rule before folding: lower-cased on both sides, accents compared as they stand. The texts
   // are lower-cased once here, or the thousands of queries below would take minutes.
@@ -207,4 +217,115 @@ describe("folding over the shipped collection", () => {
     expect(matching("graca", BOTH).length).toBeGreaterThanOrEqual(20);
     expect(matching("CORACAO", BOTH)).toEqual(matching("coração", BOTH));
   }, 60_000);
+});
+
+describe("HymnSearch", () => {
+  // The shipped collection and a few own hymns made of its stanzas, which the section "mine" lists.
+  const ownEntry = (hymn: HymnRecord, index: number): OwnHymnEntry => ({
+    handle: index + 1,
+    id: 1_000_000 + index,
+    file: `hino-${index}.xml`,
+    modified: 0,
+    duplicate: false,
+    hymn: {
+      identity: `id-${index}`,
+      title: `${hymn.title} (coro)`,
+      otherTitles: [`Outro ${index}`],
+      code: index % 2 === 0 ? `S${index}` : String(index + 1),
+      reference: hymn.category,
+      parts: hymn.verses.map((lines, verse) => ({ kind: "verse" as const, name: `v${verse + 1}`, lines: [...lines] })),
+      order: "",
+      authors: [],
+      copyright: "",
+      ccli: "",
+    },
+  });
+  const records = [...shipped, ...deriveOwnHymns(shipped.slice(0, 40).map(ownEntry))];
+  const favorites = [3, 12, 1_000_004, 150, 7, "9"];
+  const history = [12, 40, 1_000_001, 3].map((id, index) => ({ id, timestamp: 1_000 - index }));
+  // Repeats, and an id of no hymn.
+  const service = [12, 1_000_002, 3, 12, 79_000, 40, 3];
+
+  /** Each word typed a character at a time and then erased a character at a time. */
+  const typed = (...words: string[]) =>
+    words.flatMap((word) => [...Array.from(word, (_, at) => word.slice(0, at + 1)), ...Array.from(word, (_, at) => word.slice(0, word.length - 1 - at))]);
+
+  /** Asks `search` and a fresh filter at each query; says where they differ. */
+  const differences = (search: HymnSearch, queries: readonly string[], section: Section, options = BOTH, list = records) =>
+    queries.flatMap((query) => {
+      const kept = search.filter(list, section, query, favorites, history, options, service);
+      const fresh = filterHymns(list, section, query, favorites, history, options, service);
+      const same = kept.length === fresh.length && kept.every((hymn, index) => hymn === fresh[index]);
+      return same ? [] : [`${section} ${JSON.stringify(query)}: ${ids(kept).join()} instead of ${ids(fresh).join()}`];
+    });
+
+  // Words of titles and lyrics, numbers and codes, an accent typed and not, blanks at the ends,
+  // and queries that leave a kept one for another ("sen" to "s", then "sol").
+  const SEQUENCES: [string, string[]][] = [
+    ["words typed and erased", typed("cordeiro", "senhor", "luz do", "graça", "GRACA")],
+    ["numbers and codes", typed("12", "s1", "101", "0")],
+    ["blanks around and inside", typed(" senhor ", "luz  do", "\tfe")],
+    ["a jump to a query that holds no kept one", ["s", "se", "sen", "se", "s", "so", "sol", "so", "s", "", "sol", "sole", "s"]],
+    ["a paste, a word cut short, a paste again", ["", "senhor", "senh", "senhor jesus", "senhor", "", "jesus", "senhor jesus"]],
+    ["nothing found, then more typed", typed("zzq", "zzqx")],
+  ];
+  const SECTIONS: Section[] = ["library", "favorites", "history", "service", "mine", "settings"];
+
+  it.each(SECTIONS.flatMap((section) => SEQUENCES.map(([name, queries]) => [section, name, queries] as const)))(
+    "lists in %s what a fresh filter lists, for %s",
+    (section, _name, queries) => {
+      for (const options of [BOTH, REFERENCE, LYRICS, NEITHER]) expect(differences(new HymnSearch(), queries, section, options)).toEqual([]);
+    },
+  );
+
+  it("gives a query seen before its list again, and a longer query fewer hymns, in order", () => {
+    const search = new HymnSearch();
+    const sen = search.filter(records, "service", "sen", favorites, history, BOTH, service);
+    expect(search.filter(records, "service", "senhor", favorites, history, BOTH, service)).not.toBe(sen);
+    expect(search.filter(records, "service", " SEN", favorites, history, BOTH, service)).toBe(sen);
+    // The order's repeats stay, in its sequence.
+    expect(ids(search.filter(records, "service", "", favorites, history, BOTH, service))).toEqual([12, 1_000_002, 3, 12, 40, 3]);
+  });
+
+  it("starts afresh when the records, the section, a switch or what the section narrows to changes", () => {
+    // Each step changes one input between two keys: a list kept from before it would be wrong.
+    const search = new HymnSearch();
+    const one = (...rest: Parameters<HymnSearch["filter"]>) => {
+      const [list, section, query, favs, hist, options, order] = rest;
+      const kept = search.filter(list, section, query, favs, hist, options, order);
+      return { kept: ids(kept), fresh: ids(filterHymns(list, section, query, favs, hist, options, order)) };
+    };
+    const steps: Parameters<HymnSearch["filter"]>[] = [
+      [records, "library", "gr", favorites, history, NEITHER, service],
+      // The lyrics switch on: "gra" finds lyrics that the list of "gr" without them lacks.
+      [records, "library", "gra", favorites, history, LYRICS, service],
+      [records, "library", "gr", favorites, history, NEITHER, service],
+      [records, "library", "gr", favorites, history, BOTH, service],
+      // The reference switch on: "gra" finds references that the list of "gr" without them lacks.
+      [records, "library", "gr", favorites, history, LYRICS, service],
+      [records, "library", "gra", favorites, history, BOTH, service],
+      // Fewer records, then more again (own hymns added).
+      [shipped, "library", "gra", favorites, history, BOTH, service],
+      [records, "library", "graç", favorites, history, BOTH, service],
+      [records, "mine", "graça", favorites, history, BOTH, service],
+      [records, "favorites", "a", favorites, history, BOTH, service],
+      [records, "favorites", "a", [...favorites, 25, 1_000_010], history, BOTH, service],
+      [records, "favorites", "a", favorites, history, BOTH, service],
+      [records, "history", "a", favorites, history, BOTH, service],
+      [records, "history", "a", favorites, [{ id: 25, timestamp: 2_000 }, ...history], BOTH, service],
+      [records, "service", "a", favorites, history, BOTH, service],
+      [records, "service", "a", favorites, history, BOTH, [25, ...service, 25]],
+      [records, "service", "a", favorites, history, BOTH, service],
+    ];
+    for (const step of steps) {
+      const { kept, fresh } = one(...step);
+      expect(kept, `${step[1]} ${step[2]}`).toEqual(fresh);
+    }
+  });
+
+  it("stays right past the needles it keeps", () => {
+    const many = Array.from({ length: KEPT_NEEDLES * 2 }, (_, at) => `${"abcdefghijklmnopqrstuvwxyz"[at % 26]}${Math.floor(at / 26) || ""}`);
+    const search = new HymnSearch();
+    expect(differences(search, [...many, ...[...many].reverse(), ...typed("senhor")], "library")).toEqual([]);
+  });
 });

@@ -1,5 +1,5 @@
-// The search predicate and the section filter behind the hymn list. Both are pure; the shell
-// caches the result and recomputes it only when one of the inputs changes.
+// The search predicate and the section filter behind the hymn list, both pure, and the search that
+// the shell keeps across keystrokes, which gives what the filter gives and filters less.
 
 import type { HymnRecord } from "./records";
 
@@ -36,7 +36,11 @@ interface FoldedHymn {
   readonly number: string;
   readonly otherTitles: readonly string[];
   readonly category: string;
-  readonly lyrics: readonly string[];
+  /**
+   * The lyric lines, each folded, joined with "\n": one search of this text tests every line. A
+   * needle without "\n" found in it lies within one line, as a match of each line by itself does.
+   */
+  readonly lyrics: string;
 }
 
 // Folded once per record, at its first search, and kept as long as the record: a keystroke then
@@ -50,7 +54,8 @@ function folded(hymn: HymnRecord): FoldedHymn {
       title: foldText(hymn.title),
       number: foldText(hymn.number),
       otherTitles: (hymn.otherTitles ?? []).map(foldText),
-      category: foldText(hymn.category), lyrics: hymn.lyrics.map(foldText),
+      category: foldText(hymn.category),
+      lyrics: hymn.lyrics.map(foldText).join("\n"),
     };
     foldedHymns.set(hymn, texts);
   }
@@ -80,7 +85,10 @@ function matchesNeedle(hymn: HymnRecord, needle: string, options: SearchOptions)
   if (texts.number.includes(needle)) return true;
   if (texts.otherTitles.some((title) => title.includes(needle))) return true;
   if (options.searchReference && texts.category.includes(needle)) return true;
-  return options.searchLyrics && texts.lyrics.some((line) => line.includes(needle));
+  if (!options.searchLyrics) return false;
+  // A needle holding a line end must not match across two lines in the joined text: such a needle
+  // (never typed into the field, which holds one line) is tested against each line by itself.
+  return needle.includes("\n") ? hymn.lyrics.some((line) => foldText(line).includes(needle)) : texts.lyrics.includes(needle);
 }
 
 /** The hymn of `records` whose number is exactly `query` once trimmed ("42 " names hymn 42). */
@@ -128,4 +136,81 @@ export function filterHymns(
   if (section === "favorites") allowed = new Set(favorites);
   else if (section === "history") allowed = new Set(history.map((entry) => entry.id));
   return records.filter((hymn) => (allowed === undefined || allowed.has(hymn.id)) && matchesNeedle(hymn, needle, options));
+}
+
+/** How many needles a {@link HymnSearch} keeps the result of: more than a word typed and erased. */
+export const KEPT_NEEDLES = 64;
+
+/**
+ * The hymn list's search, kept across keystrokes: `filter` gives exactly what {@link filterHymns}
+ * gives for the same arguments, with less work. While the records, the section, the switches and
+ * what the section narrows to (favourites, history, the order, compared by identity) stay the same,
+ * the result of each needle is kept (the last {@link KEPT_NEEDLES} of them), so that:
+ *
+ * - a needle seen before gives its result again, the same list, at no cost (Backspace back to an
+ *   earlier query);
+ * - a needle that holds a kept one ("senh" holds "sen") is tested only on the kept one's result,
+ *   which holds every hymn it can match: a text that holds "senh" holds "sen". Filtering keeps
+ *   the order, and the repeats of the service order with it. Of the kept needles it holds, the
+ *   one with the shortest result is taken.
+ *
+ * Any other change of the inputs starts afresh. The lists it returns are shared between calls,
+ * hence read-only.
+ */
+export class HymnSearch {
+  private inputs: SearchInputs | undefined;
+  private readonly results = new Map<string, readonly HymnRecord[]>();
+
+  filter(
+    records: readonly HymnRecord[],
+    section: Section,
+    query: string,
+    favorites: readonly unknown[],
+    history: readonly { readonly id: number }[],
+    options: SearchOptions,
+    service: readonly number[] = [],
+  ): readonly HymnRecord[] {
+    const inputs: SearchInputs = { records, section, favorites, history, options, service };
+    if (!this.inputs || !sameInputs(this.inputs, inputs)) {
+      this.inputs = inputs;
+      this.results.clear();
+    }
+    const needle = searchNeedle(query);
+    const kept = this.results.get(needle);
+    if (kept) {
+      // Taken out and put back: the map's order is the order of last use, oldest first.
+      this.results.delete(needle);
+      this.results.set(needle, kept);
+      return kept;
+    }
+    let base: readonly HymnRecord[] | undefined;
+    for (const [earlier, result] of this.results) {
+      if (needle.includes(earlier) && (base === undefined || result.length < base.length)) base = result;
+    }
+    const result = base
+      ? base.filter((hymn) => matchesNeedle(hymn, needle, options))
+      : filterHymns(records, section, query, favorites, history, options, service);
+    this.results.set(needle, result);
+    if (this.results.size > KEPT_NEEDLES) this.results.delete(this.results.keys().next().value!);
+    return result;
+  }
+}
+
+interface SearchInputs {
+  readonly records: readonly HymnRecord[];
+  readonly section: Section;
+  readonly favorites: readonly unknown[];
+  readonly history: readonly { readonly id: number }[];
+  readonly options: SearchOptions;
+  readonly service: readonly number[];
+}
+
+/** Whether two calls list the same hymns for each needle: only what the section reads counts. */
+function sameInputs(a: SearchInputs, b: SearchInputs): boolean {
+  if (a.records !== b.records || a.section !== b.section) return false;
+  if (a.options.searchReference !== b.options.searchReference || a.options.searchLyrics !== b.options.searchLyrics) return false;
+  if (a.section === "favorites") return a.favorites === b.favorites;
+  if (a.section === "history") return a.history === b.history;
+  if (a.section === "service") return a.service === b.service;
+  return true;
 }

@@ -1,5 +1,5 @@
 import type { ComponentChildren } from "preact";
-import { useLayoutEffect, useRef, useState } from "preact/hooks";
+import { useCallback, useLayoutEffect, useRef, useState } from "preact/hooks";
 import type { HymnRecord, OwnHymnList, Section } from "../catalogue";
 import { historyLabel, type HistoryEntry } from "../state";
 import { HymnRow } from "./HymnRow";
@@ -123,6 +123,13 @@ export function HymnListPane(props: HymnListPaneProps) {
   const inService = section === "service";
   const { drag, press } = useRowDrag(list, service.drop);
   const drawnHymns = drawn < visibleHymns.length ? visibleHymns.slice(0, drawn) : visibleHymns;
+  // The shell hands a new onOpen at every render. The rows get one that stays and calls the latest,
+  // so that a keystroke redraws only the rows that come, go or change (HymnRow skips the others).
+  const onOpenRef = useRef(onOpen);
+  useLayoutEffect(() => {
+    onOpenRef.current = onOpen;
+  });
+  const openRow = useCallback((hymn: HymnRecord) => onOpenRef.current(hymn), []);
   // A moved row is taken out of the document and put back, which drops the focus: the control that
   // had it gets it back, so that a second Alt+↓ or a second press of "Descer" moves the same hymn.
   const refocusRef = useRef<{ id: number; label: string | null } | undefined>(undefined);
@@ -290,7 +297,7 @@ export function HymnListPane(props: HymnListPaneProps) {
                 hymn={hymn}
                 selected={hymn.id === selectedId && (hymn.own === undefined || selectedFile === undefined || hymn.own.handle === selectedFile)}
                 timeLabel={section === "history" ? historyLabel(history, hymn.id, clock) : copyLabel(hymn)}
-                onOpen={onOpen}
+                onOpen={openRow}
               />
             ))}
         {placeholderHeight > 0 && <div class="hymn-sidebar-later" style={{ height: `${placeholderHeight}px` }} />}

@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import {
   EMPTY_OWN_LIST,
+  HymnSearch,
   deriveOwnHymns,
-  filterHymns,
   hymnByCode,
   hymns,
   type HymnRecord,
@@ -353,9 +353,10 @@ export function Shell({ ownHymns, initialIds }: ShellProps) {
 
   const referenceOn = isSwitchOn(searchReference);
   const lyricsOn = isSwitchOn(searchLyrics);
+  const [search] = useState(() => new HymnSearch());
   const visible = useMemo(
-    () => filterHymns(allHymns, section, query, favorites, history, { searchReference: referenceOn, searchLyrics: lyricsOn }, service),
-    [allHymns, section, query, favorites, history, referenceOn, lyricsOn, service],
+    () => search.filter(allHymns, section, query, favorites, history, { searchReference: referenceOn, searchLyrics: lyricsOn }, service),
+    [search, allHymns, section, query, favorites, history, referenceOn, lyricsOn, service],
   );
 
   // Stepping past either end of a hymn of the order opens its neighbour, as a press on its row would.
