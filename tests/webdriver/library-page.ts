@@ -106,14 +106,20 @@ export async function press(driver: WebDriver, selector: string, text = ""): Pro
   }
 }
 
-/** Clicks the list row of hymn `number` (it must be listed) and waits until it is selected. */
+/**
+ * Clicks the list row of hymn `number` (it must be listed) and waits until it is selected. A long
+ * list draws the rows below the window a moment after it has painted, so the row is waited for.
+ */
 export async function openHymn(driver: WebDriver, number: string): Promise<void> {
   const row = "button.hymn-sidebar-item";
-  const index = await driver.executeScript<number>(
-    (row: string, number: string) => [...document.querySelectorAll(row)].findIndex((element) => element.querySelector("span")?.textContent === number),
-    row,
-    number,
-  );
+  const index = await waitFor(`hymn ${number}'s row`, async () => {
+    const at = await driver.executeScript<number>(
+      (row: string, number: string) => [...document.querySelectorAll(row)].findIndex((element) => element.querySelector("span")?.textContent === number),
+      row,
+      number,
+    );
+    return at >= 0 ? at : undefined;
+  }, { timeoutMs: 5_000, intervalMs: 50 }).catch(() => -1);
   if (!(await clickNth(driver, row, index))) throw new Error(`hymn ${number} is not listed`);
   await waitForView(driver, `hymn ${number} selected`, (view) => view.selectedNumber === number);
 }
