@@ -161,12 +161,10 @@ void own_hymns::on_read(GObject* /*source*/, GAsyncResult* result, gpointer self
     }
     auto& reading = *static_cast<first_reading*>(g_task_get_task_data(task));
     try {
-        // The page asks for the list next, as soon as its script runs: its reply is made now,
-        // while the window is still opening.
-        auto listing = listing_of(me.folder_.adopt(folder_place::hymns, std::move(reading.hymn_files)),
-                                  me.folder_.adopt(folder_place::trash, std::move(reading.trash_files)));
-        auto reply = own_hymns_reply(listing);
-        me.list(std::move(listing), std::move(reply));
+        // The whole list's reply is made when a page first asks for it, after the window's first
+        // frame: made now, its 1.2 MB for a thousand hymns would hold that frame back.
+        me.list(listing_of(me.folder_.adopt(folder_place::hymns, std::move(reading.hymn_files)),
+                           me.folder_.adopt(folder_place::trash, std::move(reading.trash_files))));
     } catch (const std::exception& e) {
         // The pages' messages wait until the folders have been read: the watch's way, then.
         g_warning("the own hymns could not be listed: %s", e.what());
@@ -174,9 +172,9 @@ void own_hymns::on_read(GObject* /*source*/, GAsyncResult* result, gpointer self
     }
 }
 
-void own_hymns::list(own_hymn_listing listing, std::string reply) {
+void own_hymns::list(own_hymn_listing listing) {
     listing_ = std::move(listing);
-    reply_ = std::move(reply);
+    reply_.clear();
     if (!read_) {
         read_ = true;
         auto waiting = std::move(waiting_);

@@ -61,9 +61,9 @@ class own_hymns {
     /// Cancelled when the service ends before the first reading does.
     gobject_ptr<GCancellable> reading_;
 
-    /// Takes `listing` as the folders' (with its reply, when made already); the first answers
+    /// Takes `listing` as the folders' (its reply made when first asked for); the first answers
     /// whatever waited for it.
-    void list(own_hymn_listing listing, std::string reply = {});
+    void list(own_hymn_listing listing);
     void start_reading();
     static void read_in_thread(GTask* task, gpointer source, gpointer data,
                                GCancellable* cancellable) noexcept;

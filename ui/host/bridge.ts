@@ -275,6 +275,20 @@ export async function listOwnHymnIds(): Promise<number[]> {
   return Array.isArray(ids) ? ids.filter(isCount) : [];
 }
 
+/**
+ * Runs `then` once the frame being drawn now is on the screen: when the frame after it starts. The
+ * host makes the 1.2 MB reply of a thousand hymns on the thread that also puts the window's frames
+ * on the screen, so a reply asked for as soon as the page has drawn its frame held that frame back
+ * by as long. Without frames (no document), at once.
+ */
+function afterFrameShown(then: () => void): void {
+  if (typeof requestAnimationFrame !== "function") {
+    then();
+    return;
+  }
+  requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(then)));
+}
+
 /** The own hymns from the page's start on: what the first frame needs of them, then every list. */
 export interface OwnHymnFeed {
   /**
@@ -318,9 +332,11 @@ export function followOwnHymns(boundMs: number): OwnHymnFeed {
       if (!asked && !latest) {
         asked = true;
         // News that came meanwhile is as new as this answer or newer.
-        listOwnHymns().then(
-          (list) => latest ?? take(list),
-          () => undefined,
+        afterFrameShown(() =>
+          listOwnHymns().then(
+            (list) => latest ?? take(list),
+            () => undefined,
+          ),
         );
       }
       if (latest) listener(latest);
