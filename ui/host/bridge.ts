@@ -247,14 +247,17 @@ const NO_OWN_HYMNS: OwnHymnList = { hymns: [], trash: [], unreadable: [] };
  */
 export async function listOwnHymns(): Promise<OwnHymnList> {
   if (!hasHost()) return NO_OWN_HYMNS;
-  const reply = await ask({ type: "own-hymns" });
-  let value: unknown;
+  return ownHymnList(await askForText({ type: "own-hymns" }));
+}
+
+/** The value of a reply that the host sends as its JSON text; undefined for one that is not JSON. */
+async function askForText(message: Request): Promise<unknown> {
+  const reply = await ask(message);
   try {
-    value = typeof reply === "string" ? JSON.parse(reply) : undefined;
+    return typeof reply === "string" ? JSON.parse(reply) : undefined;
   } catch {
-    value = undefined;
+    return undefined;
   }
-  return ownHymnList(value);
 }
 
 /**
@@ -264,13 +267,7 @@ export async function listOwnHymns(): Promise<OwnHymnList> {
  */
 export async function listOwnHymnIds(): Promise<number[]> {
   if (!hasHost()) return [];
-  const reply = await ask({ type: "own-hymn-ids" });
-  let value: unknown;
-  try {
-    value = typeof reply === "string" ? JSON.parse(reply) : undefined;
-  } catch {
-    value = undefined;
-  }
+  const value = await askForText({ type: "own-hymn-ids" });
   const ids = (value as { ids?: unknown } | null | undefined)?.ids;
   return Array.isArray(ids) ? ids.filter(isCount) : [];
 }
