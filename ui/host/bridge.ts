@@ -329,12 +329,12 @@ export function followOwnHymns(boundMs: number): OwnHymnFeed {
       if (!asked && !latest) {
         asked = true;
         // News that came meanwhile is as new as this answer or newer.
-        afterFrameShown(() =>
+        afterFrameShown(() => {
           listOwnHymns().then(
             (list) => latest ?? take(list),
             () => undefined,
-          ),
-        );
+          );
+        });
       }
       if (latest) listener(latest);
       return () => listeners.delete(listener);
