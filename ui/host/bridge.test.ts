@@ -206,7 +206,8 @@ describe("following the own hymns from the start", () => {
     feed.follow((got) => heard.push(got.trash[0]!.title));
     window.dispatchEvent(new CustomEvent("orvanel-host", { detail: { type: "own-hymns", ...list("Da notícia") } }));
     release(JSON.stringify(list("Da resposta")));
-    await new Promise((resolve) => setTimeout(resolve, 10));
+    // A task queued now runs after every promise reaction the answer set off.
+    await new Promise((resolve) => setTimeout(resolve, 0));
     expect(heard).toEqual(["Da notícia"]);
   });
 

@@ -130,9 +130,10 @@ std::string json_string(std::string_view value);
 std::string live_state_json(const live_state& state);
 
 /// Whether the reply to `message` reaches the page as its JSON text, which the page parses,
-/// rather than as the value: the list of own hymns, and their store numbers. WebKit copies a reply's value into the page's
-/// process value by value, which for 1,000 hymns (1.2 MB of JSON) kept the host's main thread
-/// busy for about 100 ms while the page waited on it to paint; a string is copied whole.
+/// rather than as the value: the list of own hymns, and their store numbers. WebKit copies a
+/// reply's value into the page's process value by value, which for 1,000 hymns (1.2 MB of JSON)
+/// kept the host's main thread busy for about 100 ms while the page waited on it to paint; a
+/// string is copied whole.
 bool replies_as_text(const host_message& message) noexcept;
 
 /// Replies, as the resolved value of the page's Promise (see replies_as_text()).
