@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/host_message.hpp"
+#include "core/json_writer.hpp"
 #include "core/hymn_folder.hpp"
 #include "core/openlyrics.hpp"
 

@@ -26,8 +26,8 @@ void activate(shell_state& state) {
     if (!state.web_context) {
         state.web_context = create_web_context(state);
     }
-    if (!state.projector) {
-        state.projector = std::make_unique<projector>(state);
+    if (!state.pages) {
+        state.pages = std::make_unique<page_message_router>(state);
     }
     if (state.hooks.automation) {
         hold_for_automation(state);

@@ -10,7 +10,7 @@
 #include "core/application_context.hpp"
 #include "glib_ptr.hpp"
 #include "instance_lock.hpp"
-#include "projector.hpp"
+#include "page_message_router.hpp"
 #include "shell/hooks.hpp"
 
 namespace orvanel {
@@ -25,9 +25,9 @@ struct shell_state {
     std::optional<application_context> context;
     /// One web context for every window of the process, made at the first activation.
     gobject_ptr<WebKitWebContext> web_context;
-    /// The projector's message handler and audience window; declared after the web context so
-    /// that its window goes first.
-    std::unique_ptr<orvanel::projector> projector;
+    /// The pages' message handler and the subsystems that answer it (the projector and its
+    /// audience window among them); declared after the web context so that its window goes first.
+    std::unique_ptr<page_message_router> pages;
     gobject_ptr<GdkPixbuf> window_icon;
     /// Whether the icon theme has the app's installed icon; looked up for the first window.
     std::optional<bool> themed_icon;
