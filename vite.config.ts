@@ -2,12 +2,13 @@
 import { defineConfig } from "vite";
 import { corpusPlugin } from "./tools/vite/corpus.ts";
 import { exactIndexPlugin } from "./tools/vite/exact-index.ts";
+import { protocolPlugin } from "./tools/vite/protocol.ts";
 
 // The bundle is four documents that the host embeds verbatim; see tools/vite/*.
 export default defineConfig({
   root: "ui",
   publicDir: false,
-  plugins: [corpusPlugin(), exactIndexPlugin()],
+  plugins: [protocolPlugin(), corpusPlugin(), exactIndexPlugin()],
   build: {
     outDir: "../dist",
     emptyOutDir: true,

@@ -4,7 +4,7 @@
 // channel's rows and one handler interface per subsystem with the router over them
 // (protocol/messages.hpp, messages.cpp). What the host only writes (replies, events) is built by
 // hand with json_writer and held to the table of cases.
-import { boundValue, pascal, snake } from "./table.mjs";
+import { boundValue, snake } from "./table.mjs";
 
 /** The host's own types a field may be kept as (a row's "host"), and the header of each. */
 const HOST_TYPES = {

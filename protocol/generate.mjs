@@ -1,7 +1,8 @@
 // @ts-check
 // Writes what the message table (messages.json beside this file) gives each language, under the
 // build's folder, never into the sources:
-//   node protocol/generate.mjs ts [OUT_DIR]   the page's module, OUT_DIR/messages.ts (build/protocol)
+//   node protocol/generate.mjs ts [OUT_DIR]   the page's modules, OUT_DIR/messages.ts and limits.ts
+//                                             (OUT_DIR is build/protocol unless named)
 //   node protocol/generate.mjs cpp OUT_DIR    the host's headers and source under OUT_DIR
 // A file is written only when its text changes, so that a build after an unchanged table rebuilds
 // nothing. A table the generators would misread stops it with one line per problem.
@@ -10,7 +11,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { cppFiles } from "./cpp.mjs";
 import { loadTable } from "./table.mjs";
-import { typescriptModule } from "./typescript.mjs";
+import { limitsModule, typescriptModule } from "./typescript.mjs";
 
 /** The page's module's folder when none is named: build/protocol of the repository. */
 export const TS_OUT_DIR = fileURLToPath(new URL("../build/protocol", import.meta.url));
@@ -29,10 +30,12 @@ export function writeIfChanged(path, text) {
   return true;
 }
 
-/** Writes the page's module; its path. */
+/** Writes the page's module (and the limits' beside it); its path. */
 export function writeTypeScript(outDir = TS_OUT_DIR) {
+  const table = loadTable();
   const path = join(outDir, "messages.ts");
-  writeIfChanged(path, typescriptModule(loadTable()));
+  writeIfChanged(join(outDir, "limits.ts"), limitsModule(table));
+  writeIfChanged(path, typescriptModule(table));
   return path;
 }
 

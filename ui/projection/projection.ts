@@ -2,7 +2,7 @@
 // window is, what is live, and what to ask the host next. The host's answers and news come back
 // as events, so every path (a projector unplugged mid-hymn, a reply that comes after the user
 // moved on) is a sequence of events that a table can test without a page.
-import type { LiveState, Monitor } from "../host/bridge";
+import { LIMITS, type LiveState, type Monitor } from "../host/bridge";
 import { chooseProjector } from "./projector";
 
 /**
@@ -29,8 +29,8 @@ export type ProjectionEffect =
   | { readonly type: "close-audience" };
 
 /** The smallest and largest lyric size the audience is sent, in CSS pixels: the host's bounds. */
-export const MIN_LIVE_SIZE = 8;
-export const MAX_LIVE_SIZE = 400;
+export const MIN_LIVE_SIZE: number = LIMITS.liveSizeMin;
+export const MAX_LIVE_SIZE: number = LIMITS.liveSizeMax;
 /** What one press of − or + changes on the projector, in CSS pixels. */
 export const LIVE_SIZE_STEP = 4;
 /** The size the audience draws before any hymn was fitted (the idle screen draws no words). */

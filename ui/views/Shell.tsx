@@ -22,13 +22,14 @@ import {
   restoreOwnHymn,
   saveOwnHymn,
   saveServiceFile,
+  savingRefusalText,
   sendRemoteLive,
   type ChosenFiles,
   type OwnHymnFeed,
   type Exported,
   type RemoteAction,
 } from "../host/bridge";
-import { SKIPPED_REASON, savingRefusal } from "../catalogue/imported";
+import { SKIPPED_REASON } from "../catalogue/imported";
 import { loadStored, onStoreFailure, storeKeepsNothing } from "../host/storage";
 import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
 import { PresentationView } from "../presentation/PresentationView";
@@ -219,7 +220,7 @@ export function Shell({ ownHymns, initialIds }: ShellProps) {
         setImported((outcome) => outcome && { ...without(outcome), imported: outcome.imported + 1 });
         return refreshOwn();
       },
-      (error: unknown) => setImported((outcome) => outcome && { ...without(outcome), refused: [...outcome.refused, { file: song.file, reason: savingRefusal(error) }] }),
+      (error: unknown) => setImported((outcome) => outcome && { ...without(outcome), refused: [...outcome.refused, { file: song.file, reason: savingRefusalText(error) }] }),
     );
   };
 
