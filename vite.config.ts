@@ -20,7 +20,7 @@ export default defineConfig({
         test: {
           name: "unit",
           root: ".",
-          include: ["ui/**/*.test.ts", "ui/**/*.test.tsx", "corpus-form/**/*.test.ts", "song-files/**/*.test.ts", "tools/**/*.test.ts", "scripts/**/*.test.ts"],
+          include: ["ui/**/*.test.ts", "ui/**/*.test.tsx", "corpus-form/**/*.test.ts", "protocol/**/*.test.ts", "song-files/**/*.test.ts", "tools/**/*.test.ts", "scripts/**/*.test.ts"],
         },
       },
       {
