@@ -149,10 +149,9 @@ bool can_create_in(const fs::path& folder) {
 bool make_read_only(const fs::path& folder) {
     if (geteuid() == 0) {
         if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-            mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) !=
-                0) {
+            mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(folder.c_str(), folder.c_str(), "none", MS_BIND, nullptr) != 0 ||
+            mount("none", folder.c_str(), "none", MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
             return false;
         }
     } else if (chmod(folder.c_str(), 0555) != 0) {
@@ -165,7 +164,7 @@ bool make_read_only(const fs::path& folder) {
 bool mount_small_disk(const fs::path& folder, const char* size) {
     const std::string options = std::string{"size="} + size;
     return geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
-           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) == 0 &&
            mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
 }
 
