@@ -118,7 +118,9 @@ class usage_log {
     usage_log(usage_log&&) = delete;
     usage_log& operator=(usage_log&&) = delete;
 
-    /// What opening found. A write-protected file is `unwritable` and still gives reports.
+    /// What the last record found, or opening before any record: for the Settings row and the
+    /// notice. A problem of the file itself stays for the run; a write-protected file is
+    /// `unwritable` and still gives reports.
     [[nodiscard]] usage_status status() const;
 
     /// Counts `entry` on `day` (the shell passes local_day(now) when the page says the first slide
