@@ -44,6 +44,7 @@ build_packages=(
   build-essential cmake pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev
   libxml2-dev # the own hymns' OpenLyrics files
+  libsqlite3-dev # the host's SQLite databases (the usage log)
   libsoup-3.0-dev # the remote's server (WebKitGTK's own HTTP library)
   librsvg2-bin # the icons are rendered from art/ while the build runs
 )
@@ -67,6 +68,7 @@ test_packages=(
   desktop-file-utils appstream lintian # the metadata's and the package's validators
   binutils-mingw-w64-x86-64 # the Windows resources compile
   sqlite3 # the web view's storage read from outside
+  python3 # the usage report's CSV read back by another program's reader (Python's csv module)
   fonts-dejavu-core # the same faces on every machine, for pictures that compare
   at-spi2-core python3-pyatspi # the real window read as a screen reader reads it
   syncthing # two computers' hymns/ kept in step, over the loopback address only
