@@ -3,7 +3,8 @@ import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
 import { syntheticCorpus } from "./fixtures/synthetic-corpus";
 import type { CorpusRecord } from "../../corpus-form/record";
-import { deriveOwnHymns, type OwnHymnEntry } from "./own";
+import type { OwnHymnEntry } from "./own";
+import { deriveOwnHymns } from "./ownRecords";
 import { deriveHymns, parseCorpus, type HymnRecord } from "./records";
 import { HymnSearch, KEPT_NEEDLES, filterHymns, foldText, hymnByCode, hymnByNumber, matchesQuery, type SearchOptions, type Section } from "./search";
 
