@@ -1,5 +1,5 @@
 // The hymn catalogue: the hymn records and the search over them.
-export { hymns, visibleHymns } from "./hymns";
+export { hymns } from "./hymns";
 export { EMPTY_CATEGORY, deriveHymn, deriveHymns, parseCorpus, splitLines } from "./records";
 export type { HymnRecord, SequenceStep } from "./records";
 export { EMPTY_OWN_LIST, PART_LETTER, partNames, splitPastedSong } from "./own";

@@ -33,7 +33,7 @@ import { loadStored, onStoreFailure, storeKeepsNothing } from "../host/storage";
 import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
 import { PresentationView } from "../presentation/PresentationView";
 import { relayOrder } from "../presentation/relay";
-import { useRemoteActions } from "../presentation/useRemote";
+import { useRemoteActions } from "../presentation/useRemoteActions";
 import { OperatorView } from "../projection/OperatorView";
 import { ProjectionStatus } from "../projection/ProjectionStatus";
 import { ProjectorFit } from "../projection/ProjectorFit";
@@ -58,8 +58,8 @@ import { NavSidebar } from "./NavSidebar";
 import { ReadingView } from "./ReadingView";
 import { SettingsPage } from "./SettingsPage";
 import { StoreNotice } from "./StoreNotice";
-import { useKept } from "./useKept";
-import { useRemote } from "./useRemote";
+import { useStored } from "./useStored";
+import { useRemoteSettings } from "./useRemoteSettings";
 import { useServiceOrder } from "./useServiceOrder";
 
 /** How often the history's time tags move on. */
@@ -110,20 +110,20 @@ export function Shell({ ownHymns, initialIds }: ShellProps) {
   const [resizing, setResizing] = useState(false);
   const [navCollapsed, setNavCollapsed] = useState(false);
   const [clock, setClock] = useState(Date.now);
-  // Written after the first render in this order; see useKept.
-  const [favorites, changeFavorites] = useKept("favorites", kept.favorites);
-  const [history, changeHistory] = useKept("history", kept.history);
-  const [searchReference, changeSearchReference] = useKept("searchReference", kept.searchReference);
-  const [searchLyrics, changeSearchLyrics] = useKept("searchLyrics", kept.searchLyrics);
-  const [service, changeService] = useKept("service", kept.service);
-  const [projectorMonitor, changeProjectorMonitor] = useKept("projectorMonitor", kept.projectorMonitor);
+  // Written after the first render in this order; see useStored.
+  const [favorites, changeFavorites] = useStored("favorites", kept.favorites);
+  const [history, changeHistory] = useStored("history", kept.history);
+  const [searchReference, changeSearchReference] = useStored("searchReference", kept.searchReference);
+  const [searchLyrics, changeSearchLyrics] = useStored("searchLyrics", kept.searchLyrics);
+  const [service, changeService] = useStored("service", kept.service);
+  const [projectorMonitor, changeProjectorMonitor] = useStored("projectorMonitor", kept.projectorMonitor);
   const keepProjector = useCallback((name: string | null) => changeProjectorMonitor(() => name), [changeProjectorMonitor]);
   // Whether a hymn is projected, in this window or on the projector, and on which slide.
   const projection = useProjection(selectedHymn?.id, projectorMonitor, keepProjector);
   const ownRecords = useMemo(() => deriveOwnHymns(own.hymns), [own]);
   const allHymns = useMemo(() => (ownRecords.length === 0 ? hymns : [...hymns, ...ownRecords]), [ownRecords]);
   const order = useServiceOrder(service, changeService, allHymns, waitingIds);
-  const remote = useRemote();
+  const remote = useRemoteSettings();
 
   // A list that came after the first render's (late, or news meanwhile), and every later one.
   useEffect(() => ownHymns.follow(setOwn), [ownHymns]);
@@ -503,7 +503,7 @@ export function Shell({ ownHymns, initialIds }: ShellProps) {
               searchLyrics={lyricsOn}
               setSearchLyrics={(on) => changeSearchLyrics(() => on)}
               monitors={projection.monitors}
-              projector={projection.kept}
+              projector={projection.storedMonitor}
               setProjector={projection.choose}
               remote={remote}
               clock={clock}
