@@ -49,7 +49,7 @@ export interface Projection {
   readonly stepSize: (by: 1 | -1) => void;
   /** The largest size at which `hymnId` fits the projector, as measured. */
   readonly fitted: (hymnId: number, size: number) => void;
-  /** Keeps `name` (null for Automático) as the projector, and moves an open audience window there. */
+  /** Stores `name` (null for Automático) as the projector, and moves an open audience window there. */
   readonly choose: (name: string | null) => void;
   /** Asks the host for a fresh audience page after it failed. */
   readonly retry: () => void;

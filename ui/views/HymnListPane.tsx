@@ -32,23 +32,23 @@ function copyLabel(hymn: HymnRecord): string | undefined {
 }
 
 /** Under the own hymns: the files the host could not read, and the trash with its restore buttons. */
-function OwnFolderNotes({ own, onRestore }: { own: OwnHymnList; onRestore: (trash: number) => void }) {
+function OwnFolderNotes({ ownList, onRestore }: { ownList: OwnHymnList; onRestore: (trash: number) => void }) {
   return (
     <>
-      {own.unreadable.length > 0 && (
+      {ownList.unreadable.length > 0 && (
         <div class="own-unreadable" role="note">
           <b>Ficheiros que não foi possível ler</b>
-          {own.unreadable.map((file) => (
+          {ownList.unreadable.map((file) => (
             <small key={file.file}>
               {file.file}: {file.reason}
             </small>
           ))}
         </div>
       )}
-      {own.trash.length > 0 && (
+      {ownList.trash.length > 0 && (
         <div class="own-trash">
           <h2>Apagados</h2>
-          {own.trash.map((item) => (
+          {ownList.trash.map((item) => (
             <div class="own-trash-item" key={item.trash}>
               <div>
                 <b>{item.title}</b>
@@ -85,7 +85,7 @@ export interface HymnListPaneProps {
   navCollapsed: boolean;
   resizing: boolean;
   /** The host's own hymns, their trash and the files it could not read ("Meus hinos"). */
-  own: OwnHymnList;
+  ownList: OwnHymnList;
   onNewHymn: () => void;
   onRestore: (trash: number) => void;
   /** "Importar…": the file chooser for several files, or for a folder. */
@@ -111,7 +111,7 @@ export interface HymnListPaneProps {
 /** The middle column: search field, one row per visible hymn, and the resizer on its right edge. */
 export function HymnListPane(props: HymnListPaneProps) {
   const { section, query, visibleHymns, waitingRows, selectedId, history, service, clock, navCollapsed, resizing, typeToSearch } = props;
-  const { selectedFile, own, onNewHymn, onRestore, onQuery, onOpen, onShow, onResizing, onListWidth } = props;
+  const { selectedFile, ownList, onNewHymn, onRestore, onQuery, onOpen, onShow, onResizing, onListWidth } = props;
   const { onImport, onExportAll, onSaveService, onOpenService, notes } = props;
   const [importMenu, setImportMenu] = useState(false);
   const mine = section === "mine";
@@ -266,7 +266,7 @@ export function HymnListPane(props: HymnListPaneProps) {
               )}
             </div>
           )}
-          {onExportAll && own.hymns.length > 0 && (
+          {onExportAll && ownList.hymns.length > 0 && (
             <button type="button" class="own-new" onClick={onExportAll}>
               <Upload />
               {" Exportar…"}
@@ -303,12 +303,12 @@ export function HymnListPane(props: HymnListPaneProps) {
         {placeholderHeight > 0 && <div class="hymn-sidebar-later" style={{ height: `${placeholderHeight}px` }} />}
         {inService && service.listed.length === 0 ? (
           <p class="hymn-sidebar-empty">{EMPTY_SERVICE_TEXT}</p>
-        ) : mine && own.hymns.length === 0 ? (
+        ) : mine && ownList.hymns.length === 0 ? (
           <p class="hymn-sidebar-empty">{EMPTY_OWN_TEXT}</p>
         ) : (
           visibleHymns.length === 0 && <p class="hymn-sidebar-empty">No hymns found.</p>
         )}
-        {mine && <OwnFolderNotes own={own} onRestore={onRestore} />}
+        {mine && <OwnFolderNotes ownList={ownList} onRestore={onRestore} />}
       </div>
       <div
         class="hymn-sidebar-resizer"
