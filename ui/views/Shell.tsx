@@ -12,13 +12,14 @@ import { BLANK_HYMN, HymnEditor } from "./HymnEditor";
 import { HymnListPane } from "./HymnListPane";
 import { FileNotice } from "./FileNotice";
 import { ImportSummary } from "./ImportSummary";
-import { LeaveDialog, UndoBar } from "./OwnHymnNotes";
+import { LeaveDialog } from "./LeaveDialog";
 import { columnTemplate } from "./layout";
 import { NavSidebar } from "./NavSidebar";
 import { ReadingView } from "./ReadingView";
 import { serviceFileActions } from "./serviceFileActions";
 import { SettingsPage } from "./SettingsPage";
 import { StoreNotice } from "./StoreNotice";
+import { UndoBar } from "./UndoBar";
 import { useEditorGuard } from "./useEditorGuard";
 import { useImport } from "./useImport";
 import { useLibraryRemote } from "./useLibraryRemote";
@@ -70,12 +71,13 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   const order = useServiceOrder(service, changeService, allHymns, own.waitingIds);
   const remote = useRemoteSettings();
   const editor = useEditorGuard();
+  const { editing } = editor;
   const songImport = useImport({
     hymns: allHymns,
     ownEntries: own.list.hymns,
     refreshOwn: own.refresh,
     onStart: () => {
-      if (!editor.editing) setSection("mine");
+      if (!editing) setSection("mine");
     },
     notify: notices.notify,
   });
@@ -101,6 +103,9 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
 
   // Stepping past either end of a hymn of the order opens its neighbour, as a press on its row would.
   const around = selected ? order.neighbours(selected.id) : undefined;
+  // The selected own hymn's file, which its buttons act on.
+  const selectedEntry = selected?.own;
+  const { deleted } = own;
   if (projection.view === "window" && selected) {
     return (
       <PresentationView
@@ -177,7 +182,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
             ) : undefined
           }
           onRestore={own.restore}
-          typeToSearch={!operating && !editor.editing && !editor.asking}
+          typeToSearch={!operating && !editing && !editor.asking}
           onQuery={setQuery}
           onOpen={(hymn) => editor.leave(() => selection.open(hymn))}
           onShow={(hymn) => editor.leave(() => selection.show(hymn))}
@@ -188,18 +193,16 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
       <main>
         <section class="content">
           {notices.file && <FileNotice notice={notices.file} onImportMissing={serviceFile.importMissing} onDismiss={notices.dismissFile} />}
-          {own.deleted && (
-            <UndoBar title={own.deleted.title} onUndo={() => own.restore(own.deleted!.trash)} onDismiss={own.dismissDeleted} />
-          )}
-          {editor.editing ? (
+          {deleted && <UndoBar title={deleted.title} onUndo={() => own.restore(deleted.trash)} onDismiss={own.dismissDeleted} />}
+          {editing ? (
             <HymnEditor
-              key={editor.editing.handle ?? "new"}
-              initial={editor.editing.hymn}
-              isNew={editor.editing.handle === null}
+              key={editing.handle ?? "new"}
+              initial={editing.hymn}
+              isNew={editing.handle === null}
               onDirty={editor.setDirty}
               onCancel={editor.close}
               onSave={async (hymn) => {
-                const reply = await saveOwnHymn(editor.editing!.handle, hymn);
+                const reply = await saveOwnHymn(editing.handle, hymn);
                 editor.close();
                 selection.selectWhenListed(reply.id);
                 await own.refresh();
@@ -228,11 +231,11 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
                 onToggleService={() => order.toggle(selected.id)}
                 onPresent={present}
                 own={
-                  selected.own && {
-                    onEdit: () => editor.edit({ handle: selected.own!.handle, hymn: selected.own!.hymn }),
-                    onDelete: () => own.remove(selected.own!),
-                    onExport: () => own.exportOne(selected.own!),
-                    onKeep: selected.own.duplicate ? () => own.keep(selected.own!) : undefined,
+                  selectedEntry && {
+                    onEdit: () => editor.edit({ handle: selectedEntry.handle, hymn: selectedEntry.hymn }),
+                    onDelete: () => own.remove(selectedEntry),
+                    onExport: () => own.exportOne(selectedEntry),
+                    onKeep: selectedEntry.duplicate ? () => own.keep(selectedEntry) : undefined,
                   }
                 }
                 notice={notices.storeFailed ? <StoreNotice onDismiss={notices.dismissStore} /> : undefined}
