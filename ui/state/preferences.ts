@@ -1,6 +1,7 @@
 // The values the application keeps between runs, read once when the shell is created and
 // written through after every change. Reading and writing go through functions passed in, so
-// this module stays pure; the shell passes the store's `loadStored` and `writeStored`.
+// this module stays pure; the shell's hooks (usePreferences, useStored) pass the store's `loadStored`
+// and `writeStored`.
 
 import { favoritesFromStored, type Favorites } from "./favorites";
 import { DEFAULT_HISTORY, historyFromStored, type HistoryEntry } from "./history";
