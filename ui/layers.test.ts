@@ -55,7 +55,7 @@ describe("the document's layers", () => {
   it.each<[string, string, boolean]>([
     ["views/Shell.tsx", "localStorage.getItem('favorites');", true],
     ["projection/useProjection.ts", "globalThis.localStorage.setItem('x', '1');", true],
-    ["views/useKept.ts", "window.localStorage.clear();", true],
+    ["views/useStored.ts", "window.localStorage.clear();", true],
     ["host/storage.ts", "globalThis.localStorage.getItem('favorites');", false],
   ])("in ui/%s, %s is refused: %s", async (file, line, refused) => {
     expect((await refusedBy(file, line)).length > 0).toBe(refused);

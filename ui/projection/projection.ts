@@ -42,8 +42,8 @@ export interface ProjectionState {
   readonly audience: Monitor | undefined;
   /** The connected monitors, as last listed by the host. */
   readonly monitors: readonly Monitor[];
-  /** The kept choice of monitor: a name, or null for Automático. */
-  readonly kept: string | null;
+  /** The stored choice of monitor: a name, or null for Automático. */
+  readonly storedMonitor: string | null;
   /** The live slide of the projected hymn. */
   readonly index: number;
   readonly black: boolean;
@@ -85,8 +85,8 @@ export type ProjectionEvent =
   | { readonly type: "retry" }
   /** A monitor chosen in the settings row of this window (null for Automático). */
   | { readonly type: "chosen"; readonly name: string | null }
-  /** The kept choice as read from the store, which another window may have changed. */
-  | { readonly type: "kept"; readonly name: string | null }
+  /** The stored choice as read from the store, which another window may have changed. */
+  | { readonly type: "stored"; readonly name: string | null }
   | { readonly type: "index"; readonly index: number }
   /** Steps into a neighbouring hymn of the service order, at `index`. */
   | { readonly type: "cross"; readonly index: number }
@@ -100,12 +100,12 @@ export interface Transition {
   readonly effects: readonly ProjectionEffect[];
 }
 
-export function initialProjection(kept: string | null): ProjectionState {
+export function initialProjection(storedMonitor: string | null): ProjectionState {
   return {
     view: "library",
     audience: undefined,
     monitors: [],
-    kept,
+    storedMonitor,
     index: 0,
     black: false,
     fitted: null,
@@ -139,7 +139,7 @@ export function liveFor(state: ProjectionState, hymnId: number | undefined): Liv
 const none: readonly ProjectionEffect[] = [];
 
 function open(state: ProjectionState, monitors: readonly Monitor[], purpose: OpenPurpose): ProjectionEffect[] {
-  const monitor = chooseProjector(monitors, state.kept);
+  const monitor = chooseProjector(monitors, state.storedMonitor);
   return monitor ? [{ type: "open-audience", monitor, purpose }] : [];
 }
 
@@ -211,13 +211,13 @@ export function projectionReducer(state: ProjectionState, event: ProjectionEvent
       return { state: { ...state, failed: true }, effects: none };
 
     case "retry": {
-      const target = state.audience ?? chooseProjector(state.monitors, state.kept);
+      const target = state.audience ?? chooseProjector(state.monitors, state.storedMonitor);
       const next = { ...state, failed: false };
       return { state: next, effects: target ? [{ type: "open-audience", monitor: target, purpose: "move" }] : none };
     }
 
     case "chosen": {
-      const next = { ...state, kept: event.name };
+      const next = { ...state, storedMonitor: event.name };
       const shown = state.audience;
       if (!shown) return { state: next, effects: none };
       const target = chooseProjector(state.monitors, event.name);
@@ -225,8 +225,8 @@ export function projectionReducer(state: ProjectionState, event: ProjectionEvent
       return { state: next, effects: [{ type: "open-audience", monitor: target, purpose: "move" }] };
     }
 
-    case "kept":
-      return { state: state.kept === event.name ? state : { ...state, kept: event.name }, effects: none };
+    case "stored":
+      return { state: state.storedMonitor === event.name ? state : { ...state, storedMonitor: event.name }, effects: none };
 
     case "index":
       return { state: state.index === event.index ? state : { ...state, index: event.index }, effects: none };
