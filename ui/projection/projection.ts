@@ -2,6 +2,7 @@
 // window is, what is live, and what to ask the host next. The host's answers and news come back
 // as events, so every path (a projector unplugged mid-hymn, a reply that comes after the user
 // moved on) is a sequence of events that a table can test without a page.
+import { SIZE_STEP } from "../fit/fit";
 import type { LiveState, Monitor } from "../host/bridge";
 import { chooseProjector } from "./projector";
 
@@ -31,8 +32,6 @@ export type ProjectionEffect =
 /** The smallest and largest lyric size the audience is sent, in CSS pixels: the host's bounds. */
 export const MIN_LIVE_SIZE = 8;
 export const MAX_LIVE_SIZE = 400;
-/** What one press of − or + changes on the projector, in CSS pixels. */
-export const LIVE_SIZE_STEP = 4;
 /** The size the audience draws before any hymn was fitted (the idle screen draws no words). */
 export const UNFITTED_SIZE = 38;
 
@@ -119,7 +118,7 @@ export function initialProjection(storedMonitor: string | null): ProjectionState
 /** The size the audience draws a hymn at: the fitted size moved by the operator's steps, bounded. */
 export function liveSize(state: Pick<ProjectionState, "fitted" | "sizeSteps">): number {
   if (!state.fitted) return UNFITTED_SIZE;
-  return Math.min(MAX_LIVE_SIZE, Math.max(MIN_LIVE_SIZE, state.fitted.size + state.sizeSteps * LIVE_SIZE_STEP));
+  return Math.min(MAX_LIVE_SIZE, Math.max(MIN_LIVE_SIZE, state.fitted.size + state.sizeSteps * SIZE_STEP));
 }
 
 /**
