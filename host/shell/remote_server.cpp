@@ -1,3 +1,6 @@
+// The remote's server: its making and ending, its status, and the network's changes. The rest of
+// the class is in a file for each topic beside this one (remote_server_*.cpp).
+
 #include "remote_server.hpp"
 
 #include <utility>
