@@ -10,6 +10,7 @@
 #include "core/identity.hpp"
 #include "data_folder.hpp"
 #include "main_window.hpp"
+#include "projector.hpp"
 #include "shell_state.hpp"
 #include "web_context.hpp"
 
@@ -28,6 +29,9 @@ void activate(shell_state& state) {
     }
     if (!state.projector) {
         state.projector = std::make_unique<projector>(state);
+        state.attach_messages = [&made = *state.projector](WebKitUserContentManager* manager) {
+            made.attach(manager);
+        };
     }
     if (state.hooks.automation) {
         hold_for_automation(state);
