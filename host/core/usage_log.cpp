@@ -15,6 +15,8 @@
 
 #include "core/atomic_file.hpp"
 #include "core/own_hymn.hpp"
+#include "core/own_hymn_identity.hpp"
+#include "core/utf8.hpp"
 
 namespace orvanel {
 namespace {
