@@ -60,9 +60,9 @@ bool is_device_name(std::string_view stem) {
            lower[3] >= '0' && lower[3] <= '9';
 }
 
-std::string safe_stem(std::string_view title) {
+std::string safe_stem(std::string_view title, std::string_view fallback = fallback_stem) {
     if (!is_utf8(title)) {
-        return std::string{fallback_stem};
+        return std::string{fallback};
     }
     std::string stem;
     for (std::size_t i = 0; i < title.size(); ++i) {
@@ -100,7 +100,7 @@ std::string safe_stem(std::string_view title) {
         trim_spaces_and_dots(collapsed);
     }
     if (collapsed.empty()) {
-        return std::string{fallback_stem};
+        return std::string{fallback};
     }
     if (is_device_name(collapsed)) {
         collapsed += " hino";
@@ -215,6 +215,11 @@ folder_outcome failure(std::string problem, std::error_code error = {}) {
 
 std::string file_name_for_title(std::string_view title, const std::vector<std::string>& taken) {
     return unique_from_stem(safe_stem(title), extension, taken);
+}
+
+std::string file_name_for_text(std::string_view text, std::string_view file_extension,
+                               std::string_view fallback, const std::vector<std::string>& taken) {
+    return unique_from_stem(safe_stem(text, fallback), file_extension, taken);
 }
 
 std::string unique_file_name(std::string_view file_name, const std::vector<std::string>& taken) {

@@ -27,6 +27,11 @@ namespace orvanel {
 /// " (2)", " (3)" ... when the name is taken. An empty or unusable title gives "hino.xml".
 std::string file_name_for_title(std::string_view title, const std::vector<std::string>& taken);
 
+/// The same rules for another kind of file: `text` made a name ending in `file_extension`
+/// (".sqlite"), `fallback` when nothing of `text` is usable.
+std::string file_name_for_text(std::string_view text, std::string_view file_extension,
+                               std::string_view fallback, const std::vector<std::string>& taken);
+
 /// `file_name` (any name found on disk) made unique among `taken` the same way.
 std::string unique_file_name(std::string_view file_name, const std::vector<std::string>& taken);
 
