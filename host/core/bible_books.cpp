@@ -164,11 +164,13 @@ bool same_ascii(std::string_view a, std::string_view b) noexcept {
 // The Latin-1 letters with accents (U+00C0 to U+00FF, C3 80 to C3 BF in UTF-8) as their base
 // letter, lower case; 0 for the few that are no letter.
 char fold_latin1(unsigned char second) noexcept {
-    constexpr std::string_view table =
+    // Spelled out with its length: a NUL inside would end a plain literal's view.
+    constexpr std::string_view table{
         "aaaaaaaceeeeiiii"    // C0-CF
-        "dnooooo\0ouuuuyts"   // D0-DF
+        "dnooooo\0ouuuuyts"  // D0-DF
         "aaaaaaaceeeeiiii"    // E0-EF
-        "dnooooo\0ouuuuyty";  // F0-FF
+        "dnooooo\0ouuuuyty",  // F0-FF
+        64};
     const auto index = static_cast<std::size_t>(second) - 0x80U;
     return index < table.size() ? table[index] : '\0';
 }

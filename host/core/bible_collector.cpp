@@ -407,6 +407,10 @@ std::vector<bible_book> verse_collector::finish() {
     return out;
 }
 
+bool is_bible_root(std::string_view root) noexcept {
+    return root == "osis" || same_name(root, "XMLBIBLE") || root == "usfx" || root == "bible";
+}
+
 std::unique_ptr<format_reader> reader_for_root(std::string_view root, verse_collector& collector) {
     if (root == "osis") {
         return make_osis_reader(collector);

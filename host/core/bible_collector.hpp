@@ -195,6 +195,7 @@ class format_reader {
 
 /// The format of a root element's local name ("osis", "XMLBIBLE", "usfx", "bible"), or a
 /// reader of none.
+bool is_bible_root(std::string_view root) noexcept;
 std::unique_ptr<format_reader> reader_for_root(std::string_view root, verse_collector& collector);
 
 std::unique_ptr<format_reader> make_osis_reader(verse_collector& collector);

@@ -1,7 +1,8 @@
 // OpenSong's Bible XML: `<bible n="...">`, `<b n="Genesis">`, `<c n="1">`, `<v n="1">`, and
 // nothing else. Books carry only a name, in the Bible's language: a name we know gives the
-// book; any other name takes the canonical book of its place in the file, unless that book is
-// there already, and else stays a book of its own.
+// book; any other name takes the canonical book of its place in the file when the books before
+// it are the canonical ones in order (a whole Bible named in a language we do not know), and
+// else stays a book of its own.
 
 #include <string>
 #include <string_view>
@@ -52,16 +53,18 @@ class opensong_reader final : public format_reader {
   private:
     verse_collector& collector_;
     int books_ = 0;
+    int previous_position_ = 0;
 
     void start_book(const std::string& name) {
         ++books_;
         const known_book* known = book_by_name(name);
-        if (known == nullptr) {
+        if (known == nullptr && previous_position_ == books_ - 1) {
             const known_book* by_place = book_by_number(books_);
             if (by_place != nullptr && !collector_.has_book(*by_place)) {
                 known = by_place;
             }
         }
+        previous_position_ = known != nullptr ? known->position : -1;
         collector_.begin_book(known, name.empty() ? made_book_id(books_) : name, name);
     }
 };

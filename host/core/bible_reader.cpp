@@ -138,6 +138,20 @@ class reader_element final : public xml_element {
     xmlTextReader* reader_;
 };
 
+// Whether the document the reader began has a root element of one of our formats. Ends the
+// reader: once asked for its document, it leaves the document to us, to free after it.
+bool parsed_root_is_a_bible(reader_ptr& reader) {
+    xmlDoc* doc = xmlTextReaderCurrentDoc(reader.get());
+    reader.reset();
+    if (doc == nullptr) {
+        return false;
+    }
+    const xmlNode* root = xmlDocGetRootElement(doc);
+    const bool bible = root != nullptr && bible_detail::is_bible_root(view(root->name));
+    xmlFreeDoc(doc);
+    return bible;
+}
+
 bible_read_result read_from(byte_source& source, bible_sink& sink,
                             const bible_read_options& options) {
     // libxml2 sets up its globals once, before any thread parses.
@@ -210,7 +224,12 @@ bible_read_result read_from(byte_source& source, bible_sink& sink,
     } else if (source.failed) {
         result.problem = bible_problem::unreadable;
     } else if (status != 0) {
-        // Bytes that never made an element are no XML at all, let alone a Bible.
+        // Bytes that never made an element are no XML at all, let alone a Bible. The reader
+        // parses ahead of what it hands out, so a small file may fail before its root is
+        // handed out: the tree it began tells what the root was.
+        if (!root_seen) {
+            root_seen = parsed_root_is_a_bible(reader);
+        }
         result.problem = root_seen ? bible_problem::malformed_xml : bible_problem::not_a_bible;
     } else if (!root_seen) {
         result.problem = bible_problem::not_a_bible;
