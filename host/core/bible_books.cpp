@@ -167,7 +167,7 @@ char fold_latin1(unsigned char second) noexcept {
     // Spelled out with its length: a NUL inside would end a plain literal's view.
     constexpr std::string_view table{
         "aaaaaaaceeeeiiii"    // C0-CF
-        "dnooooo\0ouuuuyts"  // D0-DF
+        "dnooooo\0ouuuuyts"   // D0-DF
         "aaaaaaaceeeeiiii"    // E0-EF
         "dnooooo\0ouuuuyty",  // F0-FF
         64};

@@ -43,13 +43,10 @@ bool closes_word(std::string_view rest) noexcept {
         return true;
     }
     // ’ ” … – — and », in UTF-8.
-    for (const std::string_view mark :
-         {"\u2019", "\u201D", "\u2026", "\u2013", "\u2014", "\u00BB"}) {
-        if (rest.starts_with(mark)) {
-            return true;
-        }
-    }
-    return false;
+    constexpr std::array<std::string_view, 6> marks{"\u2019", "\u201D", "\u2026",
+                                                    "\u2013", "\u2014", "\u00BB"};
+    return std::ranges::any_of(marks,
+                               [&](std::string_view mark) { return rest.starts_with(mark); });
 }
 
 // Punctuation that opens: a dropped note after it parts nothing either.
@@ -60,12 +57,9 @@ bool opens_word(std::string_view before) noexcept {
     if (std::string_view{"([{"}.find(before.back()) != std::string_view::npos) {
         return true;
     }
-    for (const std::string_view mark : {"\u201C", "\u2018", "\u00AB"}) {
-        if (before.ends_with(mark)) {
-            return true;
-        }
-    }
-    return false;
+    constexpr std::array<std::string_view, 3> marks{"\u201C", "\u2018", "\u00AB"};
+    return std::ranges::any_of(marks,
+                               [&](std::string_view mark) { return before.ends_with(mark); });
 }
 
 // Spaces collapsed, controls gone, and at most max_label_bytes, cut at a character: for names
@@ -115,7 +109,7 @@ std::string strongs_digits(std::string_view text) {
 std::string made_book_id(int number) {
     // "x" and the digits, built in a buffer: GCC 12 warns wrongly of a concatenation here.
     std::array<char, 16> buffer{'x'};
-    const auto end = std::to_chars(buffer.data() + 1, buffer.data() + buffer.size(), number).ptr;
+    auto* const end = std::to_chars(buffer.data() + 1, buffer.data() + buffer.size(), number).ptr;
     return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
 }
 
@@ -123,6 +117,13 @@ bool same_name(std::string_view a, std::string_view b) noexcept {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool is_one_of(std::string_view name, std::span<const std::string_view> names,
+               bool any_case) noexcept {
+    return std::ranges::any_of(names, [&](std::string_view candidate) {
+        return any_case ? same_name(candidate, name) : candidate == name;
+    });
 }
 
 parsed_number parse_number(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -208,5 +209,9 @@ std::string made_book_id(int number);
 
 /// ASCII case-blind equality, for element names that files spell in either case.
 bool same_name(std::string_view a, std::string_view b) noexcept;
+
+/// Whether `name` is one of `names` (ASCII case-blind when `any_case`).
+bool is_one_of(std::string_view name, std::span<const std::string_view> names,
+               bool any_case = false) noexcept;
 
 }  // namespace orvanel::bible_detail

@@ -29,16 +29,6 @@ constexpr std::array<std::string_view, 17> inline_elements{
 constexpr std::array<std::string_view, 8> non_text_divisions{
     "introduction", "glossary", "preface", "titlePage", "front", "back", "colophon", "coverPage"};
 
-template <std::size_t n>
-bool is_one_of(std::string_view name, const std::array<std::string_view, n>& names) {
-    for (const auto candidate : names) {
-        if (candidate == name) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // "Gen.1.1", "Bible.KJV:Gen.1.1", "Gen.1.1!a", "Gen.1.3 Gen.1.4": the first reference's book,
 // chapter and verse, and "3-4" as the label of a verse that takes in others.
 struct osis_id {

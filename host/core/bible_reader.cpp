@@ -26,7 +26,7 @@ using bible_detail::format_reader;
 using bible_detail::verse_collector;
 using bible_detail::xml_element;
 
-constexpr std::uint64_t progress_step = 256 * 1024;
+constexpr std::uint64_t progress_step = std::uint64_t{256} * 1024;
 constexpr int nodes_between_cancel_checks = 4096;
 
 // Never entities from outside, nor a DTD, nor the network; libxml2's own messages go to the

@@ -27,16 +27,6 @@ constexpr std::array<std::string_view, 29> inline_elements{
     "em", "it", "bd", "bdit", "no",  "sig",   "ord", "ref", "qs", "qac",
     "dc", "wg", "wh", "wa",   "png", "addpn", "rb",  "sup", "jmp"};
 
-template <std::size_t n>
-bool is_one_of(std::string_view name, const std::array<std::string_view, n>& names) {
-    for (const auto candidate : names) {
-        if (candidate == name) {
-            return true;
-        }
-    }
-    return false;
-}
-
 class usfx_reader final : public format_reader {
   public:
     explicit usfx_reader(verse_collector& collector) : collector_{collector} {

@@ -20,16 +20,6 @@ constexpr std::array<std::string_view, 6> dropped{"NOTE",  "REMARK", "XREF",
 // Part of the verse's text, without parting words.
 constexpr std::array<std::string_view, 3> inline_elements{"gr", "STYLE", "SUP"};
 
-template <std::size_t n>
-bool is_one_of(std::string_view name, const std::array<std::string_view, n>& names) {
-    for (const auto candidate : names) {
-        if (same_name(candidate, name)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 class zefania_reader final : public format_reader {
   public:
     explicit zefania_reader(verse_collector& collector) : collector_{collector} {
@@ -70,7 +60,7 @@ class zefania_reader final : public format_reader {
                 strongs_ = element.attribute("str");
                 strongs_depth_ = depth;
             }
-        } else if (is_one_of(name, dropped)) {
+        } else if (is_one_of(name, dropped, true)) {
             if (!element.empty()) {
                 collector_.begin_skip(depth);
             }
@@ -78,7 +68,7 @@ class zefania_reader final : public format_reader {
             collector_.info().name = element.attribute("biblename");
         } else if (same_name(name, "INFORMATION")) {
             information_depth_ = depth;
-        } else if (!is_one_of(name, inline_elements)) {
+        } else if (!is_one_of(name, inline_elements, true)) {
             collector_.boundary();
         }
     }
@@ -96,7 +86,7 @@ class zefania_reader final : public format_reader {
             return;
         }
         if (collector_.end_skip_at(depth) || collector_.skipping() || was_empty) {
-            if (was_empty && !is_one_of(name, inline_elements)) {
+            if (was_empty && !is_one_of(name, inline_elements, true)) {
                 collector_.boundary();
             }
             return;
@@ -109,7 +99,7 @@ class zefania_reader final : public format_reader {
             collector_.end_book();
         } else if (same_name(name, "gr") && depth == strongs_depth_) {
             strongs_depth_ = -1;
-        } else if (!is_one_of(name, inline_elements)) {
+        } else if (!is_one_of(name, inline_elements, true)) {
             collector_.boundary();
         }
     }
