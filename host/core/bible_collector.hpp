@@ -178,6 +178,32 @@ class text_capture {
     std::string text_;
 };
 
+/// Markup for a Strong's number around a word (`<w lemma="strong:H430">`, `<gr str="430">`):
+/// the word stays, and text that is only the markup's own number goes.
+class strongs_markup {
+  public:
+    /// An element with the numbers `numbers` starts at `depth` (nothing when empty).
+    void begin(std::string numbers, int depth) {
+        if (!numbers.empty()) {
+            numbers_ = std::move(numbers);
+            depth_ = depth;
+        }
+    }
+    void end_at(int depth) noexcept {
+        if (depth == depth_) {
+            depth_ = -1;
+        }
+    }
+    /// Whether `text` is to be left out.
+    [[nodiscard]] bool hides(std::string_view text) const {
+        return depth_ >= 0 && is_strongs_text(text, numbers_);
+    }
+
+  private:
+    std::string numbers_;
+    int depth_ = -1;
+};
+
 /// One format: told the elements and the text in order. An empty element (`<v/>`) gets its end
 /// right after its start, with `was_empty` set.
 class format_reader {
@@ -192,6 +218,32 @@ class format_reader {
     virtual void start(const xml_element& element) = 0;
     virtual void end(std::string_view name, int depth, bool was_empty) = 0;
     virtual void text(std::string_view text) = 0;
+};
+
+/// What OSIS, Zefania and USFX share: the collector, a capture of headers' and names' text, and
+/// Strong's markup, the text going to the capture and, unless it is a number, to the verse.
+class marked_up_reader : public format_reader {
+  public:
+    marked_up_reader(verse_collector& collector, bible_format format) : collector_{collector} {
+        collector_.info().format = format;
+    }
+
+    void text(std::string_view text) override {
+        capture_.text(text);
+        if (!strongs_.hides(text)) {
+            collector_.text(text);
+        }
+    }
+
+  protected:
+    verse_collector& collector() noexcept { return collector_; }
+    text_capture& capture() noexcept { return capture_; }
+    strongs_markup& strongs() noexcept { return strongs_; }
+
+  private:
+    verse_collector& collector_;
+    text_capture capture_;
+    strongs_markup strongs_;
 };
 
 /// The format of a root element's local name ("osis", "XMLBIBLE", "usfx", "bible"), or a

@@ -4,7 +4,6 @@
 #include <cerrno>
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,16 +16,6 @@ namespace {
 
 constexpr std::string_view fallback_stem = "biblia";
 constexpr int name_attempts = 16;
-
-std::uint64_t random_number() {
-    std::uint64_t value = 0;
-    if (::getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value)) {
-        // Unlikely to be taken is enough: the file is created with O_EXCL.
-        value = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ULL ^
-                static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&value));
-    }
-    return value;
-}
 
 std::vector<std::string> names_in(const std::filesystem::path& folder) {
     std::vector<std::string> names;
@@ -134,6 +123,10 @@ std::vector<std::string> bible_library::prepare(std::error_code& error) const {
     return sweep_temporary_files(files_, bibles_);
 }
 
+std::vector<std::string> bible_library::sweep_leftovers() const {
+    return sweep_temporary_files(files_, bibles_);
+}
+
 bool bible_library::is_bible_file_name(std::string_view file_name) const {
     return file_name.size() > bible_file_extension.size() && !file_name.starts_with('.') &&
            file_name.ends_with(bible_file_extension) &&
@@ -192,7 +185,7 @@ bible_import_outcome bible_library::import(const bible_import_request& request) 
     std::filesystem::path temporary;
     file_operations::handle handle = -1;
     for (int attempt = 0; attempt < name_attempts; ++attempt) {
-        temporary = bibles_ / temporary_file_name(random_number());
+        temporary = bibles_ / new_temporary_file_name();
         error = files_.create(temporary, handle);
         if (error != std::errc::file_exists) {
             break;

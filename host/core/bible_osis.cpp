@@ -82,11 +82,9 @@ osis_id parse_osis_id(std::string_view text) {
     return out;
 }
 
-class osis_reader final : public format_reader {
+class osis_reader final : public marked_up_reader {
   public:
-    explicit osis_reader(verse_collector& collector) : collector_{collector} {
-        collector_.info().format = bible_format::osis;
-    }
+    explicit osis_reader(verse_collector& target) : marked_up_reader{target, bible_format::osis} {}
 
     void start(const xml_element& element) override {
         const auto name = element.name();
@@ -95,7 +93,7 @@ class osis_reader final : public format_reader {
             start_in_header(element, name, depth);
             return;
         }
-        if (collector_.skipping() || !skip_milestone_.empty()) {
+        if (collector().skipping() || !skip_milestone_.empty()) {
             if (name == "div" && !skip_milestone_.empty() &&
                 element.attribute("eID") == skip_milestone_) {
                 skip_milestone_.clear();
@@ -106,7 +104,7 @@ class osis_reader final : public format_reader {
             if ((name != "verse" && name != "chapter") || !element.attribute("eID").empty()) {
                 return;
             }
-            collector_.cancel_skip();
+            collector().cancel_skip();
             skip_milestone_.clear();
         }
         if (name == "verse") {
@@ -116,27 +114,28 @@ class osis_reader final : public format_reader {
         } else if (name == "div") {
             start_division(element, depth);
         } else if (name == "note" || name == "speaker" || name == "figure") {
-            collector_.begin_skip(depth);
+            collector().begin_skip(depth);
         } else if (name == "title") {
             start_title(element, depth);
         } else if (name == "w") {
-            strongs_ = element.attribute("lemma");
-            strongs_depth_ = strongs_.empty() ? -1 : depth;
+            if (!element.empty()) {
+                strongs().begin(element.attribute("lemma"), depth);
+            }
         } else if (name == "osisText") {
             work_ = element.attribute("osisIDWork");
-            collector_.info().abbreviation = work_;
-            collector_.info().language = element.attribute("xml:lang");
+            collector().info().abbreviation = work_;
+            collector().info().language = element.attribute("xml:lang");
         } else if (name == "header") {
             header_depth_ = depth;
         } else if (!is_one_of(name, inline_elements)) {
-            collector_.boundary();
+            collector().boundary();
         }
     }
 
     void end(std::string_view name, int depth, bool was_empty) override {
-        if (capture_.end_at(depth) && capturing_book_name_) {
+        if (capture().end_at(depth) && capturing_book_name_) {
             capturing_book_name_ = false;
-            collector_.set_book_name(book_name_);
+            collector().set_book_name(book_name_);
         }
         if (header_depth_ >= 0) {
             if (depth == header_depth_) {
@@ -146,7 +145,7 @@ class osis_reader final : public format_reader {
             }
             return;
         }
-        if (collector_.end_skip_at(depth) || collector_.skipping()) {
+        if (collector().end_skip_at(depth) || collector().skipping()) {
             return;
         }
         if (was_empty) {
@@ -156,41 +155,29 @@ class osis_reader final : public format_reader {
             // Only the outermost verse element's end ends the verse (see the top of the file).
             if (--open_verses_ <= 0) {
                 open_verses_ = 0;
-                collector_.end_verse();
+                collector().end_verse();
             }
         } else if (name == "chapter") {
-            collector_.end_chapter();
+            collector().end_chapter();
         } else if (name == "div" && depth == book_depth_) {
             book_depth_ = -1;
-            collector_.end_book();
-        } else if (name == "w" && depth == strongs_depth_) {
-            strongs_depth_ = -1;
+            collector().end_book();
+        } else if (name == "w") {
+            strongs().end_at(depth);
         } else if (!is_one_of(name, inline_elements)) {
-            collector_.boundary();
+            collector().boundary();
         }
-    }
-
-    void text(std::string_view text) override {
-        capture_.text(text);
-        if (strongs_depth_ >= 0 && is_strongs_text(text, strongs_)) {
-            return;
-        }
-        collector_.text(text);
     }
 
   private:
-    verse_collector& collector_;
     std::string work_;
     int header_depth_ = -1;
     int work_depth_ = -1;
     bool title_taken_ = false;
-    text_capture capture_;
     std::string book_name_;
     bool capturing_book_name_ = false;
     int book_depth_ = -1;
     int open_verses_ = 0;
-    std::string strongs_;
-    int strongs_depth_ = -1;
     std::string skip_milestone_;
 
     // The header's <work> for this text (osisWork equal to osisIDWork, or the first one)
@@ -204,16 +191,16 @@ class osis_reader final : public format_reader {
             }
         } else if (work_depth_ >= 0 && depth == work_depth_ + 1) {
             if (name == "title") {
-                capture_.begin(collector_.info().name, depth);
-            } else if (name == "language" && collector_.info().language.empty()) {
-                capture_.begin(collector_.info().language, depth);
+                capture().begin(collector().info().name, depth);
+            } else if (name == "language" && collector().info().language.empty()) {
+                capture().begin(collector().info().language, depth);
             }
         }
     }
 
     void start_verse(const xml_element& element) {
         if (!element.attribute("eID").empty()) {
-            collector_.end_verse();
+            collector().end_verse();
             return;
         }
         auto id = element.attribute("osisID");
@@ -221,8 +208,8 @@ class osis_reader final : public format_reader {
             id = element.attribute("sID");
         }
         const auto parsed = parse_osis_id(id);
-        collector_.begin_verse_in(book_by_osis_id(parsed.book), parsed.book, parsed.chapter,
-                                  parsed.chapter < 0 ? parsed_number{} : parsed.verse);
+        collector().begin_verse_in(book_by_osis_id(parsed.book), parsed.book, parsed.chapter,
+                                   parsed.chapter < 0 ? parsed_number{} : parsed.verse);
         if (!element.empty()) {
             ++open_verses_;
         }
@@ -230,7 +217,7 @@ class osis_reader final : public format_reader {
 
     void start_chapter(const xml_element& element) {
         if (!element.attribute("eID").empty()) {
-            collector_.end_chapter();
+            collector().end_chapter();
             return;
         }
         auto id = element.attribute("osisID");
@@ -238,33 +225,33 @@ class osis_reader final : public format_reader {
             id = element.attribute("sID");
         }
         const auto parsed = parse_osis_id(id);
-        if (!collector_.in_book() && !parsed.book.empty()) {
-            collector_.begin_book(book_by_osis_id(parsed.book), parsed.book, {});
+        if (!collector().in_book() && !parsed.book.empty()) {
+            collector().begin_book(book_by_osis_id(parsed.book), parsed.book, {});
         }
-        collector_.begin_chapter(parsed.chapter);
+        collector().begin_chapter(parsed.chapter);
     }
 
     void start_division(const xml_element& element, int depth) {
         const auto type = element.attribute("type");
         if (type == "book") {
             if (!element.attribute("eID").empty()) {
-                collector_.end_book();
+                collector().end_book();
                 return;
             }
             const auto id = element.attribute("osisID");
-            collector_.begin_book(book_by_osis_id(id), id, {});
+            collector().begin_book(book_by_osis_id(id), id, {});
             if (!element.empty()) {
                 book_depth_ = depth;
             }
         } else if (is_one_of(type, non_text_divisions)) {
             if (!element.empty()) {
-                collector_.begin_skip(depth);
+                collector().begin_skip(depth);
             } else if (const auto start = element.attribute("sID"); !start.empty()) {
                 skip_milestone_ = start;
-                collector_.boundary();
+                collector().boundary();
             }
         } else {
-            collector_.boundary();
+            collector().boundary();
         }
     }
 
@@ -272,18 +259,19 @@ class osis_reader final : public format_reader {
     // book's name in the file.
     void start_title(const xml_element& element, int depth) {
         const auto type = element.attribute("type");
-        if (collector_.in_book() && collector_.chapter() <= 0 && !collector_.verse_seen_in_book() &&
-            !collector_.book_has_name() && (type.empty() || type == "main")) {
+        if (collector().in_book() && collector().chapter() <= 0 &&
+            !collector().verse_seen_in_book() && !collector().book_has_name() &&
+            (type.empty() || type == "main")) {
             if (const auto short_name = element.attribute("short"); !short_name.empty()) {
-                collector_.set_book_name(short_name);
+                collector().set_book_name(short_name);
             } else if (!element.empty()) {
                 book_name_.clear();
                 capturing_book_name_ = true;
-                capture_.begin(book_name_, depth);
+                capture().begin(book_name_, depth);
             }
         }
         if (!element.empty()) {
-            collector_.begin_skip(depth);
+            collector().begin_skip(depth);
         }
     }
 };

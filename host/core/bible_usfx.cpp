@@ -27,96 +27,81 @@ constexpr std::array<std::string_view, 29> inline_elements{
     "em", "it", "bd", "bdit", "no",  "sig",   "ord", "ref", "qs", "qac",
     "dc", "wg", "wh", "wa",   "png", "addpn", "rb",  "sup", "jmp"};
 
-class usfx_reader final : public format_reader {
+class usfx_reader final : public marked_up_reader {
   public:
-    explicit usfx_reader(verse_collector& collector) : collector_{collector} {
-        collector_.info().format = bible_format::usfx;
-    }
+    explicit usfx_reader(verse_collector& target) : marked_up_reader{target, bible_format::usfx} {}
 
     void start(const xml_element& element) override {
         const auto name = element.name();
         const int depth = element.depth();
-        if (collector_.skipping() && name != "v" && name != "c") {
+        if (collector().skipping() && name != "v" && name != "c") {
             return;
         }
         if (name == "v") {
-            collector_.begin_verse(collector_.chapter(), parse_number(element.attribute("id")));
+            collector().begin_verse(collector().chapter(), parse_number(element.attribute("id")));
         } else if (name == "ve") {
-            collector_.end_verse();
+            collector().end_verse();
         } else if (name == "c") {
-            collector_.begin_chapter(parse_number(element.attribute("id")).number);
+            collector().begin_chapter(parse_number(element.attribute("id")).number);
         } else if (name == "book") {
             const auto code = element.attribute("id");
             const known_book* known = book_by_code(code);
-            collector_.begin_book(known != nullptr ? known : book_by_osis_id(code), code, {});
+            collector().begin_book(known != nullptr ? known : book_by_osis_id(code), code, {});
         } else if (name == "w") {
             if (!element.empty()) {
-                strongs_ = element.attribute("s");
-                strongs_depth_ = strongs_.empty() ? -1 : depth;
+                strongs().begin(element.attribute("s"), depth);
             }
         } else if (is_one_of(name, dropped)) {
             start_dropped(element, name, depth);
         } else if (name == "languageCode") {
-            capture_.begin(collector_.info().language, depth);
+            capture().begin(collector().info().language, depth);
         } else if (!is_one_of(name, inline_elements)) {
-            collector_.boundary();
+            collector().boundary();
         }
     }
 
     void end(std::string_view name, int depth, bool /*was_empty*/) override {
-        if (capture_.end_at(depth) && capturing_ != nullptr) {
+        if (capture().end_at(depth) && capturing_ != nullptr) {
             // The table of contents' short name wins over the running header.
-            if (capturing_ == &short_name_ || !collector_.book_has_name()) {
-                collector_.set_book_name(*capturing_);
+            if (capturing_ == &short_name_ || !collector().book_has_name()) {
+                collector().set_book_name(*capturing_);
             }
             capturing_ = nullptr;
         }
-        if (collector_.end_skip_at(depth) || collector_.skipping()) {
+        if (collector().end_skip_at(depth) || collector().skipping()) {
             return;
         }
         if (name == "book") {
-            collector_.end_book();
-        } else if (name == "w" && depth == strongs_depth_) {
-            strongs_depth_ = -1;
+            collector().end_book();
+        } else if (name == "w") {
+            strongs().end_at(depth);
         } else if (!is_one_of(name, inline_elements)) {
-            collector_.boundary();
+            collector().boundary();
         }
-    }
-
-    void text(std::string_view text) override {
-        capture_.text(text);
-        if (strongs_depth_ >= 0 && is_strongs_text(text, strongs_)) {
-            return;
-        }
-        collector_.text(text);
     }
 
   private:
-    verse_collector& collector_;
-    text_capture capture_;
     std::string* capturing_ = nullptr;
     std::string header_name_;
     std::string short_name_;
-    std::string strongs_;
-    int strongs_depth_ = -1;
 
     void start_dropped(const xml_element& element, std::string_view name, int depth) {
         if (element.empty()) {
-            collector_.boundary();
+            collector().boundary();
             return;
         }
-        collector_.begin_skip(depth);
-        if (name == "id" && collector_.info().name.empty()) {
+        collector().begin_skip(depth);
+        if (name == "id" && collector().info().name.empty()) {
             // "<id id="GEN">World English Bible</id>": the first book's describes the Bible.
-            capture_.begin(collector_.info().name, depth);
+            capture().begin(collector().info().name, depth);
         } else if (name == "h") {
             header_name_.clear();
             capturing_ = &header_name_;
-            capture_.begin(header_name_, depth);
+            capture().begin(header_name_, depth);
         } else if (name == "toc" && element.attribute("level") == "2") {
             short_name_.clear();
             capturing_ = &short_name_;
-            capture_.begin(short_name_, depth);
+            capture().begin(short_name_, depth);
         }
     }
 };

@@ -20,106 +20,91 @@ constexpr std::array<std::string_view, 6> dropped{"NOTE",  "REMARK", "XREF",
 // Part of the verse's text, without parting words.
 constexpr std::array<std::string_view, 3> inline_elements{"gr", "STYLE", "SUP"};
 
-class zefania_reader final : public format_reader {
+class zefania_reader final : public marked_up_reader {
   public:
-    explicit zefania_reader(verse_collector& collector) : collector_{collector} {
-        collector_.info().format = bible_format::zefania;
-    }
+    explicit zefania_reader(verse_collector& target)
+        : marked_up_reader{target, bible_format::zefania} {}
 
     void start(const xml_element& element) override {
         const auto name = element.name();
         const int depth = element.depth();
         if (information_depth_ >= 0) {
             if (depth == information_depth_ + 1) {
-                auto& info = collector_.info();
+                auto& info = collector().info();
                 if (same_name(name, "title")) {
-                    capture_.begin(title_, depth);
+                    capture().begin(title_, depth);
                 } else if (same_name(name, "identifier")) {
-                    capture_.begin(info.abbreviation, depth);
+                    capture().begin(info.abbreviation, depth);
                 } else if (same_name(name, "language")) {
-                    capture_.begin(info.language, depth);
+                    capture().begin(info.language, depth);
                 }
             }
             return;
         }
-        if (collector_.skipping()) {
+        if (collector().skipping()) {
             if (!same_name(name, "VERS")) {
                 return;
             }
-            collector_.cancel_skip();
+            collector().cancel_skip();
         }
         if (same_name(name, "VERS")) {
-            collector_.begin_verse(collector_.chapter(),
-                                   parse_number(element.attribute("vnumber")));
+            collector().begin_verse(collector().chapter(),
+                                    parse_number(element.attribute("vnumber")));
         } else if (same_name(name, "CHAPTER")) {
-            collector_.begin_chapter(parse_number(element.attribute("cnumber")).number);
+            collector().begin_chapter(parse_number(element.attribute("cnumber")).number);
         } else if (same_name(name, "BIBLEBOOK")) {
             start_book(element);
         } else if (same_name(name, "gr")) {
             if (!element.empty()) {
-                strongs_ = element.attribute("str");
-                strongs_depth_ = depth;
+                strongs().begin(element.attribute("str"), depth);
             }
         } else if (is_one_of(name, dropped, true)) {
             if (!element.empty()) {
-                collector_.begin_skip(depth);
+                collector().begin_skip(depth);
             }
         } else if (same_name(name, "XMLBIBLE")) {
-            collector_.info().name = element.attribute("biblename");
+            collector().info().name = element.attribute("biblename");
         } else if (same_name(name, "INFORMATION")) {
             information_depth_ = depth;
         } else if (!is_one_of(name, inline_elements, true)) {
-            collector_.boundary();
+            collector().boundary();
         }
     }
 
     void end(std::string_view name, int depth, bool was_empty) override {
-        capture_.end_at(depth);
+        capture().end_at(depth);
         if (information_depth_ >= 0) {
             if (depth == information_depth_) {
                 information_depth_ = -1;
                 // The title names the Bible when the root does not.
-                if (collector_.info().name.empty()) {
-                    collector_.info().name = title_;
+                if (collector().info().name.empty()) {
+                    collector().info().name = title_;
                 }
             }
             return;
         }
-        if (collector_.end_skip_at(depth) || collector_.skipping() || was_empty) {
+        if (collector().end_skip_at(depth) || collector().skipping() || was_empty) {
             if (was_empty && !is_one_of(name, inline_elements, true)) {
-                collector_.boundary();
+                collector().boundary();
             }
             return;
         }
         if (same_name(name, "VERS")) {
-            collector_.end_verse();
+            collector().end_verse();
         } else if (same_name(name, "CHAPTER")) {
-            collector_.end_chapter();
+            collector().end_chapter();
         } else if (same_name(name, "BIBLEBOOK")) {
-            collector_.end_book();
-        } else if (same_name(name, "gr") && depth == strongs_depth_) {
-            strongs_depth_ = -1;
+            collector().end_book();
+        } else if (same_name(name, "gr")) {
+            strongs().end_at(depth);
         } else if (!is_one_of(name, inline_elements, true)) {
-            collector_.boundary();
+            collector().boundary();
         }
-    }
-
-    void text(std::string_view text) override {
-        capture_.text(text);
-        // `<gr str="430">God</gr>` keeps its word; `<gr str="430">430</gr>` is the number alone.
-        if (strongs_depth_ >= 0 && is_strongs_text(text, strongs_)) {
-            return;
-        }
-        collector_.text(text);
     }
 
   private:
-    verse_collector& collector_;
     int information_depth_ = -1;
     std::string title_;
-    text_capture capture_;
-    std::string strongs_;
-    int strongs_depth_ = -1;
     int books_ = 0;
 
     void start_book(const xml_element& element) {
@@ -138,7 +123,7 @@ class zefania_reader final : public format_reader {
         if (id.empty()) {
             id = "Zef" + std::to_string(number > 0 ? number : books_);
         }
-        collector_.begin_book(known, id, name);
+        collector().begin_book(known, id, name);
     }
 };
 

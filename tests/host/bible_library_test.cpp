@@ -244,8 +244,16 @@ TEST_F(bible_library_test, files_it_cannot_open_are_named_with_the_reason_and_le
     EXPECT_EQ(contents(data / "bibles/empty.sqlite"), "") << "left as it was";
 }
 
-TEST_F(bible_library_test, prepare_sweeps_what_a_killed_import_left) {
+TEST_F(bible_library_test, the_start_sweeps_what_a_killed_import_left) {
+    const bible_library before_any{data};
+    EXPECT_TRUE(before_any.sweep_leftovers().empty());
+    EXPECT_TRUE(tree(data).empty()) << "the sweep makes no folder";
+
     fs::create_directories(data / "bibles");
+    put(data / "bibles/.orvanel-00000000000000ff.tmp", "a database cut short");
+    EXPECT_EQ(before_any.sweep_leftovers(),
+              std::vector<std::string>{".orvanel-00000000000000ff.tmp"});
+    EXPECT_TRUE(bibles().empty());
     put(data / "bibles/.orvanel-0123456789abcdef.tmp", "half a database");
     put(data / "bibles/.other-dot-file", "not ours");
     const auto library = prepared();

@@ -32,16 +32,7 @@ std::vector<std::string> references(const verses_result& result) {
 class bible_query_test : public temporary_folder {
   protected:
     std::unique_ptr<bible_database> install(const fs::path& source) {
-        bible_library library{data};
-        bible_import_request request;
-        request.source = source;
-        request.choice = conflict_choice::keep_both;
-        const auto out = library.import(request);
-        EXPECT_EQ(out.problem, bible_problem::none) << out.detail;
-        bible_file_problem problem = bible_file_problem::none;
-        auto bible = library.open(out.bible.file_name, problem);
-        EXPECT_NE(bible, nullptr) << file_problem_code(problem);
-        return bible;
+        return install_bible(data, source, conflict_choice::keep_both);
     }
 };
 
@@ -149,12 +140,8 @@ TEST(bible_fts_query, quotes_every_word_as_a_string) {
         const char* query;
     };
     const query_case cases[] = {
-        {"graça", "\"graça\""},
-        {"a  b", "\"a\" \"b\""},
-        {"say \"hi\"", "\"say\" \"\"\"hi\"\"\""},
-        {"NEAR(a", "\"NEAR(a\""},
-        {"* - ^", ""},
-        {"", ""},
+        {"graça", "\"graça\""},   {"a  b", "\"a\" \"b\""}, {"say \"hi\"", "\"say\" \"\"\"hi\"\"\""},
+        {"NEAR(a", "\"NEAR(a\""}, {"* - ^", ""},           {"", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fts_query_for_words(c.words), c.query) << c.words;

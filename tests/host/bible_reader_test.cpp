@@ -96,16 +96,14 @@ TEST(bible_formats, verses_hold_the_words_without_notes_headings_or_numbers) {
         // before a full stop leaves none, and the introduction and headings are no verse.
         {"osis-milestones.xml", 1, 1, 1, "In the beginning God created the heavens."},
         {"osis-milestones.xml", 1, 1, 2, "The earth was empty, and dark."},
-        {"osis-milestones.xml", 1, 1, 3, "God said, Let there be light. God saw the light.",
-         "3-4"},
+        {"osis-milestones.xml", 1, 1, 3, "God said, Let there be light. God saw the light.", "3-4"},
         {"osis-milestones.xml", 1, 2, 1, "So the heavens were finished."},
         {"osis-milestones.xml", 67, 1, 1, "The book of the words of Tobit."},
         // USFX: footnotes, cross-references and endnotes go; <ve/> ends a verse, and a verse
         // without one ends at the next.
         {"usfx-utf16.xml", 1, 1, 1, "In the beginning God created the heavens and the earth."},
         {"usfx-utf16.xml", 1, 1, 2, "The earth was formless and empty."},
-        {"usfx-utf16.xml", 1, 1, 3, "God said, “Let there be light,” and there was light.",
-         "3-4"},
+        {"usfx-utf16.xml", 1, 1, 3, "God said, “Let there be light,” and there was light.", "3-4"},
         {"usfx-utf16.xml", 1, 1, 5, "God called the light Day."},
         {"usfx-utf16.xml", 67, 1, 1, "The book of the words of Tobit."},
         {"opensong-sem-nome.xml", 19, 23, 1, "O Senhor é o meu pastor; nada me faltará."},
@@ -202,13 +200,13 @@ TEST(bible_refusals, are_codes_and_reach_no_sink) {
          "<osis><osisText><div type='book' osisID='Gen'><chapter osisID='Gen.1'>"
          "<verse osisID='Gen.1.1'><note>open <divineName>LORD</note></verse>",
          bible_problem::malformed_xml},
-        {"a Bible without verses", "<XMLBIBLE biblename='Vazia'><BIBLEBOOK bnumber='1'/></XMLBIBLE>",
+        {"a Bible without verses",
+         "<XMLBIBLE biblename='Vazia'><BIBLEBOOK bnumber='1'/></XMLBIBLE>",
          bible_problem::no_verses},
         {"verses of no verse number",
          "<bible><b n='Genesis'><c n='1'><v n='um'>Texto</v></c></b></bible>",
          bible_problem::no_verses},
-        {"verses with no words",
-         "<bible><b n='Genesis'><c n='1'><v n='1'>  </v></c></b></bible>",
+        {"verses with no words", "<bible><b n='Genesis'><c n='1'><v n='1'>  </v></c></b></bible>",
          bible_problem::no_verses},
     };
     for (const auto& c : cases) {
@@ -294,8 +292,8 @@ TEST(bible_text, numbers_and_leftovers_are_read_as_files_write_them) {
         const char* label;
     };
     const number_case numbers[] = {
-        {"3", 3, ""},   {" 12 ", 12, ""}, {"3-4", 3, "3-4"}, {"3a", 3, "3a"}, {"0", 0, ""},
-        {"999", 999, ""}, {"1000", -1, ""}, {"", -1, ""},  {"iv", -1, ""},  {"-3", -1, ""},
+        {"3", 3, ""},     {" 12 ", 12, ""}, {"3-4", 3, "3-4"}, {"3a", 3, "3a"}, {"0", 0, ""},
+        {"999", 999, ""}, {"1000", -1, ""}, {"", -1, ""},      {"iv", -1, ""},  {"-3", -1, ""},
     };
     for (const auto& c : numbers) {
         const auto parsed = bible_detail::parse_number(c.text);
@@ -320,17 +318,38 @@ TEST(bible_books, are_found_by_the_names_files_give_them) {
         const char* id;  // nullptr: no book
     };
     const name_case cases[] = {
-        {"Genesis", "Gen"},       {"Gênesis", "Gen"},       {"Génesis", "Gen"},
-        {"GEN", "Gen"},           {"gen", "Gen"},           {"I Samuel", "1Sam"},
-        {"1 Samuel", "1Sam"},     {"1Sam", "1Sam"},         {"II Kings", "2Kgs"},
-        {"2 Reis", "2Kgs"},       {"III João", "3John"},    {"1st John", "1John"},
-        {"Isaías", "Isa"},        {"Isaiah", "Isa"},        {"Song of Songs", "Song"},
-        {"Cântico dos Cânticos", "Song"}, {"Psalm", "Ps"}, {"Salmos", "Ps"},
-        {"Revelation of John", "Rev"},    {"Apocalipse", "Rev"}, {"Atos dos Apóstolos", "Acts"},
-        {"Tobias", "Tob"},        {"Tobit", "Tob"},         {"2 Macabeus", "2Macc"},
-        {"Eclesiástico", "Sir"},  {"Ecclesiastes", "Eccl"}, {"Ester (grego)", "EsthGr"},
-        {"JHN", "John"},          {"1MA", "1Macc"},         {"Mwanzo", nullptr},
-        {"", nullptr},            {"...", nullptr},
+        {"Genesis", "Gen"},
+        {"Gênesis", "Gen"},
+        {"Génesis", "Gen"},
+        {"GEN", "Gen"},
+        {"gen", "Gen"},
+        {"I Samuel", "1Sam"},
+        {"1 Samuel", "1Sam"},
+        {"1Sam", "1Sam"},
+        {"II Kings", "2Kgs"},
+        {"2 Reis", "2Kgs"},
+        {"III João", "3John"},
+        {"1st John", "1John"},
+        {"Isaías", "Isa"},
+        {"Isaiah", "Isa"},
+        {"Song of Songs", "Song"},
+        {"Cântico dos Cânticos", "Song"},
+        {"Psalm", "Ps"},
+        {"Salmos", "Ps"},
+        {"Revelation of John", "Rev"},
+        {"Apocalipse", "Rev"},
+        {"Atos dos Apóstolos", "Acts"},
+        {"Tobias", "Tob"},
+        {"Tobit", "Tob"},
+        {"2 Macabeus", "2Macc"},
+        {"Eclesiástico", "Sir"},
+        {"Ecclesiastes", "Eccl"},
+        {"Ester (grego)", "EsthGr"},
+        {"JHN", "John"},
+        {"1MA", "1Macc"},
+        {"Mwanzo", nullptr},
+        {"", nullptr},
+        {"...", nullptr},
     };
     for (const auto& c : cases) {
         const auto* book = book_by_name(c.name);

@@ -22,22 +22,16 @@ const auto web = exports / "engWEB2015eb.xml";
 const auto kjv = exports / "engKJV2006eb.xml";
 constexpr std::uint64_t web_verses = 37457;
 
-#define REQUIRE_EXPORT(path)                                                             \
-    if (!fs::exists(path)) {                                                             \
-        GTEST_SKIP() << (path) << " is missing: the bible_exports set-up was skipped "     \
-                     << "(mod2osis, xmllint or the SWORD modules are not installed)"; \
+#define REQUIRE_EXPORT(path)                                                           \
+    if (!fs::exists(path)) {                                                           \
+        GTEST_SKIP() << (path) << " is missing: the bible_exports set-up was skipped " \
+                     << "(mod2osis, xmllint or the SWORD modules are not installed)";  \
     }
 
 class real_bible_test : public temporary_folder {
   protected:
     std::unique_ptr<bible_database> install(const fs::path& source) {
-        bible_library library{data};
-        bible_import_request request;
-        request.source = source;
-        const auto out = library.import(request);
-        EXPECT_EQ(out.problem, bible_problem::none) << out.detail;
-        bible_file_problem problem = bible_file_problem::none;
-        return library.open(out.bible.file_name, problem);
+        return install_bible(data, source);
     }
 
     static std::string text_of(const bible_database& bible, const char* book, int chapter,
@@ -82,8 +76,9 @@ TEST_F(real_bible_test, the_world_english_bible_with_its_deuterocanon) {
         // The note on "God" sat between two words with no space: they are parted.
         {"Gen", 1, 1, "In the beginning, God created the heavens and the earth."},
         // The psalm's title is a heading, not the verse.
-        {"Ps", 3, 1, "Yahweh, how my adversaries have increased! Many are those who rise up "
-                     "against me."},
+        {"Ps", 3, 1,
+         "Yahweh, how my adversaries have increased! Many are those who rise up "
+         "against me."},
         {"Matt", 17, 21, "But this kind doesn’t go out except by prayer and fasting.”"},
         // The export puts the glossary inside the last verse, after the book's end.
         {"Rev", 22, 21, "The grace of the Lord Jesus Christ be with all the saints. Amen."},

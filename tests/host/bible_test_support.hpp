@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/bible_library.hpp"
 #include "core/bible_reader.hpp"
 
 namespace orvanel::testing_bible {
@@ -63,6 +64,22 @@ class temporary_folder : public testing::Test {
     }
     void TearDown() override { fs::remove_all(data); }
 };
+
+/// Imports `source` into the data folder `data` and opens it; nullptr (and a failure) when
+/// either fails.
+inline std::unique_ptr<bible_database> install_bible(
+    const fs::path& data, const fs::path& source, conflict_choice choice = conflict_choice::ask) {
+    bible_library library{data};
+    bible_import_request request;
+    request.source = source;
+    request.choice = choice;
+    const auto out = library.import(request);
+    EXPECT_EQ(out.problem, bible_problem::none) << source << ": " << out.detail;
+    bible_file_problem problem = bible_file_problem::none;
+    auto bible = library.open(out.bible.file_name, problem);
+    EXPECT_NE(bible, nullptr) << file_problem_code(problem);
+    return bible;
+}
 
 /// Keeps what the reader hands over, as "Book chapter:verse" → text.
 class recording_sink : public bible_sink {

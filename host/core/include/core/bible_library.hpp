@@ -103,6 +103,11 @@ class bible_library {
     /// that was killed left in bibles/. Returns their names.
     std::vector<std::string> prepare(std::error_code& error) const;
 
+    /// At start, in the one instance that imports: removes the temporary files an import that
+    /// was killed left in bibles/, making nothing when the folder is not there. Returns their
+    /// names.
+    [[nodiscard]] std::vector<std::string> sweep_leftovers() const;
+
     /// Every `*.sqlite` of bibles/ (dot-files, and so our temporaries, aside).
     [[nodiscard]] bible_listing list() const;
 
@@ -113,8 +118,9 @@ class bible_library {
     /// "Remover": moves the Bible's file to trash/, under a name free there.
     [[nodiscard]] bible_remove_outcome remove(std::string_view file_name) const;
 
-    /// Opens an installed Bible for queries; nullptr with `problem` set when it cannot be
-    /// (unknown_bible for a name that is no Bible file of bibles/).
+    /// Opens an installed Bible for queries, with a connection of its own; nullptr with
+    /// `problem` set when it cannot be (unreadable for a name that is no `*.sqlite` file of
+    /// bibles/: a path, a dot-file, a link).
     [[nodiscard]] std::unique_ptr<bible_database> open(std::string_view file_name,
                                                        bible_file_problem& problem) const;
 
