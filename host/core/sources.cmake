@@ -6,6 +6,17 @@ set(orvanel_core_sources
   asset_response.cpp
   asset_table.cpp
   atomic_file.cpp
+  bible_books.cpp
+  bible_build.cpp
+  bible_collector.cpp
+  bible_library.cpp
+  bible_model.cpp
+  bible_opensong.cpp
+  bible_osis.cpp
+  bible_reader.cpp
+  bible_store.cpp
+  bible_usfx.cpp
+  bible_zefania.cpp
   bounded_file.cpp
   brotli.cpp
   chosen_files.cpp
