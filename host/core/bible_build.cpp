@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include "sqlite_handles.hpp"
+
 #include "core/bible_store.hpp"
 
 namespace orvanel {
@@ -69,11 +71,6 @@ END;
 constexpr const char* insert_verse =
     "INSERT INTO verses (id, book, chapter, verse, label, text) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"
     " ON CONFLICT (id) DO UPDATE SET text = verses.text || ' ' || excluded.text";
-
-void bind_text(sqlite3_stmt* statement, int index, std::string_view text) {
-    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
-                      SQLITE_TRANSIENT);
-}
 
 }  // namespace
 
@@ -145,8 +142,8 @@ bool bible_build::add_verse(int book_position, int chapter, int verse, std::stri
     sqlite3_bind_int(insert_, 2, book_position);
     sqlite3_bind_int(insert_, 3, chapter);
     sqlite3_bind_int(insert_, 4, verse);
-    bind_text(insert_, 5, label);
-    bind_text(insert_, 6, text);
+    sqlite_bind_text(insert_, 5, label);
+    sqlite_bind_text(insert_, 6, text);
     const int status = sqlite3_step(insert_);
     sqlite3_reset(insert_);
     return status == SQLITE_DONE || fail(status);
@@ -166,8 +163,8 @@ bool bible_build::finish(const bible_info& info, const std::vector<bible_book>& 
             break;
         }
         sqlite3_bind_int(book, 1, entry.position);
-        bind_text(book, 2, entry.id);
-        bind_text(book, 3, entry.name);
+        sqlite_bind_text(book, 2, entry.id);
+        sqlite_bind_text(book, 3, entry.name);
         sqlite3_bind_int(book, 4, entry.chapters);
         status = sqlite3_step(book);
         sqlite3_reset(book);
@@ -182,11 +179,11 @@ bool bible_build::finish(const bible_info& info, const std::vector<bible_book>& 
                                 "source_file, imported_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                                 -1, &row, nullptr);
     if (status == SQLITE_OK) {
-        bind_text(row, 1, info.name);
-        bind_text(row, 2, info.abbreviation);
-        bind_text(row, 3, info.language);
-        bind_text(row, 4, format_code(info.format));
-        bind_text(row, 5, source_file);
+        sqlite_bind_text(row, 1, info.name);
+        sqlite_bind_text(row, 2, info.abbreviation);
+        sqlite_bind_text(row, 3, info.language);
+        sqlite_bind_text(row, 4, format_code(info.format));
+        sqlite_bind_text(row, 5, source_file);
         sqlite3_bind_int64(row, 6,
                            std::chrono::duration_cast<std::chrono::milliseconds>(
                                std::chrono::system_clock::now().time_since_epoch())

@@ -5,18 +5,12 @@
 
 #include <sqlite3.h>
 
+#include "sqlite_handles.hpp"
+
 namespace orvanel {
 namespace {
 
 constexpr std::size_t max_search_words = 32;
-
-std::string column_text(sqlite3_stmt* row, int column) {
-    const auto* text = sqlite3_column_text(row, column);
-    return text == nullptr
-               ? std::string{}
-               : std::string{reinterpret_cast<const char*>(text),
-                             static_cast<std::size_t>(sqlite3_column_bytes(row, column))};
-}
 
 // One statement at a time, finalized however the caller leaves.
 class statement {
@@ -164,11 +158,11 @@ std::unique_ptr<bible_database> bible_database::open(const std::filesystem::path
                                                               : problem_of(row.status());
             return nullptr;
         }
-        out->info_.name = column_text(row.get(), 0);
-        out->info_.abbreviation = column_text(row.get(), 1);
-        out->info_.language = column_text(row.get(), 2);
-        out->info_.format = format_of(column_text(row.get(), 3));
-        out->source_file_ = column_text(row.get(), 4);
+        out->info_.name = sqlite_column_text(row.get(), 0);
+        out->info_.abbreviation = sqlite_column_text(row.get(), 1);
+        out->info_.language = sqlite_column_text(row.get(), 2);
+        out->info_.format = format_of(sqlite_column_text(row.get(), 3));
+        out->source_file_ = sqlite_column_text(row.get(), 4);
         out->imported_ms_ = sqlite3_column_int64(row.get(), 5);
         out->verse_count_ = static_cast<std::uint64_t>(sqlite3_column_int64(row.get(), 6));
     }
@@ -177,8 +171,8 @@ std::unique_ptr<bible_database> bible_database::open(const std::filesystem::path
         while (books.ok() && books.step() == SQLITE_ROW) {
             book_outline entry;
             entry.book.position = sqlite3_column_int(books.get(), 0);
-            entry.book.id = column_text(books.get(), 1);
-            entry.book.name = column_text(books.get(), 2);
+            entry.book.id = sqlite_column_text(books.get(), 1);
+            entry.book.name = sqlite_column_text(books.get(), 2);
             entry.book.chapters = sqlite3_column_int(books.get(), 3);
             out->outline_.push_back(std::move(entry));
         }
@@ -263,8 +257,8 @@ bible_verse bible_database::verse_from(sqlite3_stmt* row) const {
     }
     verse.chapter = static_cast<int>(id / 1'000 % 1'000);
     verse.verse = static_cast<int>(id % 1'000);
-    verse.label = column_text(row, 1);
-    verse.text = column_text(row, 2);
+    verse.label = sqlite_column_text(row, 1);
+    verse.text = sqlite_column_text(row, 2);
     return verse;
 }
 
@@ -340,7 +334,7 @@ verses_result bible_database::search(std::string_view words, int limit) const {
         return result;
     }
     const std::lock_guard hold{lock_};
-    sqlite3_bind_text(search_, 1, query.data(), static_cast<int>(query.size()), SQLITE_TRANSIENT);
+    sqlite_bind_text(search_, 1, query);
     // One more than asked for says whether there are more.
     sqlite3_bind_int(search_, 2, limit + 1);
     while (sqlite3_step(search_) == SQLITE_ROW) {

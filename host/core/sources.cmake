@@ -42,6 +42,8 @@ set(orvanel_core_sources
   remote_pairing.cpp
   remote_token.cpp
   request_path.cpp
+  sqlite_file.cpp
+  sqlite_handles.cpp
   usage_csv.cpp
   usage_day.cpp
   usage_log.cpp
