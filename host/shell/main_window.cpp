@@ -8,7 +8,6 @@
 #include "core/identity.hpp"
 #include "file_dialogs.hpp"
 #include "navigation_policy.hpp"
-#include "page_message_router.hpp"
 #include "page_recovery.hpp"
 #include "page_reports.hpp"
 #include "shell_state.hpp"
@@ -198,8 +197,8 @@ WebKitWebView* create_web_view(shell_state& state, window_control control) {
             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)};
         webkit_user_content_manager_add_script(content_manager.get(), notice.get());
     }
-    if (state.pages) {
-        state.pages->attach(content_manager.get());
+    if (state.attach_messages) {
+        state.attach_messages(content_manager.get());
     }
     attach_page_reports(state, content_manager.get());
     const auto& page_script = state.hooks.page_script;

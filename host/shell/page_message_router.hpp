@@ -9,7 +9,7 @@
 #include "own_hymns.hpp"
 #include "page_call.hpp"
 #include "projector.hpp"
-#include "remote_messages.hpp"
+#include "page_remote.hpp"
 
 namespace orvanel {
 
@@ -38,7 +38,7 @@ class page_message_router {
     projector projector_;
     own_hymns own_hymns_;
     file_dialogs dialogs_;
-    remote_messages remote_;
+    page_remote remote_;
     page_handlers<page_call_ptr> handlers_;
 
     static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value,

@@ -16,6 +16,7 @@
 #include "core/projector_message.hpp"
 #include "core/remote_message.hpp"
 #include "core/remote_name.hpp"
+#include "core/utf8.hpp"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/utf8.hpp"
 #include "protocol/codes.hpp"
 
 namespace orvanel {
@@ -17,8 +18,5 @@ inline constexpr std::size_t max_device_name_chars = limits::device_name_chars;
 /// name cannot reorder what the devices list shows beside it. Spaces at either end go, and the
 /// rest is cut to max_device_name_chars. An empty result becomes "Dispositivo".
 std::string sanitise_device_name(std::string_view name);
-
-/// The number of characters (code points) of valid UTF-8 text.
-std::size_t utf8_length(std::string_view text) noexcept;
 
 }  // namespace orvanel
