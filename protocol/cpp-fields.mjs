@@ -1,7 +1,7 @@
 // @ts-check
 // How the host's generated code names, types, reads and writes one field of the message table:
 // the part of the C++ generator (cpp.mjs) that every structure and message goes through.
-import { boundValue, snake } from "./table.mjs";
+import { boundValue, snake, wrapWords } from "./table.mjs";
 
 /** The host's own types a field may be kept as (a row's "host"), and the header of each. */
 export const HOST_TYPES = {
@@ -14,16 +14,9 @@ export const NUMERIC_KINDS = ["whole", "integer", "number", "id", "handle"];
 /** `about` as `///` lines of at most 100 columns; nothing without one. */
 export function comment(about, indent = "") {
   if (!about) return "";
-  const lines = [];
-  let line = "";
-  for (const word of about.split(/\s+/)) {
-    if (line !== "" && indent.length + 4 + line.length + 1 + word.length > 100) {
-      lines.push(line);
-      line = word;
-    } else line = line === "" ? word : `${line} ${word}`;
-  }
-  lines.push(line);
-  return lines.map((text) => `${indent}/// ${text}\n`).join("");
+  return wrapWords(about, 100 - indent.length - 4)
+    .map((text) => `${indent}/// ${text}\n`)
+    .join("");
 }
 
 /** Each line of `text` indented four columns more. */

@@ -8,3 +8,4 @@ export declare function boundValue(table: MessageTable, bound: number | string):
 export declare function refusalText(table: MessageTable, code: string): string | undefined;
 export declare function snake(name: string): string;
 export declare function pascal(name: string): string;
+export declare function wrapWords(text: string, width: number): string[];

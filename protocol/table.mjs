@@ -26,6 +26,20 @@ export function pascal(name) {
     .join("");
 }
 
+/** `text`'s words in lines of at most `width` characters (a longer word has a line of its own). */
+export function wrapWords(text, width) {
+  const lines = [];
+  let line = "";
+  for (const word of text.split(/\s+/)) {
+    if (line !== "" && line.length + 1 + word.length > width) {
+      lines.push(line);
+      line = word;
+    } else line = line === "" ? word : `${line} ${word}`;
+  }
+  lines.push(line);
+  return lines;
+}
+
 /** The table as parsed, not yet checked. */
 export function readTable(path = TABLE_PATH) {
   return JSON.parse(readFileSync(path, "utf8"));

@@ -2,22 +2,14 @@
 // The page's side of the message table: one TypeScript module of types (free at run time) and
 // the few constants the page needs (the limits, the refusals' texts, which replies come as JSON
 // text). The page never carries the table itself.
-import { pascal, refusalText } from "./table.mjs";
+import { pascal, refusalText, wrapWords } from "./table.mjs";
 
 /** A comment of `about`, indented; nothing without one. */
 function doc(about, indent = "") {
   if (!about) return "";
   const text = about.replace(/\*\//g, "*\\/");
   if (indent.length + text.length + 7 <= 120) return `${indent}/** ${text} */\n`;
-  const lines = [];
-  let line = "";
-  for (const word of text.split(/\s+/)) {
-    if (line !== "" && indent.length + 3 + line.length + 1 + word.length > 120) {
-      lines.push(line);
-      line = word;
-    } else line = line === "" ? word : `${line} ${word}`;
-  }
-  lines.push(line);
+  const lines = wrapWords(text, 120 - indent.length - 3);
   return `${indent}/**\n${lines.map((l) => `${indent} * ${l}\n`).join("")}${indent} */\n`;
 }
 
