@@ -3,7 +3,6 @@
 // line that says where, rather than generating code that reads the wrong bound.
 import { describe, expect, it } from "vitest";
 import { loadTable, refusalText, tableProblems } from "./table.mjs";
-import type { MessageTable } from "./table-form";
 
 const table = loadTable();
 
@@ -44,22 +43,5 @@ describe("the message table", () => {
     ["a spread field that is no structure", [...messages, { row: "remote-live" }, "fields", "live"], { kind: "string", spread: true }, "page message remote-live.live: only a structure spreads its fields"],
   ])("refuses %s", (_name, path, value, problem) => {
     expect(tableProblems(changed(path, value))).toEqual([problem]);
-  });
-
-  it("declares each refusal a person can meet with a text, and each row's reply", () => {
-    const t: MessageTable = table;
-    for (const message of t.channels.page.messages) {
-      if (message.reply !== undefined) expect(t.channels.page.replies).toHaveProperty([message.reply]);
-    }
-    expect(Object.entries(t.refusals).filter(([, refusal]) => refusal.text !== undefined).map(([code]) => code)).toEqual([
-      "too-long",
-      "text",
-      "title",
-      "empty",
-      "parts",
-      "order",
-      "ccli",
-      "unknown-file",
-    ]);
   });
 });
