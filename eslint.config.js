@@ -11,15 +11,15 @@ import globals from "globals";
 import tseslint from "typescript-eslint";
 
 /**
- * The document's layers, lowest first: `catalogue/`, `state/` and `host/` (pure data and rules,
- * and the one way out to the store and the native host), then `presentation/` (the stage and its
- * keys), `projection/` (the operator and the audience), `views/` (the library window, the owner of
- * state). A folder imports only from folders below it, so a change to a view cannot reach the
- * rules, and the rules run without a window. `catalogue/` and `state/` also stay off Preact.
- * Each entry: the folders it covers, and the folders (or packages) they may not import.
+ * The document's layers, lowest first: `catalogue/`, `state/`, `fit/`, `bible/` and `host/` (pure
+ * data and rules, and the one way out to the store and the native host), then `presentation/` (the
+ * stage and its keys), `projection/` (the operator and the audience), `views/` (the library
+ * window, the owner of state). A folder imports only from folders below it, so a change to a view
+ * cannot reach the rules, and the rules run without a window. The pure folders also stay off
+ * Preact. Each entry: the folders it covers, and the folders (or packages) they may not import.
  */
 const LAYERS = [
-  { folders: ["catalogue", "state"], refused: ["views", "presentation", "projection", "host"], packages: ["preact"] },
+  { folders: ["catalogue", "state", "fit", "bible"], refused: ["views", "presentation", "projection", "host"], packages: ["preact"] },
   { folders: ["host"], refused: ["views", "presentation", "projection"], packages: [] },
   { folders: ["presentation"], refused: ["views", "projection"], packages: [] },
   { folders: ["projection"], refused: ["views"], packages: [] },
@@ -72,6 +72,32 @@ const songFileRules = {
   },
 };
 
+/**
+ * The Bible's logic and the reference parser are loaded only with the Bible section, by
+ * `import("../bible")`, so that the start script never carries them: outside ui/bible/ a static
+ * import of either is refused, a type-only import (which leaves nothing in the script) is not.
+ * typescript-eslint's form of the rule, which knows type-only imports; a rule of its own name, so
+ * that it adds to the layers' `no-restricted-imports` instead of replacing it.
+ */
+const bibleOnDemandRules = {
+  files: ["ui/**/*.ts", "ui/**/*.tsx"],
+  ignores: ["ui/bible/**"],
+  rules: {
+    "@typescript-eslint/no-restricted-imports": [
+      "error",
+      {
+        patterns: [
+          {
+            regex: "^(?:\\.{1,2}/(?:.*/)?bible(?:/|$)|bible-passage-reference-parser(?:/|$))",
+            allowTypeImports: true,
+            message: "The Bible's logic is loaded on demand: import(\"../bible\"), or `import type`.",
+          },
+        ],
+      },
+    ],
+  },
+};
+
 export default defineConfig(
   globalIgnores(["build/", "dist/"]),
   js.configs.recommended,
@@ -87,6 +113,7 @@ export default defineConfig(
     extends: [reactHooks.configs.flat.recommended],
   },
   ...layerRules,
+  bibleOnDemandRules,
   songFileRules,
   {
     // The web view's key/value store is reached through ui/host/storage.ts alone, which wraps

@@ -43,7 +43,8 @@ fi
 build_packages=(
   build-essential cmake pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev
-  libxml2-dev # the own hymns' OpenLyrics files
+  libxml2-dev # the own hymns' OpenLyrics files, the Bibles' XML
+  libsqlite3-dev # the installed Bibles (one database each, with their full-text index) and the usage log
   libsoup-3.0-dev # the remote's server (WebKitGTK's own HTTP library)
   librsvg2-bin # the icons are rendered from art/ while the build runs
 )
@@ -68,6 +69,7 @@ test_packages=(
   desktop-file-utils appstream lintian # the metadata's and the package's validators
   binutils-mingw-w64-x86-64 # the Windows resources compile
   sqlite3 # the web view's storage read from outside
+  python3 # the usage report's CSV read back by another program's reader (Python's csv module)
   fonts-dejavu-core # the same faces on every machine, for pictures that compare
   at-spi2-core python3-pyatspi # the real window read as a screen reader reads it
   syncthing # two computers' hymns/ kept in step, over the loopback address only
@@ -75,12 +77,17 @@ test_packages=(
   zbar-tools # the pairing link read back from the QR code's picture
   stress-ng # every core but one kept busy, for the suite under load (`make test-loaded`)
 )
+# Real Bibles for the Bible tests and the Bible bench, exported to OSIS by mod2osis and mended by
+# xmllint at their set-up, never committed; nothing of SWORD is linked or shipped.
+bible_packages=(
+  sword-text-web sword-text-kjv libsword-utils libxml2-utils
+)
 
 apt_packages=("${build_packages[@]}")
 case $task in
   package) apt_packages+=("${package_packages[@]}") ;;
-  bench) apt_packages+=("${desktop_packages[@]}") ;;
-  test) apt_packages+=("${package_packages[@]}" "${desktop_packages[@]}" "${test_packages[@]}") ;;
+  bench) apt_packages+=("${desktop_packages[@]}" "${bible_packages[@]}") ;;
+  test) apt_packages+=("${package_packages[@]}" "${desktop_packages[@]}" "${test_packages[@]}" "${bible_packages[@]}") ;;
 esac
 
 # dpkg-query prints a status line for every package it knows and exits non-zero when some are

@@ -21,9 +21,15 @@ interface Face {
   characters: Set<number>;
 }
 
+/** The stylesheet as the build inlines it: the entry's own text and each stylesheet it imports. */
+function stylesheetText(): string {
+  const entry = readFileSync(join(here, "styles.css"), "utf8");
+  return entry.replace(/@import "([^"]+)";/g, (_, path: string) => readFileSync(join(here, path), "utf8"));
+}
+
 /** The stylesheet's @font-face rules: family, style and weight, and the face file each names. */
 function bundledFaces(): Face[] {
-  const css = readFileSync(join(here, "styles.css"), "utf8");
+  const css = stylesheetText();
   return [...css.matchAll(/@font-face\s*{([^}]*)}/g)].map(([, body = ""]) => {
     const value = (property: string) => new RegExp(`${property}:\\s*([^;]+);`).exec(body)?.[1]?.trim() ?? "";
     const url = /url\("([^"]+)"\)/.exec(body)?.[1] ?? "";

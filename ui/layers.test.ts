@@ -13,7 +13,7 @@ beforeAll(() => {
   // Only the rules under test: the type-aware ones would build the whole program for each text.
   eslint = new ESLint({
     cwd: root,
-    ruleFilter: ({ ruleId }) => ruleId.startsWith("no-restricted-"),
+    ruleFilter: ({ ruleId }) => ruleId.startsWith("no-restricted-") || ruleId === "@typescript-eslint/no-restricted-imports",
     overrideConfig: { languageOptions: { parserOptions: { projectService: false } } },
   });
 });
@@ -36,6 +36,14 @@ describe("the document's layers", () => {
     ["catalogue/search.ts", 'import { h } from "preact";', true],
     ["catalogue/records.ts", 'import { LINE_SEPARATOR } from "../../corpus-form/record";', false],
     ["state/index.ts", 'export { recordView } from "./history";', false],
+    // fit/ and bible/: pure too, and bible/ may lean on the lower pure folders.
+    ["fit/fit.ts", 'import { MIN_LIVE_SIZE } from "../projection/projection";', true],
+    ["bible/slides.ts", 'import { SlideLyrics } from "../presentation/SlideLyrics";', true],
+    ["bible/slides.ts", 'import type { Slide } from "../presentation/slides";', true],
+    ["bible/lookup.ts", 'import { Shell } from "../views/Shell";', true],
+    ["bible/lookup.ts", 'import { h } from "preact";', true],
+    ["bible/slides.ts", 'import { largestFitting } from "../fit/fit";', false],
+    ["bible/lookup.ts", 'import { foldText } from "../catalogue/search";', false],
     // host/: the ways out of the document, below the screens.
     ["host/bridge.ts", 'import { OperatorView } from "../projection/OperatorView";', true],
     // presentation/: the stage, below the projector and the views.
@@ -52,10 +60,25 @@ describe("the document's layers", () => {
     expect(await refusedBy(file, line)).toEqual(refused ? ["no-restricted-imports"] : []);
   }, 60_000);
 
+  // The Bible's logic is loaded on demand: only a dynamic or a type-only import of it, outside it.
+  it.each<[string, string, string[]]>([
+    ["views/Shell.tsx", 'import { lookUp } from "../bible";', ["@typescript-eslint/no-restricted-imports"]],
+    ["views/Shell.tsx", 'export { lookUp } from "../bible/lookup";', ["@typescript-eslint/no-restricted-imports"]],
+    ["views/Shell.tsx", 'import { bcv_parser } from "bible-passage-reference-parser";', ["@typescript-eslint/no-restricted-imports"]],
+    ["presentation/slides.ts", 'import { layoutPassage } from "../bible/slides";', ["@typescript-eslint/no-restricted-imports"]],
+    ["catalogue/search.ts", 'import { bookName } from "../bible/books";', ["@typescript-eslint/no-restricted-imports"]],
+    ["presentation/slides.ts", 'import type { PassageSlide } from "../bible";', []],
+    ["views/Shell.tsx", 'const bible = import("../bible");', []],
+    ["bible/lookup.ts", 'import { readReferences } from "./reference";', []],
+    ["bible/reference.ts", 'import { bcv_parser } from "bible-passage-reference-parser/esm/bcv_parser.js";', []],
+  ])("in ui/%s, %s is refused by %j", async (file, line, rules) => {
+    expect(await refusedBy(file, line)).toEqual(rules);
+  }, 60_000);
+
   it.each<[string, string, boolean]>([
     ["views/Shell.tsx", "localStorage.getItem('favorites');", true],
     ["projection/useProjection.ts", "globalThis.localStorage.setItem('x', '1');", true],
-    ["views/useKept.ts", "window.localStorage.clear();", true],
+    ["views/useStored.ts", "window.localStorage.clear();", true],
     ["host/storage.ts", "globalThis.localStorage.getItem('favorites');", false],
   ])("in ui/%s, %s is refused: %s", async (file, line, refused) => {
     expect((await refusedBy(file, line)).length > 0).toBe(refused);

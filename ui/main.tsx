@@ -23,8 +23,8 @@ if (audience) {
   void libraryFacesLoaded.then(() => render(<AudienceView hymns={hymns} />, root));
 } else {
   // Asked for while the faces load, so that the first frame already counts them and holds their rows' place.
-  const ownHymns = followOwnHymns(OWN_HYMNS_WAIT_MS);
-  void Promise.all([libraryFacesLoaded, ownHymns.first]).then(([, initialIds]) =>
-    render(<Shell ownHymns={ownHymns} initialIds={initialIds} />, root),
+  const ownHymnFeed = followOwnHymns(OWN_HYMNS_WAIT_MS);
+  void Promise.all([libraryFacesLoaded, ownHymnFeed.first]).then(([, initialIds]) =>
+    render(<Shell ownHymnFeed={ownHymnFeed} initialIds={initialIds} />, root),
   );
 }

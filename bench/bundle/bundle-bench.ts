@@ -18,7 +18,7 @@ const ORIGINAL_SCRIPT = { served: 384_548, stored: 116_615 };
 const SCRIPT_GOAL_BYTES = 40_000;
 
 /** Compresses as the host's build does. */
-function brotli(bytes: Buffer, text: boolean): number {
+export function brotli(bytes: Buffer, text: boolean): number {
   return brotliCompressSync(bytes, {
     params: {
       [constants.BROTLI_PARAM_QUALITY]: constants.BROTLI_MAX_QUALITY,

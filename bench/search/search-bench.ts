@@ -11,7 +11,8 @@ import { readOpenLyrics } from "../../song-files/openlyrics";
 import { ownHymnFiles } from "../../tests/window/support/own-hymn-files";
 import { syntheticCorpus } from "../../ui/catalogue/fixtures/synthetic-corpus";
 import { songToOwnHymn } from "../../ui/catalogue/imported";
-import { deriveOwnHymns, type OwnHymnEntry } from "../../ui/catalogue/own";
+import type { OwnHymnEntry } from "../../ui/catalogue/own";
+import { deriveOwnHymns } from "../../ui/catalogue/ownRecords";
 import { deriveHymns, parseCorpus, type HymnRecord } from "../../ui/catalogue/records";
 import { HymnSearch, filterHymns } from "../../ui/catalogue/search";
 

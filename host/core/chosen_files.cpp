@@ -2,74 +2,20 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <cerrno>
 #include <chrono>
-#include <optional>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "core/ascii.hpp"
+#include "core/bounded_file.hpp"
+#include "core/file_names.hpp"
 #include "core/host_message.hpp"
-#include "core/hymn_folder.hpp"
 #include "core/openlyrics.hpp"
+#include "core/utf8.hpp"
 
 namespace orvanel {
 namespace {
 
 constexpr std::array<std::string_view, 7> song_extensions = {".xml", ".cho",  ".chordpro", ".chopro",
                                                               ".crd", ".pro", ".txt"};
-
-bool ends_with_ascii_case(std::string_view name, std::string_view tail) {
-    if (name.size() < tail.size()) {
-        return false;
-    }
-    return std::equal(tail.begin(), tail.end(), name.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
-}
-
-/// Reads a regular file of at most max_chosen_file_bytes; a link is refused by the open itself.
-/// Returns the reason when it cannot.
-std::optional<std::string> read_bounded(const std::filesystem::path& path, std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) {
-        return "unreadable";
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return "unreadable";
-    }
-    if (static_cast<std::uint64_t>(info.st_size) > max_chosen_file_bytes) {
-        ::close(fd);
-        return "too-large";
-    }
-    std::array<char, 65536> buffer{};
-    while (bytes.size() <= max_chosen_file_bytes) {
-        const auto got = ::read(fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            ::close(fd);
-            return "unreadable";
-        }
-        if (got == 0) {
-            break;
-        }
-        bytes.append(buffer.data(), static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    // Grown since it was measured: refused all the same.
-    if (bytes.size() > max_chosen_file_bytes) {
-        return "too-large";
-    }
-    return std::nullopt;
-}
 
 class reader {
   public:
@@ -81,11 +27,13 @@ class reader {
             result_.skipped.push_back({name, "too-many"});
             return;
         }
-        std::string bytes;
-        if (auto reason = read_bounded(path, bytes)) {
-            result_.skipped.push_back({name, std::move(*reason)});
+        auto read = read_bounded_file(path, max_chosen_file_bytes);
+        if (read.result != bounded_read_result::read) {
+            result_.skipped.push_back(
+                {name, read.result == bounded_read_result::too_large ? "too-large" : "unreadable"});
             return;
         }
+        std::string& bytes = read.bytes;
         if (total_ + bytes.size() > max_chosen_total_bytes) {
             result_.skipped.push_back({name, "too-many"});
             return;
@@ -138,40 +86,10 @@ class reader {
     std::size_t total_ = 0;
 };
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
-}
-
-/// A name from the disk as text the page can take: bytes that are not UTF-8 become U+FFFD, one
-/// for each byte, so that a strange name is still shown rather than failing the whole reply.
+/// A name from the disk as text the page can take: bytes that are not UTF-8 become U+FFFD, so
+/// that a strange name is still shown rather than failing the whole reply.
 std::string display_name(std::string_view name) {
-    if (is_utf8(name)) {
-        return std::string{name};
-    }
-    std::string out;
-    std::size_t i = 0;
-    while (i < name.size()) {
-        // The longest prefix from here that is a whole UTF-8 character.
-        std::size_t taken = 0;
-        for (std::size_t length = 1; length <= 4 && i + length <= name.size(); ++length) {
-            if (is_utf8(name.substr(i, length))) {
-                taken = length;
-                break;
-            }
-        }
-        if (taken == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out += name.substr(i, taken);
-            i += taken;
-        }
-    }
-    return out;
+    return to_utf8_lossy(name);
 }
 
 std::string program_stamp_name(std::string_view program) {
@@ -182,7 +100,7 @@ std::string program_stamp_name(std::string_view program) {
 
 bool has_song_extension(std::string_view name) noexcept {
     return std::any_of(song_extensions.begin(), song_extensions.end(),
-                       [name](std::string_view tail) { return ends_with_ascii_case(name, tail); });
+                       [name](std::string_view extension) { return has_extension(name, extension); });
 }
 
 chosen_files read_chosen(const std::vector<std::filesystem::path>& paths) {
@@ -224,8 +142,8 @@ std::vector<std::filesystem::path> local_paths_of_uri_list(std::string_view uri_
         bool broken = false;
         for (std::size_t i = 0; i < rest.size(); ++i) {
             if (rest[i] == '%' && i + 2 < rest.size()) {
-                const int high = hex_value(rest[i + 1]);
-                const int low = hex_value(rest[i + 2]);
+                const int high = hex_digit_value(rest[i + 1]);
+                const int low = hex_digit_value(rest[i + 2]);
                 if (high < 0 || low < 0) {
                     broken = true;
                     break;

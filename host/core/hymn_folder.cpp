@@ -1,180 +1,15 @@
 #include "core/hymn_folder.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <chrono>
-#include <cstddef>
 #include <map>
 #include <optional>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "core/bounded_file.hpp"
+#include "core/file_names.hpp"
 
 namespace orvanel {
 namespace {
-
-constexpr std::size_t max_stem_bytes = 80;
-constexpr std::string_view fallback_stem = "hino";
-constexpr std::string_view extension = ".xml";
-
-char ascii_lower(char c) noexcept {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool same_name(std::string_view a, std::string_view b) noexcept {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
-
-bool is_taken(std::string_view name, const std::vector<std::string>& taken) {
-    return std::any_of(taken.begin(), taken.end(),
-                       [&](const std::string& other) { return same_name(name, other); });
-}
-
-void trim_spaces_and_dots(std::string& text) {
-    const auto edge = [](char c) { return c == ' ' || c == '.'; };
-    while (!text.empty() && edge(text.back())) {
-        text.pop_back();
-    }
-    std::size_t start = 0;
-    while (start < text.size() && edge(text[start])) {
-        ++start;
-    }
-    text.erase(0, start);
-}
-
-// Names Windows keeps for devices, whatever the extension: a synced "con.xml" could not exist
-// there.
-bool is_device_name(std::string_view stem) {
-    constexpr std::array<std::string_view, 4> plain{"con", "prn", "aux", "nul"};
-    std::string lower;
-    for (const char c : stem) {
-        lower += ascii_lower(c);
-    }
-    if (std::find(plain.begin(), plain.end(), lower) != plain.end()) {
-        return true;
-    }
-    return lower.size() == 4 && (lower.starts_with("com") || lower.starts_with("lpt")) &&
-           lower[3] >= '0' && lower[3] <= '9';
-}
-
-std::string safe_stem(std::string_view title) {
-    if (!is_utf8(title)) {
-        return std::string{fallback_stem};
-    }
-    std::string stem;
-    for (std::size_t i = 0; i < title.size(); ++i) {
-        const auto c = static_cast<unsigned char>(title[i]);
-        // C1 controls, U+0080 to U+009F, are C2 80 to C2 9F in UTF-8.
-        if (c == 0xC2 && i + 1 < title.size() && static_cast<unsigned char>(title[i + 1]) < 0xA0) {
-            ++i;
-            continue;
-        }
-        // Controls, and what Windows refuses in a name (a folder may be synced to it).
-        const bool refused =
-            c < 0x20 || c == 0x7F ||
-            std::string_view{"/\\:*?\"<>|"}.find(char(c)) != std::string_view::npos;
-        if (refused) {
-            stem += ' ';
-        } else {
-            stem += char(c);
-        }
-    }
-    // One space for each run of spaces.
-    std::string collapsed;
-    for (const char c : stem) {
-        if (c != ' ' || (!collapsed.empty() && collapsed.back() != ' ')) {
-            collapsed += c;
-        }
-    }
-    trim_spaces_and_dots(collapsed);
-    if (collapsed.size() > max_stem_bytes) {
-        std::size_t cut = max_stem_bytes;
-        // Back to the start of a character: continuation bytes are 10xxxxxx.
-        while (cut > 0 && (static_cast<unsigned char>(collapsed[cut]) & 0xC0U) == 0x80U) {
-            --cut;
-        }
-        collapsed.resize(cut);
-        trim_spaces_and_dots(collapsed);
-    }
-    if (collapsed.empty()) {
-        return std::string{fallback_stem};
-    }
-    if (is_device_name(collapsed)) {
-        collapsed += " hino";
-    }
-    return collapsed;
-}
-
-std::string unique_from_stem(const std::string& stem, std::string_view ext,
-                             const std::vector<std::string>& taken) {
-    std::string name = stem + std::string{ext};
-    for (int n = 2; is_taken(name, taken); ++n) {
-        name = stem + " (" + std::to_string(n) + ")" + std::string{ext};
-    }
-    return name;
-}
-
-bool has_xml_extension(std::string_view name) {
-    return name.size() > extension.size() &&
-           same_name(name.substr(name.size() - extension.size()), extension);
-}
-
-// What a file of the folder holds, read without following a link and never past the size limit.
-struct file_contents {
-    std::variant<std::string, unreadable_reason> bytes;
-    std::int64_t modified_ms = 0;
-    bool missing = false;
-};
-
-file_contents read_file(const std::filesystem::path& path) {
-    file_contents out;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) {
-        out.missing = errno == ENOENT;
-        out.bytes = unreadable_reason::unreadable;
-        return out;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        out.bytes = unreadable_reason::unreadable;
-        return out;
-    }
-    out.modified_ms = std::int64_t{info.st_mtim.tv_sec} * 1000 + info.st_mtim.tv_nsec / 1'000'000;
-    if (static_cast<std::uint64_t>(info.st_size) > max_openlyrics_bytes) {
-        ::close(fd);
-        out.bytes = unreadable_reason::too_large;
-        return out;
-    }
-    std::string bytes;
-    std::array<char, 65536> buffer{};
-    while (bytes.size() <= max_openlyrics_bytes) {
-        const auto got = ::read(fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            if (got < 0) {
-                ::close(fd);
-                out.bytes = unreadable_reason::unreadable;
-                return out;
-            }
-            break;
-        }
-        bytes.append(buffer.data(), static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    // Grown since it was measured: refused all the same.
-    if (bytes.size() > max_openlyrics_bytes) {
-        out.bytes = unreadable_reason::too_large;
-    } else {
-        out.bytes = std::move(bytes);
-    }
-    return out;
-}
 
 // The file read as a song, or why it cannot be.
 struct file_song {
@@ -186,15 +21,16 @@ struct file_song {
 };
 
 file_song read_song(const std::filesystem::path& path) {
-    auto contents = read_file(path);
+    auto contents = read_bounded_file(path, max_openlyrics_bytes);
     file_song out;
     out.modified_ms = contents.modified_ms;
-    out.missing = contents.missing;
-    if (const auto* reason = std::get_if<unreadable_reason>(&contents.bytes)) {
-        out.reason = *reason;
+    out.missing = contents.result == bounded_read_result::missing;
+    if (contents.result != bounded_read_result::read) {
+        out.reason = contents.result == bounded_read_result::too_large ? unreadable_reason::too_large
+                                                                       : unreadable_reason::unreadable;
         return out;
     }
-    out.bytes = std::move(std::get<std::string>(contents.bytes));
+    out.bytes = std::move(contents.bytes);
     auto read = read_openlyrics(out.bytes);
     if (auto* song = std::get_if<openlyrics_song>(&read)) {
         out.song = std::move(*song);
@@ -212,16 +48,6 @@ folder_outcome failure(std::string problem, std::error_code error = {}) {
 }
 
 }  // namespace
-
-std::string file_name_for_title(std::string_view title, const std::vector<std::string>& taken) {
-    return unique_from_stem(safe_stem(title), extension, taken);
-}
-
-std::string unique_file_name(std::string_view file_name, const std::vector<std::string>& taken) {
-    const bool xml = has_xml_extension(file_name);
-    const auto stem = xml ? file_name.substr(0, file_name.size() - extension.size()) : file_name;
-    return unique_from_stem(safe_stem(stem), extension, taken);
-}
 
 hymn_folder::hymn_folder(const std::filesystem::path& data_folder, file_operations& files,
                          std::string program)
@@ -277,7 +103,7 @@ std::vector<read_folder_file> read_folder(const std::filesystem::path& folder) {
     std::sort(names.begin(), names.end());
     std::vector<read_folder_file> found;
     for (const auto& name : names) {
-        if (name.starts_with('.') || !has_xml_extension(name)) {
+        if (name.starts_with('.') || !has_extension(name, hymn_file_extension)) {
             continue;
         }
         auto read = read_song(folder / name);

@@ -3,53 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <set>
-#include <stdexcept>
 #include <utility>
 
-#include <sys/random.h>
+#include "core/ascii.hpp"
+#include "core/utf8.hpp"
 
 namespace orvanel {
 namespace {
-
-constexpr bool is_lower(char c) noexcept {
-    return c >= 'a' && c <= 'z';
-}
-constexpr bool is_digit(char c) noexcept {
-    return c >= '0' && c <= '9';
-}
-constexpr char to_lower(char c) noexcept {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-constexpr char to_upper(char c) noexcept {
-    return is_lower(c) ? char(c - 'a' + 'A') : c;
-}
-
-// FNV-1a, 64 bits: small, fixed by its definition, and the same on every machine, which is all a
-// store number needs (it is no defence against a crafted identity, and needs none).
-constexpr std::uint64_t fnv1a(std::string_view text,
-                              std::uint64_t hash = 14695981039346656037ULL) noexcept {
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ULL;
-    }
-    return hash;
-}
-
-std::string format_uuid(identity_bytes bytes, std::uint8_t version) {
-    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0FU) | (version << 4U));
-    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3FU) | 0x80U);
-    constexpr std::string_view digits = "0123456789abcdef";
-    std::string out;
-    out.reserve(36);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) {
-            out += '-';
-        }
-        out += digits[bytes[i] >> 4U];
-        out += digits[bytes[i] & 0x0FU];
-    }
-    return out;
-}
 
 bool is_one_line(std::string_view text) noexcept {
     return is_xml_text(text) && text.find_first_of("\n\r") == std::string_view::npos;
@@ -71,11 +31,11 @@ std::optional<part_kind> kind_of_part_name(std::string_view name) {
     }
     const char letter = name.front();
     std::size_t pos = 1;
-    while (pos < name.size() && is_digit(name[pos])) {
+    while (pos < name.size() && is_ascii_digit(name[pos])) {
         ++pos;
     }
     const std::size_t digits = pos - 1;
-    if (pos < name.size() && is_lower(name[pos])) {
+    if (pos < name.size() && is_ascii_lower(name[pos])) {
         ++pos;
     }
     if (pos != name.size() || (digits > 0 && name[1] == '0')) {
@@ -105,8 +65,8 @@ bool is_language_tag(std::string_view tag) noexcept {
         const auto piece = tag.substr(start, end - start);
         const bool fits = !piece.empty() && piece.size() <= 8 &&
                           std::all_of(piece.begin(), piece.end(), [&](char c) {
-                              const char l = to_lower(c);
-                              return is_lower(l) || (!first && is_digit(c));
+                              const char l = ascii_lower(c);
+                              return is_ascii_lower(l) || (!first && is_ascii_digit(c));
                           });
         if (!fits) {
             return false;
@@ -121,7 +81,7 @@ bool is_language_tag(std::string_view tag) noexcept {
 
 bool is_ccli_number(std::string_view text) noexcept {
     return !text.empty() && text.size() <= 12 && text.front() != '0' &&
-           std::all_of(text.begin(), text.end(), is_digit);
+           std::all_of(text.begin(), text.end(), is_ascii_digit);
 }
 
 bool is_release_date(std::string_view text) noexcept {
@@ -130,7 +90,7 @@ bool is_release_date(std::string_view text) noexcept {
     const auto digits_at = [&](std::size_t from, std::size_t count) {
         return text.size() >= from + count &&
                std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from),
-                           text.begin() + static_cast<std::ptrdiff_t>(from + count), is_digit);
+                           text.begin() + static_cast<std::ptrdiff_t>(from + count), is_ascii_digit);
     };
     if (!digits_at(0, 4)) {
         return false;
@@ -180,7 +140,7 @@ std::optional<std::vector<std::string>> parse_part_order(std::string_view text) 
                 return std::nullopt;
             }
         } else {
-            word += to_lower(c);
+            word += ascii_lower(c);
         }
     }
     if (!finish_word()) {
@@ -197,7 +157,7 @@ std::string format_part_order(const std::vector<std::string>& order) {
         }
         out += name;
         if (!name.empty()) {
-            out[out.size() - name.size()] = to_upper(name.front());
+            out[out.size() - name.size()] = ascii_upper(name.front());
         }
     }
     return out;
@@ -281,128 +241,6 @@ std::string hymn_problem(const own_hymn& hymn) {
         return "release-date";
     }
     return {};
-}
-
-bool is_utf8(std::string_view text) noexcept {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        std::uint32_t code = 0;
-        std::uint32_t minimum = 0;
-        if ((lead & 0xE0U) == 0xC0U) {
-            length = 2;
-            code = lead & 0x1FU;
-            minimum = 0x80;
-        } else if ((lead & 0xF0U) == 0xE0U) {
-            length = 3;
-            code = lead & 0x0FU;
-            minimum = 0x800;
-        } else if ((lead & 0xF8U) == 0xF0U) {
-            length = 4;
-            code = lead & 0x07U;
-            minimum = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0U) != 0x80U) {
-                return false;
-            }
-            code = (code << 6U) | (next & 0x3FU);
-        }
-        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
-bool is_xml_text(std::string_view text) noexcept {
-    if (!is_utf8(text)) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-            return false;
-        }
-        // U+FFFE and U+FFFF: EF BF BE and EF BF BF.
-        if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-            static_cast<unsigned char>(text[i + 2]) >= 0xBE) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string identity_from_random(const identity_bytes& random) {
-    return format_uuid(random, 4);
-}
-
-std::string new_identity() {
-    identity_bytes bytes{};
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const auto got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (got < 0) {
-            throw std::runtime_error("no random bytes for a new identity");
-        }
-        filled += static_cast<std::size_t>(got);
-    }
-    return identity_from_random(bytes);
-}
-
-std::string identity_from_file_name(std::string_view file_name) {
-    // Two independent 64-bit hashes of the name fill the 128 bits; the version and variant bits
-    // mark the result as a UUID of our own making, never mistaken for a random one.
-    const std::uint64_t high = fnv1a(file_name, fnv1a("orvanel file name, high half"));
-    const std::uint64_t low = fnv1a(file_name, fnv1a("orvanel file name, low half"));
-    identity_bytes bytes{};
-    for (std::size_t i = 0; i < 8; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(high >> (56U - 8U * i));
-        bytes[8 + i] = static_cast<std::uint8_t>(low >> (56U - 8U * i));
-    }
-    return format_uuid(bytes, 8);
-}
-
-std::optional<std::string> canonical_identity(std::string_view text) {
-    if (text.size() != 36) {
-        return std::nullopt;
-    }
-    std::string out;
-    out.reserve(36);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = to_lower(text[i]);
-        const bool hyphen_place = i == 8 || i == 13 || i == 18 || i == 23;
-        const bool hex = is_digit(c) || (c >= 'a' && c <= 'f');
-        if (hyphen_place ? c != '-' : !hex) {
-            return std::nullopt;
-        }
-        out += c;
-    }
-    return out;
-}
-
-std::int64_t store_number(std::string_view identity) noexcept {
-    // Hashed in lower case, so that an identity someone wrote in capitals keeps its number.
-    std::uint64_t hash = fnv1a({});
-    for (const char c : identity) {
-        hash ^= static_cast<unsigned char>(to_lower(c));
-        hash *= 1099511628211ULL;
-    }
-    constexpr auto range =
-        static_cast<std::uint64_t>(own_store_number_limit - first_own_store_number);
-    return first_own_store_number + static_cast<std::int64_t>(hash % range);
 }
 
 }  // namespace orvanel

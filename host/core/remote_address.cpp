@@ -5,6 +5,8 @@
 #include <charconv>
 #include <limits>
 
+#include "core/ascii.hpp"
+
 namespace orvanel {
 namespace {
 
@@ -14,15 +16,6 @@ bool is_local_ipv4(std::span<const std::uint8_t> a) noexcept {
            (a[0] == 172 && (a[1] & 0xF0) == 16) ||        // 172.16/12
            (a[0] == 192 && a[1] == 168) ||                // 192.168/16
            (a[0] == 169 && a[1] == 254);                  // link-local
-}
-
-char lower(char c) noexcept {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) noexcept {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::vector<std::string_view> fields_of(std::string_view line) {
@@ -77,18 +70,18 @@ bool is_own_host(std::string_view host, const std::vector<std::string>& addresse
         return false;
     }
     const std::string_view name = host.substr(0, colon);
-    if (name == "127.0.0.1" || name == "[::1]" || equal_ignoring_case(name, "localhost")) {
+    if (name == "127.0.0.1" || name == "[::1]" || equal_ascii_case(name, "localhost")) {
         return true;
     }
     return std::ranges::any_of(addresses, [&](const std::string& address) {
-        return !address.empty() && equal_ignoring_case(name, url_host(address));
+        return !address.empty() && equal_ascii_case(name, url_host(address));
     });
 }
 
 bool is_own_origin(std::string_view origin, std::string_view host) {
     constexpr std::string_view scheme = "http://";
     return !host.empty() && origin.size() == scheme.size() + host.size() &&
-           origin.starts_with(scheme) && equal_ignoring_case(origin.substr(scheme.size()), host);
+           origin.starts_with(scheme) && equal_ascii_case(origin.substr(scheme.size()), host);
 }
 
 std::string url_host(std::string_view address) {

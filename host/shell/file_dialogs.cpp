@@ -6,7 +6,7 @@
 
 #include "core/atomic_file.hpp"
 #include "core/chosen_files.hpp"
-#include "core/hymn_folder.hpp"
+#include "core/file_names.hpp"
 #include "glib_ptr.hpp"
 
 namespace orvanel {

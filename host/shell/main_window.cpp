@@ -10,7 +10,6 @@
 #include "navigation_policy.hpp"
 #include "page_recovery.hpp"
 #include "page_reports.hpp"
-#include "projector.hpp"
 #include "shell_state.hpp"
 
 namespace orvanel {
@@ -198,8 +197,8 @@ WebKitWebView* create_web_view(shell_state& state, window_control control) {
             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)};
         webkit_user_content_manager_add_script(content_manager.get(), notice.get());
     }
-    if (state.projector) {
-        state.projector->attach(content_manager.get());
+    if (state.attach_messages) {
+        state.attach_messages(content_manager.get());
     }
     attach_page_reports(state, content_manager.get());
     const auto& page_script = state.hooks.page_script;

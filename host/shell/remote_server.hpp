@@ -93,8 +93,21 @@ class remote_server {
     static std::span<const remote_route> routes() noexcept;
 
   private:
-    struct socket_entry;
-    struct waiter;
+    /// An open WebSocket of a paired device.
+    struct socket_entry {
+        remote_server* server = nullptr;
+        gobject_ptr<SoupWebsocketConnection> connection;
+        std::string device_id;
+        remote_role role = remote_role::palco;
+    };
+    /// A POST /pair/wait held open until the laptop accepts, the pairing ends or wait_s pass.
+    struct waiter {
+        remote_server* server = nullptr;
+        gobject_ptr<SoupServerMessage> message;
+        std::string claim;
+        guint timeout = 0;
+        gulong finished_handler = 0;
+    };
 
     remote_server_options options_;
     remote_settings settings_;
@@ -116,54 +129,68 @@ class remote_server {
     guint save_source_ = 0;
     bool devices_dirty_ = false;
 
+    // The server's life and its status (remote_server.cpp).
+    void announce();
+    void refresh_addresses();
+    static void on_network_changed(GNetworkMonitor* monitor, gboolean available,
+                                   gpointer self) noexcept;
+
+    // The listener and the check of each connection at accept (remote_server_listen.cpp).
     void listen();
     void stop_listening();
-    bool save_settings();
-    bool save_devices();
-    void save_devices_later();
-    void announce();
-    void pairing_changed();
-    void end_waiters(bool all);
-    /// The open WebSockets of a device, or of every device for an empty id.
-    [[nodiscard]] std::vector<SoupWebsocketConnection*> open_sockets(const std::string& device_id) const;
-    void close_sockets_of(const std::string& device_id);
-    void refresh_addresses();
-    [[nodiscard]] const remote_page* page(std::string_view path) const;
+    static gboolean on_incoming(GSocketService* service, GSocketConnection* connection,
+                                GObject* source, gpointer self) noexcept;
+    static void on_connection_finalized(gpointer self, GObject* connection) noexcept;
+
+    // The routes and the gate of every request (remote_server_routes.cpp).
     struct holder {
         const remote_device* device = nullptr;
         std::string token;
     };
+    /// The paired device whose token the request's cookie holds, if any.
     [[nodiscard]] holder holder_of(SoupServerMessage* message) const;
-
+    [[nodiscard]] const remote_page* page(std::string_view path) const;
     void gate(SoupServerMessage* message);
-    void serve(SoupServerMessage* message, const char* path);
-    void serve_page(SoupServerMessage* message, const remote_page& page, const holder& by);
-    void pair(SoupServerMessage* message);
-    void wait(SoupServerMessage* message);
-    static void give_cookie(SoupServerMessage* message, const std::string& token);
-    void connected(SoupServerMessage* message, SoupWebsocketConnection* connection);
-    void received(socket_entry& entry, GBytes* bytes);
-    void connection_gone(GSocketConnection* connection);
-
-    static gboolean on_incoming(GSocketService* service, GSocketConnection* connection,
-                                GObject* source, gpointer self) noexcept;
-    static void on_connection_finalized(gpointer self, GObject* connection) noexcept;
     static void on_request_started(SoupServer* server, SoupServerMessage* message,
                                    gpointer self) noexcept;
     static void on_got_headers(SoupServerMessage* message, gpointer self) noexcept;
+
+    // The phone's pages (remote_server_pages.cpp).
+    void serve(SoupServerMessage* message, const char* path);
+    void serve_page(SoupServerMessage* message, const remote_page& page, const holder& by);
     static void on_request(SoupServer* server, SoupServerMessage* message, const char* path,
                            GHashTable* query, gpointer self) noexcept;
+
+    // Pairing over HTTP (remote_server_pairing.cpp).
+    void pair(SoupServerMessage* message);
+    void wait(SoupServerMessage* message);
+    /// Keeps the device the desk paired, and answers its phone with the cookie.
+    void answer_paired(SoupServerMessage* message, const pairing_answer& answer);
+    void pairing_changed();
+    void end_waiters(bool all);
+    static gboolean on_pairing_expired(gpointer self) noexcept;
+    static gboolean on_wait_over(gpointer raw) noexcept;
+    static void on_waiter_finished(SoupServerMessage* message, gpointer raw) noexcept;
+
+    // The WebSockets and the relay (remote_server_sockets.cpp).
+    void connected(SoupServerMessage* message, SoupWebsocketConnection* connection);
+    void received(socket_entry& entry, GBytes* bytes);
+    /// The open WebSockets of a device, or of every device for an empty id.
+    [[nodiscard]] std::vector<SoupWebsocketConnection*> open_sockets(const std::string& device_id) const;
+    void close_sockets_of(const std::string& device_id);
     static void on_websocket(SoupServer* server, SoupServerMessage* message, const char* path,
                              SoupWebsocketConnection* connection, gpointer self) noexcept;
     static void on_socket_message(SoupWebsocketConnection* connection, gint type, GBytes* bytes,
                                   gpointer raw) noexcept;
     static void on_socket_closed(SoupWebsocketConnection* connection, gpointer raw) noexcept;
-    static void on_network_changed(GNetworkMonitor* monitor, gboolean available,
-                                   gpointer self) noexcept;
-    static gboolean on_pairing_expired(gpointer self) noexcept;
+
+    // The settings and devices files (remote_server_files.cpp).
+    void load_files();
+    bool save_settings();
+    bool save_devices();
+    /// Writes the devices file within a few minutes, once for any number of changes meanwhile.
+    void save_devices_later();
     static gboolean on_save_due(gpointer self) noexcept;
-    static gboolean on_wait_over(gpointer raw) noexcept;
-    static void on_waiter_finished(SoupServerMessage* message, gpointer raw) noexcept;
 };
 
 }  // namespace orvanel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,10 +12,11 @@
 #include "core/application_context.hpp"
 #include "glib_ptr.hpp"
 #include "instance_lock.hpp"
-#include "projector.hpp"
 #include "shell/hooks.hpp"
 
 namespace orvanel {
+
+class projector;
 
 /// What the running shell owns. It lives at a fixed address for the whole run, because signal
 /// handlers receive it as their user data.
@@ -28,6 +31,10 @@ struct shell_state {
     /// The projector's message handler and audience window; declared after the web context so
     /// that its window goes first.
     std::unique_ptr<orvanel::projector> projector;
+    /// Lets the pages of a new view post to the host: the projector's message handler, set where
+    /// the projector is made. Views are made through this rather than through the projector
+    /// itself, which makes views of its own (the audience window's).
+    std::function<void(WebKitUserContentManager*)> attach_messages;
     gobject_ptr<GdkPixbuf> window_icon;
     /// Whether the icon theme has the app's installed icon; looked up for the first window.
     std::optional<bool> themed_icon;

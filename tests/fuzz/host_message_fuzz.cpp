@@ -14,6 +14,7 @@
 #include "core/json_reader.hpp"
 #include "core/remote_message.hpp"
 #include "core/remote_name.hpp"
+#include "core/utf8.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "core/atomic_file.hpp"
 
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
+
+#include "temporary_folder.hpp"
 
 namespace orvanel {
 namespace {
@@ -66,24 +66,16 @@ class recording_files final : public file_operations {
 
 class atomic_file : public testing::Test {
   protected:
-    fs::path folder;
+    testing_support::temporary_folder temporary{"orvanel-atomic"};
+    const fs::path folder = temporary / "hymns";
 
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "orvanel-atomic-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = fs::path{pattern} / "hymns";
-        fs::create_directory(folder);
-    }
-    void TearDown() override { fs::remove_all(folder.parent_path()); }
+    void SetUp() override { fs::create_directory(folder); }
 
     static std::string contents(const fs::path& path) {
-        std::ifstream in{path, std::ios::binary};
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
+        return testing_support::temporary_folder::read(path);
     }
     static void put(const fs::path& path, std::string_view text) {
-        std::ofstream{path, std::ios::binary} << text;
+        testing_support::temporary_folder::write(path, text);
     }
     [[nodiscard]] std::vector<std::string> names() const {
         std::vector<std::string> found;

@@ -11,6 +11,7 @@
 #include "core/json_reader.hpp"
 #include "core/openlyrics.hpp"
 #include "core/own_hymn_message.hpp"
+#include "temporary_folder.hpp"
 
 namespace orvanel {
 namespace {
@@ -19,24 +20,14 @@ namespace fs = std::filesystem;
 
 class chosen_files_test : public testing::Test {
   protected:
-    fs::path root;
-
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "orvanel-chosen-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { fs::remove_all(root); }
+    testing_support::temporary_folder temporary{"orvanel-chosen"};
+    const fs::path root = temporary.path();
 
     void put(const fs::path& relative, std::string_view text) const {
-        fs::create_directories((root / relative).parent_path());
-        std::ofstream{root / relative, std::ios::binary} << text;
+        testing_support::temporary_folder::write(root / relative, text);
     }
     static std::string contents(const fs::path& path) {
-        std::ifstream in{path, std::ios::binary};
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
+        return testing_support::temporary_folder::read(path);
     }
     static std::vector<std::string> names(const chosen_files& chosen) {
         std::vector<std::string> out;

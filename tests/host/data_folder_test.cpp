@@ -5,7 +5,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include "temporary_folder.hpp"
 
 namespace orvanel {
 namespace {
@@ -25,21 +26,13 @@ constexpr auto private_file = fs::perms::owner_read | fs::perms::owner_write;
 
 class keep_private_test : public testing::Test {
   protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("orvanel-private-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     void write(const fs::path& path, fs::perms mode) const {
         std::ofstream{path} << "x";
         fs::permissions(path, mode);
     }
 
-    fs::path root_;
+    testing_support::temporary_folder temporary_{"orvanel-private"};
+    const fs::path root_ = temporary_.path();
 };
 
 // An install made before the program tightened anything: what a 022 umask gives, with WebKit's

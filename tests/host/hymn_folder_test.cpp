@@ -1,71 +1,19 @@
 #include "core/hymn_folder.hpp"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
+
+#include "temporary_folder.hpp"
 
 namespace orvanel {
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(file_names, are_derived_from_the_title_and_safe_everywhere) {
-    struct name_case {
-        const char* title;
-        std::vector<std::string> taken;
-        const char* name;
-    };
-    const std::string long_title(200, 'a');
-    const std::string accented_long = std::string(79, 'a') + "ção";
-    const name_case cases[] = {
-        {"Castelo forte", {}, "Castelo forte.xml"},
-        {"Castelo forte", {"Castelo forte.xml"}, "Castelo forte (2).xml"},
-        {"Castelo forte", {"castelo FORTE.XML", "Castelo forte (2).xml"}, "Castelo forte (3).xml"},
-        {"../../.config/autostart/x", {}, "config autostart x.xml"},
-        {"a/b\\c:d*e?f\"g<h>i|j", {}, "a b c d e f g h i j.xml"},
-        {".hidden", {}, "hidden.xml"},
-        {"...", {}, "hino.xml"},
-        {"", {}, "hino.xml"},
-        {"   ", {}, "hino.xml"},
-        {"", {"hino.xml"}, "hino (2).xml"},
-        {"Linha\nnova\t\x1b[31mcor\x7f", {}, "Linha nova [31mcor.xml"},
-        {"C1\xc2\x85 control", {}, "C1 control.xml"},
-        {"Ponto final.", {}, "Ponto final.xml"},
-        {"CON", {}, "CON hino.xml"},
-        {"com1", {}, "com1 hino.xml"},
-        {"Cora\xe7\xe3o", {}, "hino.xml"},
-        {"Ó Jesus, à tua voz — “Ámen”", {}, "Ó Jesus, à tua voz — “Ámen”.xml"},
-        {long_title.c_str(), {}, nullptr},
-        {accented_long.c_str(), {}, nullptr},
-    };
-    for (const auto& c : cases) {
-        const auto name = file_name_for_title(c.title, c.taken);
-        if (c.name != nullptr) {
-            EXPECT_EQ(name, c.name) << '"' << c.title << '"';
-        }
-        EXPECT_LE(name.size(), 80U + 4U) << c.title;
-        EXPECT_TRUE(is_utf8(name)) << c.title;
-        EXPECT_FALSE(name.starts_with('.')) << c.title;
-        EXPECT_EQ(name.find_first_of("/\\"), std::string::npos) << c.title;
-    }
-    EXPECT_EQ(file_name_for_title(long_title, {}), std::string(80, 'a') + ".xml");
-    EXPECT_EQ(file_name_for_title(accented_long, {}), std::string(79, 'a') + ".xml")
-        << "cut before a letter it would split";
-}
-
 // A data folder of its own per test, and a way to see what is in it.
 class hymn_folder_test : public testing::Test {
   protected:
-    fs::path data;
-
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "orvanel-folder-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        data = pattern;
-    }
-    void TearDown() override { fs::remove_all(data); }
+    testing_support::temporary_folder temporary{"orvanel-folder"};
+    const fs::path data = temporary.path();
 
     hymn_folder prepared() {
         hymn_folder folder{data, system_file_operations(), "Orvanel 0.1.0"};
@@ -76,13 +24,10 @@ class hymn_folder_test : public testing::Test {
     }
 
     static std::string contents(const fs::path& path) {
-        std::ifstream in{path, std::ios::binary};
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
+        return testing_support::temporary_folder::read(path);
     }
     static void put(const fs::path& path, std::string_view text) {
-        std::ofstream{path, std::ios::binary} << text;
+        testing_support::temporary_folder::write(path, text);
     }
     // Every file under the data folder, relative to it.
     [[nodiscard]] std::vector<std::string> tree() const {

@@ -6,20 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include "temporary_folder.hpp"
+
 namespace orvanel {
 namespace {
 
 class instance_lock_test : public testing::Test {
   protected:
-    void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("orvanel-lock-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root_);
-    }
-    void TearDown() override { std::filesystem::remove_all(root_); }
-
-    std::filesystem::path root_;
+    testing_support::temporary_folder temporary_{"orvanel-lock"};
+    /// Not there yet: the lock makes its folder.
+    const std::filesystem::path root_ = temporary_ / "data";
 };
 
 TEST_F(instance_lock_test, creates_the_folder_and_excludes_a_second_holder_until_released) {

@@ -182,14 +182,6 @@ TEST(field_forms, follow_what_openlyrics_takes) {
     EXPECT_FALSE(is_ccli_number("CCLI 7"));
 }
 
-TEST(utf8, refuses_what_is_not_well_formed) {
-    EXPECT_TRUE(is_utf8("Jesus, à Tua voz \xe2\x80\x9c\xf0\x9f\x8e\xb5"));
-    for (const std::string_view bad :
-         {"\xc3", "\x80", "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xff"}) {
-        EXPECT_FALSE(is_utf8(bad)) << testing::PrintToString(std::string{bad});
-    }
-}
-
 bool is_canonical(const std::string& identity) {
     return canonical_identity(identity) == identity;
 }

@@ -11,6 +11,7 @@
 #include "core/remote_address.hpp"
 #include "core/remote_name.hpp"
 #include "core/remote_token.hpp"
+#include "core/utf8.hpp"
 
 namespace orvanel {
 namespace {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "core/remote_token.hpp"
+#include "temporary_folder.hpp"
 
 namespace orvanel {
 namespace {
@@ -94,7 +95,8 @@ void send_async(SoupSession* session, SoupMessage* message, pending_fetch& pendi
 }
 
 struct remote_server_test : testing::Test {
-    fs::path folder;
+    testing_support::temporary_folder temporary{"orvanel-remote"};
+    const fs::path folder = temporary.path();
     std::vector<std::uint8_t> peer{192, 168, 1, 5};
     std::vector<std::string> actions;
     std::vector<std::string> events;
@@ -103,8 +105,6 @@ struct remote_server_test : testing::Test {
     gobject_ptr<SoupSession> session = adopt(soup_session_new());
 
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "orvanel-remote-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
         start();
         enable();
     }
@@ -114,7 +114,6 @@ struct remote_server_test : testing::Test {
         // Let libsoup finish closing what the server let go.
         for (int i = 0; i < 50 && g_main_context_iteration(nullptr, FALSE); ++i) {
         }
-        fs::remove_all(folder);
     }
 
     remote_server_options options() {
@@ -729,11 +728,10 @@ TEST(remote_server_network, is_reached_over_the_address_of_the_default_route) {
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return;
     }
-    std::string pattern = (fs::temp_directory_path() / "orvanel-remote-XXXXXX").string();
-    const fs::path folder = ::mkdtemp(pattern.data());
+    const testing_support::temporary_folder folder{"orvanel-remote"};
     std::vector<std::string> actions;
     remote_server_options o;
-    o.data_folder = folder.string();
+    o.data_folder = folder.path().string();
     o.act = [&](const std::string& a) { actions.push_back(a); };
     o.pages = fixture_pages;
     o.clock = [] { return std::int64_t{1'700'000'000'000}; };
@@ -789,7 +787,6 @@ TEST(remote_server_network, is_reached_over_the_address_of_the_default_route) {
         soup_websocket_connection_send_text(socket.get(), R"({"type":"action","action":"next"})");
         EXPECT_TRUE(run_until([&] { return !actions.empty(); }));
     }
-    fs::remove_all(folder);
 }
 
 }  // namespace

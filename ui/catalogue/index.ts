@@ -1,8 +1,9 @@
 // The hymn catalogue: the hymn records and the search over them.
-export { hymns, visibleHymns } from "./hymns";
+export { hymns } from "./hymns";
 export { EMPTY_CATEGORY, deriveHymn, deriveHymns, parseCorpus, splitLines } from "./records";
 export type { HymnRecord, SequenceStep } from "./records";
-export { EMPTY_OWN_LIST, PART_LETTER, compareOwnHymns, deriveOwnHymn, deriveOwnHymns, partNames, splitPastedSong } from "./own";
+export { EMPTY_OWN_LIST, PART_LETTER, partNames, splitPastedSong } from "./own";
+export { compareOwnHymns, deriveOwnHymn, deriveOwnHymns } from "./ownRecords";
 export type { OwnHymn, OwnHymnEntry, OwnHymnList, OwnHymnPart, PartKind, TrashEntry, UnreadableFile } from "./own";
 export { HymnSearch, filterHymns, foldText, hymnByCode, hymnByNumber, matchesQuery } from "./search";
 export type { SearchOptions, Section } from "./search";

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { deriveOwnHymn, deriveOwnHymns, partNames, splitPastedSong, type OwnHymn, type OwnHymnEntry } from "./own";
+import { partNames, splitPastedSong, type OwnHymn, type OwnHymnEntry } from "./own";
+import { deriveOwnHymn, deriveOwnHymns } from "./ownRecords";
 import { filterHymns } from "./search";
 
 function entry(id: number, fields: Partial<OwnHymn> = {}): OwnHymnEntry {

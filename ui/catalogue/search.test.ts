@@ -3,9 +3,10 @@ import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
 import { syntheticCorpus } from "./fixtures/synthetic-corpus";
 import type { CorpusRecord } from "../../corpus-form/record";
-import { deriveOwnHymns, type OwnHymnEntry } from "./own";
+import type { OwnHymnEntry } from "./own";
+import { deriveOwnHymns } from "./ownRecords";
 import { deriveHymns, parseCorpus, type HymnRecord } from "./records";
-import { HymnSearch, KEPT_NEEDLES, filterHymns, foldText, hymnByCode, hymnByNumber, matchesQuery, type SearchOptions, type Section } from "./search";
+import { HymnSearch, REMEMBERED_NEEDLES, filterHymns, foldText, hymnByCode, hymnByNumber, matchesQuery, type SearchOptions, type Section } from "./search";
 
 // 193 records numbered 1 to 194 without 79, with no digit in any text: only numbers match digits.
 const numbered = deriveHymns(syntheticCorpus());
@@ -324,7 +325,7 @@ describe("HymnSearch", () => {
   });
 
   it("stays right past the needles it keeps", () => {
-    const many = Array.from({ length: KEPT_NEEDLES * 2 }, (_, at) => `${"abcdefghijklmnopqrstuvwxyz"[at % 26]}${Math.floor(at / 26) || ""}`);
+    const many = Array.from({ length: REMEMBERED_NEEDLES * 2 }, (_, at) => `${"abcdefghijklmnopqrstuvwxyz"[at % 26]}${Math.floor(at / 26) || ""}`);
     const search = new HymnSearch();
     expect(differences(search, [...many, ...[...many].reverse(), ...typed("senhor")], "library")).toEqual([]);
   });

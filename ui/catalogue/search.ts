@@ -138,20 +138,20 @@ export function filterHymns(
   return records.filter((hymn) => (allowed === undefined || allowed.has(hymn.id)) && matchesNeedle(hymn, needle, options));
 }
 
-/** How many needles a {@link HymnSearch} keeps the result of: more than a word typed and erased. */
-export const KEPT_NEEDLES = 64;
+/** How many needles a {@link HymnSearch} remembers the result of: more than a word typed and erased. */
+export const REMEMBERED_NEEDLES = 64;
 
 /**
- * The hymn list's search, kept across keystrokes: `filter` gives exactly what {@link filterHymns}
+ * The hymn list's search, which lives across keystrokes: `filter` gives exactly what {@link filterHymns}
  * gives for the same arguments, with less work. While the records, the section, the switches and
  * what the section narrows to (favourites, history, the order, compared by identity) stay the same,
- * the result of each needle is kept (the last {@link KEPT_NEEDLES} of them), so that:
+ * the result of each needle is remembered (the last {@link REMEMBERED_NEEDLES} of them), so that:
  *
  * - a needle seen before gives its result again, the same list, at no cost (Backspace back to an
  *   earlier query);
- * - a needle that holds a kept one ("senh" holds "sen") is tested only on the kept one's result,
+ * - a needle that holds a remembered one ("senh" holds "sen") is tested only on that one's result,
  *   which holds every hymn it can match: a text that holds "senh" holds "sen". Filtering keeps
- *   the order, and the repeats of the service order with it. Of the kept needles it holds, the
+ *   the order, and the repeats of the service order with it. Of the remembered needles it holds, the
  *   one with the shortest result is taken.
  *
  * Any other change of the inputs starts afresh. The lists it returns are shared between calls,
@@ -176,12 +176,12 @@ export class HymnSearch {
       this.results.clear();
     }
     const needle = searchNeedle(query);
-    const kept = this.results.get(needle);
-    if (kept) {
+    const remembered = this.results.get(needle);
+    if (remembered) {
       // Taken out and put back: the map's order is the order of last use, oldest first.
       this.results.delete(needle);
-      this.results.set(needle, kept);
-      return kept;
+      this.results.set(needle, remembered);
+      return remembered;
     }
     let base: readonly HymnRecord[] | undefined;
     for (const [earlier, result] of this.results) {
@@ -191,7 +191,7 @@ export class HymnSearch {
       ? base.filter((hymn) => matchesNeedle(hymn, needle, options))
       : filterHymns(records, section, query, favorites, history, options, service);
     this.results.set(needle, result);
-    if (this.results.size > KEPT_NEEDLES) this.results.delete(this.results.keys().next().value!);
+    if (this.results.size > REMEMBERED_NEEDLES) this.results.delete(this.results.keys().next().value!);
     return result;
   }
 }

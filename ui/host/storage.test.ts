@@ -119,7 +119,7 @@ function recordingStore(items: Record<string, string>, quota = Infinity) {
   return { store, items, log };
 }
 
-/** Starts the way the shell does: read the kept values, then write each back, in the key order. */
+/** Starts the way the shell does: read the stored values, then write each back, in the key order. */
 function startWith(items: Record<string, string>, quota?: number) {
   const recording = recordingStore(items, quota);
   replaceStore(() => recording.store);

@@ -1,9 +1,9 @@
 // The one module that touches the web view's key/value store and its `storage` event; it lives
-// beside the bridge, with the other ways out of the document, so that the kept values' rules
+// beside the bridge, with the other ways out of the document, so that the stored values' rules
 // (ui/state) stay pure. Every access is wrapped: reading a store that is disabled can throw, and so
 // can merely naming `localStorage` in some engines.
 
-import { MAX_KEPT_LENGTH } from "../state";
+import { MAX_STORED_LENGTH } from "../state";
 
 /** The operations of the store that the application uses. */
 export interface KeyValueStore {
@@ -58,11 +58,11 @@ export function restoreWebViewStore(): void {
  * absent, its text is empty or not JSON, or the store cannot be read. A store that cannot be read
  * (or is not there at all) will not keep anything either, which {@link storeKeepsNothing} then says.
  *
- * A text longer than any kept value may be (`MAX_KEPT_LENGTH`) gives the default too, unparsed,
+ * A text longer than any stored value may be (`MAX_STORED_LENGTH`) gives the default too, unparsed,
  * and is removed at once. Its key is written again at the first render anyway; but the web view
  * refuses any write after which the origin is still over its quota (5 MB), even one that shrinks a
  * value, so two such texts left by another program would otherwise refuse each other's
- * replacement, and nothing would be kept on any start.
+ * replacement, and nothing would be stored on any start.
  */
 export function loadStored(key: string, defaultValue: unknown): unknown {
   let text: string | null | undefined;
@@ -75,7 +75,7 @@ export function loadStored(key: string, defaultValue: unknown): unknown {
     return defaultValue;
   }
   if (text === null || text === undefined || text === "") return defaultValue;
-  if (text.length > MAX_KEPT_LENGTH) {
+  if (text.length > MAX_STORED_LENGTH) {
     try {
       storeSource()?.removeItem(key);
     } catch {
@@ -106,7 +106,7 @@ export function writeStored(key: string, value: unknown): void {
 }
 
 /**
- * Whether the changes of this run will not be kept: the host found the data folder unwritable at
+ * Whether the changes of this run will not be stored: the host found the data folder unwritable at
  * start, or the store refused a read or a write. Once true it stays true for the run.
  */
 export function storeKeepsNothing(): boolean {

@@ -10,7 +10,8 @@ import { relayLive } from "./relay";
 import { buildSlides } from "./slides";
 import { StageBody } from "./StageBody";
 import { openPlace, step, type Move, type Neighbours, type Place } from "./step";
-import { useRemoteActions, useRemoteRelay } from "./useRemote";
+import { useRemoteActions } from "./useRemoteActions";
+import { useRemoteRelay } from "./useRemoteRelay";
 import { useWindowKeydown } from "./useWindowKeydown";
 
 interface PresentationViewProps {
@@ -43,9 +44,9 @@ const NO_ORDER: readonly RemoteOrderEntry[] = [];
  */
 export function PresentationView(props: PresentationViewProps): JSX.Element {
   const { hymn, size, setSize, close, initialIndex = 0, onIndex, previousHymn, nextHymn, onCross, remoteOrder = NO_ORDER } = props;
-  const [kept, setPlace] = useState<Place>(() => openPlace(hymn, initialIndex));
+  const [held, setPlace] = useState<Place>(() => openPlace(hymn, initialIndex));
   // The shell's hymn wins: another hymn given from outside opens at its first slide.
-  const place = kept.hymn.id === hymn.id ? kept : openPlace(hymn);
+  const place = held.hymn.id === hymn.id ? held : openPlace(hymn);
   const slides = useMemo(() => buildSlides(hymn, { chorusAfterLast: place.chorusAfterLast }), [hymn, place.chorusAfterLast]);
   const [black, setBlack] = useState(false);
   const root = useRef<HTMLDivElement>(null);

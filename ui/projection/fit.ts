@@ -2,30 +2,8 @@
 // hymn fits a box of 90 % of the projector's width and 80 % of its height. The margin keeps the
 // words off the edges, which many projectors crop, and every slide of the hymn gets the one size,
 // so the words never jump from verse to verse.
+import { fitsStage, largestFitting } from "../fit/fit";
 import { MAX_LIVE_SIZE, MIN_LIVE_SIZE } from "./projection";
-
-/** The share of the projector's width and height that the words may take. */
-export const FIT_WIDTH = 0.9;
-export const FIT_HEIGHT = 0.8;
-
-/**
- * The largest whole size from `low` to `high` for which `fits` holds, given that it holds for
- * every size below one that fits; `low` when even that does not fit.
- */
-export function largestFitting(fits: (size: number) => boolean, low = MIN_LIVE_SIZE, high = MAX_LIVE_SIZE): number {
-  if (!fits(low)) return low;
-  while (low < high) {
-    const middle = Math.ceil((low + high) / 2);
-    if (fits(middle)) low = middle;
-    else high = middle - 1;
-  }
-  return low;
-}
-
-/** Whether a box of `width` × `height` fits the words' share of a projector of `stage`'s size. */
-export function fitsStage(box: { width: number; height: number }, stage: { width: number; height: number }): boolean {
-  return box.width <= stage.width * FIT_WIDTH && box.height <= stage.height * FIT_HEIGHT;
-}
 
 /**
  * Measures the blocks under `root` (one lyrics block per slide, each line on one line) at each
@@ -44,5 +22,5 @@ export function measureFittedSize(root: HTMLElement, stage: { width: number; hei
       return fitsStage({ width, height }, stage);
     });
   };
-  return largestFitting(fits);
+  return largestFitting(fits, MIN_LIVE_SIZE, MAX_LIVE_SIZE);
 }

@@ -55,7 +55,7 @@ describe("the projection's events", () => {
     ["with the laptop alone, Projectar gives the single-window presentation", [present, { type: "monitors-listed", monitors: [LAPTOP] }], { view: "window", audience: undefined }, [list]],
     ["a refused open gives the single-window presentation", [present, { type: "monitors-listed", monitors: BOTH }, opened(PROJECTOR, "present", false)], { view: "window", audience: undefined }, [list, openOn(PROJECTOR, "present")]],
     ["a second hymn goes into the open audience window without asking the host", [...projecting, end, present], { view: "operator", audience: PROJECTOR }, [list, openOn(PROJECTOR, "present")]],
-    ["the kept monitor wins, as another window chose it", [{ type: "kept", name: "HDMI-1" }, present, { type: "monitors-listed", monitors: [...BOTH, HDMI] }], { kept: "HDMI-1" }, [list, openOn(HDMI, "present")]],
+    ["the stored monitor wins, as another window chose it", [{ type: "stored", name: "HDMI-1" }, present, { type: "monitors-listed", monitors: [...BOTH, HDMI] }], { storedMonitor: "HDMI-1" }, [list, openOn(HDMI, "present")]],
     ["Terminar before the host answers leaves the projection on in the library", [present, { type: "monitors-listed", monitors: BOTH }, end, opened(PROJECTOR, "present")], { view: "library", audience: PROJECTOR }, [list, openOn(PROJECTOR, "present")]],
     ["a page loaded anew finds its own audience window in the host's list", [{ type: "monitors-listed", monitors: [LAPTOP, { ...PROJECTOR, audience: true }] }], { view: "library", audience: { ...PROJECTOR, audience: true } }, []],
 
@@ -79,10 +79,10 @@ describe("the projection's events", () => {
     ["an idle reopen the host refuses waits for the next change", [...projecting, end, closed, changed(LAPTOP), changed(...BOTH), opened(PROJECTOR, "idle", false)], { audience: undefined, lost: { monitor: "DUMMY1", gone: true, into: "idle" } }, [list, openOn(PROJECTOR, "present"), openOn(PROJECTOR, "idle")]],
 
     // The choice of monitor.
-    ["a monitor chosen while the idle screen is up moves it there", [present, { type: "monitors-listed", monitors: [...BOTH, HDMI] }, opened(PROJECTOR, "present"), end, { type: "chosen", name: "HDMI-1" }, opened(HDMI, "move")], { kept: "HDMI-1", audience: HDMI, view: "library" }, [list, openOn(PROJECTOR, "present"), openOn(HDMI, "move")]],
-    ["choosing the monitor already in use asks nothing", [...projecting, { type: "chosen", name: "DUMMY1" }], { kept: "DUMMY1", audience: PROJECTOR }, [list, openOn(PROJECTOR, "present")]],
-    ["choosing with no audience open only keeps the choice", [{ type: "monitors-listed", monitors: BOTH }, { type: "chosen", name: "HDMI-1" }], { kept: "HDMI-1", audience: undefined }, []],
-    ["another window's choice does not move this window's audience", [present, { type: "monitors-listed", monitors: [...BOTH, HDMI] }, opened(PROJECTOR, "present"), { type: "kept", name: "HDMI-1" }], { kept: "HDMI-1", audience: PROJECTOR }, [list, openOn(PROJECTOR, "present")]],
+    ["a monitor chosen while the idle screen is up moves it there", [present, { type: "monitors-listed", monitors: [...BOTH, HDMI] }, opened(PROJECTOR, "present"), end, { type: "chosen", name: "HDMI-1" }, opened(HDMI, "move")], { storedMonitor: "HDMI-1", audience: HDMI, view: "library" }, [list, openOn(PROJECTOR, "present"), openOn(HDMI, "move")]],
+    ["choosing the monitor already in use asks nothing", [...projecting, { type: "chosen", name: "DUMMY1" }], { storedMonitor: "DUMMY1", audience: PROJECTOR }, [list, openOn(PROJECTOR, "present")]],
+    ["choosing with no audience open only keeps the choice", [{ type: "monitors-listed", monitors: BOTH }, { type: "chosen", name: "HDMI-1" }], { storedMonitor: "HDMI-1", audience: undefined }, []],
+    ["another window's choice does not move this window's audience", [present, { type: "monitors-listed", monitors: [...BOTH, HDMI] }, opened(PROJECTOR, "present"), { type: "stored", name: "HDMI-1" }], { storedMonitor: "HDMI-1", audience: PROJECTOR }, [list, openOn(PROJECTOR, "present")]],
 
     // The audience page that keeps dying.
     ["the host's failure is shown", [...projecting, { type: "audience-failed" }], { failed: true, audience: PROJECTOR, view: "operator" }, [list, openOn(PROJECTOR, "present")]],

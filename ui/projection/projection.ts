@@ -2,6 +2,7 @@
 // window is, what is live, and what to ask the host next. The host's answers and news come back
 // as events, so every path (a projector unplugged mid-hymn, a reply that comes after the user
 // moved on) is a sequence of events that a table can test without a page.
+import { SIZE_STEP } from "../fit/fit";
 import type { LiveState, Monitor } from "../host/bridge";
 import { chooseProjector } from "./projector";
 
@@ -31,8 +32,6 @@ export type ProjectionEffect =
 /** The smallest and largest lyric size the audience is sent, in CSS pixels: the host's bounds. */
 export const MIN_LIVE_SIZE = 8;
 export const MAX_LIVE_SIZE = 400;
-/** What one press of − or + changes on the projector, in CSS pixels. */
-export const LIVE_SIZE_STEP = 4;
 /** The size the audience draws before any hymn was fitted (the idle screen draws no words). */
 export const UNFITTED_SIZE = 38;
 
@@ -42,8 +41,8 @@ export interface ProjectionState {
   readonly audience: Monitor | undefined;
   /** The connected monitors, as last listed by the host. */
   readonly monitors: readonly Monitor[];
-  /** The kept choice of monitor: a name, or null for Automático. */
-  readonly kept: string | null;
+  /** The stored choice of monitor: a name, or null for Automático. */
+  readonly storedMonitor: string | null;
   /** The live slide of the projected hymn. */
   readonly index: number;
   readonly black: boolean;
@@ -85,8 +84,8 @@ export type ProjectionEvent =
   | { readonly type: "retry" }
   /** A monitor chosen in the settings row of this window (null for Automático). */
   | { readonly type: "chosen"; readonly name: string | null }
-  /** The kept choice as read from the store, which another window may have changed. */
-  | { readonly type: "kept"; readonly name: string | null }
+  /** The stored choice as read from the store, which another window may have changed. */
+  | { readonly type: "stored"; readonly name: string | null }
   | { readonly type: "index"; readonly index: number }
   /** Steps into a neighbouring hymn of the service order, at `index`. */
   | { readonly type: "cross"; readonly index: number }
@@ -100,12 +99,12 @@ export interface Transition {
   readonly effects: readonly ProjectionEffect[];
 }
 
-export function initialProjection(kept: string | null): ProjectionState {
+export function initialProjection(storedMonitor: string | null): ProjectionState {
   return {
     view: "library",
     audience: undefined,
     monitors: [],
-    kept,
+    storedMonitor,
     index: 0,
     black: false,
     fitted: null,
@@ -119,7 +118,7 @@ export function initialProjection(kept: string | null): ProjectionState {
 /** The size the audience draws a hymn at: the fitted size moved by the operator's steps, bounded. */
 export function liveSize(state: Pick<ProjectionState, "fitted" | "sizeSteps">): number {
   if (!state.fitted) return UNFITTED_SIZE;
-  return Math.min(MAX_LIVE_SIZE, Math.max(MIN_LIVE_SIZE, state.fitted.size + state.sizeSteps * LIVE_SIZE_STEP));
+  return Math.min(MAX_LIVE_SIZE, Math.max(MIN_LIVE_SIZE, state.fitted.size + state.sizeSteps * SIZE_STEP));
 }
 
 /**
@@ -139,7 +138,7 @@ export function liveFor(state: ProjectionState, hymnId: number | undefined): Liv
 const none: readonly ProjectionEffect[] = [];
 
 function open(state: ProjectionState, monitors: readonly Monitor[], purpose: OpenPurpose): ProjectionEffect[] {
-  const monitor = chooseProjector(monitors, state.kept);
+  const monitor = chooseProjector(monitors, state.storedMonitor);
   return monitor ? [{ type: "open-audience", monitor, purpose }] : [];
 }
 
@@ -211,13 +210,13 @@ export function projectionReducer(state: ProjectionState, event: ProjectionEvent
       return { state: { ...state, failed: true }, effects: none };
 
     case "retry": {
-      const target = state.audience ?? chooseProjector(state.monitors, state.kept);
+      const target = state.audience ?? chooseProjector(state.monitors, state.storedMonitor);
       const next = { ...state, failed: false };
       return { state: next, effects: target ? [{ type: "open-audience", monitor: target, purpose: "move" }] : none };
     }
 
     case "chosen": {
-      const next = { ...state, kept: event.name };
+      const next = { ...state, storedMonitor: event.name };
       const shown = state.audience;
       if (!shown) return { state: next, effects: none };
       const target = chooseProjector(state.monitors, event.name);
@@ -225,8 +224,8 @@ export function projectionReducer(state: ProjectionState, event: ProjectionEvent
       return { state: next, effects: [{ type: "open-audience", monitor: target, purpose: "move" }] };
     }
 
-    case "kept":
-      return { state: state.kept === event.name ? state : { ...state, kept: event.name }, effects: none };
+    case "stored":
+      return { state: state.storedMonitor === event.name ? state : { ...state, storedMonitor: event.name }, effects: none };
 
     case "index":
       return { state: state.index === event.index ? state : { ...state, index: event.index }, effects: none };

@@ -19,13 +19,13 @@ describe("chooseProjector", () => {
     ["Automático: the largest of the others, wherever it is listed", [SMALL, LAPTOP, PROJECTOR], null, "DUMMY1"],
     ["Automático never picks the main window's own monitor, even when it is the largest", [monitor("BIG", 3840, 2160, true), SMALL], null, "VGA"],
     ["Automático between equals: the first listed", [LAPTOP, PROJECTOR, TWIN], null, "DUMMY1"],
-    ["a kept monitor wins over a larger one", [LAPTOP, PROJECTOR, SMALL], "VGA", "VGA"],
-    ["a kept monitor that is absent falls back to Automático", [LAPTOP, PROJECTOR, SMALL], "HDMI-2", "DUMMY1"],
-    ["a kept monitor the main window is on falls back to Automático", [LAPTOP, PROJECTOR], "eDP-1", "DUMMY1"],
-    ["a kept monitor alone with the main window's: none", [LAPTOP], "eDP-1", undefined],
+    ["a stored monitor wins over a larger one", [LAPTOP, PROJECTOR, SMALL], "VGA", "VGA"],
+    ["a stored monitor that is absent falls back to Automático", [LAPTOP, PROJECTOR, SMALL], "HDMI-2", "DUMMY1"],
+    ["a stored monitor the main window is on falls back to Automático", [LAPTOP, PROJECTOR], "eDP-1", "DUMMY1"],
+    ["a stored monitor alone with the main window's: none", [LAPTOP], "eDP-1", undefined],
     ["names are matched exactly", [LAPTOP, PROJECTOR, SMALL], "vga", "DUMMY1"],
-  ])("%s", (_name, monitors, kept, expected) => {
-    expect(chooseProjector(monitors, kept)?.name).toBe(expected);
+  ])("%s", (_name, monitors, stored, expected) => {
+    expect(chooseProjector(monitors, stored)?.name).toBe(expected);
   });
 });
 

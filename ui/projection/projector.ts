@@ -3,14 +3,14 @@ import type { Monitor } from "../host/bridge";
 
 /**
  * The monitor for the audience window, or undefined when the single-window presentation is all
- * there is. A kept name that names a connected monitor other than the main window's own wins;
+ * there is. A stored name that names a connected monitor other than the main window's own wins;
  * otherwise, as with Automático, the largest monitor the main window is not on (by area; between
- * equals, the first the desktop lists). A kept monitor that the main window has since moved onto
+ * equals, the first the desktop lists). A stored monitor that the main window has since moved onto
  * is passed over rather than covering the operator's own controls.
  */
-export function chooseProjector(monitors: readonly Monitor[], kept: string | null): Monitor | undefined {
+export function chooseProjector(monitors: readonly Monitor[], storedMonitor: string | null): Monitor | undefined {
   const others = monitors.filter((monitor) => !monitor.window);
-  const named = kept === null ? undefined : others.find((monitor) => monitor.name === kept);
+  const named = storedMonitor === null ? undefined : others.find((monitor) => monitor.name === storedMonitor);
   if (named) return named;
   let largest: Monitor | undefined;
   for (const monitor of others) {

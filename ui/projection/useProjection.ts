@@ -26,8 +26,8 @@ export interface Projection {
   readonly audience: Monitor | undefined;
   /** The connected monitors, for the settings row. */
   readonly monitors: readonly Monitor[];
-  /** The kept choice of monitor: a name, or null for Automático. */
-  readonly kept: string | null;
+  /** The stored choice of monitor: a name, or null for Automático. */
+  readonly storedMonitor: string | null;
   /** The live slide of the projected hymn. */
   readonly index: number;
   readonly black: boolean;
@@ -49,7 +49,7 @@ export interface Projection {
   readonly stepSize: (by: 1 | -1) => void;
   /** The largest size at which `hymnId` fits the projector, as measured. */
   readonly fitted: (hymnId: number, size: number) => void;
-  /** Keeps `name` (null for Automático) as the projector, and moves an open audience window there. */
+  /** Stores `name` (null for Automático) as the projector, and moves an open audience window there. */
   readonly choose: (name: string | null) => void;
   /** Asks the host for a fresh audience page after it failed. */
   readonly retry: () => void;
@@ -61,11 +61,11 @@ export interface Projection {
  * host's work the reducer asks for, and sends the audience what is live in the same task as the
  * key or click that changed it.
  *
- * `kept` is the kept choice of monitor (shared by the windows through the store) and `keep`
- * keeps a new one.
+ * `storedMonitor` is the stored choice of monitor (shared by the windows through the store), and
+ * `storeMonitor` stores a new one.
  */
-export function useProjection(hymnId: number | undefined, kept: string | null, keep: (name: string | null) => void): Projection {
-  const [state, setState] = useState(() => initialProjection(kept));
+export function useProjection(hymnId: number | undefined, storedMonitor: string | null, storeMonitor: (name: string | null) => void): Projection {
+  const [state, setState] = useState(() => initialProjection(storedMonitor));
   // The reducer runs here, outside a state updater, so that each event's effects run once.
   const stateRef = useRef(state);
 
@@ -90,7 +90,7 @@ export function useProjection(hymnId: number | undefined, kept: string | null, k
   }, [dispatch]);
 
   // Another window's choice, read from the store, or this window's own coming back.
-  useEffect(() => dispatch({ type: "kept", name: kept }), [dispatch, kept]);
+  useEffect(() => dispatch({ type: "stored", name: storedMonitor }), [dispatch, storedMonitor]);
 
   const live = liveFor(state, hymnId);
   useLayoutEffect(() => {
@@ -115,17 +115,17 @@ export function useProjection(hymnId: number | undefined, kept: string | null, k
 
   const choose = useCallback(
     (name: string | null) => {
-      keep(name);
+      storeMonitor(name);
       dispatch({ type: "chosen", name });
     },
-    [dispatch, keep],
+    [dispatch, storeMonitor],
   );
 
   return {
     view: state.view,
     audience: state.audience,
     monitors: state.monitors,
-    kept: state.kept,
+    storedMonitor: state.storedMonitor,
     index: state.index,
     black: state.black,
     size: liveSize(state),

@@ -1,4 +1,4 @@
-// Reader state: the kept values (favourites, history, switches, service order) and their rules,
+// Reader state: the stored values (favourites, history, switches, service order) and their rules,
 // pure: the store itself is ui/host/storage.ts.
 export { favoriteCount, favoritesFromStored, isFavorite, toggleFavorite } from "./favorites";
 export type { Favorites } from "./favorites";
@@ -13,17 +13,17 @@ export {
 } from "./history";
 export type { HistoryEntry } from "./history";
 export {
-  KEPT,
-  MAX_KEPT_DEPTH,
-  MAX_KEPT_LENGTH,
+  STORED_KINDS,
+  MAX_STORED_DEPTH,
+  MAX_STORED_LENGTH,
   STORED_DEFAULTS,
   STORED_KEYS,
   isSwitchOn,
-  loadKept,
+  loadStoredValue,
   loadPreferences,
   projectorFromStored,
 } from "./preferences";
-export type { KeptKind, ReadStored, StoredKey, StoredValues } from "./preferences";
+export type { StoredKind, ReadStored, StoredKey, StoredValues } from "./preferences";
 export {
   DEFAULT_SERVICE,
   isInService,

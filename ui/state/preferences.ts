@@ -1,12 +1,13 @@
 // The values the application keeps between runs, read once when the shell is created and
 // written through after every change. Reading and writing go through functions passed in, so
-// this module stays pure; the shell passes the store's `loadStored` and `writeStored`.
+// this module stays pure; the shell's hooks (usePreferences, useStored) pass the store's `loadStored`
+// and `writeStored`.
 
 import { favoritesFromStored, type Favorites } from "./favorites";
 import { DEFAULT_HISTORY, historyFromStored, type HistoryEntry } from "./history";
 import { DEFAULT_SERVICE, serviceFromStored, type ServiceOrder } from "./service";
 
-/** The kept values as the shell holds them. A switch keeps the value as it was read. */
+/** The stored values as the shell holds them. A switch keeps the value as it was read. */
 export interface StoredValues {
   readonly favorites: Favorites;
   readonly history: readonly HistoryEntry[];
@@ -58,8 +59,8 @@ export function isSwitchOn(value: unknown): boolean {
   return Boolean(value);
 }
 
-/** How one kept value is read: its fallback, and how the value read becomes the one held. */
-export interface KeptKind<T> {
+/** How one stored value is read: its fallback, and how the value read becomes the one held. */
+export interface StoredKind<T> {
   /** What `loadStored` gives when the store has no (readable) value under the key. */
   readonly fallback: unknown;
   /** The value held in memory from the value read: repaired or converted where it needs it. */
@@ -67,10 +68,10 @@ export interface KeptKind<T> {
 }
 
 /**
- * Every kept value by key. The shell reads each through its kind when it starts, again whenever
+ * Every stored value by key. The shell reads each through its kind when it starts, again whenever
  * another window changes it, and again just before a change of its own is applied to it.
  */
-export const KEPT: { readonly [K in StoredKey]: KeptKind<StoredValues[K]> } = Object.freeze({
+export const STORED_KINDS: { readonly [K in StoredKey]: StoredKind<StoredValues[K]> } = Object.freeze({
   favorites: { fallback: STORED_DEFAULTS.favorites, fromStored: favoritesFromStored },
   history: { fallback: STORED_DEFAULTS.history, fromStored: historyFromStored },
   searchReference: { fallback: STORED_DEFAULTS.searchReference, fromStored: (value: unknown) => value },
@@ -79,25 +80,25 @@ export const KEPT: { readonly [K in StoredKey]: KeptKind<StoredValues[K]> } = Ob
   projectorMonitor: { fallback: STORED_DEFAULTS.projectorMonitor, fromStored: projectorFromStored },
 });
 
-/** The kept projector: a monitor's name; anything else (absent, empty, not a string) is Automático. */
+/** The stored projector: a monitor's name; anything else (absent, empty, not a string) is Automático. */
 export function projectorFromStored(stored: unknown): string | null {
   return typeof stored === "string" && stored !== "" ? stored : null;
 }
 
 /**
- * The longest compact JSON text, in UTF-16 code units (1 MiB), that a kept value may take. The
+ * The longest compact JSON text, in UTF-16 code units (1 MiB), that a stored value may take. The
  * application never writes a thousandth of it: the favourites and the order name each hymn once at
  * most, the history holds eight entries.
  */
-export const MAX_KEPT_LENGTH = 1_048_576;
+export const MAX_STORED_LENGTH = 1_048_576;
 
 /**
- * The deepest nesting of arrays and objects a kept value may have. The application writes two
+ * The deepest nesting of arrays and objects a stored value may have. The application writes two
  * levels at most (the history: an array of entries); the serializer gives up somewhere past a few
  * thousand levels, at a depth that depends on the engine and its stack, and in the web view it
  * takes seconds to do so, so the limit is set far below that rather than found by trying.
  */
-export const MAX_KEPT_DEPTH = 32;
+export const MAX_STORED_DEPTH = 32;
 
 /** Whether `value` holds arrays or objects nested more than `limit` levels deep; without recursion. */
 function nestedDeeperThan(value: unknown, limit: number): boolean {
@@ -114,18 +115,18 @@ function nestedDeeperThan(value: unknown, limit: number): boolean {
 }
 
 /**
- * Whether `value` can be written back as it was read. Kept as read, a value nested too deep for
- * the serializer, or one longer than {@link MAX_KEPT_LENGTH}, which did not come from the
+ * Whether `value` can be written back as it was read. Held as read, a value nested too deep for
+ * the serializer, or one longer than {@link MAX_STORED_LENGTH}, which did not come from the
  * application and would slow every use of it, would turn saving off at every start: its write at
  * the first render throws, or the store refuses it.
  */
-function canBeKept(value: unknown): boolean {
+function canBeStored(value: unknown): boolean {
   // Each element takes a character and a comma at least: a longer array need not be serialized.
-  if (Array.isArray(value) && value.length > MAX_KEPT_LENGTH / 2) return false;
-  if (nestedDeeperThan(value, MAX_KEPT_DEPTH)) return false;
+  if (Array.isArray(value) && value.length > MAX_STORED_LENGTH / 2) return false;
+  if (nestedDeeperThan(value, MAX_STORED_DEPTH)) return false;
   try {
     const text = JSON.stringify(value);
-    return text === undefined || text.length <= MAX_KEPT_LENGTH;
+    return text === undefined || text.length <= MAX_STORED_LENGTH;
   } catch {
     return false;
   }
@@ -135,10 +136,10 @@ function canBeKept(value: unknown): boolean {
  * The value held for `key` from what the store holds now: a value that cannot be written back
  * gives the key's fallback, as a text that does not parse does. `now` stamps converted history ids.
  */
-export function loadKept<K extends StoredKey>(key: K, read: ReadStored, now: () => number): StoredValues[K] {
-  const kind: KeptKind<StoredValues[K]> = KEPT[key];
+export function loadStoredValue<K extends StoredKey>(key: K, read: ReadStored, now: () => number): StoredValues[K] {
+  const kind: StoredKind<StoredValues[K]> = STORED_KINDS[key];
   const value = read(key, kind.fallback);
-  return kind.fromStored(canBeKept(value) ? value : kind.fallback, now);
+  return kind.fromStored(canBeStored(value) ? value : kind.fallback, now);
 }
 
 /**
@@ -147,11 +148,11 @@ export function loadKept<K extends StoredKey>(key: K, read: ReadStored, now: () 
  * `now` stamps the history's bare ids as they are converted.
  */
 export function loadPreferences(read: ReadStored, now: () => number): StoredValues {
-  const favorites = loadKept("favorites", read, now);
-  const history = loadKept("history", read, now);
-  const searchReference = loadKept("searchReference", read, now);
-  const searchLyrics = loadKept("searchLyrics", read, now);
-  const service = loadKept("service", read, now);
-  const projectorMonitor = loadKept("projectorMonitor", read, now);
+  const favorites = loadStoredValue("favorites", read, now);
+  const history = loadStoredValue("history", read, now);
+  const searchReference = loadStoredValue("searchReference", read, now);
+  const searchLyrics = loadStoredValue("searchLyrics", read, now);
+  const service = loadStoredValue("service", read, now);
+  const projectorMonitor = loadStoredValue("projectorMonitor", read, now);
   return { favorites, history, searchReference, searchLyrics, service, projectorMonitor };
 }

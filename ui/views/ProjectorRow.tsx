@@ -3,7 +3,7 @@ import { monitorLabel } from "../projection/projector";
 
 export interface ProjectorRowProps {
   monitors: readonly Monitor[];
-  /** The kept monitor's name, or null for Automático. */
+  /** The stored monitor's name, or null for Automático. */
   projector: string | null;
   setProjector: (name: string | null) => void;
 }
@@ -12,7 +12,7 @@ const LABEL = "Ecrã de projecção";
 
 /**
  * The choice of the projector's monitor: Automático, then each connected monitor by name and size.
- * A kept monitor that is not connected stays listed and chosen, marked as such, so the row never
+ * A stored monitor that is not connected stays listed and chosen, marked as such, so the row never
  * claims Automático while the app would still go back to that monitor once it returns.
  */
 export function ProjectorRow({ monitors, projector, setProjector }: ProjectorRowProps) {

@@ -3,10 +3,10 @@ import type { RemoteDevice, RemoteRole } from "../host/bridge";
 import { RemoteDevices } from "./RemoteDevices";
 import { RemoteHelp } from "./RemoteHelp";
 import { RemotePairingPanel } from "./RemotePairingPanel";
-import type { RemoteControls } from "./useRemote";
+import type { RemoteSettings } from "./useRemoteSettings";
 
 export interface RemoteRowProps {
-  remote: RemoteControls;
+  remote: RemoteSettings;
   /** The shell's minute clock, for the devices' "Visto há …". */
   clock: number;
 }

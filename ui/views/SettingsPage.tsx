@@ -3,7 +3,7 @@ import { ArrowLeft } from "../icons";
 import { ProjectorRow } from "./ProjectorRow";
 import { RemoteRow } from "./RemoteRow";
 import { SettingsRow } from "./SettingsRow";
-import type { RemoteControls } from "./useRemote";
+import type { RemoteSettings } from "./useRemoteSettings";
 
 export interface SettingsPageProps {
   onBack: () => void;
@@ -14,7 +14,7 @@ export interface SettingsPageProps {
   monitors: readonly Monitor[];
   projector: string | null;
   setProjector: (name: string | null) => void;
-  remote: RemoteControls;
+  remote: RemoteSettings;
   clock: number;
 }
 

@@ -4,7 +4,7 @@ export interface StoreNoticeProps {
   onDismiss: () => void;
 }
 
-/** One quiet line saying that this run's changes will not be kept, with a button that hides it. */
+/** One quiet line saying that this run's changes will not be stored, with a button that hides it. */
 export function StoreNotice({ onDismiss }: StoreNoticeProps) {
   return (
     <div class="store-notice" role="status">

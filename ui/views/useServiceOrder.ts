@@ -32,9 +32,9 @@ export interface ServiceOrderControls {
 }
 
 /**
- * The operations on the service order, over the kept value `order` that the shell holds and
+ * The operations on the service order, over the stored value `order` that the shell holds and
  * writes through; `changeOrder` applies a change to the order as the store holds it now (another
- * window may have changed it). The undo of an emptying is view state: it lasts while the kept value is still the
+ * window may have changed it). The undo of an emptying is view state: it lasts while the stored value is still the
  * very array that the emptying made, so any later change (here or in another window) ends it.
  * The hymns of `waiting` count as listed before their records have come.
  */

@@ -18,17 +18,8 @@ namespace orvanel {
 
 // The church's own hymns on disk: one OpenLyrics file per hymn in `hymns/` of the data folder,
 // and `trash/` beside it for deleted hymns and for the originals of files another program wrote.
-// Nothing here writes anywhere else, and every file name is derived here: the page names a file
-// only by a handle, which it cannot turn into a path.
-
-/// The file name for a hymn titled `title`, unique among `taken` (compared without regard to
-/// ASCII case, for folders synced to case-blind systems): no separator or character another
-/// system refuses, no control character, no leading dot, at most 80 bytes before ".xml", and
-/// " (2)", " (3)" ... when the name is taken. An empty or unusable title gives "hino.xml".
-std::string file_name_for_title(std::string_view title, const std::vector<std::string>& taken);
-
-/// `file_name` (any name found on disk) made unique among `taken` the same way.
-std::string unique_file_name(std::string_view file_name, const std::vector<std::string>& taken);
+// Nothing here writes anywhere else, and every file name is derived (core/file_names.hpp): the page
+// names a file only by a handle, which it cannot turn into a path.
 
 enum class folder_place { hymns, trash };
 

@@ -11,7 +11,7 @@
 namespace orvanel {
 
 // OpenLyrics 0.9, the format of an own hymn's file: the one place that reads and writes it. See
-// openlyrics.cpp for where the fields that OpenLyrics has no element for are kept.
+// openlyrics_xml.hpp for where the fields that OpenLyrics has no element for are kept.
 
 inline constexpr std::string_view openlyrics_namespace =
     "http://openlyrics.info/namespace/2009/song";

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The model's identity field, and the rules it follows.
+#include "core/own_hymn_identity.hpp"
 
 namespace orvanel {
 
@@ -114,42 +115,5 @@ std::string format_part_order(const std::vector<std::string>& order);
 ///   "ccli"          a CCLI number that is not a positive whole number
 ///   "release-date"  a release date that is not one
 std::string hymn_problem(const own_hymn& hymn);
-
-/// Whether `text` is UTF-8 that an XML document can hold: no control character besides tab,
-/// line feed and carriage return, and none of the two code points XML excludes (U+FFFE, U+FFFF).
-bool is_xml_text(std::string_view text) noexcept;
-
-/// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
-/// U+10FFFF).
-bool is_utf8(std::string_view text) noexcept;
-
-// Identities and store numbers.
-
-using identity_bytes = std::array<std::uint8_t, 16>;
-
-/// A random (version 4) UUID from 16 random bytes, in canonical lower-case form.
-std::string identity_from_random(const identity_bytes& random);
-
-/// A new identity from the kernel's random source (getrandom).
-std::string new_identity();
-
-/// The identity of a file that carries none of its own, derived from its file name alone: the same
-/// name gives the same identity on every computer, so entries made before the program first writes
-/// the file survive that write (which then records this identity in it). A version 8 UUID.
-std::string identity_from_file_name(std::string_view file_name);
-
-/// `text` as a canonical identity (lower case, hyphens at 8-4-4-4-12), or nothing when it is not a
-/// UUID.
-std::optional<std::string> canonical_identity(std::string_view text);
-
-/// The first store number of an own hymn: the collection's ids stay far below it.
-inline constexpr std::int64_t first_own_store_number = 1'000'000;
-/// Past the last store number: the page keeps numbers as JavaScript numbers, exact below 2^53.
-inline constexpr std::int64_t own_store_number_limit = std::int64_t{1} << 53;
-
-/// The number under which the page stores an own hymn (favourites, history, the order): a hash of
-/// its identity in [1,000,000, 2^53). A pure function of the identity, so it is the same on every
-/// computer and survives an edit, a renamed file and a copy.
-std::int64_t store_number(std::string_view identity) noexcept;
 
 }  // namespace orvanel

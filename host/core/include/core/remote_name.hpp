@@ -3,6 +3,9 @@
 #include <string>
 #include <string_view>
 
+// utf8_length(), which counts a name's characters against the bound below.
+#include "core/utf8.hpp"
+
 namespace orvanel {
 
 /// The longest name a device may give itself, in characters.
@@ -15,8 +18,5 @@ inline constexpr std::size_t max_device_name_chars = 40;
 /// name cannot reorder what the devices list shows beside it. Spaces at either end go, and the
 /// rest is cut to max_device_name_chars. An empty result becomes "Dispositivo".
 std::string sanitise_device_name(std::string_view name);
-
-/// The number of characters (code points) of valid UTF-8 text.
-std::size_t utf8_length(std::string_view text) noexcept;
 
 }  // namespace orvanel

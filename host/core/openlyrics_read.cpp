@@ -1,31 +1,6 @@
-// OpenLyrics 0.9 for own hymns, read and written with libxml2.
-//
-// Three things of ours have no element of their own in OpenLyrics. They go where another
-// program's reader sees an ordinary song:
-//
-//   identity        <comments><comment>orvanel-id: 1b4e28ba-2fa1-41d2-883f-0016d3cca427</comment>
-//   reference line  <comments><comment>orvanel-reference: 12 - Castelo forte</comment>
-//   number or code  <songbooks><songbook name="Meus hinos" entry="S12"/>
-//
-// Another program shows the first two as notes and the number as the hymn's entry in a book
-// named "Meus hinos", which is what it is. Comments without our prefixes are the hymn's notes,
-// and songbooks of other names are kept as they are.
-//
-// Whitespace: a run of spaces, tabs and line breaks that holds a line break is the layout of the
-// XML, not text. At either end of a line or field it is dropped, inside it stands for one space.
-// Every other space is text and is kept, so a line that starts with spaces survives. Line breaks
-// inside a part are <br/> elements alone.
-//
-// Reading is defensive: the bytes must be at most 1 MiB and UTF-8, or UTF-16 with a byte order
-// mark (which every XML reader must take, and some programs write), made UTF-8 before the parser
-// sees them; a DOCTYPE stops the parser the moment it is seen (before any declaration inside it
-// is read), no entity is substituted, no external resource is loaded and libxml2 never touches
-// the network.
-
-#include "core/openlyrics.hpp"
+// Reading OpenLyrics 0.9, defensively (see openlyrics_xml.hpp for the form our fields take).
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <set>
@@ -35,39 +10,26 @@
 
 #include <glib.h>
 #include <libxml/parser.h>
-#include <libxml/tree.h>
-#include <libxml/xmlsave.h>
+
+#include "core/ascii.hpp"
+#include "core/openlyrics.hpp"
+#include "core/utf8.hpp"
+#include "openlyrics_xml.hpp"
 
 namespace orvanel {
 namespace {
 
-constexpr std::string_view identity_prefix = "orvanel-id:";
-constexpr std::string_view reference_prefix = "orvanel-reference:";
-constexpr std::string_view number_book = "Meus hinos";
+using namespace openlyrics_xml;
 
-struct doc_deleter {
-    void operator()(xmlDoc* doc) const noexcept { xmlFreeDoc(doc); }
-};
 struct context_deleter {
     void operator()(xmlParserCtxt* context) const noexcept { xmlFreeParserCtxt(context); }
 };
-using doc_ptr = std::unique_ptr<xmlDoc, doc_deleter>;
-
-const xmlChar* xml(std::string_view text) {
-    return reinterpret_cast<const xmlChar*>(text.data());
-}
-std::string_view view(const xmlChar* text) {
-    return text == nullptr ? std::string_view{} : reinterpret_cast<const char*>(text);
-}
-
-// --- Reading
-// --------------------------------------------------------------------------------------
 
 bool is_space(char c) noexcept {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Drops the XML's layout from a text (see the top of the file).
+// Drops the XML's layout from a text (see openlyrics_xml.hpp).
 std::string drop_layout(std::string_view raw) {
     std::string out;
     std::size_t i = 0;
@@ -197,25 +159,12 @@ std::vector<std::string> lines_of(const xmlNode* lines_element) {
 }
 
 author_role role_of(std::string_view type) {
-    if (type == "words") {
-        return author_role::words;
-    }
-    if (type == "music") {
-        return author_role::music;
-    }
-    if (type == "translation") {
-        return author_role::translation;
-    }
-    return author_role::unspecified;
-}
-
-std::string lower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
+    for (const auto& [role, name] : author_types) {
+        if (name == type) {
+            return role;
         }
     }
-    return text;
+    return author_role::unspecified;
 }
 
 // The next name of the form "e1", "e2" ... that no part of `lang` has taken yet.
@@ -240,7 +189,7 @@ void read_lyrics(const xmlNode* lyrics, own_hymn& hymn) {
     std::vector<hymn_part> parts;
     for (const xmlNode* verse : children(lyrics, "verse")) {
         hymn_part part;
-        part.name = lower(attribute(verse, "name"));
+        part.name = ascii_lowered(attribute(verse, "name"));
         part.lang = attribute(verse, "lang");
         if (!is_language_tag(part.lang)) {
             part.lang.clear();
@@ -338,7 +287,7 @@ void read_properties(const xmlNode* properties, own_hymn& hymn) {
 
 void read_order(const xmlNode* properties, own_hymn& hymn) {
     // Names the parts do not carry are dropped: an order is only ever followed, never shown bare.
-    const auto text = lower(text_of(child(properties, "verseOrder")));
+    const auto text = ascii_lowered(text_of(child(properties, "verseOrder")));
     std::size_t start = 0;
     while (start < text.size()) {
         const auto end = std::min(text.find_first_of(" \t", start), text.size());
@@ -396,80 +345,6 @@ void on_doctype(void* context, const xmlChar* /*name*/, const xmlChar* /*externa
     xmlStopParser(static_cast<xmlParserCtxt*>(context));
 }
 
-// --- Writing
-// --------------------------------------------------------------------------------------
-
-std::string iso_utc(std::chrono::system_clock::time_point when) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    std::string out(32, '\0');
-    out.resize(std::strftime(out.data(), out.size(), "%Y-%m-%dT%H:%M:%S+00:00", &parts));
-    return out;
-}
-
-class document_writer {
-  public:
-    document_writer()
-        : doc_{xmlNewDoc(xml("1.0"))},
-          root_{xmlNewDocNode(doc_.get(), nullptr, xml("song"), nullptr)},
-          ns_{xmlNewNs(root_, xml(openlyrics_namespace), nullptr)} {
-        xmlDocSetRootElement(doc_.get(), root_);
-        xmlSetNs(root_, ns_);
-    }
-
-    [[nodiscard]] xmlNode* root() const noexcept { return root_; }
-
-    xmlNode* element(xmlNode* parent, const char* name) const {
-        return xmlNewChild(parent, ns_, xml(name), nullptr);
-    }
-
-    // libxml2 escapes the text and the attribute values as it saves them.
-    xmlNode* text_element(xmlNode* parent, const char* name, const std::string& text) const {
-        return xmlNewTextChild(parent, ns_, xml(name), xml(text));
-    }
-    void optional_text(xmlNode* parent, const char* name, const std::string& text) const {
-        if (!text.empty()) {
-            text_element(parent, name, text);
-        }
-    }
-    static void attribute(xmlNode* node, const char* name, const std::string& value) {
-        xmlNewProp(node, xml(name), xml(value));
-    }
-    void text(xmlNode* parent, const std::string& text) const {
-        xmlAddChild(parent, xmlNewDocText(doc_.get(), xml(text)));
-    }
-
-    [[nodiscard]] std::string save() const {
-        xmlBuffer* buffer = xmlBufferCreate();
-        xmlSaveCtxt* save = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_FORMAT);
-        xmlSaveDoc(save, doc_.get());
-        xmlSaveClose(save);
-        std::string out{view(xmlBufferContent(buffer))};
-        xmlBufferFree(buffer);
-        return out;
-    }
-
-  private:
-    doc_ptr doc_;
-    xmlNode* root_;
-    xmlNs* ns_;
-};
-
-std::string_view role_name(author_role role) {
-    switch (role) {
-        case author_role::words:
-            return "words";
-        case author_role::music:
-            return "music";
-        case author_role::translation:
-            return "translation";
-        case author_role::unspecified:
-            break;
-    }
-    return {};
-}
-
 }  // namespace
 
 std::string_view reason_code(unreadable_reason reason) noexcept {
@@ -494,6 +369,8 @@ openlyrics_read read_openlyrics(std::string_view bytes) {
     if (bytes.size() > max_openlyrics_bytes) {
         return unreadable_reason::too_large;
     }
+    // Some programs write their songs in UTF-16, which every XML reader must take as readily as
+    // UTF-8: made UTF-8 here, the parser sees only UTF-8.
     std::string from_utf16;
     if (bytes.starts_with("\xff\xfe") || bytes.starts_with("\xfe\xff")) {
         auto text = utf16_as_utf8(bytes);
@@ -547,119 +424,6 @@ bool written_by_this_program(const openlyrics_song& song) noexcept {
     return !song.hymn.identity.empty() && program.starts_with(openlyrics_program) &&
            (program.size() == openlyrics_program.size() ||
             program[openlyrics_program.size()] == ' ');
-}
-
-std::string write_openlyrics(const own_hymn& hymn, const openlyrics_stamp& stamp) {
-    if (auto problem = hymn_problem(hymn); !problem.empty()) {
-        throw std::invalid_argument("hymn cannot be written: " + problem);
-    }
-    const document_writer out;
-    xmlNode* song = out.root();
-    document_writer::attribute(song, "version", "0.9");
-    if (!stamp.created_in.empty()) {
-        document_writer::attribute(song, "createdIn", stamp.created_in);
-    }
-    if (!stamp.modified_in.empty()) {
-        document_writer::attribute(song, "modifiedIn", stamp.modified_in);
-    }
-    document_writer::attribute(song, "modifiedDate", iso_utc(stamp.modified));
-
-    xmlNode* properties = out.element(song, "properties");
-    xmlNode* titles = out.element(properties, "titles");
-    out.text_element(titles, "title", hymn.title);
-    for (const auto& title : hymn.other_titles) {
-        out.text_element(titles, "title", title);
-    }
-    if (!hymn.authors.empty()) {
-        xmlNode* authors = out.element(properties, "authors");
-        for (const auto& author : hymn.authors) {
-            xmlNode* node = out.text_element(authors, "author", author.name);
-            if (const auto role = role_name(author.role); !role.empty()) {
-                document_writer::attribute(node, "type", std::string{role});
-            }
-            if (!author.lang.empty()) {
-                document_writer::attribute(node, "lang", author.lang);
-            }
-        }
-    }
-    out.optional_text(properties, "copyright", hymn.copyright);
-    out.optional_text(properties, "ccliNo", hymn.ccli);
-    out.optional_text(properties, "released", hymn.release_date);
-    if (!hymn.tempo.empty()) {
-        // OpenLyrics takes beats per minute from 30 to 250; any other tempo is text.
-        const bool digits =
-            hymn.tempo.size() <= 3 && std::all_of(hymn.tempo.begin(), hymn.tempo.end(),
-                                                  [](char c) { return c >= '0' && c <= '9'; });
-        const bool bpm = digits && hymn.tempo.front() != '0' && std::stoi(hymn.tempo) >= 30 &&
-                         std::stoi(hymn.tempo) <= 250;
-        document_writer::attribute(out.text_element(properties, "tempo", hymn.tempo), "type",
-                                   bpm ? "bpm" : "text");
-    }
-    out.optional_text(properties, "key", hymn.key);
-    out.optional_text(properties, "publisher", hymn.publisher);
-    out.optional_text(properties, "keywords", hymn.keywords);
-    if (!hymn.order.empty()) {
-        std::string order;
-        for (const auto& name : hymn.order) {
-            order += (order.empty() ? "" : " ") + name;
-        }
-        out.text_element(properties, "verseOrder", order);
-    }
-    if (!hymn.number.empty() || !hymn.songbooks.empty()) {
-        xmlNode* books = out.element(properties, "songbooks");
-        const auto book = [&](const std::string& name, const std::string& entry) {
-            xmlNode* node = out.element(books, "songbook");
-            document_writer::attribute(node, "name", name);
-            if (!entry.empty()) {
-                document_writer::attribute(node, "entry", entry);
-            }
-        };
-        if (!hymn.number.empty()) {
-            book(std::string{number_book}, hymn.number);
-        }
-        for (const auto& entry : hymn.songbooks) {
-            book(entry.name, entry.entry);
-        }
-    }
-    if (!hymn.themes.empty()) {
-        xmlNode* themes = out.element(properties, "themes");
-        for (const auto& theme : hymn.themes) {
-            out.text_element(themes, "theme", theme);
-        }
-    }
-    if (!hymn.identity.empty() || !hymn.reference.empty() || !hymn.notes.empty()) {
-        xmlNode* comments = out.element(properties, "comments");
-        if (!hymn.identity.empty()) {
-            out.text_element(comments, "comment",
-                             std::string{identity_prefix} + " " + hymn.identity);
-        }
-        if (!hymn.reference.empty()) {
-            out.text_element(comments, "comment",
-                             std::string{reference_prefix} + " " + hymn.reference);
-        }
-        for (const auto& note : hymn.notes) {
-            out.text_element(comments, "comment", note);
-        }
-    }
-
-    xmlNode* lyrics = out.element(song, "lyrics");
-    for (const auto& part : hymn.parts) {
-        xmlNode* verse = out.element(lyrics, "verse");
-        document_writer::attribute(verse, "name", part.name);
-        if (!part.lang.empty()) {
-            document_writer::attribute(verse, "lang", part.lang);
-        }
-        xmlNode* lines = out.element(verse, "lines");
-        for (std::size_t i = 0; i < part.lines.size(); ++i) {
-            if (i > 0) {
-                out.element(lines, "br");
-            }
-            if (!part.lines[i].empty()) {
-                out.text(lines, part.lines[i]);
-            }
-        }
-    }
-    return out.save();
 }
 
 }  // namespace orvanel

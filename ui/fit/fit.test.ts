@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { fitsStage, largestFitting } from "./fit";
 
+// The bounds are the projector's (8 to 400 px), as the hymn's fit uses them.
 describe("largestFitting", () => {
   it.each<[string, number, number]>([
     ["even the smallest is too large: the smallest", 7, 8],
@@ -14,7 +15,7 @@ describe("largestFitting", () => {
     const size = largestFitting((size) => {
       tried.push(size);
       return size <= limit;
-    });
+    }, 8, 400);
     expect(size).toBe(expected);
     // A search, not a walk through every size.
     expect(tried.length).toBeLessThanOrEqual(10);

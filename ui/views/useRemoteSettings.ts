@@ -14,7 +14,7 @@ import {
 } from "../host/bridge";
 
 /** The remote as the Settings row sees it: the host's status, and the requests that change it. */
-export interface RemoteControls {
+export interface RemoteSettings {
   /** Null until the host has answered, and for good without a host. */
   readonly status: RemoteStatus | null;
   readonly set: (enabled: boolean, port: number) => Promise<void>;
@@ -26,11 +26,11 @@ export interface RemoteControls {
 }
 
 /**
- * The remote's status, kept from the host's replies and its `remote-status` news (another window's
- * change, a phone claiming the pairing, the address changing). A request that fails rejects, and
- * leaves the status as the host last said it.
+ * The remote's status as the Settings row shows it: the host's last reply, or its last
+ * `remote-status` news (another window's change, a phone claiming the pairing, the address
+ * changing). A request that fails rejects, and leaves the status as the host last said it.
  */
-export function useRemote(): RemoteControls {
+export function useRemoteSettings(): RemoteSettings {
   const [status, setStatus] = useState<RemoteStatus | null>(null);
 
   useEffect(() => {
@@ -50,15 +50,15 @@ export function useRemote(): RemoteControls {
   }, []);
 
   return useMemo(() => {
-    const kept = (request: Promise<RemoteStatus>) => request.then(setStatus);
+    const answered = (request: Promise<RemoteStatus>) => request.then(setStatus);
     return {
       status,
-      set: (enabled, port) => kept(setRemote(enabled, port)),
-      pair: (role) => kept(startPairing(role)),
-      cancelPairing: () => kept(cancelPairing()),
-      accept: () => kept(acceptPairing()),
-      revoke: (device) => kept(revokeDevice(device)),
-      revokeAll: () => kept(revokeAllDevices()),
+      set: (enabled, port) => answered(setRemote(enabled, port)),
+      pair: (role) => answered(startPairing(role)),
+      cancelPairing: () => answered(cancelPairing()),
+      accept: () => answered(acceptPairing()),
+      revoke: (device) => answered(revokeDevice(device)),
+      revokeAll: () => answered(revokeAllDevices()),
     };
   }, [status]);
 }

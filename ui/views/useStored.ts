@@ -1,15 +1,15 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import { loadStored, storeKeepsNothing, watchStored, writeStored } from "../host/storage";
-import { loadKept, type StoredKey, type StoredValues } from "../state";
+import { loadStoredValue, type StoredKey, type StoredValues } from "../state";
 
-/** A kept value as held, and whether the render that shows it should write it. */
+/** A stored value as held, and whether the render that shows it should write it. */
 interface Held<T> {
   readonly value: T;
   readonly write: boolean;
 }
 
 /**
- * One kept value, the same in every window of the app. The store is what every window shares, so
+ * One stored value, the same in every window of the app. The store is what every window shares, so
  * it is authoritative: a change is applied to the value read from the store just before, never to
  * this window's copy, and a change another window made replaces the copy at once (the `storage`
  * event). What is received is never written back, so two windows cannot echo a value to each
@@ -21,7 +21,7 @@ interface Held<T> {
  * change made here. A layout effect runs in the same task as the event that made the change, so
  * no later event (a closed window) can come between the change and its write.
  */
-export function useKept<K extends StoredKey>(
+export function useStored<K extends StoredKey>(
   key: K,
   loaded: StoredValues[K],
 ): [StoredValues[K], (change: (current: StoredValues[K]) => StoredValues[K]) => void] {
@@ -37,7 +37,7 @@ export function useKept<K extends StoredKey>(
     () =>
       watchStored((changed) => {
         if (changed !== null && changed !== key) return;
-        const value = loadKept(key, loadStored, Date.now);
+        const value = loadStoredValue(key, loadStored, Date.now);
         // The window's own start-up writes of an unchanged value need no redraw elsewhere.
         if (JSON.stringify(value) !== JSON.stringify(latestRef.current)) setHeld({ value, write: false });
       }),
@@ -46,7 +46,7 @@ export function useKept<K extends StoredKey>(
 
   const change = useCallback(
     (apply: (current: StoredValues[K]) => StoredValues[K]) => {
-      const current = storeKeepsNothing() ? latestRef.current : loadKept(key, loadStored, Date.now);
+      const current = storeKeepsNothing() ? latestRef.current : loadStoredValue(key, loadStored, Date.now);
       setHeld({ value: apply(current), write: true });
     },
     [key],

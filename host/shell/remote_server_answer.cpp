@@ -1,0 +1,73 @@
+// The page's remote-* messages, as the projector's routing hands them over.
+
+#include <stdexcept>
+#include <type_traits>
+#include <variant>
+
+#include "remote_server.hpp"
+
+namespace orvanel {
+
+std::string remote_server::answer(const host_message& message) {
+    return std::visit(
+        [&](const auto& m) -> std::string {
+            using type = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<type, remote_status_request>) {
+                refresh_addresses();
+            } else if constexpr (std::is_same_v<type, remote_set_request>) {
+                const remote_settings wanted{m.enabled, m.port};
+                const bool same = wanted == settings_;
+                const bool saved = same || (settings_ = wanted, save_settings());
+                // The same settings again (a page loading, say) keep every connection; only a
+                // server that could not bind tries again.
+                if (!same || (settings_.enabled && !service_)) {
+                    stop_listening();
+                    listen();
+                }
+                if (!settings_.enabled) {
+                    desk_.cancel();
+                }
+                pairing_changed();
+                if (!saved) {
+                    throw std::runtime_error{"Não foi possível guardar a escolha."};
+                }
+            } else if constexpr (std::is_same_v<type, remote_pair_request>) {
+                if (!service_) {
+                    throw std::runtime_error{"O comando remoto está desligado."};
+                }
+                desk_.start(m.role);
+                pairing_changed();
+            } else if constexpr (std::is_same_v<type, remote_pair_cancel_request>) {
+                desk_.cancel();
+                pairing_changed();
+            } else if constexpr (std::is_same_v<type, remote_pair_accept_request>) {
+                if (!desk_.accept()) {
+                    throw std::runtime_error{"Nenhum telemóvel espera por aceitação."};
+                }
+                pairing_changed();
+            } else if constexpr (std::is_same_v<type, remote_revoke_request> ||
+                                 std::is_same_v<type, remote_revoke_all_request>) {
+                if constexpr (std::is_same_v<type, remote_revoke_request>) {
+                    devices_.revoke(m.device);
+                    close_sockets_of(m.device);
+                } else {
+                    devices_.revoke_all();
+                    close_sockets_of({});
+                }
+                const bool saved = save_devices();
+                announce();
+                if (!saved) {
+                    throw std::runtime_error{"Não foi possível guardar a revogação."};
+                }
+            } else if constexpr (std::is_same_v<type, remote_live_message>) {
+                relay(m.live);
+                return "{}";
+            } else {
+                throw std::logic_error{"not a message about the remote"};
+            }
+            return remote_status_json(status());
+        },
+        message);
+}
+
+}  // namespace orvanel

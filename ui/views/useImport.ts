@@ -1,0 +1,101 @@
+import { useEffect, useState } from "preact/hooks";
+import type { HymnRecord, OwnHymn, OwnHymnEntry } from "../catalogue";
+import { savingRefusal } from "../catalogue/imported";
+import { chooseImport, importDropped, saveOwnHymn, type ChosenFiles } from "../host/bridge";
+import type { FileNoticeValue } from "./FileNotice";
+import type { HeldSong, ImportOutcome } from "./importer";
+
+/** The import of song files: what the last one came to, and how the user settles what it held back. */
+export interface SongImport {
+  /** What the last import came to, shown in "Meus hinos" until dismissed. */
+  readonly outcome: ImportOutcome | undefined;
+  /** "Importar…": the file chooser for several files, or for a folder. */
+  readonly choose: (what: "files" | "folder") => void;
+  /** "Importar mesmo assim" on a duplicate. */
+  readonly importAnyway: (song: HeldSong) => void;
+  /** "Substituir": the song over the hymn of its identity. */
+  readonly replace: (song: HeldSong) => void;
+  /** "Manter os dois": the song as a copy with an identity of its own. */
+  readonly keepBoth: (song: HeldSong) => void;
+  readonly dismiss: () => void;
+}
+
+export interface SongImportInputs {
+  /** Every hymn here, which a song is checked against for duplicates. */
+  readonly hymns: readonly HymnRecord[];
+  /** The own hymns' entries, whose identities a song may share. */
+  readonly ownEntries: readonly OwnHymnEntry[];
+  /** Asks the host for the own hymns again once songs are saved. */
+  readonly refreshOwn: () => Promise<void>;
+  /** Called as an import starts, before its files are read: the shell shows "Meus hinos". */
+  readonly onStart: () => void;
+  readonly notify: (notice: FileNoticeValue) => void;
+}
+
+/**
+ * Imports files the user chose or dropped on the window. The readers and the conversion are
+ * loaded the first time something is imported. A drop is seen by the page, which asks the host
+ * for the files it took from the drop itself.
+ */
+export function useImport({ hymns, ownEntries, refreshOwn, onStart, notify }: SongImportInputs): SongImport {
+  const [outcome, setOutcome] = useState<ImportOutcome | undefined>(undefined);
+
+  const run = async (chosen: ChosenFiles) => {
+    if (chosen.files.length === 0 && chosen.skipped.length === 0) return;
+    onStart();
+    const { importFiles } = await import("./importer");
+    setOutcome(await importFiles(chosen, hymns, ownEntries, saveOwnHymn));
+    await refreshOwn();
+  };
+
+  useEffect(() => {
+    const carriesFiles = (event: DragEvent) => [...(event.dataTransfer?.types ?? [])].some((type) => type === "Files" || type === "text/uri-list");
+    const over = (event: DragEvent) => {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      if (event.dataTransfer) event.dataTransfer.dropEffect = "copy";
+    };
+    const drop = (event: DragEvent) => {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      importDropped().then(run, () => undefined);
+    };
+    window.addEventListener("dragover", over);
+    window.addEventListener("drop", drop);
+    return () => {
+      window.removeEventListener("dragover", over);
+      window.removeEventListener("drop", drop);
+    };
+    // Again with each render's import, which checks a dropped song against the hymns of now.
+  });
+
+  /** Saves a held song and takes it off the outcome: counted as imported, or refused with the host's reason. */
+  const settle = (song: HeldSong, handle: number | null, hymn: OwnHymn) => {
+    const without = (current: ImportOutcome) => ({
+      ...current,
+      duplicates: current.duplicates.filter((held) => held !== song),
+      conflicts: current.conflicts.filter((held) => held !== song),
+    });
+    saveOwnHymn(handle, hymn).then(
+      () => {
+        setOutcome((current) => current && { ...without(current), imported: current.imported + 1 });
+        return refreshOwn();
+      },
+      (error: unknown) =>
+        setOutcome((current) => current && { ...without(current), refused: [...current.refused, { file: song.file, reason: savingRefusal(error) }] }),
+    );
+  };
+
+  return {
+    outcome,
+    choose: (what) => {
+      chooseImport(what)
+        .then(run)
+        .catch(() => notify({ text: "Não foi possível importar." }));
+    },
+    importAnyway: (song) => settle(song, null, song.hymn),
+    replace: (song) => settle(song, song.handle ?? null, song.hymn),
+    keepBoth: (song) => settle(song, null, { ...song.hymn, identity: "" }),
+    dismiss: () => setOutcome(undefined),
+  };
+}

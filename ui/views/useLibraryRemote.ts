@@ -1,0 +1,67 @@
+import { useEffect, useMemo, useRef } from "preact/hooks";
+import { hymnByCode, type HymnRecord } from "../catalogue";
+import { sendRemoteLive, type RemoteAction, type RemoteOrderEntry } from "../host/bridge";
+import { relayOrder } from "../presentation/relay";
+import { useRemoteActions } from "../presentation/useRemoteActions";
+import type { Projection } from "../projection/useProjection";
+
+export interface LibraryRemoteInputs {
+  /** Every hymn here: what the order's ids and a phone's pick name. */
+  readonly hymns: readonly HymnRecord[];
+  /** The ids of the service order, in its sequence. */
+  readonly listed: readonly number[];
+  readonly selected: HymnRecord | undefined;
+  /** Whether this window presents the selected hymn, on its own or on the projector. */
+  readonly presenting: boolean;
+  /** Whether an edit is unsaved, which a phone never takes the window out of. */
+  readonly unsaved: boolean;
+  readonly projection: Pick<Projection, "present" | "cross">;
+  /** The library's "Projectar": records a hymn that was only shown, then presents. */
+  readonly present: () => void;
+  readonly open: (hymn: HymnRecord) => void;
+  readonly closeEditor: () => void;
+}
+
+/**
+ * The library window's side of the remote, and the service order as the remote lists it (which
+ * the presenting views send with what is live). The presenting view relays what is live; once
+ * this window stops presenting (or, never having presented, the order changes while it has the
+ * focus) the remote learns that nothing is. A phone's "Projectar" and its pick of a hymn are
+ * answered here; the moves within a hymn are the presenting view's.
+ */
+export function useLibraryRemote(inputs: LibraryRemoteInputs): readonly RemoteOrderEntry[] {
+  const { hymns, listed, selected, presenting, unsaved, projection, present, open, closeEditor } = inputs;
+  const remoteOrder = useMemo(() => {
+    const byId = new Map(hymns.map((hymn) => [hymn.id, hymn]));
+    return relayOrder(listed.flatMap((id) => byId.get(id) ?? []));
+  }, [hymns, listed]);
+
+  const presentedRef = useRef(false);
+  const remoteOrderText = JSON.stringify(remoteOrder);
+  useEffect(() => {
+    if (presenting) {
+      presentedRef.current = true;
+      return;
+    }
+    if (presentedRef.current || document.hasFocus()) sendRemoteLive(null, remoteOrder);
+  }, [presenting, remoteOrderText]); // eslint-disable-line react-hooks/exhaustive-deps
+
+  useRemoteActions((action: RemoteAction) => {
+    if (action.action !== "present" && action.action !== "pick") return;
+    if (unsaved) return;
+    if (action.action === "present") {
+      if (presenting || !selected) return;
+      closeEditor();
+      present();
+      return;
+    }
+    const hymn = "hymnId" in action ? hymns.find((item) => item.id === action.hymnId) : "code" in action ? hymnByCode(hymns, action.code) : undefined;
+    if (!hymn) return;
+    closeEditor();
+    open(hymn);
+    if (presenting) projection.cross(0);
+    else projection.present();
+  });
+
+  return remoteOrder;
+}
