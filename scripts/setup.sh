@@ -64,6 +64,7 @@ desktop_packages=(
 )
 test_packages=(
   libgtest-dev clang-tidy
+  clang-format # Debian 12's 14, the version the format gate accepts
   clang libclang-rt-14-dev # the fuzz targets: libFuzzer and the sanitizers' runtimes, a recommends of clang
   desktop-file-utils appstream lintian # the metadata's and the package's validators
   binutils-mingw-w64-x86-64 # the Windows resources compile
@@ -74,6 +75,7 @@ test_packages=(
   syncthing # two computers' hymns/ kept in step, over the loopback address only
   iproute2 # the remote reached over an address of a network namespace of the test's own
   zbar-tools # the pairing link read back from the QR code's picture
+  stress-ng # every core but one kept busy, for the suite under load (`make test-loaded`)
 )
 # Real Bibles for the Bible tests and the Bible bench, exported to OSIS by mod2osis and mended by
 # xmllint at their set-up, never committed; nothing of SWORD is linked or shipped.

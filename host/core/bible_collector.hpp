@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/bible_books.hpp"
-#include "core/bible_reader.hpp"
+#include "core/bible_sink.hpp"
 
 namespace orvanel::bible_detail {
 
