@@ -26,15 +26,20 @@ set(orvanel_core_sources
   host_message.cpp
   hymn_folder.cpp
   idle_screen.cpp
+  json_fields.cpp
   json_reader.cpp
+  json_writer.cpp
   live_relay.cpp
   monitor_names.cpp
   openlyrics_read.cpp
   openlyrics_write.cpp
   own_hymn.cpp
   own_hymn_identity.cpp
+  own_hymn_listing.cpp
   own_hymn_message.cpp
   page_permissions.cpp
+  projector_message.cpp
+  refusal.cpp
   remote_address.cpp
   remote_devices.cpp
   remote_message.cpp

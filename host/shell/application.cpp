@@ -11,7 +11,7 @@
 #include "core/identity.hpp"
 #include "data_folder.hpp"
 #include "main_window.hpp"
-#include "projector.hpp"
+#include "page_message_router.hpp"
 #include "shell_state.hpp"
 #include "web_context.hpp"
 
@@ -28,9 +28,9 @@ void activate(shell_state& state) {
     if (!state.web_context) {
         state.web_context = create_web_context(state);
     }
-    if (!state.projector) {
-        state.projector = std::make_unique<projector>(state);
-        state.attach_messages = [&made = *state.projector](WebKitUserContentManager* manager) {
+    if (!state.pages) {
+        state.pages = std::make_unique<page_message_router>(state);
+        state.attach_messages = [&made = *state.pages](WebKitUserContentManager* manager) {
             made.attach(manager);
         };
     }

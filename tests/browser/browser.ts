@@ -23,8 +23,8 @@ export interface OpenOptions {
   viewport?: { width: number; height: number };
   /** Installs Playwright's controlled clock at this time (ms since the epoch) before the page loads. */
   clockAt?: number;
-  /** A script run in the page before the document's own, at every load. */
-  initScript?: () => void;
+  /** A script run in the page before the document's own, at every load: a function, or its source. */
+  initScript?: (() => void) | string;
 }
 
 export interface App {
