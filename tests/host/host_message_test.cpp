@@ -378,8 +378,12 @@ INSTANTIATE_TEST_SUITE_P(table, event_case_test, testing::ValuesIn(protocol_sect
                          case_name);
 
 TEST(host_message, a_live_state_round_trips_through_the_json_the_host_sends) {
-    for (const live_state& state : {live_state{7, 2, 38, false}, live_state{std::nullopt, 0, 46.5, true},
-                                    live_state{193, 10, 88, true}}) {
+    // A passage's slide travels as its text, split verse and all.
+    const live_passage passage{
+        12345, {{"16", "Porque Deus amou o mundo de tal maneira", false, true}, {"", "que deu o seu Filho", true, false}},
+        "João 3:16 · Almeida"};
+    for (const live_state& state : {live_state{7, 2, 38, false, {}}, live_state{std::nullopt, 0, 46.5, true, {}},
+                                    live_state{193, 10, 88, true, {}}, live_state{std::nullopt, 4, 61, false, passage}}) {
         const auto parsed = parse_host_message(R"({"type":"live","state":)" + live_state_json(state) + "}");
         ASSERT_TRUE(parsed.message.has_value()) << live_state_json(state);
         EXPECT_EQ(std::get<live_message>(*parsed.message).state, state);
@@ -396,14 +400,14 @@ TEST(host_message, replies_and_events_are_json_a_page_can_read) {
               R"({"name":"Sala \"grande\"\n\\","x":1440,"y":-10,"width":1920,"height":1080,"scale":2,"primary":false,"window":false,"audience":true}]})");
     EXPECT_EQ(monitors_event({}), R"({"type":"monitors","monitors":[]})");
     EXPECT_EQ(ready_reply(std::nullopt), R"({"state":null})");
-    EXPECT_EQ(live_event({3, 1, 42, true}), R"({"type":"live","state":{"hymnId":3,"index":1,"size":42,"black":true}})");
+    EXPECT_EQ(live_event({3, 1, 42, true, {}}), R"({"type":"live","state":{"hymnId":3,"index":1,"size":42,"black":true}})");
     EXPECT_EQ(audience_failed_event(), R"({"type":"audience-failed"})");
 
     // Every text the host builds must parse, control characters in a monitor's name included.
     const std::string odd_name{"a\x01" "b\x1f"};
     for (const std::string& json :
          {monitors_reply({{odd_name, 0, 0, 1, 1, 1, false, false}}), opened_reply(true), opened_reply(false),
-          closed_reply(), audience_closed_event(), audience_failed_event(), ready_reply(live_state{1, 0, 26, false})}) {
+          closed_reply(), audience_closed_event(), audience_failed_event(), ready_reply(live_state{1, 0, 26, false, {}})}) {
         const auto value = parse_json(json);
         ASSERT_TRUE(value.has_value()) << json;
         EXPECT_NE(value->as_object(), nullptr) << json;
