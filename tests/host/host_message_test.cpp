@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/bible_message.hpp"
 #include "core/chosen_files.hpp"
 #include "core/json_reader.hpp"
 #include "core/json_writer.hpp"
@@ -199,6 +200,11 @@ std::optional<live_state> state_of(const json_value* state) {
         return std::nullopt;
     }
     live_state live;
+    if (state->member("passage") != nullptr) {
+        // A passage's slide is text the host takes as it comes: read it as the host reads a page's.
+        EXPECT_FALSE(read_structure(*state, live).has_value());
+        return live;
+    }
     if (const json_value* hymn = state->member("hymnId"); hymn != nullptr && !hymn->is_null()) {
         live.hymn_id = static_cast<std::int64_t>(*hymn->as_number());
     }
@@ -270,6 +276,51 @@ remote_status remote_status_from(const json_value& value) {
     return status;
 }
 
+/// The Bibles' listing a reply carries, as the host's values.
+bible_listing bible_listing_from(const json_value& value) {
+    bible_listing listing;
+    for (const auto& b : list_of(value, "bibles")) {
+        installed_bible bible;
+        bible.file_name = text_of(b, "file");
+        bible.info.name = text_of(b, "name");
+        bible.info.abbreviation = text_of(b, "abbreviation");
+        bible.info.language = text_of(b, "language");
+        bible.verses = static_cast<std::uint64_t>(number_of(b, "verses"));
+        listing.bibles.push_back(std::move(bible));
+    }
+    for (const auto& u : list_of(value, "unreadable")) {
+        unreadable_bible_file file{text_of(u, "file"), bible_file_problem::none};
+        for (const auto problem : {bible_file_problem::unreadable, bible_file_problem::not_ours,
+                                   bible_file_problem::newer, bible_file_problem::damaged}) {
+            if (unreadable_word(problem) == text_of(u, "problem")) {
+                file.problem = problem;
+            }
+        }
+        EXPECT_NE(file.problem, bible_file_problem::none) << text_of(u, "problem");
+        listing.unreadable.push_back(std::move(file));
+    }
+    return listing;
+}
+
+/// A Bible's books as the store outlines them: each chapter the file has, with its last verse.
+std::vector<book_outline> bible_outline_from(const json_value& value) {
+    std::vector<book_outline> outline;
+    for (const auto& b : list_of(value, "books")) {
+        book_outline book;
+        book.book.id = text_of(b, "id");
+        book.book.name = text_of(b, "name");
+        int chapter = 0;
+        for (const auto& last : list_of(b, "verses")) {
+            ++chapter;
+            if (const int verse = static_cast<int>(*last.as_number()); verse > 0) {
+                book.chapters.push_back({chapter, verse, verse});
+            }
+        }
+        outline.push_back(std::move(book));
+    }
+    return outline;
+}
+
 class reply_case_test : public testing::TestWithParam<protocol_case> {};
 
 TEST_P(reply_case_test, is_the_text_the_host_builds_from_its_values) {
@@ -335,6 +386,33 @@ TEST_P(reply_case_test, is_the_text_the_host_builds_from_its_values) {
         EXPECT_EQ(saved_file_reply(flag_of(*value, "saved"), text_of(*value, "place")), json);
     } else if (reply == "remote-status") {
         EXPECT_EQ(remote_status_json(remote_status_from(*value)), json);
+    } else if (reply == "bibles") {
+        EXPECT_EQ(bibles_reply(bible_listing_from(*value)), json);
+    } else if (reply == "bible-books") {
+        bible_info info;
+        info.name = text_of(*value, "name");
+        EXPECT_EQ(bible_books_reply(info, bible_outline_from(*value)), json);
+    } else if (reply == "bible-verses") {
+        verses_result result;
+        for (const auto& v : list_of(*value, "verses")) {
+            result.verses.push_back({text_of(v, "book"), "", static_cast<int>(number_of(v, "chapter")),
+                                     static_cast<int>(number_of(v, "verse")), text_of(v, "label"),
+                                     text_of(v, "text")});
+        }
+        result.more = flag_of(*value, "more");
+        EXPECT_EQ(bible_verses_reply(result), json);
+    } else if (reply == "bible-imported") {
+        std::vector<bible_import_file> files;
+        for (const auto& f : list_of(*value, "files")) {
+            bible_import_file file{text_of(f, "file"), text_of(f, "problem"), text_of(f, "name"), {}};
+            if (const json_value* pending = f.member("pending"); pending != nullptr && !pending->is_null()) {
+                file.pending = static_cast<std::uint64_t>(*pending->as_number());
+            }
+            files.push_back(std::move(file));
+        }
+        EXPECT_EQ(bible_imported_reply(files), json);
+    } else if (reply == "bible-removed") {
+        EXPECT_EQ(bible_removed_reply(text_of(*value, "trashed")), json);
     } else {
         ADD_FAILURE() << "no reply of the host is called " << reply;
     }
@@ -369,6 +447,15 @@ TEST_P(event_case_test, is_the_text_the_host_builds_from_its_values) {
             action.hymn_id = static_cast<std::int64_t>(number_of(*value, "hymnId"));
         }
         EXPECT_EQ(remote_action_event(action), json);
+    } else if (type == "bible-import-progress") {
+        EXPECT_EQ(bible_import_progress_event(text_of(*value, "file"),
+                                              static_cast<std::int64_t>(number_of(*value, "done")),
+                                              static_cast<std::int64_t>(number_of(*value, "files")),
+                                              static_cast<std::uint64_t>(number_of(*value, "read")),
+                                              static_cast<std::uint64_t>(number_of(*value, "total"))),
+                  json);
+    } else if (type == "bibles-changed") {
+        EXPECT_EQ(bibles_changed_event(), json);
     } else {
         ADD_FAILURE() << "no event of the host has the type " << type;
     }
