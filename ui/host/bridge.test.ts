@@ -40,6 +40,18 @@ import {
   type OwnHymn,
   type RemoteLive,
 } from "./bridge";
+import {
+  askBibleBooks,
+  askChapter,
+  askPassage,
+  cancelBibleImport,
+  importBibleAgain,
+  importBibleFiles,
+  importDroppedBibles,
+  listBibles,
+  removeBible,
+  searchBible,
+} from "./bibles";
 
 let posted: unknown[];
 let answer: unknown;
@@ -97,6 +109,11 @@ describe("the host's replies", () => {
     exported: () => exportOwnHymns(),
     "saved-file": () => saveServiceFile("{}"),
     "remote-status": () => getRemoteStatus(),
+    bibles: () => listBibles(),
+    "bible-books": () => askBibleBooks("a.sqlite"),
+    "bible-verses": () => askChapter("a.sqlite", "John", 3),
+    "bible-imported": () => importBibleFiles(),
+    "bible-removed": () => removeBible("a.sqlite"),
   };
   it.each(protocolCases.replies.map((c) => [c.name, c] as const))("%s", async (_name, c) => {
     answer = c.text ? c.json : JSON.parse(c.json);
@@ -135,6 +152,16 @@ describe("the requests it posts", () => {
     "remote-revoke": (read) => revokeDevice(read.device),
     "remote-revoke-all": () => revokeAllDevices(),
     "remote-live": (read) => Promise.resolve(sendRemoteLive(read.live as RemoteLive | null, read.order)),
+    bibles: () => listBibles(),
+    "bible-books": (read) => askBibleBooks(read.bible),
+    "bible-chapter": (read) => askChapter(read.bible, read.book, read.chapter),
+    "bible-passage": (read) => askPassage(read.bible, read.ranges),
+    "bible-search": (read) => searchBible(read.bible, read.words),
+    "bible-import-files": () => importBibleFiles(),
+    "bible-import-dropped": () => importDroppedBibles(),
+    "bible-import-again": (read) => importBibleAgain(read.pending, read.choice),
+    "bible-import-cancel": () => Promise.resolve(cancelBibleImport()),
+    "bible-remove": (read) => removeBible(read.bible),
   };
   const read = [...new Map(protocolCases.messages.flatMap((c) => (c.parsed ? [[JSON.stringify(c.parsed), c.parsed] as const] : []))).values()];
 

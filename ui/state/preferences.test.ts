@@ -21,6 +21,9 @@ describe("loadStoredValue", () => {
     searchLyrics: true,
     service: [],
     projectorMonitor: null,
+    bibleVersion: null,
+    biblePassages: [],
+    passageMinimum: 28,
   };
   const read = (value: unknown) => () => value;
 

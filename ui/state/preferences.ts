@@ -3,6 +3,7 @@
 // this module stays pure; the shell's hooks (usePreferences, useStored) pass the store's `loadStored`
 // and `writeStored`.
 
+import { DEFAULT_PASSAGE_MINIMUM, minimumFromStored, recentFromStored, versionFromStored, type PassageId } from "./bible";
 import { favoritesFromStored, type Favorites } from "./favorites";
 import { DEFAULT_HISTORY, historyFromStored, type HistoryEntry } from "./history";
 import { DEFAULT_SERVICE, serviceFromStored, type ServiceOrder } from "./service";
@@ -16,6 +17,12 @@ export interface StoredValues {
   readonly service: ServiceOrder;
   /** The projector's monitor by name, or null for Automático. */
   readonly projectorMonitor: string | null;
+  /** The Bible read ("Versão"), by its file; null for the first installed. */
+  readonly bibleVersion: string | null;
+  /** The passages shown last, newest first. */
+  readonly biblePassages: readonly PassageId[];
+  /** The smallest a passage is projected at, in px at a 1080-px-high stage. */
+  readonly passageMinimum: number;
 }
 
 /** The keys of the store, in the order they are read at start and written after the first render. */
@@ -29,6 +36,9 @@ export const STORED_DEFAULTS: {
   readonly searchLyrics: boolean;
   readonly service: ServiceOrder;
   readonly projectorMonitor: null;
+  readonly bibleVersion: null;
+  readonly biblePassages: readonly PassageId[];
+  readonly passageMinimum: number;
 } = Object.freeze({
   favorites: Object.freeze([1, 4]),
   history: DEFAULT_HISTORY,
@@ -36,6 +46,9 @@ export const STORED_DEFAULTS: {
   searchLyrics: true,
   service: DEFAULT_SERVICE,
   projectorMonitor: null,
+  bibleVersion: null,
+  biblePassages: Object.freeze([]),
+  passageMinimum: DEFAULT_PASSAGE_MINIMUM,
 });
 
 /** The keys in their reading and writing order. */
@@ -46,6 +59,9 @@ export const STORED_KEYS: readonly StoredKey[] = Object.freeze([
   "searchLyrics",
   "service",
   "projectorMonitor",
+  "bibleVersion",
+  "biblePassages",
+  "passageMinimum",
 ]);
 
 /** Reads one key with its default: the store's `loadStored`. */
@@ -78,6 +94,9 @@ export const STORED_KINDS: { readonly [K in StoredKey]: StoredKind<StoredValues[
   searchLyrics: { fallback: STORED_DEFAULTS.searchLyrics, fromStored: (value: unknown) => value },
   service: { fallback: STORED_DEFAULTS.service, fromStored: serviceFromStored },
   projectorMonitor: { fallback: STORED_DEFAULTS.projectorMonitor, fromStored: projectorFromStored },
+  bibleVersion: { fallback: STORED_DEFAULTS.bibleVersion, fromStored: versionFromStored },
+  biblePassages: { fallback: STORED_DEFAULTS.biblePassages, fromStored: recentFromStored },
+  passageMinimum: { fallback: STORED_DEFAULTS.passageMinimum, fromStored: minimumFromStored },
 });
 
 /** The stored projector: a monitor's name; anything else (absent, empty, not a string) is Automático. */
@@ -144,7 +163,7 @@ export function loadStoredValue<K extends StoredKey>(key: K, read: ReadStored, n
 
 /**
  * Reads the values in the order "favorites", "history", "searchReference", "searchLyrics", "service",
- * "projectorMonitor".
+ * "projectorMonitor", then the Bible's three.
  * `now` stamps the history's bare ids as they are converted.
  */
 export function loadPreferences(read: ReadStored, now: () => number): StoredValues {
@@ -154,5 +173,8 @@ export function loadPreferences(read: ReadStored, now: () => number): StoredValu
   const searchLyrics = loadStoredValue("searchLyrics", read, now);
   const service = loadStoredValue("service", read, now);
   const projectorMonitor = loadStoredValue("projectorMonitor", read, now);
-  return { favorites, history, searchReference, searchLyrics, service, projectorMonitor };
+  const bibleVersion = loadStoredValue("bibleVersion", read, now);
+  const biblePassages = loadStoredValue("biblePassages", read, now);
+  const passageMinimum = loadStoredValue("passageMinimum", read, now);
+  return { favorites, history, searchReference, searchLyrics, service, projectorMonitor, bibleVersion, biblePassages, passageMinimum };
 }

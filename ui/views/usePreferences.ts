@@ -15,6 +15,9 @@ export interface Preferences extends StoredValues {
   readonly changeService: Change<StoredValues["service"]>;
   /** Stores a choice of projector monitor (null for Automático). */
   readonly storeProjectorMonitor: (name: string | null) => void;
+  readonly changeBibleVersion: Change<StoredValues["bibleVersion"]>;
+  readonly changeBiblePassages: Change<StoredValues["biblePassages"]>;
+  readonly changePassageMinimum: Change<StoredValues["passageMinimum"]>;
 }
 
 /**
@@ -30,6 +33,10 @@ export function usePreferences(): Preferences {
   const [service, changeService] = useStored("service", loaded.service);
   const [projectorMonitor, changeProjectorMonitor] = useStored("projectorMonitor", loaded.projectorMonitor);
   const storeProjectorMonitor = useCallback((name: string | null) => changeProjectorMonitor(() => name), [changeProjectorMonitor]);
+  // Kept once set, never written at the start: a church without a Bible keeps none of them.
+  const [bibleVersion, changeBibleVersion] = useStored("bibleVersion", loaded.bibleVersion, false);
+  const [biblePassages, changeBiblePassages] = useStored("biblePassages", loaded.biblePassages, false);
+  const [passageMinimum, changePassageMinimum] = useStored("passageMinimum", loaded.passageMinimum, false);
   return {
     favorites,
     changeFavorites,
@@ -43,5 +50,11 @@ export function usePreferences(): Preferences {
     changeService,
     projectorMonitor,
     storeProjectorMonitor,
+    bibleVersion,
+    changeBibleVersion,
+    biblePassages,
+    changeBiblePassages,
+    passageMinimum,
+    changePassageMinimum,
   };
 }

@@ -17,15 +17,18 @@ interface Held<T> {
  * stand in for it.
  *
  * The value is written after the render that shows it: at the first render, so the defaults and
- * repaired values reach the store at once, in the order the hooks are called, then after each
- * change made here. A layout effect runs in the same task as the event that made the change, so
+ * repaired values reach the store at once, in the order the hooks are called (unless
+ * `writeAtStart` is off: the Bible's values, which a church without a Bible never has), then after
+ * each change made here. A layout effect runs in the same task as the event that made the change, so
  * no later event (a closed window) can come between the change and its write.
  */
 export function useStored<K extends StoredKey>(
   key: K,
   loaded: StoredValues[K],
+  /** Whether the first render writes the value: not for one a church without it never sets. */
+  writeAtStart = true,
 ): [StoredValues[K], (change: (current: StoredValues[K]) => StoredValues[K]) => void] {
-  const [held, setHeld] = useState<Held<StoredValues[K]>>(() => ({ value: loaded, write: true }));
+  const [held, setHeld] = useState<Held<StoredValues[K]>>(() => ({ value: loaded, write: writeAtStart }));
   const latestRef = useRef(held.value);
 
   useLayoutEffect(() => {
