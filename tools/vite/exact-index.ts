@@ -105,6 +105,9 @@ interface ChunkInfo {
  */
 export function lazyChunkFileName(chunk: ChunkInfo, chunks: LazyChunks): string {
   const name = Object.keys(chunks).find((listed) => chunks[listed] === chunk.facadeModuleId);
+  // Rolldown names its runtime's chunk even when it ends up empty and is never written: the
+  // bundle's check (findPageDocuments) still refuses any chunk that is.
+  if (name === undefined && chunk.facadeModuleId === null && chunk.moduleIds.length === 0) return "assets/empty-[hash].js";
   if (name === undefined) {
     const what = chunk.facadeModuleId ?? `code shared by lazy chunks (${chunk.moduleIds.slice(0, 3).join(", ")})`;
     throw new Error(`${what} is loaded on demand but is no chunk of tools/vite/lazy-chunks.json`);

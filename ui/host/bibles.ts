@@ -63,7 +63,7 @@ export function bibleBooks(value: unknown): BibleBooks | null {
   const books = items(v.books).flatMap((item) => {
     const b = record(item);
     const verses = items(b.verses);
-    return isString(b.id) && isString(b.name) && verses.every(isCount) ? [{ id: b.id, name: b.name, verses: verses as number[] }] : [];
+    return isString(b.id) && isString(b.name) && verses.every(isCount) ? [{ id: b.id, name: b.name, verses }] : [];
   });
   return { name: v.name, books };
 }

@@ -2,6 +2,7 @@ import type { JSX } from "preact";
 import { useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import type { HymnRecord } from "../catalogue";
 import type { RemoteOrderEntry } from "../host/bridge";
+import { largerSize, smallerSize } from "./fontSize";
 import { keyAction } from "./keys";
 import { OPENING_FADE, releaseWhenFinished } from "./motion";
 import { PresentationFoot } from "./PresentationFoot";
@@ -87,7 +88,7 @@ export function PresentationView(props: PresentationViewProps): JSX.Element {
 
   return (
     <div ref={root} class="presentation">
-      <PresentationHead size={size} setSize={setSize} close={close} />
+      <PresentationHead smaller={() => setSize(smallerSize(size))} larger={() => setSize(largerSize(size))} close={close} />
       <StageBody hymnId={hymn.id} slides={slides} index={currentIndex} size={size} />
       <PresentationFoot
         slides={slides}

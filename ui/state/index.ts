@@ -11,8 +11,8 @@ export {
   rememberPassage,
   samePassage,
   versionFromStored,
-} from "./bible";
-export type { PassageId } from "./bible";
+} from "./passages";
+export type { PassageId } from "./passages";
 export { favoriteCount, favoritesFromStored, isFavorite, toggleFavorite } from "./favorites";
 export type { Favorites } from "./favorites";
 export {

@@ -3,7 +3,7 @@
 // this module stays pure; the shell's hooks (usePreferences, useStored) pass the store's `loadStored`
 // and `writeStored`.
 
-import { DEFAULT_PASSAGE_MINIMUM, minimumFromStored, recentFromStored, versionFromStored, type PassageId } from "./bible";
+import { DEFAULT_PASSAGE_MINIMUM, minimumFromStored, recentFromStored, versionFromStored, type PassageId } from "./passages";
 import { favoritesFromStored, type Favorites } from "./favorites";
 import { DEFAULT_HISTORY, historyFromStored, type HistoryEntry } from "./history";
 import { DEFAULT_SERVICE, serviceFromStored, type ServiceOrder } from "./service";

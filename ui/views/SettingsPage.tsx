@@ -1,5 +1,6 @@
 import type { Monitor } from "../host/bridge";
 import { ArrowLeft } from "../icons";
+import { PassageSizeRow } from "./PassageSizeRow";
 import { ProjectorRow } from "./ProjectorRow";
 import { RemoteRow } from "./RemoteRow";
 import { SettingsRow } from "./SettingsRow";
@@ -16,11 +17,14 @@ export interface SettingsPageProps {
   setProjector: (name: string | null) => void;
   remote: RemoteSettings;
   clock: number;
+  /** The smallest size a Bible passage is projected at. */
+  passageMinimum: number;
+  setPassageMinimum: (minimum: number) => void;
 }
 
 /**
- * The two search switches, the projector's monitor and the remote; a press only asks the shell
- * (or, for the remote, the host), which draws the page again.
+ * The two search switches, the projector's monitor, a passage's smallest size and the remote; a
+ * press only asks the shell (or, for the remote, the host), which draws the page again.
  */
 export function SettingsPage({
   onBack,
@@ -33,6 +37,8 @@ export function SettingsPage({
   setProjector,
   remote,
   clock,
+  passageMinimum,
+  setPassageMinimum,
 }: SettingsPageProps) {
   return (
     <article class="settings-page">
@@ -59,6 +65,7 @@ export function SettingsPage({
           onChange={setSearchLyrics}
         />
         <ProjectorRow monitors={monitors} projector={projector} setProjector={setProjector} />
+        <PassageSizeRow minimum={passageMinimum} setMinimum={setPassageMinimum} />
         <RemoteRow remote={remote} clock={clock} />
       </div>
     </article>

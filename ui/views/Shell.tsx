@@ -1,4 +1,4 @@
-import { useMemo, useState } from "preact/hooks";
+import { useCallback, useLayoutEffect, useMemo, useState } from "preact/hooks";
 import { hymns, type Section } from "../catalogue";
 import { saveOwnHymn, type OwnHymnFeed } from "../host/bridge";
 import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
@@ -6,8 +6,9 @@ import { PresentationView } from "../presentation/PresentationView";
 import { OperatorView } from "../projection/OperatorView";
 import { ProjectionStatus } from "../projection/ProjectionStatus";
 import { ProjectorFit } from "../projection/ProjectorFit";
-import { useProjection } from "../projection/useProjection";
-import { favoriteCount, isFavorite, isSwitchOn, toggleFavorite } from "../state";
+import { useProjection, type PassageStage } from "../projection/useProjection";
+import { favoriteCount, isFavorite, isSwitchOn, rememberPassage, toggleFavorite, type PassageId } from "../state";
+import type { BibleMemory, PresentedPassage } from "./bible";
 import { BLANK_HYMN, HymnEditor } from "./HymnEditor";
 import { HymnListPane } from "./HymnListPane";
 import { FileNotice } from "./FileNotice";
@@ -21,6 +22,7 @@ import { SettingsPage } from "./SettingsPage";
 import { StoreNotice } from "./StoreNotice";
 import { UndoBar } from "./UndoBar";
 import { useEditorGuard } from "./useEditorGuard";
+import { useBibleChunk } from "./useBibleChunk";
 import { useImport } from "./useImport";
 import { useLibraryRemote } from "./useLibraryRemote";
 import { useMinuteClock } from "./useMinuteClock";
@@ -66,8 +68,22 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   const allHymns = useMemo(() => (own.records.length === 0 ? hymns : [...hymns, ...own.records]), [own.records]);
   const selection = useSelection(hymns[0], own.records, preferences.changeHistory);
   const { selected } = selection;
-  // Whether a hymn is projected, in this window or on the projector, and on which slide.
-  const projection = useProjection(selected?.id, preferences.projectorMonitor, preferences.storeProjectorMonitor);
+  // The Bible section's views, loaded when it is first shown; a passage handed to the stage, the
+  // operator's − and + on passages (carried over from one to the next), and its layout for the
+  // projector, which the audience is sent.
+  const bible = useBibleChunk(section === "bible");
+  const [bibleMemory, setBibleMemory] = useState<BibleMemory | undefined>(undefined);
+  const [presented, setPresented] = useState<PresentedPassage | undefined>(undefined);
+  const [passageSteps, setPassageSteps] = useState(0);
+  const [passageStage, setPassageStage] = useState<PassageStage | null>(null);
+  // Whether a hymn (or a passage) is projected, in this window or on the projector, and on which slide.
+  const projection = useProjection(presented ? undefined : selected?.id, preferences.projectorMonitor, preferences.storeProjectorMonitor, presented ? passageStage : undefined);
+  // A passage's presentation ends with the view's: back in the library, the next "Projectar" is anew.
+  useLayoutEffect(() => {
+    if (projection.view !== "library") return;
+    setPresented(undefined);
+    setPassageStage(null);
+  }, [projection.view]);
   const order = useServiceOrder(service, changeService, allHymns, own.waitingIds);
   const remote = useRemoteSettings();
   const editor = useEditorGuard();
@@ -80,14 +96,23 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
       if (!editing) setSection("mine");
     },
     notify: notices.notify,
+    takesDrops: section !== "bible",
   });
   const serviceFile = serviceFileActions({ order, hymns: allHymns, showService: () => setSection("service"), refreshOwn: own.refresh, notify: notices.notify });
 
   const present = () => {
+    setPresented(undefined);
     selection.recordShown();
     projection.present();
   };
-  const presenting = projection.view !== "library" && selected !== undefined;
+  const presentPassage = (passage: PresentedPassage) => {
+    setPresented(passage);
+    setPassageStage(null);
+    projection.present();
+  };
+  const { changeBiblePassages, changeBibleVersion } = preferences;
+  const rememberShown = useCallback((passage: PassageId) => changeBiblePassages((recent) => rememberPassage(recent, passage)), [changeBiblePassages]);
+  const presenting = projection.view !== "library" && (selected !== undefined || presented !== undefined);
   const remoteOrder = useLibraryRemote({
     hymns: allHymns,
     listed: order.listed,
@@ -96,7 +121,10 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     unsaved: editor.unsaved,
     projection,
     present,
-    open: selection.open,
+    open: (hymn) => {
+      setPresented(undefined);
+      selection.open(hymn);
+    },
     closeEditor: editor.close,
   });
   const visible = useVisibleHymns(allHymns, section, query, preferences);
@@ -106,7 +134,21 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   // The selected own hymn's file, which its buttons act on.
   const selectedEntry = selected?.own;
   const { deleted } = own;
-  if (projection.view === "window" && selected) {
+  if (projection.view === "window" && presented && bible) {
+    return (
+      <bible.PassagePresentation
+        presented={presented}
+        minimum={preferences.passageMinimum}
+        steps={passageSteps}
+        setSteps={setPassageSteps}
+        close={projection.end}
+        initialIndex={projection.index}
+        onIndex={projection.setIndex}
+        remoteOrder={remoteOrder}
+      />
+    );
+  }
+  if (projection.view === "window" && selected && !presented) {
     return (
       <PresentationView
         hymn={selected}
@@ -125,7 +167,14 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
 
   // The operator view covers the library, which stays in the document (hidden) so that Escape
   // finds it exactly as it was left, down to the list's scroll offset.
-  const operating = projection.view === "operator" && selected;
+  const operating = projection.view === "operator" && (presented ? bible !== undefined : selected !== undefined);
+  const contentNotices = (
+    <>
+      {notices.file && <FileNotice notice={notices.file} onImportMissing={serviceFile.importMissing} onDismiss={notices.dismissFile} />}
+      {deleted && <UndoBar title={deleted.title} onUndo={() => own.restore(deleted.trash)} onDismiss={own.dismissDeleted} />}
+    </>
+  );
+  const storeNotice = notices.storeFailed ? <StoreNotice onDismiss={notices.dismissStore} /> : undefined;
   return (
     <div
       class={`${resizing ? "shell resizing-sidebar" : "shell"}${operating ? " operating" : ""}`}
@@ -151,7 +200,31 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           )
         }
       />
-      {section !== "settings" && (
+      {section === "bible" &&
+        (bible ? (
+          <bible.BibleSection
+            version={preferences.bibleVersion}
+            onVersion={(file) => changeBibleVersion(() => file)}
+            recent={preferences.biblePassages}
+            remember={rememberShown}
+            memory={bibleMemory}
+            onMemory={setBibleMemory}
+            onPresent={presentPassage}
+            typeToSearch={!operating && !editor.asking}
+            notices={contentNotices}
+            footNotice={storeNotice}
+            navCollapsed={navCollapsed}
+            resizing={resizing}
+            onResizing={setResizing}
+            onListWidth={setListWidth}
+          />
+        ) : (
+          <>
+            <aside class="hymn-sidebar" />
+            <main />
+          </>
+        ))}
+      {section !== "settings" && section !== "bible" && (
         <HymnListPane
           section={section}
           query={query}
@@ -190,62 +263,83 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           onListWidth={setListWidth}
         />
       )}
-      <main>
-        <section class="content">
-          {notices.file && <FileNotice notice={notices.file} onImportMissing={serviceFile.importMissing} onDismiss={notices.dismissFile} />}
-          {deleted && <UndoBar title={deleted.title} onUndo={() => own.restore(deleted.trash)} onDismiss={own.dismissDeleted} />}
-          {editing ? (
-            <HymnEditor
-              key={editing.handle ?? "new"}
-              initial={editing.hymn}
-              isNew={editing.handle === null}
-              onDirty={editor.setDirty}
-              onCancel={editor.close}
-              onSave={async (hymn) => {
-                const reply = await saveOwnHymn(editing.handle, hymn);
-                editor.close();
-                selection.selectWhenListed(reply.id);
-                await own.refresh();
-              }}
-            />
-          ) : section === "settings" ? (
-            <SettingsPage
-              onBack={() => setSection("library")}
-              searchReference={isSwitchOn(preferences.searchReference)}
-              setSearchReference={(on) => preferences.changeSearchReference(() => on)}
-              searchLyrics={isSwitchOn(preferences.searchLyrics)}
-              setSearchLyrics={(on) => preferences.changeSearchLyrics(() => on)}
-              monitors={projection.monitors}
-              projector={projection.storedMonitor}
-              setProjector={projection.choose}
-              remote={remote}
-              clock={clock}
-            />
-          ) : (
-            selected && (
-              <ReadingView
-                hymn={selected}
-                favorite={isFavorite(favorites, selected.id)}
-                onToggleFavorite={() => changeFavorites((current) => toggleFavorite(current, selected.id))}
-                inService={order.includes(selected.id)}
-                onToggleService={() => order.toggle(selected.id)}
-                onPresent={present}
-                own={
-                  selectedEntry && {
-                    onEdit: () => editor.edit({ handle: selectedEntry.handle, hymn: selectedEntry.hymn }),
-                    onDelete: () => own.remove(selectedEntry),
-                    onExport: () => own.exportOne(selectedEntry),
-                    onKeep: selectedEntry.duplicate ? () => own.keep(selectedEntry) : undefined,
-                  }
-                }
-                notice={notices.storeFailed ? <StoreNotice onDismiss={notices.dismissStore} /> : undefined}
+      {section !== "bible" && (
+        <main>
+          <section class="content">
+            {contentNotices}
+            {editing ? (
+              <HymnEditor
+                key={editing.handle ?? "new"}
+                initial={editing.hymn}
+                isNew={editing.handle === null}
+                onDirty={editor.setDirty}
+                onCancel={editor.close}
+                onSave={async (hymn) => {
+                  const reply = await saveOwnHymn(editing.handle, hymn);
+                  editor.close();
+                  selection.selectWhenListed(reply.id);
+                  await own.refresh();
+                }}
               />
-            )
-          )}
-        </section>
-      </main>
+            ) : section === "settings" ? (
+              <SettingsPage
+                onBack={() => setSection("library")}
+                searchReference={isSwitchOn(preferences.searchReference)}
+                setSearchReference={(on) => preferences.changeSearchReference(() => on)}
+                searchLyrics={isSwitchOn(preferences.searchLyrics)}
+                setSearchLyrics={(on) => preferences.changeSearchLyrics(() => on)}
+                monitors={projection.monitors}
+                projector={projection.storedMonitor}
+                setProjector={projection.choose}
+                remote={remote}
+                clock={clock}
+                passageMinimum={preferences.passageMinimum}
+                setPassageMinimum={(minimum) => preferences.changePassageMinimum(() => minimum)}
+              />
+            ) : (
+              selected && (
+                <ReadingView
+                  hymn={selected}
+                  favorite={isFavorite(favorites, selected.id)}
+                  onToggleFavorite={() => changeFavorites((current) => toggleFavorite(current, selected.id))}
+                  inService={order.includes(selected.id)}
+                  onToggleService={() => order.toggle(selected.id)}
+                  onPresent={present}
+                  own={
+                    selectedEntry && {
+                      onEdit: () => editor.edit({ handle: selectedEntry.handle, hymn: selectedEntry.hymn }),
+                      onDelete: () => own.remove(selectedEntry),
+                      onExport: () => own.exportOne(selectedEntry),
+                      onKeep: selectedEntry.duplicate ? () => own.keep(selectedEntry) : undefined,
+                    }
+                  }
+                  notice={storeNotice}
+                />
+              )
+            )}
+          </section>
+        </main>
+      )}
       {editor.asking && <LeaveDialog onStay={editor.stay} onLeave={editor.leaveAnyway} />}
-      {operating && (
+      {operating && presented && bible && (
+        <bible.PassageOperator
+          presented={presented}
+          projector={projection.audience}
+          index={projection.index}
+          black={projection.black}
+          setIndex={projection.setIndex}
+          setBlack={projection.setBlack}
+          end={projection.end}
+          minimum={preferences.passageMinimum}
+          steps={passageSteps}
+          setSteps={setPassageSteps}
+          onStage={setPassageStage}
+          failed={projection.failed}
+          retry={projection.retry}
+          remoteOrder={remoteOrder}
+        />
+      )}
+      {operating && !presented && selected && (
         <OperatorView
           hymn={selected}
           index={projection.index}
@@ -267,7 +361,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           remoteOrder={remoteOrder}
         />
       )}
-      {operating && projection.audience && (
+      {operating && !presented && selected && projection.audience && (
         <ProjectorFit hymn={selected} projector={projection.audience} onFitted={projection.fitted} />
       )}
     </div>

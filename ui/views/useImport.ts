@@ -28,6 +28,8 @@ export interface SongImportInputs {
   readonly refreshOwn: () => Promise<void>;
   /** Called as an import starts, before its files are read: the shell shows "Meus hinos". */
   readonly onStart: () => void;
+  /** Whether files dropped on the window are songs; not while the Bible section takes them. */
+  readonly takesDrops?: boolean;
   readonly notify: (notice: FileNoticeValue) => void;
 }
 
@@ -36,7 +38,7 @@ export interface SongImportInputs {
  * loaded the first time something is imported. A drop is seen by the page, which asks the host
  * for the files it took from the drop itself.
  */
-export function useImport({ hymns, ownEntries, refreshOwn, onStart, notify }: SongImportInputs): SongImport {
+export function useImport({ hymns, ownEntries, refreshOwn, onStart, notify, takesDrops = true }: SongImportInputs): SongImport {
   const [outcome, setOutcome] = useState<ImportOutcome | undefined>(undefined);
 
   const run = async (chosen: ChosenFiles) => {
@@ -48,6 +50,7 @@ export function useImport({ hymns, ownEntries, refreshOwn, onStart, notify }: So
   };
 
   useEffect(() => {
+    if (!takesDrops) return undefined;
     const carriesFiles = (event: DragEvent) => [...(event.dataTransfer?.types ?? [])].some((type) => type === "Files" || type === "text/uri-list");
     const over = (event: DragEvent) => {
       if (!carriesFiles(event)) return;
