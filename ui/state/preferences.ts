@@ -25,7 +25,10 @@ export interface StoredValues {
   readonly passageMinimum: number;
 }
 
-/** The keys of the store, in the order they are read at start and written after the first render. */
+/**
+ * The keys of the store, in the order they are read at start and (those whose kind says so)
+ * written after the first render.
+ */
 export type StoredKey = keyof StoredValues;
 
 /** Each key with the value read when the store has none (or none that parses). */
@@ -81,6 +84,11 @@ export interface StoredKind<T> {
   readonly fallback: unknown;
   /** The value held in memory from the value read: repaired or converted where it needs it. */
   readonly fromStored: (value: unknown, now: () => number) => T;
+  /**
+   * Whether the first render writes the value back, so that a default or a repair reaches the
+   * store at once; not for the Bible's values, which a church without a Bible never sets.
+   */
+  readonly writeAtStart: boolean;
 }
 
 /**
@@ -88,15 +96,15 @@ export interface StoredKind<T> {
  * another window changes it, and again just before a change of its own is applied to it.
  */
 export const STORED_KINDS: { readonly [K in StoredKey]: StoredKind<StoredValues[K]> } = Object.freeze({
-  favorites: { fallback: STORED_DEFAULTS.favorites, fromStored: favoritesFromStored },
-  history: { fallback: STORED_DEFAULTS.history, fromStored: historyFromStored },
-  searchReference: { fallback: STORED_DEFAULTS.searchReference, fromStored: (value: unknown) => value },
-  searchLyrics: { fallback: STORED_DEFAULTS.searchLyrics, fromStored: (value: unknown) => value },
-  service: { fallback: STORED_DEFAULTS.service, fromStored: serviceFromStored },
-  projectorMonitor: { fallback: STORED_DEFAULTS.projectorMonitor, fromStored: projectorFromStored },
-  bibleVersion: { fallback: STORED_DEFAULTS.bibleVersion, fromStored: versionFromStored },
-  biblePassages: { fallback: STORED_DEFAULTS.biblePassages, fromStored: recentFromStored },
-  passageMinimum: { fallback: STORED_DEFAULTS.passageMinimum, fromStored: minimumFromStored },
+  favorites: { fallback: STORED_DEFAULTS.favorites, fromStored: favoritesFromStored, writeAtStart: true },
+  history: { fallback: STORED_DEFAULTS.history, fromStored: historyFromStored, writeAtStart: true },
+  searchReference: { fallback: STORED_DEFAULTS.searchReference, fromStored: (value: unknown) => value, writeAtStart: true },
+  searchLyrics: { fallback: STORED_DEFAULTS.searchLyrics, fromStored: (value: unknown) => value, writeAtStart: true },
+  service: { fallback: STORED_DEFAULTS.service, fromStored: serviceFromStored, writeAtStart: true },
+  projectorMonitor: { fallback: STORED_DEFAULTS.projectorMonitor, fromStored: projectorFromStored, writeAtStart: true },
+  bibleVersion: { fallback: STORED_DEFAULTS.bibleVersion, fromStored: versionFromStored, writeAtStart: false },
+  biblePassages: { fallback: STORED_DEFAULTS.biblePassages, fromStored: recentFromStored, writeAtStart: false },
+  passageMinimum: { fallback: STORED_DEFAULTS.passageMinimum, fromStored: minimumFromStored, writeAtStart: false },
 });
 
 /** The stored projector: a monitor's name; anything else (absent, empty, not a string) is Automático. */

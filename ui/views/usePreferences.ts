@@ -33,10 +33,9 @@ export function usePreferences(): Preferences {
   const [service, changeService] = useStored("service", loaded.service);
   const [projectorMonitor, changeProjectorMonitor] = useStored("projectorMonitor", loaded.projectorMonitor);
   const storeProjectorMonitor = useCallback((name: string | null) => changeProjectorMonitor(() => name), [changeProjectorMonitor]);
-  // Kept once set, never written at the start: a church without a Bible keeps none of them.
-  const [bibleVersion, changeBibleVersion] = useStored("bibleVersion", loaded.bibleVersion, false);
-  const [biblePassages, changeBiblePassages] = useStored("biblePassages", loaded.biblePassages, false);
-  const [passageMinimum, changePassageMinimum] = useStored("passageMinimum", loaded.passageMinimum, false);
+  const [bibleVersion, changeBibleVersion] = useStored("bibleVersion", loaded.bibleVersion);
+  const [biblePassages, changeBiblePassages] = useStored("biblePassages", loaded.biblePassages);
+  const [passageMinimum, changePassageMinimum] = useStored("passageMinimum", loaded.passageMinimum);
   return {
     favorites,
     changeFavorites,

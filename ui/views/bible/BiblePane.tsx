@@ -153,6 +153,7 @@ export function BiblePane(props: BiblePaneProps) {
             {reason}
           </p>
         )}
+        {!reason && !results && entry.trim() !== "" && <p class="hymn-sidebar-empty">Enter guarda esta passagem nos recentes.</p>}
         {results && entry.trim() !== "" && (
           <>
             <h2 class="bible-heading">{resultsHeading(results)}</h2>
