@@ -22,6 +22,8 @@ export interface BiblePaneProps {
   entry: string;
   reason: string | undefined;
   results: SearchResults | undefined;
+  /** The field holds a reference, shown as it is typed. */
+  isReference: boolean;
   recent: readonly PassageId[];
   browse: BrowseLevel;
   importing: ImportState;
@@ -55,7 +57,7 @@ function resultsHeading(results: SearchResults): string {
  * browse. The files of the Bibles' folder that cannot be read are named at its foot.
  */
 export function BiblePane(props: BiblePaneProps) {
-  const { input, list, chosen, shape, failure, entry, reason, results, recent, browse, importing } = props;
+  const { input, list, chosen, shape, failure, entry, reason, results, isReference, recent, browse, importing } = props;
   const { onEntry, onEnter, onVersion, onBrowse, onChapter, onVerse, onRecent, onImport, onCancelImport, onAnswer, onDismissImport, onRemove, onResizing } = props;
   const [removing, setRemoving] = useState<string | undefined>(undefined);
   const bibles = list?.bibles ?? [];
@@ -153,7 +155,7 @@ export function BiblePane(props: BiblePaneProps) {
             {reason}
           </p>
         )}
-        {!reason && !results && entry.trim() !== "" && <p class="hymn-sidebar-empty">Enter guarda esta passagem nos recentes.</p>}
+        {isReference && !reason && entry.trim() !== "" && <p class="hymn-sidebar-empty">Enter guarda esta passagem nos recentes.</p>}
         {results && entry.trim() !== "" && (
           <>
             <h2 class="bible-heading">{resultsHeading(results)}</h2>

@@ -108,6 +108,7 @@ export function BibleSection(props: BibleSectionProps) {
         entry={entry.entry}
         reason={entry.reason}
         results={entry.results}
+        isReference={entry.isReference}
         recent={recent}
         browse={browse}
         importing={importing}

@@ -21,6 +21,8 @@ export interface BibleEntry {
   /** Why the reference typed shows nothing ("João tem 21 capítulos"). */
   readonly reason: string | undefined;
   readonly results: SearchResults | undefined;
+  /** Whether the field holds a reference (shown as it is typed) rather than words to search. */
+  readonly isReference: boolean;
   /** Shows a whole chapter, with `verse` (a search's result) marked in it. */
   readonly showChapter: (book: string, chapter: number, verse?: number) => void;
   /** Shows the verses of `ranges`. */
@@ -45,6 +47,7 @@ export function useBibleEntry(
   const [shown, setShown] = useState<ShownPassage | undefined>(memory?.shown);
   const [reason, setReason] = useState<string | undefined>(undefined);
   const [results, setResults] = useState<SearchResults | undefined>(undefined);
+  const [isReference, setIsReference] = useState(false);
   const questionRef = useRef(0);
 
   useLayoutEffect(() => onMemory({ entry, shown }), [entry, shown]); // eslint-disable-line react-hooks/exhaustive-deps
@@ -70,6 +73,7 @@ export function useBibleEntry(
       return;
     }
     const found = lookUp(text, shape);
+    setIsReference(found.kind !== "words");
     if (found.kind === "refused") {
       setResults(undefined);
       setReason(found.reason);
@@ -101,6 +105,7 @@ export function useBibleEntry(
     shown,
     reason,
     results,
+    isReference,
     showChapter: (book, chapter, verse) => {
       const inBible = shape && bibleBook(shape, book);
       if (!file || !inBible) return;
