@@ -1,7 +1,7 @@
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { useApp } from "./browser";
-import { installFakeBibles, fakeBibles, planImport, releaseImport, testBible, type FakeBible } from "./fake-bibles";
+import { installFakeBibles, fakeBibles, planImport, testBible, type FakeBible } from "./fake-bibles";
 import { dropFiles, fakeHost, hostEvent, installFakeHost, lastLive, LAPTOP, sent } from "./fake-host";
 import type { BibleUnreadable } from "../../ui/host/bibles";
 
@@ -250,7 +250,8 @@ describe("presenting a passage", () => {
     await expect.poll(() => lastLive(page).then((live) => live?.passage?.foot)).toMatch(/^João 3:16(–1[78])? · World English Bible$/);
     const live = (await lastLive(page))!;
     expect(live).toMatchObject({ hymnId: null, index: 0, black: false });
-    expect(live.passage!.verses[0]).toEqual({ label: "16", text: expect.stringMatching(/^For God so loved/), continues: false, goesOn: false });
+    expect(live.passage!.verses[0]).toMatchObject({ label: "16", continues: false, goesOn: false });
+    expect(live.passage!.verses[0]!.text).toMatch(/^For God so loved/);
     // Fitted to the 1920 × 1080 projector, one size for the passage.
     expect(Number(await page.getByLabel("Tamanho da letra").textContent())).toBe(live.size);
     expect(await page.locator(".operator-header h1").textContent()).toBe("João 3:16–18");

@@ -159,7 +159,7 @@ export function BiblePane(props: BiblePaneProps) {
         {results && entry.trim() !== "" && (
           <>
             <h2 class="bible-heading">{resultsHeading(results)}</h2>
-            <div class="bible-results" data-grid="">
+            <div class="bible-results" data-grid="" data-words={results.words}>
               {results.verses.map((verse) => (
                 <button type="button" key={`${verse.book}.${verse.chapter}.${verse.verse}`} class="bible-result" onClick={() => onChapter(verse.book, verse.chapter, verse.verse)}>
                   <b>{reference(verse.book, verse.chapter, verse.verse)}</b>
