@@ -31,7 +31,7 @@ export interface PlannedImport {
   readonly outcomes: readonly BibleImportOutcome[];
   /** The Bibles installed by it. */
   readonly installs: readonly FakeBible[];
-  /** Whether the import waits until the test releases it (`releaseImport`), or the page cancels. */
+  /** Whether the import waits until the page cancels it ("Cancelar"). */
   readonly held?: boolean;
 }
 
@@ -108,8 +108,6 @@ function standIn(initial: { bibles: FakeBible[]; unreadable: BibleUnreadable[] }
   };
   const verse = (book: FakeBook, chapter: number, number: number) => ({ book: book.id, chapter, verse: number, label: "", text: book.chapters[chapter - 1]![number - 1]! });
   const fold = (text: string) => text.normalize("NFD").replace(/\p{M}/gu, "").toLowerCase();
-  let releaseHeld: (() => void) | undefined;
-  (window as unknown as { __releaseImport: () => void }).__releaseImport = () => releaseHeld?.();
 
   const importing = async (): Promise<{ files: BibleImportOutcome[] }> => {
     const plan = state.planned;
@@ -122,11 +120,8 @@ function standIn(initial: { bibles: FakeBible[]; unreadable: BibleUnreadable[] }
       }
     });
     if (plan.held) {
-      const cancelled = await new Promise<boolean>((resolve) => {
-        releaseHeld = () => resolve(false);
-        (window as unknown as { __cancelHeld: () => void }).__cancelHeld = () => resolve(true);
-      });
-      if (cancelled) return { files: plan.outcomes.map((outcome) => ({ ...outcome, problem: "cancelled", pending: null })) };
+      await new Promise<void>((resolve) => ((window as unknown as { __cancelHeld: () => void }).__cancelHeld = resolve));
+      return { files: plan.outcomes.map((outcome) => ({ ...outcome, problem: "cancelled", pending: null })) };
     }
     if (plan.installs.length > 0) {
       state.bibles = [...state.bibles, ...plan.installs];
@@ -223,9 +218,4 @@ export function planImport(page: Page, plan: PlannedImport, again: FakeBibles["a
     },
     { plan, again },
   );
-}
-
-/** Lets a held import end. */
-export function releaseImport(page: Page): Promise<void> {
-  return page.evaluate(() => (window as unknown as { __releaseImport: () => void }).__releaseImport());
 }
