@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/usage_day.hpp"
+#include "core/usage_log.hpp"
+
 namespace orvanel {
 namespace {
 
@@ -25,6 +28,10 @@ bool has_format(std::string_view text, text_format format) {
             const auto read = parse_json(text);
             return read && read->as_object() != nullptr;
         }
+        case text_format::day:
+            return parse_usage_day(text).has_value();
+        case text_format::usage_key:
+            return canonical_usage_key(text).has_value();
     }
     return false;
 }

@@ -52,9 +52,9 @@ describe("first launch", () => {
 
   it("writes the kept values once, in order, after the first render", async () => {
     const page = await app().open({ clockAt: Date.UTC(2026, 11, 16, 10), initScript: recordWrites });
-    await expect.poll(() => writes(page)).toEqual(["favorites", "history", "searchReference", "searchLyrics", "service", "projectorMonitor"]);
+    await expect.poll(() => writes(page)).toEqual(["favorites", "history", "searchReference", "searchLyrics", "service", "projectorMonitor", "usageLog"]);
     const { history, ...switches } = await app().stored(page);
-    expect(switches).toEqual({ favorites: "[1,4]", searchReference: "true", searchLyrics: "true", service: "[]", projectorMonitor: "null" });
+    expect(switches).toEqual({ favorites: "[1,4]", searchReference: "true", searchLyrics: "true", service: "[]", projectorMonitor: "null", usageLog: "true" });
     // The default history's bare ids, stamped as they were converted at start.
     const entries = JSON.parse(history!) as { id: number; timestamp: number }[];
     expect(entries.map((entry) => entry.id)).toEqual([1, 3, 5]);

@@ -148,11 +148,12 @@ describe("a start against the store", () => {
       searchLyrics: "false",
       service: "[]",
       projectorMonitor: "null",
+      usageLog: "true",
     });
     expect(keepsNothing, "the store keeps nothing").toBe(false);
   });
 
-  it("reads the six keys in order, then writes the defaults in that order on a first run", () => {
+  it("reads the seven keys in order, then writes the defaults in that order on a first run", () => {
     const { values, log } = startWith({});
     expect(values).toEqual({
       favorites: [1, 4],
@@ -165,6 +166,7 @@ describe("a start against the store", () => {
       searchLyrics: true,
       service: [],
       projectorMonitor: null,
+      usageLog: true,
     });
     expect(log).toEqual([
       "read favorites",
@@ -173,12 +175,14 @@ describe("a start against the store", () => {
       "read searchLyrics",
       "read service",
       "read projectorMonitor",
+      "read usageLog",
       "write favorites [1,4]",
       `write history ${DEFAULT_HISTORY_STORED}`,
       "write searchReference true",
       "write searchLyrics true",
       "write service []",
       "write projectorMonitor null",
+      "write usageLog true",
     ]);
   });
 
@@ -187,7 +191,7 @@ describe("a start against the store", () => {
     ["replaces favourites that are not JSON with the default", { favorites: "1,4" }, { favorites: "[1,4]" }],
     ["makes favourites that are not an array empty", { favorites: '{"1":true}' }, { favorites: "[]" }],
     ["rewrites stored values compactly", { favorites: "[ 2, 2 ]", searchLyrics: " false " }, { favorites: "[2,2]", searchLyrics: "false" }],
-    ["writes a switch back as it was read", { searchReference: '"no"', searchLyrics: "0" }, { searchReference: '"no"', searchLyrics: "0" }],
+    ["writes a switch back as it was read", { searchReference: '"no"', searchLyrics: "0", usageLog: "false" }, { searchReference: '"no"', searchLyrics: "0", usageLog: "false" }],
     ["stores a legacy history as entries", { history: "[2,7]" }, { history: `[{"id":2,"timestamp":${NOW}},{"id":7,"timestamp":${NOW}}]` }],
     ["stores a history that is not an array as empty", { history: "5" }, { history: "[]" }],
     ["repairs the service order", { service: '[3, "3", 2.5, 3, 79, 1]' }, { service: "[3,79,1]" }],
@@ -197,8 +201,8 @@ describe("a start against the store", () => {
     ["makes a projector that names no monitor Automático", { projectorMonitor: '{"name":"HDMI-1"}' }, { projectorMonitor: "null" }],
     [
       "replaces values nested too deep to write back by their defaults",
-      { favorites: DEEP, history: DEEP, searchReference: DEEP, searchLyrics: DEEP, service: DEEP, projectorMonitor: DEEP },
-      { favorites: "[1,4]", history: DEFAULT_HISTORY_STORED, searchReference: "true", searchLyrics: "true", service: "[]", projectorMonitor: "null" },
+      { favorites: DEEP, history: DEEP, searchReference: DEEP, searchLyrics: DEEP, service: DEEP, projectorMonitor: DEEP, usageLog: DEEP },
+      { favorites: "[1,4]", history: DEFAULT_HISTORY_STORED, searchReference: "true", searchLyrics: "true", service: "[]", projectorMonitor: "null", usageLog: "true" },
     ],
     ["replaces a 5 MiB array of zeros by the default", { favorites: FIVE_MIB_OF_ZEROS, service: FIVE_MIB_OF_ZEROS }, { favorites: "[1,4]", service: "[]" }],
     [

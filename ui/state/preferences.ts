@@ -16,6 +16,8 @@ export interface StoredValues {
   readonly service: ServiceOrder;
   /** The projector's monitor by name, or null for Automático. */
   readonly projectorMonitor: string | null;
+  /** "Registar utilização": whether the hymns presented are counted for the licence report. */
+  readonly usageLog: unknown;
 }
 
 /** The keys of the store, in the order they are read at start and written after the first render. */
@@ -29,6 +31,7 @@ export const STORED_DEFAULTS: {
   readonly searchLyrics: boolean;
   readonly service: ServiceOrder;
   readonly projectorMonitor: null;
+  readonly usageLog: boolean;
 } = Object.freeze({
   favorites: Object.freeze([1, 4]),
   history: DEFAULT_HISTORY,
@@ -36,6 +39,7 @@ export const STORED_DEFAULTS: {
   searchLyrics: true,
   service: DEFAULT_SERVICE,
   projectorMonitor: null,
+  usageLog: true,
 });
 
 /** The keys in their reading and writing order. */
@@ -46,6 +50,7 @@ export const STORED_KEYS: readonly StoredKey[] = Object.freeze([
   "searchLyrics",
   "service",
   "projectorMonitor",
+  "usageLog",
 ]);
 
 /** Reads one key with its default: the store's `loadStored`. */
@@ -78,6 +83,7 @@ export const STORED_KINDS: { readonly [K in StoredKey]: StoredKind<StoredValues[
   searchLyrics: { fallback: STORED_DEFAULTS.searchLyrics, fromStored: (value: unknown) => value },
   service: { fallback: STORED_DEFAULTS.service, fromStored: serviceFromStored },
   projectorMonitor: { fallback: STORED_DEFAULTS.projectorMonitor, fromStored: projectorFromStored },
+  usageLog: { fallback: STORED_DEFAULTS.usageLog, fromStored: (value: unknown) => value },
 });
 
 /** The stored projector: a monitor's name; anything else (absent, empty, not a string) is Automático. */
@@ -144,7 +150,7 @@ export function loadStoredValue<K extends StoredKey>(key: K, read: ReadStored, n
 
 /**
  * Reads the values in the order "favorites", "history", "searchReference", "searchLyrics", "service",
- * "projectorMonitor".
+ * "projectorMonitor", "usageLog".
  * `now` stamps the history's bare ids as they are converted.
  */
 export function loadPreferences(read: ReadStored, now: () => number): StoredValues {
@@ -154,5 +160,6 @@ export function loadPreferences(read: ReadStored, now: () => number): StoredValu
   const searchLyrics = loadStoredValue("searchLyrics", read, now);
   const service = loadStoredValue("service", read, now);
   const projectorMonitor = loadStoredValue("projectorMonitor", read, now);
-  return { favorites, history, searchReference, searchLyrics, service, projectorMonitor };
+  const usageLog = loadStoredValue("usageLog", read, now);
+  return { favorites, history, searchReference, searchLyrics, service, projectorMonitor, usageLog };
 }

@@ -30,6 +30,7 @@ import { usePreferences } from "./usePreferences";
 import { useRemoteSettings } from "./useRemoteSettings";
 import { useSelection } from "./useSelection";
 import { useServiceOrder } from "./useServiceOrder";
+import { useUsageLog } from "./useUsageLog";
 import { useVisibleHymns } from "./useVisibleHymns";
 
 /** The hymn list pane's width at every start. */
@@ -70,6 +71,8 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   const projection = useProjection(selected?.id, preferences.projectorMonitor, preferences.storeProjectorMonitor);
   const order = useServiceOrder(service, changeService, allHymns, own.waitingIds);
   const remote = useRemoteSettings();
+  const usageOn = isSwitchOn(preferences.usageLog);
+  const usage = useUsageLog(usageOn);
   const editor = useEditorGuard();
   const { editing } = editor;
   const songImport = useImport({
@@ -119,6 +122,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
         nextHymn={around?.next}
         onCross={selection.open}
         remoteOrder={remoteOrder}
+        onFirstSlide={usage.count}
       />
     );
   }
@@ -220,6 +224,8 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
               setProjector={projection.choose}
               remote={remote}
               clock={clock}
+              usageLog={usageOn}
+              setUsageLog={(on) => preferences.changeUsageLog(() => on)}
             />
           ) : (
             selected && (
@@ -238,7 +244,14 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
                     onKeep: selectedEntry.duplicate ? () => own.keep(selectedEntry) : undefined,
                   }
                 }
-                notice={notices.storeFailed ? <StoreNotice onDismiss={notices.dismissStore} /> : undefined}
+                notice={
+                  notices.storeFailed || usage.notice ? (
+                    <div class="hymn-detail-notices">
+                      {notices.storeFailed && <StoreNotice onDismiss={notices.dismissStore} />}
+                      {usage.notice && <StoreNotice text={usage.notice} onDismiss={usage.dismiss} />}
+                    </div>
+                  ) : undefined
+                }
               />
             )
           )}
@@ -265,6 +278,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           failed={projection.failed}
           retry={projection.retry}
           remoteOrder={remoteOrder}
+          onFirstSlide={usage.count}
         />
       )}
       {operating && projection.audience && (

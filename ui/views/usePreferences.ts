@@ -15,6 +15,7 @@ export interface Preferences extends StoredValues {
   readonly changeService: Change<StoredValues["service"]>;
   /** Stores a choice of projector monitor (null for Automático). */
   readonly storeProjectorMonitor: (name: string | null) => void;
+  readonly changeUsageLog: Change<StoredValues["usageLog"]>;
 }
 
 /**
@@ -29,6 +30,7 @@ export function usePreferences(): Preferences {
   const [searchLyrics, changeSearchLyrics] = useStored("searchLyrics", loaded.searchLyrics);
   const [service, changeService] = useStored("service", loaded.service);
   const [projectorMonitor, changeProjectorMonitor] = useStored("projectorMonitor", loaded.projectorMonitor);
+  const [usageLog, changeUsageLog] = useStored("usageLog", loaded.usageLog);
   const storeProjectorMonitor = useCallback((name: string | null) => changeProjectorMonitor(() => name), [changeProjectorMonitor]);
   return {
     favorites,
@@ -43,5 +45,7 @@ export function usePreferences(): Preferences {
     changeService,
     projectorMonitor,
     storeProjectorMonitor,
+    usageLog,
+    changeUsageLog,
   };
 }
