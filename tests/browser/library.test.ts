@@ -215,16 +215,16 @@ describe("sections, favourites and history", () => {
 
   it("toggles a favourite from the reading view, writing only the favourites", async () => {
     const page = await app().open({ initScript: recordWrites });
-    await expect.poll(() => writes(page)).toHaveLength(6);
+    await expect.poll(() => writes(page)).toHaveLength(7);
     await rows(page).nth(1).click(); // hymn 2, which is not a favourite
-    await expect.poll(() => writes(page)).toHaveLength(7); // the history
+    await expect.poll(() => writes(page)).toHaveLength(8); // the history
     // Found by its accessible name, which says its state as the heart's colour does.
     const favourite = page.getByRole("button", { name: "Favourite", exact: true });
     expect(await favourite.getAttribute("aria-pressed")).toBe("false");
     await favourite.click();
     await expect.poll(() => page.locator(".detail-favorite").getAttribute("class")).toBe("detail-favorite active");
     expect(await favourite.getAttribute("aria-pressed")).toBe("true");
-    expect((await writes(page)).slice(7)).toEqual(["favorites"]);
+    expect((await writes(page)).slice(8)).toEqual(["favorites"]);
     expect((await app().stored(page)).favorites).toBe("[1,4,2]");
     expect(await sectionButton(page, "Favoritos").locator("em").textContent()).toBe("3");
     await sectionButton(page, "Favoritos").click();
