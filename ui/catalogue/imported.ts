@@ -44,10 +44,10 @@ export function savingRefusal(error: unknown): string {
 
 // What a page may send the host, as it checks it: a title or a single line of 200 characters, a
 // lyric line of 500, 100 parts of 200 lines each.
-const MAX_FIELD = 200;
-const MAX_LINE = 500;
-const MAX_PARTS = 100;
-const MAX_PART_LINES = 200;
+export const MAX_FIELD = 200;
+export const MAX_LINE = 500;
+export const MAX_PARTS = 100;
+export const MAX_PART_LINES = 200;
 
 const LETTER: Readonly<Record<PartKind, string>> = { verse: "v", chorus: "c", bridge: "b", "pre-chorus": "p", ending: "e" };
 
