@@ -20,6 +20,7 @@ import { serviceFileActions } from "./serviceFileActions";
 import { SettingsPage } from "./SettingsPage";
 import { StoreNotice } from "./StoreNotice";
 import { UndoBar } from "./UndoBar";
+import { useDropHint } from "./useDropHint";
 import { useEditorGuard } from "./useEditorGuard";
 import { useImport } from "./useImport";
 import { useLibraryRemote } from "./useLibraryRemote";
@@ -80,6 +81,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     own.waitingIds,
   );
   const remote = useRemoteSettings();
+  const dragging = useDropHint();
   const editor = useEditorGuard();
   const { editing } = editor;
   const songImport = useImport({
@@ -281,6 +283,11 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
         </section>
       </main>
       {editor.asking && <LeaveDialog onStay={editor.stay} onLeave={editor.leaveAnyway} />}
+      {dragging && (
+        <div class="drop-hint" aria-hidden="true">
+          <p>Largue para importar</p>
+        </div>
+      )}
       {operating && (
         <OperatorView
           hymn={selected}

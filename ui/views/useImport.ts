@@ -4,6 +4,7 @@ import { savingRefusal } from "../catalogue/imported";
 import { chooseImport, importDropped, saveOwnHymn, type ChosenFiles } from "../host/bridge";
 import type { FileNoticeValue } from "./FileNotice";
 import type { HeldSong, ImportOutcome } from "./importer";
+import { carriesFiles } from "./useDropHint";
 
 /** The import of song files: what the last one came to, and how the user settles what it held back. */
 export interface SongImport {
@@ -54,7 +55,6 @@ export function useImport({ hymns, ownEntries, refreshOwn, onStart, onImported, 
   };
 
   useEffect(() => {
-    const carriesFiles = (event: DragEvent) => [...(event.dataTransfer?.types ?? [])].some((type) => type === "Files" || type === "text/uri-list");
     const over = (event: DragEvent) => {
       if (!carriesFiles(event)) return;
       event.preventDefault();
