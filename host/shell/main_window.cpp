@@ -195,7 +195,7 @@ void place_beside_last(GtkWidget* window, shell_state& state) {
     for (GList* item = gtk_application_get_windows(state.application.get()); item != nullptr;
          item = item->next) {
         auto* other = GTK_WIDGET(item->data);
-        if (other == window || !is_main_window(other) || !gtk_widget_get_visible(other)) {
+        if (other == window || !is_main_window(other) || gtk_widget_get_visible(other) == FALSE) {
             continue;
         }
         gint x = 0;
