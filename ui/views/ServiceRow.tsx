@@ -55,7 +55,7 @@ export function ServiceRow(props: ServiceRowProps) {
                 </button>
               )}
               {onRemove && (
-                <button type="button" class="absent-remove" aria-label="Retirar do culto" onClick={() => onRemove(hymn.id)}>
+                <button type="button" class="absent-remove" aria-label="Retirar do culto" title="Retirar do culto" onClick={() => onRemove(hymn.id)}>
                   <Cross />
                 </button>
               )}
