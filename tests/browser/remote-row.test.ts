@@ -116,6 +116,12 @@ describe("the remote's settings row", () => {
 
   it("shows a Palco pairing without a check code, and cancels it", async () => {
     const page = await switchedOn();
+    // Escape takes the choice of device back, starting nothing.
+    await page.getByRole("button", { name: "Adicionar dispositivo" }).click();
+    await page.getByRole("group", { name: "Que dispositivo?" }).waitFor();
+    await page.keyboard.press("Escape");
+    await page.getByRole("button", { name: "Adicionar dispositivo" }).waitFor();
+    expect(await sent(page, "remote-pair")).toEqual([]);
     await page.getByRole("button", { name: "Adicionar dispositivo" }).click();
     await page.getByRole("button", { name: /^Palco/ }).click();
     await page.getByRole("group", { name: "Emparelhar: Palco" }).waitFor();

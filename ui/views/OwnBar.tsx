@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
+import { useLayoutEffect, useRef, useState } from "preact/hooks";
 import { Download, Files, FolderOpen, Plus, Upload } from "../icons";
 
 export interface OwnBarProps {
@@ -47,7 +47,7 @@ export function OwnBar({ onNewHymn, onImport, onExportAll, importMenu, onImportM
     setPlace({ left: Math.max(MENU_MARGIN, left), top: at.bottom + 4 });
   }, [importMenu]);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!importMenu) return;
     const press = (event: PointerEvent) => {
       const target = event.target instanceof Node ? event.target : null;

@@ -1,5 +1,5 @@
 import type { RefObject } from "preact";
-import { useEffect, useLayoutEffect, useRef } from "preact/hooks";
+import { useLayoutEffect, useRef } from "preact/hooks";
 import { hymnByNumber, type HymnRecord } from "../catalogue";
 
 export interface ListKeysOptions {
@@ -169,7 +169,7 @@ export function useListKeys(options: ListKeysOptions) {
   // A press in the field keeps its text for editing; a press anywhere else (a row, the heart,
   // "Projectar", the sidebar) ends the search as far as typing goes. Seen before the press's own
   // handlers, which may take the pane away.
-  useEffect(() => {
+  useLayoutEffect(() => {
     const listener = (event: PointerEvent) => {
       const inField = input.current !== null && event.target instanceof Node && input.current.contains(event.target);
       // Only a press that brings the focus into the field is the click its focus handler sees.
@@ -181,13 +181,14 @@ export function useListKeys(options: ListKeysOptions) {
   }, [input]);
 
   // Whatever covered the library (the operator view, the editor, a dialog) has gone.
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (typeToSearch) freshRef.current = true;
   }, [typeToSearch]);
 
   // Anywhere in the library but another text field: a letter or digit goes to the search, and
-  // Escape closes what is open or else empties the search.
-  useEffect(() => {
+  // Escape closes what is open or else empties the search. Listening from the commit that brings
+  // the library back, so that a key typed at once (after Escape ends the presentation) is not lost.
+  useLayoutEffect(() => {
     if (!typeToSearch) return;
     const listener = (event: KeyboardEvent) => {
       if (event.defaultPrevented || withModifier(event) || event.isComposing) return;
