@@ -351,9 +351,9 @@ describe("the service order as a file", () => {
     await chooseFiles(page, [{ name: "estranho.culto", text }]);
     await page.getByRole("button", { name: "Abrir culto…" }).click();
     await expect.poll(() => serviceRows(page)).toEqual([
-      "1. S3 Rio da vida (um título ou uma linha é longo demais, ou tem partes demais)",
+      "1. S3 Rio da vida (O hino é grande demais: no máximo 200 caracteres num campo, 500 numa linha, 200 linhas numa parte e 100 partes.)",
       "2. 5 O Senhor Cuida de Mim",
-      "3. S4 Luz do mundo (tem caracteres que um hino não pode ter)",
+      "3. S4 Luz do mundo (Um campo de uma só linha tem uma quebra de linha.)",
     ]);
     expect(await page.getByRole("button", { name: /^Importar/ }).count()).toBe(0);
     expect(await notice(page).textContent()).toBe("Culto aberto de estranho.culto.");

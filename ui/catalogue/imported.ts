@@ -2,6 +2,7 @@
 // recognised, and what the summary of an import says about the files it refused. Pure: the reading
 // is the shared readers', the saving the host's.
 
+import { LIMITS, REFUSAL_TEXT } from "../../build/protocol/messages";
 import type { Refusal, Song } from "../../song-files/song.ts";
 import type { OwnHymn, OwnHymnPart, PartKind } from "./own";
 import type { HymnRecord } from "./records";
@@ -27,27 +28,6 @@ export const SKIPPED_REASON: Readonly<Record<string, string>> = {
   "too-many": "ficheiros demais de uma vez (no máximo 500, 32 MiB)",
 };
 
-/** Why the host refused to keep a converted song (its word after "save-hymn: "). */
-export function savingRefusal(error: unknown): string {
-  const word = /save-hymn: ([a-z-]+)/.exec(error instanceof Error ? error.message : String(error))?.[1];
-  switch (word) {
-    case "too-long":
-      return "um título ou uma linha é longo demais, ou tem partes demais";
-    case "ccli":
-      return "o número CCLI não é um número";
-    case "text":
-      return "tem caracteres que um hino não pode ter";
-    default:
-      return "não foi possível guardar o hino";
-  }
-}
-
-// What a page may send the host, as it checks it: a title or a single line of 200 characters, a
-// lyric line of 500, 100 parts of 200 lines each.
-export const MAX_FIELD = 200;
-export const MAX_LINE = 500;
-export const MAX_PARTS = 100;
-export const MAX_PART_LINES = 200;
 
 const LETTER: Readonly<Record<PartKind, string>> = { verse: "v", chorus: "c", bridge: "b", "pre-chorus": "p", ending: "e" };
 
@@ -116,11 +96,12 @@ export function songToOwnHymn(song: Song, fileName: string): { hymn: OwnHymn } |
     ccli: song.ccli,
   };
   const singles = [hymn.title, ...hymn.otherTitles, hymn.code, hymn.reference, ...hymn.authors, hymn.copyright];
+  // What the host would refuse as too long (the table's limits), said as the host's refusal is.
   const tooLong =
-    singles.some((text) => [...text].length > MAX_FIELD) ||
-    parts.length > MAX_PARTS ||
-    parts.some((part) => part.lines.length > MAX_PART_LINES || part.lines.some((line) => [...line].length > MAX_LINE));
-  if (tooLong) return { refused: savingRefusal(new Error("save-hymn: too-long")) };
+    singles.some((text) => [...text].length > LIMITS.hymnFieldChars) ||
+    parts.length > LIMITS.hymnParts ||
+    parts.some((part) => part.lines.length > LIMITS.hymnPartLines || part.lines.some((line) => [...line].length > LIMITS.hymnLineChars));
+  if (tooLong) return { refused: REFUSAL_TEXT["too-long"]! };
   return { hymn };
 }
 

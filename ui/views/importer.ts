@@ -5,8 +5,8 @@
 
 import { readSongFile } from "../../song-files/index.ts";
 import type { HymnRecord, OwnHymn, OwnHymnEntry } from "../catalogue";
-import { REFUSAL_REASON, SKIPPED_REASON, hymnKey, recordKeys, savingRefusal, songToOwnHymn } from "../catalogue/imported";
-import type { ChosenFiles } from "../host/bridge";
+import { REFUSAL_REASON, SKIPPED_REASON, hymnKey, recordKeys, songToOwnHymn } from "../catalogue/imported";
+import { savingRefusalText, type ChosenFiles } from "../host/bridge";
 
 /** A song held back for the user to decide on. */
 export interface HeldSong {
@@ -81,7 +81,7 @@ export async function importFiles(
       try {
         await save(null, hymn);
       } catch (error) {
-        refused.push({ file: file.name, reason: savingRefusal(error) });
+        refused.push({ file: file.name, reason: savingRefusalText(error) });
         continue;
       }
       imported++;

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { deriveHymn, deriveOwnHymn, type OwnHymn } from "../catalogue";
+import { REFUSAL_TEXT } from "../host/bridge";
 import {
   ABSENT_REASON,
   absentEntry,
@@ -96,8 +97,9 @@ describe("the service order's file", () => {
 });
 
 describe("what an entry may carry", () => {
-  const tooLong = "um título ou uma linha é longo demais, ou tem partes demais";
-  const badText = "tem caracteres que um hino não pode ter";
+  // The host's own refusals, as the editor says them.
+  const tooLong = REFUSAL_TEXT["too-long"]!;
+  const badText = REFUSAL_TEXT.text!;
   // [name, the entry as the file has it, the reason it stands marked with]
   it.each<[string, Record<string, unknown>, string]>([
     ["words of 1,000 parts", ownEntry({ ...words, parts: parts(1000) as OwnHymn["parts"], order: "" }), tooLong],
@@ -108,9 +110,9 @@ describe("what an entry may carry", () => {
     ["a line break in the title", ownEntry({ ...words, title: "Rio\nda vida" }), badText],
     ["a control character in a line", ownEntry({ ...words, parts: parts(1, ["Há um\u0007 rio"]) as OwnHymn["parts"], order: "" }), badText],
     ["a line break in the entry's number", ownEntry(words, { number: "S\r12" }), badText],
-    ["a title of blanks", ownEntry({ ...words, title: "  " }), "não tem título"],
-    ["no line of words", ownEntry({ ...words, parts: [], order: "" }), "não tem nenhuma linha de letra"],
-    ["a CCLI number of letters", ownEntry({ ...words, ccli: "abc" }), "o número CCLI não é um número"],
+    ["a title of blanks", ownEntry({ ...words, title: "  " }), REFUSAL_TEXT.title!],
+    ["no line of words", ownEntry({ ...words, parts: [], order: "" }), REFUSAL_TEXT.parts!],
+    ["a CCLI number of letters", ownEntry({ ...words, ccli: "abc" }), REFUSAL_TEXT.ccli!],
     ["no words", { identity: words.identity, number: "S12", title: "Rio da vida" }, ABSENT_REASON.noWords],
     ["words that are not a hymn", ownEntry(words, { words: { title: 3 } }), ABSENT_REASON.badWords],
     ["words of another identity", ownEntry(words, { words: other }), ABSENT_REASON.badWords],
@@ -142,7 +144,7 @@ describe("absent entries as the store keeps them", () => {
   it("checks their words again, and keeps what names them however they are marked", () => {
     const id = storeNumber(words.identity);
     expect(absentEntry({ id, identity: words.identity, number: "S12", title: "Rio", words })).toEqual({ id, identity: words.identity, number: "S12", title: "Rio", words });
-    expect(absentEntry({ id, identity: words.identity, number: "S12", title: "Rio", words: { ...words, title: "a\nb" } })).toMatchObject({ reason: "tem caracteres que um hino não pode ter" });
+    expect(absentEntry({ id, identity: words.identity, number: "S12", title: "Rio", words: { ...words, title: "a\nb" } })).toMatchObject({ reason: REFUSAL_TEXT.text });
     expect(absentEntry({ id, identity: words.identity, number: "S12", title: "Rio", words, reason: "dito" })).toEqual({ id, identity: words.identity, number: "S12", title: "Rio", reason: "dito" });
     expect(absentEntry({ id: 999, identity: "colecao:999", number: "999", title: "Outro" })).toMatchObject({ reason: ABSENT_REASON.collection });
   });

@@ -6,8 +6,7 @@
 // lacks: a hymn it does not have stands in its place, marked, with what the file said of it.
 
 import type { HymnRecord, OwnHymn } from "../catalogue";
-import { MAX_FIELD, MAX_LINE, MAX_PARTS, MAX_PART_LINES, REFUSAL_REASON, savingRefusal } from "../catalogue/imported";
-import { ownHymn } from "../host/bridge";
+import { LIMITS, REFUSAL_TEXT, ownHymn } from "../host/bridge";
 import { MAX_STORED_LENGTH, type StoredAbsent } from "../state";
 
 export const SERVICE_FILE_FORMAT = "orvanel-culto";
@@ -52,6 +51,9 @@ export interface AbsentEntry {
 
 const characters = (text: string) => [...text].length;
 
+/** What the host says when it refuses a hymn for `code`, as the editor and the import say it. */
+const refused = (code: "too-long" | "text" | "title" | "parts" | "ccli"): string => REFUSAL_TEXT[code] ?? code;
+
 // One line of text an OpenLyrics file can hold: no control character but a tab, no line break,
 // none of the two noncharacters XML refuses.
 // eslint-disable-next-line no-control-regex -- the control characters are what it finds
@@ -60,23 +62,24 @@ const isOneLine = (text: string) => !NOT_ONE_LINE.test(text);
 const isBlank = (text: string) => /^[ \t]*$/.test(text);
 
 /**
- * Why the host would refuse to keep `hymn`, as the import's summary says it, or undefined: a
- * field over the own hymns' limits, a character a hymn cannot hold, a line break in a field of
- * one line, no title, no words. The host checks it again when it saves.
+ * Why the host would refuse to keep `hymn`, in the words of its refusal, or undefined: a field
+ * over the own hymns' limits (the message table's, which the editor and the host keep), a
+ * character a hymn cannot hold, a line break in a field of one line, no title, no words. The host
+ * checks it again when it saves.
  */
 export function ownHymnProblem(hymn: OwnHymn): string | undefined {
   const singles = [hymn.identity, hymn.title, hymn.code, hymn.reference, hymn.order, hymn.copyright, hymn.ccli, ...hymn.otherTitles, ...hymn.authors];
   const lines = hymn.parts.flatMap((part) => part.lines);
   const tooLong =
-    singles.some((text) => characters(text) > MAX_FIELD) ||
-    hymn.parts.length > MAX_PARTS ||
-    hymn.parts.some((part) => part.lines.length > MAX_PART_LINES) ||
-    lines.some((line) => characters(line) > MAX_LINE);
-  if (tooLong) return savingRefusal(new Error("save-hymn: too-long"));
-  if (![...singles, ...lines].every(isOneLine)) return savingRefusal(new Error("save-hymn: text"));
-  if (isBlank(hymn.title)) return "não tem título";
-  if (lines.length === 0) return REFUSAL_REASON["no-lyrics"];
-  if (hymn.ccli !== "" && !/^[1-9][0-9]{0,11}$/.test(hymn.ccli)) return savingRefusal(new Error("save-hymn: ccli"));
+    singles.some((text) => characters(text) > LIMITS.hymnFieldChars) ||
+    hymn.parts.length > LIMITS.hymnParts ||
+    hymn.parts.some((part) => part.lines.length > LIMITS.hymnPartLines) ||
+    lines.some((line) => characters(line) > LIMITS.hymnLineChars);
+  if (tooLong) return refused("too-long");
+  if (![...singles, ...lines].every(isOneLine)) return refused("text");
+  if (isBlank(hymn.title)) return refused("title");
+  if (lines.length === 0) return refused("parts");
+  if (hymn.ccli !== "" && !/^[1-9][0-9]{0,11}$/.test(hymn.ccli)) return refused("ccli");
   return undefined;
 }
 
@@ -85,7 +88,7 @@ function shownText(text: string): string {
   // eslint-disable-next-line no-control-regex -- the control characters are what it replaces
   const line = text.replace(/[\u0000-\u001f\u007f\ufffe\uffff]+/gu, " ");
   const points = [...line];
-  return points.length > MAX_FIELD ? `${points.slice(0, MAX_FIELD - 1).join("")}…` : line;
+  return points.length > LIMITS.hymnFieldChars ? `${points.slice(0, LIMITS.hymnFieldChars - 1).join("")}…` : line;
 }
 
 /** The file's entry for a hymn here. */
@@ -150,10 +153,10 @@ export function readServiceFile(text: string): { entries: ServiceFileEntry[] } |
       continue;
     }
     const fields = [e.number, e.title];
-    const problem = fields.some((field) => characters(field) > MAX_FIELD)
-      ? savingRefusal(new Error("save-hymn: too-long"))
+    const problem = fields.some((field) => characters(field) > LIMITS.hymnFieldChars)
+      ? refused("too-long")
       : !fields.every(isOneLine)
-        ? savingRefusal(new Error("save-hymn: text"))
+        ? refused("text")
         : wordsProblem(e.identity, e.words);
     entries.push(problem === undefined ? { ...named, words: ownHymn(e.words)! } : { ...named, problem });
   }

@@ -1,7 +1,6 @@
 import { useEffect, useState } from "preact/hooks";
 import type { HymnRecord, OwnHymn, OwnHymnEntry } from "../catalogue";
-import { savingRefusal } from "../catalogue/imported";
-import { chooseImport, importDropped, saveOwnHymn, type ChosenFiles } from "../host/bridge";
+import { chooseImport, importDropped, saveOwnHymn, savingRefusalText, type ChosenFiles } from "../host/bridge";
 import type { FileNoticeValue } from "./FileNotice";
 import type { HeldSong, ImportOutcome } from "./importer";
 import { carriesFiles } from "./useDropHint";
@@ -88,7 +87,7 @@ export function useImport({ hymns, ownEntries, refreshOwn, onStart, onImported, 
         onImported([id]);
       },
       (error: unknown) =>
-        setOutcome((current) => current && { ...without(current), refused: [...current.refused, { file: song.file, reason: savingRefusal(error) }] }),
+        setOutcome((current) => current && { ...without(current), refused: [...current.refused, { file: song.file, reason: savingRefusalText(error) }] }),
     );
   };
 
