@@ -21,6 +21,7 @@ describe("loadStoredValue", () => {
     searchLyrics: true,
     service: [],
     projectorMonitor: null,
+    serviceAbsent: [],
     usageLog: true,
   };
   const read = (value: unknown) => () => value;
