@@ -184,7 +184,7 @@ async function report(options: OpenOptions = {}): Promise<Page> {
 describe("Settings → Relatório de utilização", () => {
   it("sits below the remote's row and shows the host's six months with each hymn's fields of its last day and its count", async () => {
     const page = await report();
-    expect(await page.locator(".settings-list > .settings-row").evaluateAll((rows) => rows.slice(-2).map((row) => row.className))).toEqual([
+    expect(await page.locator(".settings-list > .settings-row").evaluateAll((rows: Element[]) => rows.slice(-2).map((row) => row.className))).toEqual([
       "settings-row remote-row",
       "settings-row usage-row",
     ]);

@@ -204,7 +204,7 @@ describe("the desktop's file dialogs in the real window", () => {
     // An own hymn whose fields need CSV's quoting: commas, quotes, accents.
     const identity = "0b1e9a5c-3f2d-4c8e-9a1b-2c3d4e5f6a7b";
     const { driver, session } = await driven({
-      prepare: async (session) => {
+      prepare: (session) => {
         const hymns = join(session.dataHome, APP_ID, "hymns");
         mkdirSync(hymns, { recursive: true, mode: 0o700 });
         writeFileSync(
@@ -223,6 +223,7 @@ describe("the desktop's file dialogs in the real window", () => {
 </song>
 `,
         );
+        return Promise.resolve();
       },
     });
     const present = async () => {

@@ -120,9 +120,10 @@ describe("the usage log in the real window", () => {
   it("says beside Projectar that a file under the log's name cannot be read, keeps it as it is, and presents all the same", async () => {
     const notALog = "hino;dia\n3;2025-03-09\n";
     const { driver, session } = await driven({
-      prepare: async (session) => {
+      prepare: (session) => {
         mkdirSync(join(session.dataHome, APP_ID), { recursive: true, mode: 0o700 });
         writeFileSync(logFile(session), notALog);
+        return Promise.resolve();
       },
     });
     const said = "O registo de utilizações não pode ser lido. O ficheiro foi mantido como está.";

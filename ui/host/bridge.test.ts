@@ -141,7 +141,7 @@ describe("the requests it posts", () => {
     "remote-revoke": (read) => revokeDevice(read.device),
     "remote-revoke-all": () => revokeAllDevices(),
     "remote-live": (read) => Promise.resolve(sendRemoteLive(read.live as RemoteLive | null, read.order)),
-    "usage-shown": ({ type: _type, ...entry }) => recordUsage(entry),
+    "usage-shown": ({ hymn, number, title, authors, copyright, ccli }) => recordUsage({ hymn, number, title, authors, copyright, ccli }),
     "usage-report": ({ from, to }) => usageReport({ from, to }),
     "usage-export": ({ from, to }) => exportUsage({ from, to }),
   };
