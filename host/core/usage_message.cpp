@@ -15,8 +15,7 @@ usage_entry usage_entry_of(const usage_shown_request& message) {
 }
 
 std::optional<usage_period> usage_period_of(const std::optional<std::string>& from,
-                                            const std::optional<std::string>& to,
-                                            usage_day today) {
+                                            const std::optional<std::string>& to, usage_day today) {
     const usage_day last = to ? parse_usage_day(*to).value_or(today) : today;
     const usage_day first =
         from ? parse_usage_day(*from).value_or(six_months_before(last)) : six_months_before(last);

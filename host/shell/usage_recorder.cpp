@@ -24,6 +24,8 @@ gboolean on_delivery(gpointer data) noexcept {
         back->done(std::move(back->reply));
     } catch (const std::exception& e) {
         g_warning("a usage log answer failed: %s", e.what());
+    } catch (...) {
+        g_warning("a usage log answer failed");
     }
     return G_SOURCE_REMOVE;
 }
@@ -51,7 +53,8 @@ usage_day today() {
 
 struct usage_recorder::job {
     std::function<std::string(usage_log&)> work;
-    answer done;
+    /// Made with the job, on the main loop, so that the worker needs no memory to answer.
+    std::unique_ptr<delivery> back;
 };
 
 usage_recorder::usage_recorder(const std::string& data_folder)
@@ -71,14 +74,16 @@ usage_recorder::~usage_recorder() {
 }
 
 void usage_recorder::run(std::function<std::string(usage_log&)> work, answer done) {
-    auto* next = new job{std::move(work), std::move(done)};
+    auto next = std::make_unique<job>(
+        job{std::move(work), std::make_unique<delivery>(delivery{std::move(done), std::nullopt})});
     GError* error = nullptr;
-    if (g_thread_pool_push(worker_, next, &error) == FALSE) {
+    if (g_thread_pool_push(worker_, next.get(), &error) == FALSE) {
         g_clear_error(&error);
-        answer failed = std::move(next->done);
-        delete next;
-        failed(std::nullopt);
+        next->back->done(std::nullopt);
+        return;
     }
+    // The worker owns it now.
+    static_cast<void>(next.release());
 }
 
 void usage_recorder::run_job(gpointer data, gpointer self) noexcept {
@@ -96,8 +101,8 @@ void usage_recorder::run_job(gpointer data, gpointer self) noexcept {
         g_warning("the usage log failed");
     }
     // The answer, and the page's call it holds, belong to the main loop.
-    g_idle_add_full(G_PRIORITY_DEFAULT, on_delivery, new delivery{std::move(next->done), std::move(reply)},
-                    free_delivery);
+    next->back->reply = std::move(reply);
+    g_idle_add_full(G_PRIORITY_DEFAULT, on_delivery, next->back.release(), free_delivery);
 }
 
 void usage_recorder::tell(const usage_status& status) {
@@ -107,8 +112,8 @@ void usage_recorder::tell(const usage_status& status) {
     }
     if (status.detail != said_) {
         said_ = status.detail;
-        g_warning("the usage log is %s: %s", std::string{usage_problem_name(status.problem)}.c_str(),
-                  status.detail.c_str());
+        g_warning("the usage log is %s: %s",
+                  std::string{usage_problem_name(status.problem)}.c_str(), status.detail.c_str());
     }
 }
 
@@ -141,8 +146,8 @@ void usage_recorder::handle(const usage_report_request& message, page_call_ptr c
         to(std::move(call)));
 }
 
-void usage_recorder::export_csv(usage_period period, std::filesystem::path target, std::string place,
-                                answer done) {
+void usage_recorder::export_csv(usage_period period, std::filesystem::path target,
+                                std::string place, answer done) {
     run(
         [period, target = std::move(target), place = std::move(place)](usage_log& log) {
             const usage_report report = log.report(period.from, period.to);
@@ -150,9 +155,11 @@ void usage_recorder::export_csv(usage_period period, std::filesystem::path targe
                 return usage_exported_reply(false, place, 0, report.status);
             }
             // The save dialog asked before a file there was replaced.
-            const std::error_code error = write_usage_csv(system_file_operations(), target, report.rows);
+            const std::error_code error =
+                write_usage_csv(system_file_operations(), target, report.rows);
             if (error) {
-                g_warning("cannot write the usage report %s: %s", target.c_str(), error.message().c_str());
+                g_warning("cannot write the usage report %s: %s", target.c_str(),
+                          error.message().c_str());
             }
             return usage_exported_reply(!error, place, error ? 0 : report.rows.size(), {});
         },
