@@ -1,3 +1,4 @@
+import { SettingsSwitch } from "./SettingsSwitch";
 import { UsageReport } from "./UsageReport";
 
 export interface UsageRowProps {
@@ -23,16 +24,7 @@ export function UsageRow({ on, setOn }: UsageRowProps) {
         </div>
         <label class="usage-switch">
           <span>{SWITCH}</span>
-          <button
-            type="button"
-            class={on ? "settings-switch on" : "settings-switch"}
-            role="switch"
-            aria-checked={on ? "true" : "false"}
-            aria-label={SWITCH}
-            onClick={() => setOn(!on)}
-          >
-            <span />
-          </button>
+          <SettingsSwitch label={SWITCH} checked={on} onChange={setOn} />
         </label>
       </div>
       {!on && <p class="usage-note">Desligado: os hinos projectados não são contados.</p>}
