@@ -3,6 +3,7 @@ import { ArrowLeft } from "../icons";
 import { ProjectorRow } from "./ProjectorRow";
 import { RemoteRow } from "./RemoteRow";
 import { SettingsRow } from "./SettingsRow";
+import { UsageRow } from "./UsageRow";
 import type { RemoteSettings } from "./useRemoteSettings";
 
 export interface SettingsPageProps {
@@ -16,11 +17,14 @@ export interface SettingsPageProps {
   setProjector: (name: string | null) => void;
   remote: RemoteSettings;
   clock: number;
+  /** "Registar utilização": whether presented hymns are counted for the licence report. */
+  usageLog: boolean;
+  setUsageLog: (on: boolean) => void;
 }
 
 /**
- * The two search switches, the projector's monitor and the remote; a press only asks the shell
- * (or, for the remote, the host), which draws the page again.
+ * The two search switches, the projector's monitor, the remote and the usage report; a press only
+ * asks the shell (or, for the remote and the report, the host), which draws the page again.
  */
 export function SettingsPage({
   onBack,
@@ -33,6 +37,8 @@ export function SettingsPage({
   setProjector,
   remote,
   clock,
+  usageLog,
+  setUsageLog,
 }: SettingsPageProps) {
   return (
     <article class="settings-page">
@@ -60,6 +66,7 @@ export function SettingsPage({
         />
         <ProjectorRow monitors={monitors} projector={projector} setProjector={setProjector} />
         <RemoteRow remote={remote} clock={clock} />
+        <UsageRow on={usageLog} setOn={setUsageLog} />
       </div>
     </article>
   );

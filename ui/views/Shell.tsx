@@ -32,6 +32,7 @@ import { useRemoteSettings } from "./useRemoteSettings";
 import { useReveal } from "./useReveal";
 import { useSelection } from "./useSelection";
 import { useServiceOrder } from "./useServiceOrder";
+import { useUsageLog } from "./useUsageLog";
 import { useVisibleHymns } from "./useVisibleHymns";
 
 /** The hymn list pane's width at every start. */
@@ -82,6 +83,8 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   );
   const remote = useRemoteSettings();
   const dragging = useDropHint();
+  const usageOn = isSwitchOn(preferences.usageLog);
+  const usage = useUsageLog(usageOn);
   const editor = useEditorGuard();
   const { editing } = editor;
   const songImport = useImport({
@@ -146,6 +149,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
         nextHymn={around?.next}
         onCross={selection.open}
         remoteOrder={remoteOrder}
+        onFirstSlide={usage.count}
       />
     );
   }
@@ -258,6 +262,8 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
               setProjector={projection.choose}
               remote={remote}
               clock={clock}
+              usageLog={usageOn}
+              setUsageLog={(on) => preferences.changeUsageLog(() => on)}
             />
           ) : (
             selected && (
@@ -276,7 +282,14 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
                     onKeep: selectedEntry.duplicate ? () => own.keep(selectedEntry) : undefined,
                   }
                 }
-                notice={notices.storeFailed ? <StoreNotice onDismiss={notices.dismissStore} /> : undefined}
+                notice={
+                  notices.storeFailed || usage.notice ? (
+                    <div class="hymn-detail-notices">
+                      {notices.storeFailed && <StoreNotice onDismiss={notices.dismissStore} />}
+                      {usage.notice && <StoreNotice text={usage.notice} onDismiss={usage.dismiss} />}
+                    </div>
+                  ) : undefined
+                }
               />
             )
           )}
@@ -308,6 +321,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           failed={projection.failed}
           retry={projection.retry}
           remoteOrder={remoteOrder}
+          onFirstSlide={usage.count}
         />
       )}
       {operating && projection.audience && (
