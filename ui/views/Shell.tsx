@@ -11,6 +11,7 @@ import { favoriteCount, isFavorite, isSwitchOn, toggleFavorite } from "../state"
 import { BLANK_HYMN, HymnEditor } from "./HymnEditor";
 import { HymnListPane } from "./HymnListPane";
 import { FileNotice } from "./FileNotice";
+import { ImportProgress } from "./ImportProgress";
 import { ImportSummary } from "./ImportSummary";
 import { LeaveDialog } from "./LeaveDialog";
 import { columnTemplate } from "./layout";
@@ -171,7 +172,9 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           onSaveService={serviceFile.save}
           onOpenService={serviceFile.open}
           notes={
-            section === "mine" && songImport.outcome ? (
+            section === "mine" && songImport.running ? (
+              <ImportProgress job={songImport.running} />
+            ) : section === "mine" && songImport.outcome ? (
               <ImportSummary
                 outcome={songImport.outcome}
                 onImportAnyway={songImport.importAnyway}
