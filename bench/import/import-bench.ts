@@ -39,6 +39,8 @@ export interface ImportFigures {
   frameGaps: number[];
   /** Save round trips, ms, in the order asked. */
   saves: number[];
+  /** From the press to the first save asked: the host's reading of the folder, the worker's start and first file. */
+  firstSaveMs: number;
   reported: number;
   heading: string;
   onDisk: number;
@@ -70,6 +72,7 @@ export async function measureImport(songs: number): Promise<ImportFigures | unde
         totalMs: record.ended - record.started,
         frameGaps,
         saves: record.saves.map((save) => save.replied - save.asked),
+        firstSaveMs: (record.saves[0]?.asked ?? NaN) - record.started,
         reported: importedCount(record.heading),
         heading: record.heading,
         onDisk,
@@ -84,10 +87,15 @@ export async function measureImport(songs: number): Promise<ImportFigures | unde
 
 const three = (values: number[]) => `${format(percentile(values, 50), 1)} / ${format(percentile(values, 95), 1)} / ${format(percentile(values, 100), 1)}`;
 
-/** The save round trips of the first and the last tenth, p50 / p95 / worst. */
-export function saveTenths(saves: number[]): { first: string; last: string } {
+/**
+ * The save round trips of the first and the last tenth, p50 / p95 / worst, and how much longer a
+ * save took for every 100 hymns already in the folder (from the two tenths' medians).
+ */
+export function saveTenths(saves: number[]): { first: string; last: string; per100: number; sum: number } {
   const tenth = Math.max(1, Math.floor(saves.length / 10));
-  return { first: three(saves.slice(0, tenth)), last: three(saves.slice(-tenth)) };
+  const [first, last] = [saves.slice(0, tenth), saves.slice(-tenth)];
+  const per100 = ((percentile(last, 50) - percentile(first, 50)) / Math.max(1, saves.length - tenth)) * 100;
+  return { first: three(first), last: three(last), per100, sum: saves.reduce((a, b) => a + b, 0) };
 }
 
 export async function runImportBench(songs: number): Promise<void> {
@@ -99,7 +107,12 @@ export async function runImportBench(songs: number): Promise<void> {
   console.log(`Import of ${measured.songs} songs in ${measured.files} files in the real window; ms.`);
   console.log(`total, "Uma pasta…" -> summary shown: ${format(measured.totalMs)} ms (${format(measured.totalMs / Math.max(1, measured.reported), 1)} ms a song)`);
   console.log(`frame gaps while it ran (${frameGaps.length}), p50 / p95 / worst: ${three(frameGaps)}; ${over} over ${IMPORT_FRAME_GOAL_MS} ms`);
+  console.log(`first save asked ${format(measured.firstSaveMs)} ms after the press (the host reads the folder, the worker starts)`);
   console.log(`save round trips (${saves.length}), p50 / p95 / worst: first tenth ${tenths.first}; last tenth ${tenths.last}`);
+  console.log(
+    `  a save takes ${format(tenths.per100, 1)} ms longer for every 100 hymns already in the folder (the host reads it all again after each save); ` +
+      `the round trips add up to ${format(tenths.sum / 1000, 1)} s`,
+  );
   console.log(`songs: ${measured.reported} reported ("${measured.heading}"), ${measured.onDisk} files in hymns/, ${measured.songs} in the folder`);
   console.log(
     `goals: under ${IMPORT_GOAL_MS / 1000} s: ${measured.totalMs < IMPORT_GOAL_MS ? "yes" : "no"}; no frame over ${IMPORT_FRAME_GOAL_MS} ms: ${over === 0 ? "yes" : "no"}; ` +

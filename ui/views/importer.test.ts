@@ -102,7 +102,7 @@ const songs = (n: number, text = (i: number) => `Hino ${i}\n\nlinha do hino ${i}
 describe("saving a few at a time", () => {
   it("keeps a number of saves asked at once, and the summary in the files' order whatever order they end in", async () => {
     const host = heldSaving();
-    const job = startImport({ chosen: { files: songs(6), skipped: [] }, existing: hymns, own: [], save: host.save, read: readInTurns(), concurrency: 2 });
+    const job = startImport({ chosen: { files: songs(6), skipped: [] }, existing: hymns, own: [], save: host.save, read: readInTurns(), concurrency: 2, slowSaveMs: Infinity });
     await expect.poll(() => host.waiting()).toBe(2);
     // The second save fails before the first ends: the summary still lists files as they came.
     await host.next();
@@ -118,7 +118,7 @@ describe("saving a few at a time", () => {
   it("holds back a song whose twin is still being saved, unless that save fails", async () => {
     const host = heldSaving();
     const twins = [file("a.txt", "Mesmo\n\nlinha\n"), file("b.txt", "MESMO\n\nLinha\n"), file("c.txt", "Outro\n\nx\n"), file("d.txt", "Outro\n\nX\n")];
-    const job = startImport({ chosen: { files: twins, skipped: [] }, existing: hymns, own: [], save: host.save, read: readInTurns(), concurrency: 4 });
+    const job = startImport({ chosen: { files: twins, skipped: [] }, existing: hymns, own: [], save: host.save, read: readInTurns(), concurrency: 4, slowSaveMs: Infinity });
     await host.next(); // a.txt kept: b.txt is its duplicate
     await host.next(false); // c.txt refused: d.txt is saved in its place
     await host.next();
@@ -133,18 +133,38 @@ describe("saving a few at a time", () => {
     // Another title, so not a duplicate: the same hymn edited elsewhere.
     const edited = new TextEncoder().encode(new TextDecoder().decode(exported).replace("<title>Rio da vida &amp; paz</title>", "<title>Rio</title>"));
     const both = [{ name: "a.xml", bytes: exported }, { name: "b.xml", bytes: edited }];
-    const job = startImport({ chosen: { files: both, skipped: [] }, existing: [], own: [], save: host.save, read: readInTurns(), concurrency: 2 });
+    const job = startImport({ chosen: { files: both, skipped: [] }, existing: [], own: [], save: host.save, read: readInTurns(), concurrency: 2, slowSaveMs: Infinity });
     await host.next();
     await host.next();
     await job.outcome;
     expect(host.saved.map((h) => h.identity)).toEqual([original.identity, ""]);
+  });
+
+  it("asks for one save at a time once a save has been slow", async () => {
+    const host = heldSaving();
+    let clock = 0;
+    const job = startImport({ chosen: { files: songs(5), skipped: [] }, existing: hymns, own: [], save: host.save, read: readInTurns(), concurrency: 2, slowSaveMs: 50, now: () => clock });
+    await expect.poll(() => host.waiting()).toBe(2);
+    clock += 10;
+    await host.next();
+    await expect.poll(() => host.waiting()).toBe(2);
+    clock += 60;
+    await host.next();
+    await expect.poll(() => host.asked.length).toBe(3);
+    await host.next();
+    // The save under way when it turned slow ends; no other is asked until it has.
+    await expect.poll(() => host.asked.length).toBe(4);
+    expect(host.waiting()).toBe(1);
+    await host.next();
+    await host.next();
+    expect((await job.outcome).imported).toBe(5);
   });
 });
 
 describe("Cancelar", () => {
   it("asks for no save after it, lets the saves under way finish, and counts exactly what was saved", async () => {
     const host = heldSaving();
-    const job = startImport({ chosen: { files: songs(50), skipped: [{ name: "x.txt", reason: "too-many" }] }, existing: hymns, own: [], save: host.save, read: readInTurns(), concurrency: 2 });
+    const job = startImport({ chosen: { files: songs(50), skipped: [{ name: "x.txt", reason: "too-many" }] }, existing: hymns, own: [], save: host.save, read: readInTurns(), concurrency: 2, slowSaveMs: Infinity });
     for (let i = 0; i < 5; i++) await host.next();
     await expect.poll(() => host.waiting()).toBe(2);
     job.cancel();

@@ -63,11 +63,15 @@ export interface ImportRequest {
   readonly save: SaveHymn;
   readonly read: ReadFiles;
   /**
-   * Saves asked of the host at once. The host answers one message after the other, so more than
-   * one keeps it from waiting for the page between saves; many would only queue the window's own
-   * messages behind them.
+   * Saves asked of the host at once while its saves are quick. The host answers one message after
+   * the other, on the thread that also puts the window's frames on the screen: a second save keeps
+   * it from waiting for the page between saves, but a frame then waits for both.
    */
   readonly concurrency?: number;
+  /** A save whose round trip took this long or longer (ms) makes the next ones go one at a time. */
+  readonly slowSaveMs?: number;
+  /** The clock the round trips are timed by. */
+  readonly now?: () => number;
 }
 
 /** A song waiting to be saved, and where it stands in the files, for the summary's order. */
@@ -83,7 +87,7 @@ type Placed<T> = { readonly at: readonly [number, number]; readonly item: T };
 const inOrder = <T>(list: Placed<T>[]): T[] =>
   list.sort((a, b) => a.at[0] - b.at[0] || a.at[1] - b.at[1]).map(({ item }) => item);
 
-export function startImport({ chosen, existing, own, save, read, concurrency = 2 }: ImportRequest): ImportJob {
+export function startImport({ chosen, existing, own, save, read, concurrency = 2, slowSaveMs = 40, now = () => performance.now() }: ImportRequest): ImportJob {
   const skipped = chosen.skipped.map((file) => ({ file: file.name, reason: SKIPPED_REASON[file.reason] ?? SKIPPED_REASON.unreadable! }));
   const refused: Placed<{ file: string; reason: string }>[] = [];
   const duplicates: Placed<HeldSong>[] = [];
@@ -148,6 +152,7 @@ export function startImport({ chosen, existing, own, save, read, concurrency = 2
     // Two songs of one identity in one import: the second is a copy, with an identity of its own.
     if (hymn.identity !== "" && (await claimedIdentities.get(hymn.identity))) hymn = { ...hymn, identity: "" };
     if (cancelled) return;
+    const asked = now();
     const saving = save(null, hymn).then(
       () => true,
       (error: unknown) => {
@@ -157,14 +162,19 @@ export function startImport({ chosen, existing, own, save, read, concurrency = 2
     );
     claimedKeys.set(key, saving);
     if (hymn.identity !== "") claimedIdentities.set(hymn.identity, saving);
-    if (await saving) {
+    const kept = await saving;
+    slow = now() - asked >= slowSaveMs;
+    if (kept) {
       imported++;
       titles.set(key, hymn.title);
     }
   };
 
+  // The host's saves grow slower as its folder grows (it reads the folder again after each): once
+  // one is slow, one at a time, so that a frame waits for one save at most.
+  let slow = false;
   const pump = () => {
-    while (!cancelled && running < concurrency && queue.length > 0) {
+    while (!cancelled && running < (slow ? 1 : concurrency) && queue.length > 0) {
       const next = queue.shift()!;
       running++;
       void saveOne(next).finally(() => {

@@ -14,6 +14,36 @@ import type { FileNoticeValue } from "./FileNotice";
 
 const NO_IDS: readonly number[] = Object.freeze([]);
 
+/**
+ * The host sends its whole list after every save: an import of a thousand songs is a thousand
+ * lists, each longer than the last, and taking each in (records, search, the list's rows) would
+ * keep the window's thread busy in proportion to their sum. A list that follows another within this
+ * gap waits, and only the latest of a burst is taken in, at most once per gap.
+ */
+const BURST_GAP_MS = 500;
+
+/** `apply` at once when the last call was `gapMs` ago or more; otherwise the latest value, once the gap is over. */
+export function paced<T>(apply: (value: T) => void, gapMs: number): (value: T) => void {
+  let last = -Infinity;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  let held: { value: T } | undefined;
+  return (value) => {
+    const now = performance.now();
+    if (timer === undefined && now - last >= gapMs) {
+      last = now;
+      apply(value);
+      return;
+    }
+    held = { value };
+    timer ??= setTimeout(() => {
+      timer = undefined;
+      last = performance.now();
+      if (held) apply(held.value);
+      held = undefined;
+    }, last + gapMs - now);
+  };
+}
+
 /** The hymn deleted last, which "Desfazer" brings back until the next one is deleted. */
 export interface DeletedHymn {
   readonly trash: number;
@@ -67,7 +97,7 @@ function exportedText(reply: Exported, title: string | undefined): string | unde
 export function useOwnHymns(feed: OwnHymnFeed, initialIds: readonly number[] | undefined, notify: (notice: FileNoticeValue) => void): OwnHymns {
   const [fromHost, setFromHost] = useState<OwnHymnList | undefined>(undefined);
   const [deleted, setDeleted] = useState<DeletedHymn | undefined>(undefined);
-  useEffect(() => feed.follow(setFromHost), [feed]);
+  useEffect(() => feed.follow(paced(setFromHost, BURST_GAP_MS)), [feed]);
   const list = fromHost ?? EMPTY_OWN_LIST;
   const records = useMemo(() => deriveOwnHymns(list.hymns), [list]);
   const waitingIds = fromHost === undefined ? (initialIds ?? NO_IDS) : NO_IDS;
