@@ -105,14 +105,18 @@ describe("importing", () => {
     expect((await ownHymnFolder(page)).hymns.map((entry) => entry.hymn.title)).toEqual(["Hino trazido"]);
   });
 
-  it("loads the readers only when something is imported", async () => {
+  it("reads in a worker of the import's own script, started only when something is imported", async () => {
     const page = await app().open({ initScript: installFakeHost });
+    const workers: string[] = [];
+    page.on("worker", (worker) => workers.push(worker.url()));
     const scripts = () => page.evaluate(() => performance.getEntriesByType("resource").map((entry) => entry.name).filter((name) => name.endsWith(".js")));
     expect((await scripts()).some((name) => name.includes("/assets/import-"))).toBe(false);
+    expect(workers).toEqual([]);
     await chooseFiles(page, [{ name: "a.txt", text: "A\n\numa linha\n" }]);
     await importChosen(page, "Uma pasta…");
     await expect.poll(() => summary(page).count()).toBe(1);
-    expect((await scripts()).some((name) => name.includes("/assets/import-"))).toBe(true);
+    expect(workers).toHaveLength(1);
+    expect(workers[0]).toMatch(/\/assets\/import-[A-Za-z0-9_-]{8}\.js$/);
     expect((await sent(page, "choose-import"))[0]).toEqual({ type: "choose-import", what: "folder" });
   });
 });
