@@ -4,6 +4,9 @@
 # build` and `make run` what building and running need, `make package`, `make bench` and `make test`
 # what those need besides.
 #
+# `make test-loaded` runs the same suites while stress-ng keeps every core but one busy
+# (scripts/test-loaded.sh), to show that no test reads something before it has happened.
+#
 # `make reliability` runs RELIABILITY_TRIALS (20) trials of each case of the no-change-lost and
 # two-launches suites and prints a table of the trials that kept their data.
 #
@@ -29,13 +32,13 @@ SOAK_ACTIVITY ?= all
 SOAK_IDLE_SECONDS ?= 0
 FUZZ_SECONDS ?= 60
 
-.PHONY: setup build run test bench package clean
+.PHONY: setup build run test test-loaded bench package clean
 
 # The task scripts/setup.sh prepares for: a goal's value holds for the build it depends on.
 SETUP_TASK := build
 package: SETUP_TASK := package
 bench soak: SETUP_TASK := bench
-test reliability fuzz: SETUP_TASK := test
+test test-loaded reliability fuzz: SETUP_TASK := test
 
 setup:
 	@scripts/setup.sh $(SETUP_TASK)
@@ -54,6 +57,9 @@ run: build
 
 test: build
 	@scripts/test.sh
+
+test-loaded: build
+	@scripts/test-loaded.sh
 
 # One table of every performance figure: launch and memory beside an empty WebKitGTK page and
 # Chromium, keystroke and slide-step frames in the real web view, document sizes. Needs a display

@@ -2,12 +2,13 @@
 import { defineConfig } from "vite";
 import { corpusPlugin } from "./tools/vite/corpus.ts";
 import { exactIndexPlugin } from "./tools/vite/exact-index.ts";
+import { protocolPlugin } from "./tools/vite/protocol.ts";
 
 // The bundle is four documents that the host embeds verbatim; see tools/vite/*.
 export default defineConfig({
   root: "ui",
   publicDir: false,
-  plugins: [corpusPlugin(), exactIndexPlugin()],
+  plugins: [protocolPlugin(), corpusPlugin(), exactIndexPlugin()],
   build: {
     outDir: "../dist",
     emptyOutDir: true,
@@ -19,7 +20,7 @@ export default defineConfig({
         test: {
           name: "unit",
           root: ".",
-          include: ["ui/**/*.test.ts", "ui/**/*.test.tsx", "corpus-form/**/*.test.ts", "song-files/**/*.test.ts", "tools/**/*.test.ts", "scripts/**/*.test.ts"],
+          include: ["ui/**/*.test.ts", "ui/**/*.test.tsx", "corpus-form/**/*.test.ts", "protocol/**/*.test.ts", "song-files/**/*.test.ts", "tools/**/*.test.ts", "scripts/**/*.test.ts"],
         },
       },
       {

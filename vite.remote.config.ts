@@ -1,4 +1,5 @@
 import { defineConfig } from "vite";
+import { protocolPlugin } from "./tools/vite/protocol.ts";
 
 // The phone's and the tablet's documents, which the remote's server serves on the local network
 // (dist/remote/, apart from the window's bundle): three pages and the hashed assets they load, no
@@ -6,6 +7,7 @@ import { defineConfig } from "vite";
 export default defineConfig({
   root: "ui/remote",
   publicDir: false,
+  plugins: [protocolPlugin()],
   build: {
     outDir: "../../dist/remote",
     emptyOutDir: true,

@@ -43,8 +43,8 @@ fi
 build_packages=(
   build-essential cmake pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev
-  libxml2-dev # the own hymns' OpenLyrics files
-  libsqlite3-dev # the host's SQLite databases (the usage log)
+  libxml2-dev # the own hymns' OpenLyrics files, the Bibles' XML
+  libsqlite3-dev # the installed Bibles (one database each, with their full-text index) and the usage log
   libsoup-3.0-dev # the remote's server (WebKitGTK's own HTTP library)
   librsvg2-bin # the icons are rendered from art/ while the build runs
 )
@@ -64,6 +64,7 @@ desktop_packages=(
 )
 test_packages=(
   libgtest-dev clang-tidy
+  clang-format # Debian 12's 14, the version the format gate accepts
   clang libclang-rt-14-dev # the fuzz targets: libFuzzer and the sanitizers' runtimes, a recommends of clang
   desktop-file-utils appstream lintian # the metadata's and the package's validators
   binutils-mingw-w64-x86-64 # the Windows resources compile
@@ -74,13 +75,19 @@ test_packages=(
   syncthing # two computers' hymns/ kept in step, over the loopback address only
   iproute2 # the remote reached over an address of a network namespace of the test's own
   zbar-tools # the pairing link read back from the QR code's picture
+  stress-ng # every core but one kept busy, for the suite under load (`make test-loaded`)
+)
+# Real Bibles for the Bible tests and the Bible bench, exported to OSIS by mod2osis and mended by
+# xmllint at their set-up, never committed; nothing of SWORD is linked or shipped.
+bible_packages=(
+  sword-text-web sword-text-kjv libsword-utils libxml2-utils
 )
 
 apt_packages=("${build_packages[@]}")
 case $task in
   package) apt_packages+=("${package_packages[@]}") ;;
-  bench) apt_packages+=("${desktop_packages[@]}") ;;
-  test) apt_packages+=("${package_packages[@]}" "${desktop_packages[@]}" "${test_packages[@]}") ;;
+  bench) apt_packages+=("${desktop_packages[@]}" "${bible_packages[@]}") ;;
+  test) apt_packages+=("${package_packages[@]}" "${desktop_packages[@]}" "${test_packages[@]}" "${bible_packages[@]}") ;;
 esac
 
 # dpkg-query prints a status line for every package it knows and exits non-zero when some are

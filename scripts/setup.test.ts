@@ -109,12 +109,13 @@ describe("setup.sh", () => {
   const PACKAGE = ["dpkg-dev", "file"];
   const DESKTOP = ["xvfb", "xdotool", "imagemagick", "webkit2gtk-driver", "chromium"];
   const TEST = ["libgtest-dev", "clang-tidy", "clang", "libclang-rt-14-dev", "lintian", "appstream", "binutils-mingw-w64-x86-64"];
+  const BIBLES = ["sword-text-web", "sword-text-kjv", "libsword-utils", "libxml2-utils"];
   it.each<[string | undefined, string[], string[]]>([
-    [undefined, BUILD, [...PACKAGE, ...DESKTOP, ...TEST]],
-    ["build", BUILD, [...PACKAGE, ...DESKTOP, ...TEST]],
-    ["package", [...BUILD, ...PACKAGE], [...DESKTOP, ...TEST]],
-    ["bench", [...BUILD, ...DESKTOP], [...PACKAGE, ...TEST]],
-    ["test", [...BUILD, ...PACKAGE, ...DESKTOP, ...TEST], []],
+    [undefined, BUILD, [...PACKAGE, ...DESKTOP, ...TEST, ...BIBLES]],
+    ["build", [...BUILD, "libsqlite3-dev"], [...PACKAGE, ...DESKTOP, ...TEST, ...BIBLES]],
+    ["package", [...BUILD, ...PACKAGE], [...DESKTOP, ...TEST, ...BIBLES]],
+    ["bench", [...BUILD, ...DESKTOP, ...BIBLES], [...PACKAGE, ...TEST]],
+    ["test", [...BUILD, ...PACKAGE, ...DESKTOP, ...TEST, ...BIBLES], []],
   ])("for the task %s installs what it needs, once each, and nothing else", (task, wanted, unwanted) => {
     const run = runSetup({ uid: 0, task });
     expect(run.status).toBe(0);

@@ -1,7 +1,7 @@
 // Files the readers did not write for themselves: the host's own OpenLyrics writer (the export),
 // the same file as other XML writers put it, and the ChordPro project's examples
 // (fixtures/README.md says where each comes from).
-import { readFileSync } from "node:fs";
+import { readdirSync, readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
 import type { OwnHymn } from "../ui/catalogue/own.ts";
 import { readSongFile, type Song } from "./index.ts";
@@ -41,13 +41,17 @@ describe("an own hymn exported by the host and imported again", () => {
     expect(asOwnHymn(song)).toEqual(hymn);
   });
 
-  it.each(["castelo-forte.c14n.xml", "castelo-forte.etree.xml", "castelo-forte.utf16.xml"])(
-    "%s, the same file as another XML writer puts it, is the same hymn",
-    (name) => {
-      const hymn = JSON.parse(readFileSync(new URL("fixtures/host/castelo-forte.json", import.meta.url), "utf8")) as OwnHymn;
-      expect(asOwnHymn(onlySong(`other-writers/${name}`))).toEqual(hymn);
-    },
-  );
+  // Every file there, as the host's own test reads every one (tests/host/openlyrics_test.cpp),
+  // against the same .json: castelo-forte.utf16.xml is a copy of host/castelo-forte.xml.
+  const otherWriters = readdirSync(new URL("fixtures/other-writers/", import.meta.url)).sort();
+  it("other-writers/ holds the copies both readers are checked on", () => {
+    expect(otherWriters).toEqual(["castelo-forte.c14n.xml", "castelo-forte.etree.xml", "castelo-forte.utf16.xml"]);
+  });
+  it.each(otherWriters)("%s, the same file as another XML writer puts it, is the same hymn", (name) => {
+    const stem = name.slice(0, name.indexOf("."));
+    const hymn = JSON.parse(readFileSync(new URL(`fixtures/host/${stem}.json`, import.meta.url), "utf8")) as OwnHymn;
+    expect(asOwnHymn(onlySong(`other-writers/${name}`))).toEqual(hymn);
+  });
 
   it("gives the other songbooks apart, and reports the notes left out", () => {
     const song = onlySong("host/castelo-forte.xml");

@@ -13,7 +13,7 @@ const openLyrics = (lyrics: string, properties = "") =>
   `<?xml version="1.0" encoding="UTF-8"?>\n<song xmlns="http://openlyrics.info/namespace/2009/song" version="0.9">` +
   `<properties><titles><title>T</title></titles>${properties}</properties><lyrics>${lyrics}</lyrics></song>`;
 
-// The own hymns' limits as the page passes them (ui/catalogue/imported.ts holds the real ones).
+// The own hymns' limits as the page passes them (READING_LIMITS, from the message table's).
 const LIMITS: ReadingLimits = { parts: 100, partLines: 200, lineLength: 500 };
 
 /** The 40,000 short stanzas of a file that once froze the window. */

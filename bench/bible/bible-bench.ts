@@ -1,95 +1,81 @@
 /**
- * What the Bible section's logic weighs and costs, loaded on demand: ui/bible/ bundled alone as
- * the page's build would chunk it (minified; Brotli as the host stores it), with and without the
- * reference parser, and the parser with each language's data; then how long a reading takes, the
- * first (which builds the parsers) and the ones after, and how long a passage of 200 verses takes
- * to fit and lay out (with a measurer of fixed widths: a canvas's own time is not counted). Prints
- * only: no figure makes it fail.
+ * The Bible core's figures (bench/bible/bible_bench.cpp, built as build/orvanel_bible_bench) on a
+ * real Bible: Debian's World English Bible, exported to OSIS by mod2osis and mended by xmllint
+ * (tests/host/bible_exports.sh, the same files the tests read), about 30 MB.
+ *
+ *   - the import, file to installed database, pinned to one core (taskset), IMPORTS (3) times;
+ *   - word searches over the whole Bible, fifteen queries from a rare word to "the" (some 25,000
+ *     verses), ROUNDS (20) rounds, p50 and p95;
+ *   - passages of 6 to 176 verses, one across chapters and one of two ranges, p50 and p95.
+ *
+ * It only reports: no figure makes it fail.
  */
-import { mkdirSync, writeFileSync } from "node:fs";
+import { execFileSync, spawnSync } from "node:child_process";
+import { existsSync, mkdtempSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { performance } from "node:perf_hooks";
-import { build } from "vite";
 import { repoRoot } from "../../tests/window/support/app";
-import { ALMEIDA } from "../../ui/bible/fixtures/bibles";
-import { readReferences } from "../../ui/bible/reference";
-import { sizeLimits } from "../../ui/bible/size";
-import { fitPassage, layoutPassage, type TextMeasure } from "../../ui/bible/slides";
-import { brotli } from "../bundle/bundle-bench";
-import { median, percentile, format } from "../stats";
+import { format, median } from "../stats";
 
-const PARSER = join(repoRoot, "node_modules/bible-passage-reference-parser/esm");
+export const IMPORT_GOAL_MS = 15_000;
+export const SEARCH_GOAL_P95_MS = 100;
+/** "A few milliseconds" for a passage. */
+export const PASSAGE_GOAL_P95_MS = 5;
 
-/** `entry` bundled alone, minified, as one ES chunk; `external` modules left out. */
-async function chunk(entry: string, external: RegExp[] = []): Promise<Buffer> {
-  const output = await build({
-    configFile: false,
-    logLevel: "silent",
-    root: repoRoot,
-    build: {
-      write: false,
-      minify: true,
-      lib: { entry, formats: ["es"], fileName: "chunk" },
-      rolldownOptions: { external },
-    },
-  });
-  const [result] = Array.isArray(output) ? output : [output];
-  if (!result || !("output" in result)) throw new Error(`no output for ${entry}`);
-  return Buffer.from(result.output.map((file) => (file.type === "chunk" ? file.code : "")).join(""));
+export interface BibleFigures {
+  source_bytes: number;
+  database_bytes: number;
+  verses: number;
+  import_ms: number[];
+  peak_rss_mib: number;
+  open_ms: number;
+  search_p50_ms: number;
+  search_p95_ms: number;
+  search_max_ms: number;
+  passage_p50_ms: number;
+  passage_p95_ms: number;
+  chapter_p95_ms: number;
 }
 
-/** An entry module that keeps everything `imports` names alive. */
-function entryFile(name: string, imports: string[]): string {
-  const folder = join(repoRoot, "node_modules/.cache/bench-bible");
-  mkdirSync(folder, { recursive: true });
-  const path = join(folder, `${name}.js`);
-  writeFileSync(path, `${imports.map((spec, i) => `import * as m${i} from ${JSON.stringify(spec)};`).join("\n")}\nexport default [${imports.map((_, i) => `m${i}`).join(", ")}];\n`);
-  return path;
+function hasTaskset(): boolean {
+  return spawnSync("taskset", ["--version"], { stdio: "ignore" }).status === 0;
 }
 
-export async function runBibleBench(): Promise<void> {
-  const rows: [string, Buffer][] = [
-    ["ui/bible, all of it", await chunk(join(repoRoot, "ui/bible/index.ts"))],
-    ["ui/bible without the parser", await chunk(join(repoRoot, "ui/bible/index.ts"), [/^bible-passage-reference-parser/])],
-    ["the parser, Portuguese and English", await chunk(entryFile("pt-en", [`${PARSER}/bcv_parser.js`, `${PARSER}/lang/pt.js`, `${PARSER}/lang/en.js`]))],
-    ["the parser, Portuguese alone", await chunk(entryFile("pt", [`${PARSER}/bcv_parser.js`, `${PARSER}/lang/pt.js`]))],
-    ["the parser's code alone", await chunk(entryFile("code", [`${PARSER}/bcv_parser.js`]))],
-    ["the parser, all 50 languages (full.js)", await chunk(entryFile("full", [`${PARSER}/bcv_parser.js`, `${PARSER}/lang/full.js`]))],
-  ];
-  const width = Math.max(...rows.map(([name]) => name.length));
-  console.log(`${"chunk".padEnd(width)}  ${"minified".padStart(9)}  ${"Brotli".padStart(8)}`);
-  for (const [name, bytes] of rows) {
-    console.log(`${name.padEnd(width)}  ${bytes.length.toLocaleString("en").padStart(9)}  ${brotli(bytes, true).toLocaleString("en").padStart(8)}`);
+/** The figures, or undefined (with the reason printed) when the program or the file is missing. */
+export function measureBible(imports = 3, rounds = 20): BibleFigures | undefined {
+  const program = join(repoRoot, "build", "orvanel_bible_bench");
+  if (!existsSync(program)) {
+    console.log(`bible: ${program} not built: run \`make build\` first`);
+    return undefined;
   }
+  const exports = join(repoRoot, "build", "bible-exports");
+  const made = spawnSync("sh", [join(repoRoot, "tests/host/bible_exports.sh"), exports], { encoding: "utf8" });
+  if (made.status !== 0) {
+    console.log(`bible: no real Bible to read: ${made.stdout.trim()} ${made.stderr.trim()}`);
+    return undefined;
+  }
+  const source = join(exports, "engWEB2015eb.xml");
+  const scratch = join(mkdtempSync(join(tmpdir(), "orvanel-bible-bench-")), "data");
+  const command = [program, source, scratch, String(imports), String(rounds)];
+  // One core: the import is one thread, and the figure should not borrow another's cache.
+  const [file, ...args] = hasTaskset() ? ["taskset", "-c", "0", ...command] : command;
+  const output = execFileSync(file!, args, { encoding: "utf8" });
+  const lines = output.trim().split("\n");
+  for (const line of lines.slice(0, -1)) console.log(`bible: ${line}`);
+  return JSON.parse(lines.at(-1)!) as BibleFigures;
+}
 
-  const entries = ["Jo 3:16-18", "1Co 13:4-7", "Salmos 119:105", "Rm 8:28,31-39", "John 3:16", "os 3 reis magos"];
-  let start = performance.now();
-  readReferences(entries[0] ?? "");
-  const first = performance.now() - start;
-  const times: number[] = [];
-  for (let i = 0; i < 600; i++) {
-    start = performance.now();
-    readReferences(entries[i % entries.length] ?? "");
-    times.push(performance.now() - start);
-  }
-  console.log(`\nreading an entry: the first ${format(first, 1)} ms (builds the parsers); after it p50 ${format(median(times), 3)} ms, p95 ${format(percentile(times, 95), 3)} ms`);
+const met = (ok: boolean) => (ok ? "met" : "missed");
 
-  // 200 verses of 12 to 60 words of three to nine letters, as a long psalm or a chapter run.
-  const verses = Array.from({ length: 200 }, (_, i) => ({
-    book: "Ps",
-    chapter: 119,
-    verse: i + 1,
-    text: Array.from({ length: 12 + ((i * 7) % 49) }, (_, j) => "abcdefghi".slice(0, 3 + ((i + j) % 7))).join(" "),
-  }));
-  const measure: TextMeasure = { width: (text, size) => text.length * size * 0.5, lineHeight: 1.25 };
-  const stage = { width: 1920, height: 1080 };
-  const layouts: number[] = [];
-  let slides = 0;
-  for (let run = 0; run < 20; run++) {
-    start = performance.now();
-    const size = fitPassage(verses, measure, stage, sizeLimits(stage.height));
-    slides = layoutPassage(verses, ALMEIDA, measure, stage, size).slides.length;
-    layouts.push(performance.now() - start);
+export function runBibleBench(imports: number, rounds: number): void {
+  const figures = measureBible(imports, rounds);
+  if (!figures) {
+    process.exitCode = 1;
+    return;
   }
-  console.log(`a passage of 200 verses fitted and laid out (${slides} slides): p50 ${format(median(layouts), 1)} ms, p95 ${format(percentile(layouts, 95), 1)} ms`);
+  const importMs = median(figures.import_ms);
+  console.log(`\n== Bible core, ${(figures.source_bytes / 1e6).toFixed(1)} MB OSIS file, ${figures.verses.toLocaleString("en")} verses ==`);
+  console.log(`import, one core, median of ${figures.import_ms.length}: ${format(importMs)} ms (goal under ${IMPORT_GOAL_MS} ms: ${met(importMs < IMPORT_GOAL_MS)}); peak RSS ${format(figures.peak_rss_mib, 1)} MiB; database ${(figures.database_bytes / 1e6).toFixed(1)} MB`);
+  console.log(`word search p50 / p95: ${format(figures.search_p50_ms, 2)} / ${format(figures.search_p95_ms, 2)} ms (goal p95 under ${SEARCH_GOAL_P95_MS} ms: ${met(figures.search_p95_ms < SEARCH_GOAL_P95_MS)})`);
+  console.log(`passage p50 / p95: ${format(figures.passage_p50_ms, 3)} / ${format(figures.passage_p95_ms, 3)} ms (goal p95 under ${PASSAGE_GOAL_P95_MS} ms: ${met(figures.passage_p95_ms < PASSAGE_GOAL_P95_MS)})`);
 }

@@ -1,5 +1,6 @@
 // Node cannot load TypeScript by itself, so the benchmark runs through Vite's module runner.
-// Usage, from the repository root: node bench/bible/run.mjs
+// Usage, from the repository root, after `make build`: node bench/bible/run.mjs
+//   (IMPORTS=5 for more imports, ROUNDS=50 for more rounds of the searches and passages)
 import { fileURLToPath } from "node:url";
 import { runnerImport } from "vite";
 
@@ -7,4 +8,4 @@ const { module } = await runnerImport(fileURLToPath(new URL("./bible-bench.ts", 
   configFile: false,
   logLevel: "error",
 });
-await module.runBibleBench();
+module.runBibleBench(Number(process.env.IMPORTS ?? 3), Number(process.env.ROUNDS ?? 20));

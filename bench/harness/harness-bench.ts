@@ -15,6 +15,8 @@
  *     changed frame, taking turns with the keys, and the PSS with the audience window open against
  *     the single window;
  *   - the remote alone under Xvfb: a phone's press to the window's changed page;
+ *   - the Bible core on a real Bible (the World English Bible's 30 MB OSIS export): the import on
+ *     one core, word searches over the whole Bible and passages, p50 and p95 (bench/bible);
  *   - the church's own hymns, 1,000 generated ones in the data folder: launch until the library is
  *     painted with them listed and counted, against the same build with none (a subject of the
  *     launch rounds); keystroke to frame with them against none; the watch's delay from another
@@ -32,6 +34,7 @@
 import { execFileSync } from "node:child_process";
 import { cpus, loadavg, totalmem } from "node:os";
 import { readFileSync } from "node:fs";
+import { IMPORT_GOAL_MS, PASSAGE_GOAL_P95_MS, SEARCH_GOAL_P95_MS, measureBible } from "../bible/bible-bench";
 import { measureBundle } from "../bundle/bundle-bench";
 import { measureKeystrokes } from "../keystroke/keystroke-bench";
 import { OWN_HYMN_COUNT, measureLaunch } from "../launch/launch-bench";
@@ -40,7 +43,7 @@ import { SAVE_GOAL_P95_MS, WATCH_GOAL_MS, measureOwnHymns } from "../own-hymns/o
 import { measureWebViewSteps } from "../presentation/webview-bench";
 import { measureProjector } from "../projector/projector-bench";
 import { measureRemote } from "../remote/remote-bench";
-import { format, percentile } from "../stats";
+import { format, median, percentile } from "../stats";
 
 /** The original build's documents: bytes served and bytes stored (Brotli). */
 const ORIGINAL: Record<string, { served: number; stored: number }> = {
@@ -138,6 +141,8 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
   const own = await measureOwnHymns(trials, saves);
   console.log(`\n== import of ${IMPORT_SONGS.toLocaleString("en")} songs ==`);
   const imported = await measureImport(IMPORT_SONGS);
+  console.log("\n== Bible core ==");
+  const bible = measureBible();
   const loadAfter = load();
 
   // One table: figure, the four subjects, ratios, goal.
@@ -301,6 +306,30 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
     ]);
   } else {
     table.push(["import", "not measured (see above)", "", "", PEER, "", ""]);
+  }
+  rule();
+  if (bible) {
+    const importMs = median(bible.import_ms);
+    table.push([
+      `bible: import of a ${format(bible.source_bytes / 1e6, 1)} MB OSIS file, one core, ms`,
+      format(importMs), "", "", PEER,
+      `${bible.verses.toLocaleString("en")} verses, peak RSS ${format(bible.peak_rss_mib, 1)} MiB`,
+      `${IMPORT_GOAL_MS.toLocaleString("en")} ms ${met(importMs < IMPORT_GOAL_MS)}`,
+    ]);
+    table.push([
+      "bible: word search, whole Bible, p50 / p95, ms",
+      `${format(bible.search_p50_ms, 2)} / ${format(bible.search_p95_ms, 2)}`, "", "", PEER,
+      `max ${format(bible.search_max_ms, 2)} ms`,
+      `p95 ${SEARCH_GOAL_P95_MS} ms ${met(bible.search_p95_ms < SEARCH_GOAL_P95_MS)}`,
+    ]);
+    table.push([
+      "bible: passage, p50 / p95, ms",
+      `${format(bible.passage_p50_ms, 3)} / ${format(bible.passage_p95_ms, 3)}`, "", "", PEER,
+      "6 to 176 verses",
+      `p95 ${PASSAGE_GOAL_P95_MS} ms ${met(bible.passage_p95_ms < PASSAGE_GOAL_P95_MS)}`,
+    ]);
+  } else {
+    table.push(["bible core", "not measured (see above)", "", "", PEER, "", ""]);
   }
   rule();
   // The faces are one row: seven files that only ever change together.

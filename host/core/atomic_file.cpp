@@ -122,6 +122,10 @@ std::string temporary_file_name(std::uint64_t random) {
     return name;
 }
 
+std::string new_temporary_file_name() {
+    return temporary_file_name(random_number());
+}
+
 bool is_temporary_file_name(std::string_view name) noexcept {
     if (name.size() != temporary_prefix.size() + temporary_digits + temporary_suffix.size() ||
         !name.starts_with(temporary_prefix) || !name.ends_with(temporary_suffix)) {

@@ -7,7 +7,7 @@
 #include "core/ascii.hpp"
 #include "core/bounded_file.hpp"
 #include "core/file_names.hpp"
-#include "core/host_message.hpp"
+#include "core/json_writer.hpp"
 #include "core/openlyrics.hpp"
 #include "core/utf8.hpp"
 

@@ -42,9 +42,9 @@ bool is_device_name(std::string_view stem) {
            is_ascii_digit(lower[3]);
 }
 
-std::string safe_stem(std::string_view title) {
+std::string safe_stem(std::string_view title, std::string_view fallback = fallback_stem) {
     if (!is_utf8(title)) {
-        return std::string{fallback_stem};
+        return std::string{fallback};
     }
     std::string stem;
     for (std::size_t i = 0; i < title.size(); ++i) {
@@ -82,7 +82,7 @@ std::string safe_stem(std::string_view title) {
         trim_spaces_and_dots(collapsed);
     }
     if (collapsed.empty()) {
-        return std::string{fallback_stem};
+        return std::string{fallback};
     }
     if (is_device_name(collapsed)) {
         collapsed += " hino";
@@ -90,10 +90,11 @@ std::string safe_stem(std::string_view title) {
     return collapsed;
 }
 
-std::string unique_from_stem(const std::string& stem, const std::vector<std::string>& taken) {
-    std::string name = stem + std::string{hymn_file_extension};
+std::string unique_from_stem(const std::string& stem, std::string_view extension,
+                             const std::vector<std::string>& taken) {
+    std::string name = stem + std::string{extension};
     for (int n = 2; is_taken(name, taken); ++n) {
-        name = stem + " (" + std::to_string(n) + ")" + std::string{hymn_file_extension};
+        name = stem + " (" + std::to_string(n) + ")" + std::string{extension};
     }
     return name;
 }
@@ -101,14 +102,19 @@ std::string unique_from_stem(const std::string& stem, const std::vector<std::str
 }  // namespace
 
 std::string file_name_for_title(std::string_view title, const std::vector<std::string>& taken) {
-    return unique_from_stem(safe_stem(title), taken);
+    return unique_from_stem(safe_stem(title), hymn_file_extension, taken);
+}
+
+std::string file_name_for_text(std::string_view text, std::string_view extension,
+                               std::string_view fallback, const std::vector<std::string>& taken) {
+    return unique_from_stem(safe_stem(text, fallback), extension, taken);
 }
 
 std::string unique_file_name(std::string_view file_name, const std::vector<std::string>& taken) {
     const bool xml = has_extension(file_name, hymn_file_extension);
     const auto stem =
         xml ? file_name.substr(0, file_name.size() - hymn_file_extension.size()) : file_name;
-    return unique_from_stem(safe_stem(stem), taken);
+    return unique_from_stem(safe_stem(stem), hymn_file_extension, taken);
 }
 
 bool has_extension(std::string_view name, std::string_view extension) noexcept {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include <glib.h>
 #include <libxml/parser.h>
 
 #include "core/ascii.hpp"
@@ -299,6 +301,39 @@ void read_order(const xmlNode* properties, own_hymn& hymn) {
     }
 }
 
+// The UTF-8 text of bytes that start with a UTF-16 byte order mark; nullopt when what follows the
+// mark is not UTF-16 (an odd count of bytes, a lone surrogate, a NUL).
+std::optional<std::string> utf16_as_utf8(std::string_view bytes) {
+    if (bytes.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    const bool little_endian = bytes[0] == '\xff';
+    std::vector<gunichar2> units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 2; i < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        units.push_back(
+            static_cast<gunichar2>(little_endian ? second << 8 | first : first << 8 | second));
+    }
+    glong units_read = 0;
+    glong written = 0;
+    GError* error = nullptr;
+    gchar* text = g_utf16_to_utf8(units.data(), static_cast<glong>(units.size()), &units_read,
+                                  &written, &error);
+    if (text == nullptr) {
+        g_error_free(error);
+        return std::nullopt;
+    }
+    std::string out{text, static_cast<std::size_t>(written)};
+    g_free(text);
+    // GLib stops at a NUL without a word; XML has no place for one.
+    if (static_cast<std::size_t>(units_read) != units.size()) {
+        return std::nullopt;
+    }
+    return out;
+}
+
 // Set by the parser's DOCTYPE handler, which also stops the parser there. The parse runs on the
 // calling thread, so one flag per thread is enough.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
@@ -334,6 +369,17 @@ openlyrics_read read_openlyrics(std::string_view bytes) {
     if (bytes.size() > max_openlyrics_bytes) {
         return unreadable_reason::too_large;
     }
+    // Some programs write their songs in UTF-16, which every XML reader must take as readily as
+    // UTF-8: made UTF-8 here, the parser sees only UTF-8.
+    std::string from_utf16;
+    if (bytes.starts_with("\xff\xfe") || bytes.starts_with("\xfe\xff")) {
+        auto text = utf16_as_utf8(bytes);
+        if (!text) {
+            return unreadable_reason::not_utf8;
+        }
+        from_utf16 = std::move(*text);
+        bytes = from_utf16;
+    }
     if (!is_utf8(bytes)) {
         return unreadable_reason::not_utf8;
     }
@@ -345,7 +391,8 @@ openlyrics_read read_openlyrics(std::string_view bytes) {
     context->sax->internalSubset = on_doctype;
     doctype_seen = false;
     // No NOENT (entities stay unsubstituted), no DTDLOAD or DTDATTR (no external subset), and
-    // NONET; the bytes are UTF-8 whatever the declaration says, since they were checked above.
+    // NONET; the bytes are UTF-8 whatever the declaration says (a UTF-16 file's says "UTF-16"),
+    // since they were checked or made so above.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     const doc_ptr doc{xmlCtxtReadMemory(context.get(), bytes.data(), static_cast<int>(bytes.size()),
                                         nullptr, "UTF-8", options)};

@@ -17,9 +17,11 @@
 // Every other space is text and is kept, so a line that starts with spaces survives. Line breaks
 // inside a part are <br/> elements alone.
 //
-// Reading is defensive: the bytes must be UTF-8 and at most 1 MiB, a DOCTYPE stops the parser
-// the moment it is seen (before any declaration inside it is read), no entity is substituted, no
-// external resource is loaded and libxml2 never touches the network.
+// Reading is defensive: the bytes must be at most 1 MiB and UTF-8, or UTF-16 with a byte order
+// mark (which every XML reader must take, and some programs write), made UTF-8 before the parser
+// sees them; a DOCTYPE stops the parser the moment it is seen (before any declaration inside it
+// is read), no entity is substituted, no external resource is loaded and libxml2 never touches
+// the network.
 
 #pragma once
 

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <variant>
 
-#include "core/host_message.hpp"
+#include "core/json_fields.hpp"
 #include "core/json_reader.hpp"
+#include "core/json_writer.hpp"
 #include "core/remote_name.hpp"
 
 namespace orvanel {
@@ -18,17 +19,12 @@ constexpr std::size_t max_address_length = 64;
 // Milliseconds of the year 275760, the last a JavaScript date holds.
 constexpr double max_time_ms = 8.64e15;
 
-const std::string* string_member(const json_value& value, std::string_view key) {
-    const json_value* member = value.member(key);
-    return member != nullptr ? member->as_string() : nullptr;
-}
-
 std::optional<remote_device> read_device(const json_value& entry) {
-    const std::string* id = string_member(entry, "id");
-    const std::string* hash = string_member(entry, "hash");
-    const std::string* role = string_member(entry, "role");
-    const std::string* name = string_member(entry, "name");
-    const std::string* address = string_member(entry, "address");
+    const std::string* id = text_member(entry, "id");
+    const std::string* hash = text_member(entry, "hash");
+    const std::string* role = text_member(entry, "role");
+    const std::string* name = text_member(entry, "name");
+    const std::string* address = text_member(entry, "address");
     const json_value* seen = entry.member("lastSeen");
     const double* seen_ms = seen != nullptr ? seen->as_number() : nullptr;
     if (id == nullptr || !is_hex(*id, device_id_bytes * 2) || hash == nullptr ||
@@ -70,10 +66,10 @@ remote_settings read_remote_settings(std::string_view text) {
     if (const json_value* enabled = value->member("enabled"); enabled != nullptr && enabled->as_bool() != nullptr) {
         settings.enabled = *enabled->as_bool();
     }
-    const json_value* port = value->member("port");
-    const double* number = port != nullptr ? port->as_number() : nullptr;
-    if (number != nullptr && *number >= 1024 && *number <= 65535 && std::trunc(*number) == *number) {
-        settings.port = static_cast<std::uint16_t>(*number);
+    // The page's remote-set has the same bounds: a port a page could not choose is not kept.
+    if (std::int64_t port = 0; !read_whole(value->member("port"), static_cast<double>(limits::port_min),
+                                           static_cast<double>(limits::port_max), port)) {
+        settings.port = static_cast<std::uint16_t>(port);
     }
     return settings;
 }
@@ -86,8 +82,7 @@ std::string remote_settings_json(const remote_settings& settings) {
 std::vector<remote_device> read_remote_devices(std::string_view text) {
     std::vector<remote_device> devices;
     const auto value = parse_json(text);
-    const json_value* list = value ? value->member("devices") : nullptr;
-    const auto* items = list != nullptr ? std::get_if<json_value::array>(&list->data) : nullptr;
+    const auto* items = list_of(value ? value->member("devices") : nullptr);
     if (items == nullptr) {
         return devices;
     }

@@ -6,6 +6,17 @@ set(orvanel_core_sources
   asset_response.cpp
   asset_table.cpp
   atomic_file.cpp
+  bible_books.cpp
+  bible_build.cpp
+  bible_collector.cpp
+  bible_library.cpp
+  bible_model.cpp
+  bible_opensong.cpp
+  bible_osis.cpp
+  bible_reader.cpp
+  bible_store.cpp
+  bible_usfx.cpp
+  bible_zefania.cpp
   bounded_file.cpp
   brotli.cpp
   chosen_files.cpp
@@ -15,15 +26,20 @@ set(orvanel_core_sources
   host_message.cpp
   hymn_folder.cpp
   idle_screen.cpp
+  json_fields.cpp
   json_reader.cpp
+  json_writer.cpp
   live_relay.cpp
   monitor_names.cpp
   openlyrics_read.cpp
   openlyrics_write.cpp
   own_hymn.cpp
   own_hymn_identity.cpp
+  own_hymn_listing.cpp
   own_hymn_message.cpp
   page_permissions.cpp
+  projector_message.cpp
+  refusal.cpp
   remote_address.cpp
   remote_devices.cpp
   remote_message.cpp
@@ -31,6 +47,8 @@ set(orvanel_core_sources
   remote_pairing.cpp
   remote_token.cpp
   request_path.cpp
+  sqlite_file.cpp
+  sqlite_handles.cpp
   usage_csv.cpp
   usage_day.cpp
   usage_log.cpp

@@ -17,6 +17,8 @@
 #include "core/own_hymn.hpp"
 #include "core/own_hymn_identity.hpp"
 #include "core/utf8.hpp"
+#include "sqlite_file.hpp"
+#include "sqlite_handles.hpp"
 
 namespace orvanel {
 namespace {
@@ -48,82 +50,11 @@ constexpr int schema_version = static_cast<int>(migrations.size());
 
 constexpr std::int64_t max_collection_id = 999'999;
 
-struct close_database {
-    void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
-};
-using database = std::unique_ptr<sqlite3, close_database>;
-
-struct finalize_statement {
-    void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
-};
-using statement = std::unique_ptr<sqlite3_stmt, finalize_statement>;
+using database = sqlite_database;
+using statement = sqlite_statement;
 
 usage_status problem(usage_problem kind, const fs::path& file, std::string_view reason) {
     return {kind, file.string() + ": " + std::string{reason}};
-}
-
-// What the first 100 bytes say, read before SQLite sees the file, so that another program's
-// database is known without being opened: opened, one in WAL mode gets a -wal and a -shm made
-// beside it, and a -wal left there is checked into it at the close, which changes the file.
-enum class header_kind { absent, empty, ours, maybe_ours, not_database, link, foreign, error };
-
-struct header_reading {
-    header_kind kind = header_kind::error;
-    std::string reason;
-};
-
-std::uint32_t big_endian(const unsigned char* bytes) noexcept {
-    return (std::uint32_t{bytes[0]} << 24U) | (std::uint32_t{bytes[1]} << 16U) |
-           (std::uint32_t{bytes[2]} << 8U) | std::uint32_t{bytes[3]};
-}
-
-header_reading read_open_header(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return {header_kind::error, std::strerror(errno)};
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return {header_kind::not_database, "not a regular file"};
-    }
-    if (info.st_size == 0) {
-        return {header_kind::empty, {}};
-    }
-    std::array<unsigned char, 100> header{};
-    const ssize_t got = ::pread(fd, header.data(), header.size(), 0);
-    if (got < 0) {
-        return {header_kind::error, std::strerror(errno)};
-    }
-    if (got < static_cast<ssize_t>(header.size()) ||
-        std::memcmp(header.data(), "SQLite format 3", 16) != 0) {
-        return {header_kind::not_database, "not an SQLite database"};
-    }
-    const std::uint32_t application = big_endian(&header[68]);
-    if (application == orvanel_application_id) {
-        return {header_kind::ours, {}};
-    }
-    // Bytes 18 and 19 are 2 in a database in WAL mode, which this log never uses.
-    if (application != 0 || header[18] == 2 || header[19] == 2) {
-        return {header_kind::foreign, "another program's database"};
-    }
-    return {header_kind::maybe_ours, {}};
-}
-
-header_reading read_header(const fs::path& file) {
-    // Not blocking: a FIFO under the log's name must not hang the program.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT) {
-            return {header_kind::absent, {}};
-        }
-        if (error == ELOOP) {
-            return {header_kind::link, "a link, not a file"};
-        }
-        return {header_kind::error, std::strerror(error)};
-    }
-    header_reading reading = read_open_header(fd);
-    ::close(fd);
-    return reading;
 }
 
 bool is_damage(int code) noexcept {
@@ -205,11 +136,6 @@ void sort_report(std::vector<usage_row>& rows) {
     for (auto& [key, row] : keyed) {
         rows.push_back(std::move(row));
     }
-}
-
-std::string column_text(sqlite3_stmt* row, int column) {
-    const unsigned char* text = sqlite3_column_text(row, column);
-    return text != nullptr ? reinterpret_cast<const char*>(text) : std::string{};
 }
 
 }  // namespace
@@ -306,27 +232,27 @@ class usage_log::state {
         if (!lasting_.ok() || db_) {
             return lasting_;
         }
-        const header_reading header = read_header(file_);
-        if ((header.kind == header_kind::absent || header.kind == header_kind::empty) && !create) {
+        const sqlite_file_reading header = read_sqlite_file_header(file_, orvanel_application_id);
+        if ((header.kind == sqlite_file_kind::absent || header.kind == sqlite_file_kind::empty) && !create) {
             return {};
         }
-        if (header.kind == header_kind::absent) {
+        if (header.kind == sqlite_file_kind::absent) {
             if (auto status = create_file(); !status.ok()) {
                 return status;
             }
         }
         switch (header.kind) {
-            case header_kind::absent:
-            case header_kind::empty:
-            case header_kind::ours:
-            case header_kind::maybe_ours:
+            case sqlite_file_kind::absent:
+            case sqlite_file_kind::empty:
+            case sqlite_file_kind::ours:
+            case sqlite_file_kind::maybe_ours:
                 break;
-            case header_kind::not_database:
-            case header_kind::link:
+            case sqlite_file_kind::not_database:
+            case sqlite_file_kind::link:
                 return lasting_ = problem(usage_problem::unreadable, file_, header.reason);
-            case header_kind::foreign:
+            case sqlite_file_kind::foreign:
                 return lasting_ = problem(usage_problem::foreign, file_, header.reason);
-            case header_kind::error:
+            case sqlite_file_kind::error:
                 return problem(usage_problem::unwritable, file_, header.reason);
         }
         return open_database();
@@ -343,13 +269,13 @@ class usage_log::state {
         const std::string key = *canonical_usage_key(entry.hymn);
         const std::string day_text = format_usage_day(day);
         const std::string authors = joined_authors(entry.authors);
-        bind(insert.get(), 1, key);
-        bind(insert.get(), 2, day_text);
-        bind(insert.get(), 3, entry.number);
-        bind(insert.get(), 4, entry.title);
-        bind(insert.get(), 5, authors);
-        bind(insert.get(), 6, entry.copyright);
-        bind(insert.get(), 7, entry.ccli);
+        sqlite_bind_text(insert.get(), 1, key);
+        sqlite_bind_text(insert.get(), 2, day_text);
+        sqlite_bind_text(insert.get(), 3, entry.number);
+        sqlite_bind_text(insert.get(), 4, entry.title);
+        sqlite_bind_text(insert.get(), 5, authors);
+        sqlite_bind_text(insert.get(), 6, entry.copyright);
+        sqlite_bind_text(insert.get(), 7, entry.ccli);
         const int result = sqlite3_step(insert.get());
         if (result != SQLITE_DONE) {
             return failure(result);
@@ -371,13 +297,13 @@ class usage_log::state {
         }
         const std::string first = format_usage_day(from);
         const std::string last = format_usage_day(to);
-        bind(query.get(), 1, first);
-        bind(query.get(), 2, last);
+        sqlite_bind_text(query.get(), 1, first);
+        sqlite_bind_text(query.get(), 2, last);
         int result = SQLITE_ROW;
         while ((result = sqlite3_step(query.get())) == SQLITE_ROW) {
-            rows.push_back({column_text(query.get(), 0), column_text(query.get(), 1),
-                            column_text(query.get(), 2), column_text(query.get(), 3),
-                            column_text(query.get(), 4), column_text(query.get(), 5),
+            rows.push_back({sqlite_column_text(query.get(), 0), sqlite_column_text(query.get(), 1),
+                            sqlite_column_text(query.get(), 2), sqlite_column_text(query.get(), 3),
+                            sqlite_column_text(query.get(), 4), sqlite_column_text(query.get(), 5),
                             sqlite3_column_int64(query.get(), 6)});
         }
         return result == SQLITE_DONE ? usage_status{} : failure(result);
@@ -471,7 +397,7 @@ class usage_log::state {
         if (result != SQLITE_ROW) {
             return failure(result);
         }
-        const std::string verdict = column_text(check.get(), 0);
+        const std::string verdict = sqlite_column_text(check.get(), 0);
         if (verdict != "ok") {
             return lasting(usage_problem::unreadable, "damaged (" + verdict + ")");
         }
@@ -488,11 +414,7 @@ class usage_log::state {
         return run(script) ? usage_status{} : failure(sqlite3_extended_errcode(db_.get()));
     }
 
-    statement prepare(std::string_view sql) {
-        sqlite3_stmt* prepared = nullptr;
-        sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &prepared, nullptr);
-        return statement{prepared};
-    }
+    statement prepare(std::string_view sql) { return sqlite_prepare(db_.get(), sql); }
 
     bool run(const std::string& sql) {
         return sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -505,10 +427,6 @@ class usage_log::state {
         }
         value = sqlite3_column_int64(query.get(), 0);
         return true;
-    }
-
-    static void bind(sqlite3_stmt* query, int index, const std::string& text) {
-        sqlite3_bind_text(query, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     }
 
     void rollback() {

@@ -7,10 +7,11 @@
 #include <string>
 
 #include "automation.hpp"
+#include "core/bible_library.hpp"
 #include "core/identity.hpp"
 #include "data_folder.hpp"
 #include "main_window.hpp"
-#include "projector.hpp"
+#include "page_message_router.hpp"
 #include "shell_state.hpp"
 #include "web_context.hpp"
 
@@ -27,9 +28,9 @@ void activate(shell_state& state) {
     if (!state.web_context) {
         state.web_context = create_web_context(state);
     }
-    if (!state.projector) {
-        state.projector = std::make_unique<projector>(state);
-        state.attach_messages = [&made = *state.projector](WebKitUserContentManager* manager) {
+    if (!state.pages) {
+        state.pages = std::make_unique<page_message_router>(state);
+        state.attach_messages = [&made = *state.pages](WebKitUserContentManager* manager) {
             made.attach(manager);
         };
     }
@@ -155,6 +156,11 @@ run_result application_builder::run(const application_context& context) {
         // Other users have no business reading a user's favourites and history. Tightened at
         // every start, since earlier versions left the folder and its files readable to all.
         tighten_data_folder();
+        // An import killed in an earlier run leaves its temporary database in bibles/. Only the
+        // instance that holds the lock sweeps, since it is the one that imports.
+        for (const auto& name : bible_library{app_data_folder()}.sweep_leftovers()) {
+            g_message("removed %s, left by an interrupted Bible import", name.c_str());
+        }
         add_actions_and_keys(state_->application.get(), *state_);
     }
 

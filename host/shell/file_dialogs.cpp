@@ -78,13 +78,13 @@ struct file_dialogs::request {
     std::vector<const char*> patterns;
 };
 
-file_dialogs::file_dialogs(const shell_hooks& hooks, std::string program)
-    : hooks_{hooks}, program_{std::move(program)} {}
+file_dialogs::file_dialogs(const shell_hooks& hooks, std::string program, const own_hymns& hymns)
+    : hooks_{hooks}, program_{std::move(program)}, hymns_{hymns} {}
 
 void file_dialogs::ask(GtkWindow* parent, const request& how,
                        std::function<void(std::optional<std::vector<std::string>>)> chosen) {
     if (open_) {
-        throw std::invalid_argument{std::string{how.kind} + ": a file dialog is open already"};
+        throw refusal_error{refusal_code::dialog_open, how.kind};
     }
     if (hooks_.choose_paths) {
         chosen(hooks_.choose_paths(how.kind));
@@ -260,6 +260,54 @@ std::string file_dialogs::take_dropped(WebKitWebView* view) {
     g_object_set_data(G_OBJECT(view), dropped_key, nullptr);
     g_object_set_data(G_OBJECT(view), dropped_at_key, nullptr);
     return chosen_files_reply(read_chosen(paths));
+}
+
+namespace {
+
+/// Where a dialog's answer goes: to the page that asked.
+file_dialogs::answer to(page_call_ptr call) {
+    return [call = std::move(call)](const std::string& reply_json) { call->reply(reply_json); };
+}
+
+}  // namespace
+
+void file_dialogs::handle(const choose_import_request& message, page_call_ptr call) {
+    GtkWindow* parent = call->window();
+    choose_import(parent, message.what == "folder", to(std::move(call)));
+}
+
+void file_dialogs::handle(const import_dropped_request& /*message*/, page_call_ptr call) {
+    call->reply(take_dropped(call->from()));
+}
+
+void file_dialogs::handle(const export_hymn_request& message, page_call_ptr call) {
+    for (const auto& entry : hymns_.listing().hymns) {
+        if (entry.handle == message.handle) {
+            GtkWindow* parent = call->window();
+            export_hymn(parent, entry.hymn, to(std::move(call)));
+            return;
+        }
+    }
+    throw refusal_error{refusal_code::unknown_file};
+}
+
+void file_dialogs::handle(const export_hymns_request& /*message*/, page_call_ptr call) {
+    std::vector<own_hymn> hymns;
+    for (const auto& entry : hymns_.listing().hymns) {
+        hymns.push_back(entry.hymn);
+    }
+    GtkWindow* parent = call->window();
+    export_hymns(parent, std::move(hymns), to(std::move(call)));
+}
+
+void file_dialogs::handle(const save_service_request& message, page_call_ptr call) {
+    GtkWindow* parent = call->window();
+    save_service(parent, message.text, to(std::move(call)));
+}
+
+void file_dialogs::handle(const open_service_request& /*message*/, page_call_ptr call) {
+    GtkWindow* parent = call->window();
+    open_service(parent, to(std::move(call)));
 }
 
 }  // namespace orvanel

@@ -9,20 +9,36 @@
 #include <webkit2/webkit2.h>
 
 #include "core/own_hymn.hpp"
+#include "own_hymns.hpp"
+#include "page_call.hpp"
 #include "shell/hooks.hpp"
 
 namespace orvanel {
 
 /// The desktop's file dialogs, opened for a page's request, and the files dropped on a window.
 /// These are the only ways a file outside the data folder is read or written: the user names
-/// every one of them, in a dialog or by dropping it.
-class file_dialogs {
+/// every one of them, in a dialog or by dropping it. A dialog's message is answered when the
+/// user has chosen or cancelled; one dialog at a time.
+class file_dialogs : public file_dialogs_handler<page_call_ptr> {
   public:
     /// Receives the reply's JSON once the user has chosen or cancelled.
     using answer = std::function<void(const std::string& reply_json)>;
 
-    /// `program` names this program in the files it writes ("Orvanel 0.1.0").
-    file_dialogs(const shell_hooks& hooks, std::string program);
+    /// `program` names this program in the files it writes ("Orvanel 0.1.0"); `hymns` are what
+    /// an export writes.
+    file_dialogs(const shell_hooks& hooks, std::string program, const own_hymns& hymns);
+    file_dialogs(const file_dialogs&) = delete;
+    file_dialogs& operator=(const file_dialogs&) = delete;
+    file_dialogs(file_dialogs&&) = delete;
+    file_dialogs& operator=(file_dialogs&&) = delete;
+    ~file_dialogs() override = default;
+
+    void handle(const choose_import_request& message, page_call_ptr call) override;
+    void handle(const import_dropped_request& message, page_call_ptr call) override;
+    void handle(const export_hymn_request& message, page_call_ptr call) override;
+    void handle(const export_hymns_request& message, page_call_ptr call) override;
+    void handle(const save_service_request& message, page_call_ptr call) override;
+    void handle(const open_service_request& message, page_call_ptr call) override;
 
     /// "Importar…": several song files, or one folder with its sub-folders; answers with the
     /// files read (chosen_files_reply).
@@ -47,6 +63,7 @@ class file_dialogs {
   private:
     const shell_hooks& hooks_;
     std::string program_;
+    const own_hymns& hymns_;
     /// One dialog at a time: a second request while one is open is refused.
     bool open_ = false;
     /// The folder of the last file chosen in this run, where the next dialog starts; before the

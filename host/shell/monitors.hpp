@@ -6,7 +6,7 @@
 
 #include <gtk/gtk.h>
 
-#include "core/host_message.hpp"
+#include "core/projector_message.hpp"
 #include "glib_ptr.hpp"
 
 namespace orvanel {

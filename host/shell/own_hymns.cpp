@@ -1,14 +1,13 @@
 #include "own_hymns.hpp"
-#include <cstdio>
 
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <type_traits>
 #include <utility>
-#include <variant>
 
 #include "core/folder_watch.hpp"
+#include "core/own_hymn_message.hpp"
 
 namespace orvanel {
 namespace {
@@ -206,63 +205,72 @@ void own_hymns::rescan_and_announce() {
     }
 }
 
-std::string own_hymns::answer(const host_message& message) {
-    const auto refuse_unless = [](std::string_view type, const folder_outcome& outcome) {
-        if (!outcome.ok()) {
-            throw std::invalid_argument{folder_refusal(type, outcome)};
+void own_hymns::changed(const folder_outcome& outcome) {
+    if (!outcome.ok()) {
+        throw folder_refusal(outcome);
+    }
+    rescan_and_announce();
+}
+
+void own_hymns::handle(const own_hymns_request& /*message*/, page_call_ptr call) {
+    answer_once_read(std::move(call), [this] {
+        if (reply_.empty()) {
+            reply_ = own_hymns_reply(listing_);
         }
-    };
-    return std::visit(
-        [&](const auto& m) -> std::string {
-            using type = std::decay_t<decltype(m)>;
-            if constexpr (std::is_same_v<type, own_hymns_request>) {
-                if (reply_.empty()) {
-                    reply_ = own_hymns_reply(listing_);
+        return reply_;
+    });
+}
+
+void own_hymns::handle(const own_hymn_ids_request& /*message*/, page_call_ptr call) {
+    answer_once_read(std::move(call), [this] { return own_hymn_ids_reply(listing_); });
+}
+
+void own_hymns::handle(const save_hymn_request& message, page_call_ptr call) {
+    answer_once_read(std::move(call), [this, message] {
+        folder_outcome outcome;
+        if (message.handle) {
+            own_hymn hymn = message.hymn;
+            for (const auto& entry : listing_.hymns) {
+                if (entry.handle == *message.handle) {
+                    hymn = apply_page_edit(entry.hymn, message.hymn);
                 }
-                return reply_;
-            } else if constexpr (std::is_same_v<type, own_hymn_ids_request>) {
-                return own_hymn_ids_reply(listing_);
-            } else if constexpr (std::is_same_v<type, save_hymn_request>) {
-                folder_outcome outcome;
-                if (m.handle) {
-                    own_hymn hymn = m.hymn;
-                    for (const auto& entry : listing_.hymns) {
-                        if (entry.handle == *m.handle) {
-                            hymn = apply_page_edit(entry.hymn, m.hymn);
-                        }
-                    }
-                    outcome = folder_.save(*m.handle, std::move(hymn));
-                } else {
-                    outcome = folder_.create(m.hymn);
-                }
-                refuse_unless("save-hymn", outcome);
-                rescan_and_announce();
-                for (const auto& entry : listing_.hymns) {
-                    if (entry.handle == outcome.handle) {
-                        return saved_reply(entry.handle, entry.id);
-                    }
-                }
-                throw std::runtime_error{"save-hymn: the file was written but cannot be read back"};
-            } else if constexpr (std::is_same_v<type, delete_hymn_request>) {
-                const folder_outcome outcome = folder_.move_to_trash(m.handle);
-                refuse_unless("delete-hymn", outcome);
-                rescan_and_announce();
-                return deleted_reply(outcome.handle);
-            } else if constexpr (std::is_same_v<type, restore_hymn_request>) {
-                const folder_outcome outcome = folder_.restore(m.trash);
-                refuse_unless("restore-hymn", outcome);
-                rescan_and_announce();
-                return restored_reply(outcome.handle);
-            } else if constexpr (std::is_same_v<type, keep_hymn_request>) {
-                const folder_outcome outcome = folder_.keep_only(m.handle);
-                refuse_unless("keep-hymn", outcome);
-                rescan_and_announce();
-                return kept_reply(outcome.moved);
-            } else {
-                throw std::logic_error{"not a message about own hymns"};
             }
-        },
-        message);
+            outcome = folder_.save(*message.handle, std::move(hymn));
+        } else {
+            outcome = folder_.create(message.hymn);
+        }
+        changed(outcome);
+        for (const auto& entry : listing_.hymns) {
+            if (entry.handle == outcome.handle) {
+                return saved_reply(entry.handle, entry.id);
+            }
+        }
+        throw std::runtime_error{"the file was written but cannot be read back"};
+    });
+}
+
+void own_hymns::handle(const delete_hymn_request& message, page_call_ptr call) {
+    answer_once_read(std::move(call), [this, message] {
+        const folder_outcome outcome = folder_.move_to_trash(message.handle);
+        changed(outcome);
+        return deleted_reply(outcome.handle);
+    });
+}
+
+void own_hymns::handle(const restore_hymn_request& message, page_call_ptr call) {
+    answer_once_read(std::move(call), [this, message] {
+        const folder_outcome outcome = folder_.restore(message.trash);
+        changed(outcome);
+        return restored_reply(outcome.handle);
+    });
+}
+
+void own_hymns::handle(const keep_hymn_request& message, page_call_ptr call) {
+    answer_once_read(std::move(call), [this, message] {
+        const folder_outcome outcome = folder_.keep_only(message.handle);
+        changed(outcome);
+        return kept_reply(outcome.moved);
+    });
 }
 
 }  // namespace orvanel

@@ -6,17 +6,20 @@
 
 #include <gio/gio.h>
 
-#include "core/host_message.hpp"
 #include "core/hymn_folder.hpp"
+#include "core/own_hymn_listing.hpp"
 #include "glib_ptr.hpp"
+#include "page_call.hpp"
 
 namespace orvanel {
 
 /// The church's own hymns for the whole process: the folder and its trash in the data folder,
-/// watched through the kernel's file notifications, and the pages' requests about them. Every
+/// watched through the kernel's file notifications, and the pages' messages about them. Every
 /// window of the process shares it, so that a hymn saved in one shows in all; another process's
-/// change (a sync tool, a copy, another instance) reaches the pages through the watch.
-class own_hymns {
+/// change (a sync tool, a copy, another instance) reaches the pages through the watch. Every
+/// message waits until the folders have been read once: a window that asks at once gets its
+/// answer as soon as the reading is over.
+class own_hymns : public own_hymns_handler<page_call_ptr> {
   public:
     /// Sends an event's JSON to every page of the app.
     using announcer = std::function<void(const std::string& event_json)>;
@@ -29,20 +32,16 @@ class own_hymns {
     own_hymns& operator=(const own_hymns&) = delete;
     own_hymns(own_hymns&&) = delete;
     own_hymns& operator=(own_hymns&&) = delete;
-    ~own_hymns();
+    ~own_hymns() override;
 
-    /// Whether the folders have been read once. Until then a message about own hymns must wait
-    /// for it (when_read()).
-    [[nodiscard]] bool read() const noexcept { return read_; }
+    void handle(const own_hymns_request& message, page_call_ptr call) override;
+    void handle(const own_hymn_ids_request& message, page_call_ptr call) override;
+    void handle(const save_hymn_request& message, page_call_ptr call) override;
+    void handle(const delete_hymn_request& message, page_call_ptr call) override;
+    void handle(const restore_hymn_request& message, page_call_ptr call) override;
+    void handle(const keep_hymn_request& message, page_call_ptr call) override;
 
-    /// Calls `then` once the folders have been read: at once when they have.
-    void when_read(std::function<void()> then);
-
-    /// Answers one of the own hymns' messages; returns the reply's JSON, or throws the reason for
-    /// an error reply. Only once read().
-    std::string answer(const host_message& message);
-
-    /// The hymns as last scanned, for the export.
+    /// The hymns as last scanned, for the export; empty until the folders have been read.
     [[nodiscard]] const own_hymn_listing& listing() const noexcept { return listing_; }
 
   private:
@@ -61,9 +60,18 @@ class own_hymns {
     /// Cancelled when the service ends before the first reading does.
     gobject_ptr<GCancellable> reading_;
 
+    /// Calls `then` once the folders have been read: at once when they have.
+    void when_read(std::function<void()> then);
+    /// Answers `call` with what `make` returns once the folders have been read.
+    template <typename make_reply>
+    void answer_once_read(page_call_ptr call, make_reply make) {
+        when_read([call = std::move(call), make = std::move(make)] { call->answer(make); });
+    }
     /// Takes `listing` as the folders' (its reply made when first asked for); the first answers
     /// whatever waited for it.
     void list(own_hymn_listing listing);
+    /// Rescans after a change of `outcome`'s and announces it, or throws its refusal.
+    void changed(const folder_outcome& outcome);
     void start_reading();
     static void read_in_thread(GTask* task, gpointer source, gpointer data,
                                GCancellable* cancellable) noexcept;

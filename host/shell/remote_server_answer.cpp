@@ -1,4 +1,4 @@
-// The page's remote-* messages, as the projector's routing hands them over.
+// The page's remote-* messages, as the remote's messages (page_remote.cpp) hand them over.
 
 #include <stdexcept>
 #include <type_traits>
@@ -29,11 +29,11 @@ std::string remote_server::answer(const host_message& message) {
                 }
                 pairing_changed();
                 if (!saved) {
-                    throw std::runtime_error{"Não foi possível guardar a escolha."};
+                    throw refusal_error{refusal_code::not_saved, "remote.json"};
                 }
             } else if constexpr (std::is_same_v<type, remote_pair_request>) {
                 if (!service_) {
-                    throw std::runtime_error{"O comando remoto está desligado."};
+                    throw refusal_error{refusal_code::remote_off};
                 }
                 desk_.start(m.role);
                 pairing_changed();
@@ -42,7 +42,7 @@ std::string remote_server::answer(const host_message& message) {
                 pairing_changed();
             } else if constexpr (std::is_same_v<type, remote_pair_accept_request>) {
                 if (!desk_.accept()) {
-                    throw std::runtime_error{"Nenhum telemóvel espera por aceitação."};
+                    throw refusal_error{refusal_code::no_phone_waiting};
                 }
                 pairing_changed();
             } else if constexpr (std::is_same_v<type, remote_revoke_request> ||
@@ -57,7 +57,7 @@ std::string remote_server::answer(const host_message& message) {
                 const bool saved = save_devices();
                 announce();
                 if (!saved) {
-                    throw std::runtime_error{"Não foi possível guardar a revogação."};
+                    throw refusal_error{refusal_code::not_saved, "devices.json"};
                 }
             } else if constexpr (std::is_same_v<type, remote_live_message>) {
                 relay(m.live);

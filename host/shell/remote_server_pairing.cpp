@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/host_message.hpp"
+#include "core/json_writer.hpp"
 #include "remote_server.hpp"
 #include "remote_server_http.hpp"
 

@@ -16,7 +16,7 @@
 
 namespace orvanel {
 
-class projector;
+class page_message_router;
 
 /// What the running shell owns. It lives at a fixed address for the whole run, because signal
 /// handlers receive it as their user data.
@@ -28,12 +28,12 @@ struct shell_state {
     std::optional<application_context> context;
     /// One web context for every window of the process, made at the first activation.
     gobject_ptr<WebKitWebContext> web_context;
-    /// The projector's message handler and audience window; declared after the web context so
-    /// that its window goes first.
-    std::unique_ptr<orvanel::projector> projector;
-    /// Lets the pages of a new view post to the host: the projector's message handler, set where
-    /// the projector is made. Views are made through this rather than through the projector
-    /// itself, which makes views of its own (the audience window's).
+    /// The pages' message handler and the subsystems that answer it (the projector and its
+    /// audience window among them); declared after the web context so that its window goes first.
+    std::unique_ptr<page_message_router> pages;
+    /// Lets the pages of a new view post to the host: the router's attach, set where the router is
+    /// made. Views are made through this rather than through the router itself, whose projector
+    /// makes views of its own (the audience window's).
     std::function<void(WebKitUserContentManager*)> attach_messages;
     gobject_ptr<GdkPixbuf> window_icon;
     /// Whether the icon theme has the app's installed icon; looked up for the first window.

@@ -23,8 +23,8 @@ export interface OpenOptions {
   viewport?: { width: number; height: number };
   /** Installs Playwright's controlled clock at this time (ms since the epoch) before the page loads. */
   clockAt?: number;
-  /** A script run in the page before the document's own, at every load. */
-  initScript?: () => void;
+  /** A script run in the page before the document's own, at every load: a function, or its source. */
+  initScript?: (() => void) | string;
 }
 
 export interface App {
@@ -32,7 +32,11 @@ export interface App {
   readonly browser: Browser;
   /** Opens the document in a new context; the context is closed after the test. */
   open(options?: OpenOptions): Promise<Page>;
-  /** The store's raw text by key, as the page sees it now. */
+  /**
+   * The store's raw text by key, as the page sees it now. The page writes a change in a layout
+   * effect of the render that shows it (ui/views/useStored.ts), in the task of the click or key
+   * that made it: once that action has returned, or the page shows the change, the store has it.
+   */
   stored(page: Page): Promise<Record<string, string>>;
 }
 

@@ -6,7 +6,7 @@ import { describe, expect, it } from "vitest";
 import { postedValue, protocolCases } from "../protocol/cases";
 import { useApp } from "./browser";
 import type { OwnHymn, OwnHymnEntry } from "../../ui/host/bridge";
-import { fakeHost, installFakeHost, ownHymnFolder, setOwnHymns, type HostRead } from "./fake-host";
+import { fakeHost, installFakeHost, ownHymnFolder, setOwnHymns, type AskingPage, type HostRead } from "./fake-host";
 
 const app = useApp();
 
@@ -23,18 +23,19 @@ const post = (page: Page, message: unknown) =>
   }, message);
 
 describe("the fake host", () => {
-  it("reads or refuses every message of the table as the host does", async () => {
+  it("reads or refuses every message of the table of cases as the host does, with the host's codes", async () => {
     const page = await app().open({ initScript: installFakeHost });
     // A text that is no JSON at all never comes from a page.
     const cases = protocolCases.messages.flatMap((c) => {
       const posted = postedValue(c);
-      return posted ? [{ name: c.name, value: posted.value, expected: c.parsed ?? "refused" }] : [];
+      const from: AskingPage = c.from ?? "main-window";
+      return posted ? [{ name: c.name, value: posted.value, from, expected: c.parsed ?? { refused: c.refused } }] : [];
     });
     const read = await page.evaluate(
-      (values) => values.map((value) => (window as unknown as { __readHostMessage(v: unknown): HostRead }).__readHostMessage(value)),
-      cases.map((c) => c.value),
+      (posts) => posts.map(({ value, from }) => (window as unknown as { __readHostMessage(v: unknown, from: string): HostRead }).__readHostMessage(value, from)),
+      cases.map((c) => ({ value: c.value, from: c.from })),
     );
-    const outcomes = read.map((r) => ("error" in r ? "refused" : r.message));
+    const outcomes = read.map((r) => ("error" in r ? { refused: r.code } : r.message));
     expect(Object.fromEntries(cases.map((c, i) => [c.name, outcomes[i]]))).toEqual(Object.fromEntries(cases.map((c) => [c.name, c.expected])));
   });
 
@@ -46,17 +47,17 @@ describe("the fake host", () => {
     expect((await fakeHost(page)).last).toEqual(slide);
 
     for (const state of [{ ...slide, index: -1 }, { ...slide, size: Number.NaN }, { ...slide, hymnId: 0 }]) {
-      expect(await post(page, { type: "live", state })).toEqual({ rejected: expect.stringMatching(/^live: state\./) as unknown });
+      expect(await post(page, { type: "live", state })).toEqual({ rejected: expect.stringMatching(/^live: (out-of-range|malformed) \(state\./) as unknown });
     }
     expect((await fakeHost(page)).last).toEqual(slide);
   });
 
   it("answers audience-ready only to the audience page, and nothing else there", async () => {
     const page = await app().open({ initScript: installFakeHost });
-    expect(await post(page, { type: "audience-ready" })).toEqual({ rejected: "audience-ready: only the audience page may ask" });
+    expect(await post(page, { type: "audience-ready" })).toEqual({ rejected: "audience-ready: wrong-page (only the audience page may ask)" });
     await page.goto(`${app().server.origin}/?view=audience`);
     expect(await post(page, { type: "audience-ready" })).toEqual({ resolved: { state: null } });
-    expect(await post(page, { type: "monitors" })).toEqual({ rejected: "monitors: only a main window's page may ask" });
+    expect(await post(page, { type: "monitors" })).toEqual({ rejected: "monitors: wrong-page (only a main window's page may ask)" });
   });
 
   it("keeps own hymns in its folder as the host does: save, delete, restore, keep one copy, announced each time", async () => {
@@ -90,7 +91,7 @@ describe("the fake host", () => {
 
     const deleted = (await post(page, { type: "delete-hymn", handle: entry!.handle })) as { resolved: { trash: number } };
     expect(await ownHymnFolder(page)).toMatchObject({ hymns: [], trash: [{ trash: deleted.resolved.trash, title: "Ao Rei" }] });
-    expect(await post(page, { type: "delete-hymn", handle: entry!.handle })).toEqual({ rejected: "unknown-file" });
+    expect(await post(page, { type: "delete-hymn", handle: entry!.handle })).toEqual({ rejected: "delete-hymn: unknown-file" });
     const restored = (await post(page, { type: "restore-hymn", trash: deleted.resolved.trash })) as { resolved: { handle: number } };
     expect(restored.resolved.handle).not.toBe(entry!.handle);
     expect(await ownHymnFolder(page)).toMatchObject({ hymns: [{ id: saved.resolved.id, hymn: { title: "Ao Rei" } }], trash: [] });
@@ -109,8 +110,8 @@ describe("the fake host", () => {
     await page.goto(`${app().server.origin}/?view=audience`);
     // The list comes as its JSON text, as the host sends it.
     expect(await post(page, { type: "own-hymns" })).toEqual({ resolved: JSON.stringify({ hymns: [], trash: [], unreadable: [] }) });
-    expect(await post(page, { type: "delete-hymn", handle: 1 })).toEqual({ rejected: "delete-hymn: only a main window's page may ask" });
-    expect(await post(page, { type: "own-hymn-ids" })).toEqual({ rejected: "own-hymn-ids: only a main window's page may ask" });
+    expect(await post(page, { type: "delete-hymn", handle: 1 })).toEqual({ rejected: "delete-hymn: wrong-page (only a main window's page may ask)" });
+    expect(await post(page, { type: "own-hymn-ids" })).toEqual({ rejected: "own-hymn-ids: wrong-page (only a main window's page may ask)" });
   });
 
   it("refuses a message over 256 KiB", async () => {
@@ -118,7 +119,7 @@ describe("the fake host", () => {
     const lines = Array.from({ length: 200 }, () => "é".repeat(500));
     const parts = Array.from({ length: 2 }, () => ({ kind: "verse", name: "", lines }));
     const hymn = { identity: "", title: "x", otherTitles: [], code: "", reference: "", parts, order: "", authors: [], copyright: "", ccli: "" };
-    expect(await post(page, { type: "save-hymn", handle: null, hymn })).toEqual({ rejected: "the message is too large" });
+    expect(await post(page, { type: "save-hymn", handle: null, hymn })).toEqual({ rejected: "message-too-large" });
     expect((await ownHymnFolder(page)).hymns).toEqual([]);
   });
 });

@@ -1,9 +1,10 @@
 /**
  * A stand-in for the native host on `window.webkit`, for pages in Chromium: it answers the
  * document's requests as the host does, from a list of monitors the test controls, keeps what it
- * was sent, and lets the test deliver the host's news (`orvanel-host` events). It refuses what the
- * host refuses, by the same checks (held to the same table of cases as the host,
- * tests/protocol/cases.json): a refused message rejects the page's Promise and changes nothing.
+ * was sent, and lets the test deliver the host's news (`orvanel-host` events). It reads every
+ * message by its row of the message table (protocol/messages.json), as the host does, and is held
+ * to the same table of cases (tests/protocol/cases.json): a refused message rejects the page's
+ * Promise with the host's text ("save-hymn: too-long") and changes nothing.
  *
  *   const page = await app().open({ initScript: installFakeHost });
  *   await present(page);
@@ -18,10 +19,10 @@ import type {
   OwnHymnList,
   RemoteLive,
   RemoteOrderEntry,
-  RemoteRole,
   RemoteStatus,
   TrashEntry,
 } from "../../ui/host/bridge";
+import { messageReader, refusalRead, tableForPage, type HostMessage, type TableForPage } from "./fake-host-reader";
 
 export interface FakeHost {
   /** Every message the page posted, in order. */
@@ -64,33 +65,17 @@ export const REMOTE_ADDRESS = "192.168.1.20";
 export const LAPTOP: Monitor = { name: "DUMMY0", x: 0, y: 0, width: 1440, height: 900, scale: 1, primary: true, window: true };
 export const PROJECTOR: Monitor = { name: "DUMMY1", x: 1440, y: 0, width: 1920, height: 1080, scale: 1, primary: false, window: false };
 
-/** A message as the host reads it: its type and the fields it uses. */
-export interface HostMessage {
-  type: string;
-  monitor?: string;
-  state?: LiveState;
-  handle?: number | null;
-  trash?: number;
-  hymn?: OwnHymn;
-  what?: "files" | "folder";
-  text?: string;
-  enabled?: boolean;
-  port?: number;
-  role?: RemoteRole;
-  device?: string;
-  live?: RemoteLive | null;
-  order?: RemoteOrderEntry[];
-}
-
-/** A message as the host reads it, or why it was refused. */
-export type HostRead = { message: HostMessage } | { error: string };
+export type { AskingPage, HostMessage, HostRead } from "./fake-host-reader";
 
 /**
  * The init script: runs in the page before its own script, at every load. The first load starts
  * with the laptop and the projector; a session value "fake-host" (a FakeHost's fields as JSON)
- * carries the host's memory across a reload, as the real host outlives the page.
+ * carries the host's memory across a reload, as the real host outlives the page. It gets the
+ * message table's page channel and reads every message by its row, as the host does.
  */
-export function installFakeHost(): void {
+export const installFakeHost = `(${standIn.toString()})(${JSON.stringify(tableForPage())}, ${messageReader.toString()}, ${refusalRead.toString()});`;
+
+function standIn(table: TableForPage, makeReader: typeof messageReader, refusal: typeof refusalRead): void {
   const carried = sessionStorage.getItem("fake-host");
   const host: FakeHost = carried
     ? { ...(JSON.parse(carried) as FakeHost), sent: [] }
@@ -113,223 +98,19 @@ export function installFakeHost(): void {
       };
   (window as unknown as { __host: FakeHost }).__host = host;
 
-  // The host's reading of a message. It gets the web engine's JSON of the posted value (so NaN,
-  // Infinity and undefined arrive as null or not at all), reads at most 64 levels of nesting, and
-  // rebuilds what it relays from checked fields only.
-  const isObject = (item: unknown): item is Record<string, unknown> => typeof item === "object" && item !== null && !Array.isArray(item);
-  const KINDS: Record<string, string> = { verse: "v", chorus: "c", bridge: "b", "pre-chorus": "p", ending: "e" };
-  // A part's name as OpenLyrics has it: "v" and a number, or "c", "b", "p", "e" alone or with a
-  // number to 99; either with one more small letter.
-  const partName = (name: string): string | null => {
-    const m = /^([vcbpe])([1-9][0-9]*)?[a-z]?$/.exec(name);
-    if (!m) return null;
-    const digits = m[2]?.length ?? 0;
-    return (m[1] === "v" ? digits >= 1 && digits <= 3 : digits <= 2) ? m[1]! : null;
-  };
-  const characters = (text: string) => [...text].length;
-  // One line of text an XML file can hold: no control character but a tab, no line break.
-  const oneLine = (text: string) => [...text].every((c) => (c >= " " || c === "\t") && c !== "\ufffe" && c !== "\uffff");
-  const blank = (text: string) => /^[ \t]*$/.test(text);
-  const readHymn = (value: unknown): { hymn: OwnHymn } | { error: string } => {
-    const fail = (word: string) => ({ error: `save-hymn: ${word}` });
-    if (!isObject(value)) return fail("hymn");
-    const { identity, title, otherTitles, code, reference, parts, order, authors, copyright, ccli } = value;
-    const singles = [identity, title, code, reference, order, copyright, ccli];
-    const strings = (list: unknown): list is string[] => Array.isArray(list) && list.every((item) => typeof item === "string");
-    if (!strings(singles) || !strings(otherTitles) || !strings(authors) || !Array.isArray(parts)) {
-      return fail("hymn");
+  // A refusal of the table's, thrown by a handler; the message handler gives the page the host's text.
+  class Refused extends Error {
+    constructor(
+      readonly code: string,
+      readonly detail = "",
+    ) {
+      super(code);
     }
-    const texts = [...singles, ...otherTitles, ...authors];
-    if (texts.some((text) => characters(text) > 200)) return fail("too-long");
-    if (parts.length > 100) return fail("too-long");
-    const read: { kind: string; name: string; lines: string[] }[] = [];
-    for (const part of parts) {
-      if (!isObject(part) || typeof part.kind !== "string" || typeof part.name !== "string" || !strings(part.lines)) return fail("hymn");
-      if (!(part.kind in KINDS)) return fail("part-name");
-      if (part.lines.length > 200 || part.lines.some((line) => characters(line) > 500)) return fail("too-long");
-      texts.push(...part.lines);
-      read.push({ kind: part.kind, name: part.name, lines: [...part.lines] });
-    }
-    if (!texts.every(oneLine)) return fail("text");
-    if (blank(title as string)) return fail("title");
-    if (otherTitles.some(blank) || authors.some(blank)) return fail("empty");
-    if (read.length === 0) return fail("parts");
-    let canonical = "";
-    if (identity !== "") {
-      if (!/^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i.test(identity as string)) return fail("identity");
-      canonical = (identity as string).toLowerCase();
-    }
-    const words = (order as string).split(/[ ,\t]+/).filter((word) => word !== "").map((word) => word.replace(/[A-Z]/g, (c) => c.toLowerCase()));
-    if (!words.every((word) => partName(word) !== null)) return fail("order");
-    if (read.some((part) => part.name !== "" && partName(part.name) !== KINDS[part.kind])) return fail("part-name");
-    // The host names a new part after the names taken: the next verse number, or the letter
-    // alone, then with 2, 3 ...
-    const given = read.filter((part) => part.name !== "").map((part) => part.name);
-    const taken = new Set(given);
-    if (taken.size !== given.length) return fail("part-repeated");
-    for (const part of read.filter((part) => part.name === "")) {
-      const letter = KINDS[part.kind]!;
-      let n = letter === "v" ? 1 : 0;
-      const named = () => (n === 0 ? letter : `${letter}${n}`);
-      while (taken.has(named())) n = n === 0 ? 2 : n + 1;
-      part.name = named();
-      taken.add(part.name);
-    }
-    if (!words.every((word) => taken.has(word))) return fail("order");
-    if (ccli !== "" && !/^[1-9][0-9]{0,11}$/.test(ccli as string)) return fail("ccli");
-    return {
-      hymn: {
-        identity: canonical,
-        title: title as string,
-        otherTitles,
-        code: code as string,
-        reference: reference as string,
-        parts: read as OwnHymn["parts"],
-        order: words.map((word) => word.charAt(0).toUpperCase() + word.slice(1)).join(" "),
-        authors,
-        copyright: copyright as string,
-        ccli: ccli as string,
-      },
-    };
-  };
-  const read = (posted: unknown): HostRead => {
-    const text = JSON.stringify(posted) as string | undefined;
-    if (text === undefined) return { error: "the message is not an object" };
-    if (new TextEncoder().encode(text).length > 256 * 1024) return { error: "the message is too large" };
-    // The host reads a lone surrogate of the text as U+FFFD.
-    const value = JSON.parse(text, (_key, item: unknown) => (typeof item === "string" ? item.replace(/[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g, "\ufffd") : item)) as unknown;
-    const nested = (item: unknown, depth: number): boolean =>
-      depth <= 64 && (typeof item !== "object" || item === null || Object.values(item).every((inner) => nested(inner, depth + 1)));
-    const whole = (item: unknown, min: number, max: number) => typeof item === "number" && Number.isInteger(item) && item >= min && item <= max;
-    if (!nested(value, 0) || !isObject(value)) return { error: "the message is not an object" };
-    const { type } = value;
-    if (typeof type !== "string") return { error: "the message has no type" };
-    switch (type) {
-      case "monitors":
-      case "close-audience":
-      case "audience-ready":
-        return { message: { type } };
-      case "open-audience": {
-        const { monitor } = value;
-        if (typeof monitor !== "string" || monitor === "") return { error: "open-audience: monitor is not a monitor's name" };
-        return { message: { type, monitor } };
-      }
-      case "live": {
-        const { state } = value;
-        if (!isObject(state)) return { error: "live: state is not an object" };
-        const { hymnId, index, size, black } = state;
-        if (!(hymnId === null || whole(hymnId, 1, Number.MAX_SAFE_INTEGER))) {
-          return { error: "live: state.hymnId is neither a whole number from 1 to 2^53-1 nor null" };
-        }
-        if (!whole(index, 0, 999)) return { error: "live: state.index is not a whole number from 0 to 999" };
-        if (!(typeof size === "number" && size >= 8 && size <= 400)) return { error: "live: state.size is not a number of px from 8 to 400" };
-        if (typeof black !== "boolean") return { error: "live: state.black is not a boolean" };
-        return { message: { type, state: { hymnId: hymnId as number | null, index: index as number, size, black } } };
-      }
-      case "own-hymns":
-      case "own-hymn-ids":
-        return { message: { type } };
-      case "save-hymn": {
-        const { handle } = value;
-        if (!(handle === null || whole(handle, 1, Number.MAX_SAFE_INTEGER))) return { error: "save-hymn: handle is neither a handle nor null" };
-        const hymn = readHymn(value.hymn);
-        if ("error" in hymn) return hymn;
-        return { message: { type, handle: handle as number | null, hymn: hymn.hymn } };
-      }
-      case "delete-hymn":
-      case "keep-hymn": {
-        const { handle } = value;
-        if (!whole(handle, 1, Number.MAX_SAFE_INTEGER)) return { error: `${type}: handle is not a handle` };
-        return { message: { type, handle: handle as number } };
-      }
-      case "restore-hymn": {
-        const { trash } = value;
-        if (!whole(trash, 1, Number.MAX_SAFE_INTEGER)) return { error: "restore-hymn: trash is not a handle" };
-        return { message: { type, trash: trash as number } };
-      }
-      case "choose-import": {
-        const { what } = value;
-        if (what !== "files" && what !== "folder") return { error: 'choose-import: what is neither "files" nor "folder"' };
-        return { message: { type, what } };
-      }
-      case "import-dropped":
-      case "export-hymns":
-      case "open-service":
-        return { message: { type } };
-      case "export-hymn": {
-        const { handle } = value;
-        if (!whole(handle, 1, Number.MAX_SAFE_INTEGER)) return { error: "export-hymn: handle is not a handle" };
-        return { message: { type, handle: handle as number } };
-      }
-      case "save-service": {
-        const { text } = value;
-        let read: unknown;
-        try {
-          read = typeof text === "string" ? JSON.parse(text) : undefined;
-        } catch {
-          read = undefined;
-        }
-        if (!isObject(read)) return { error: "save-service: text is not the JSON text of an object" };
-        return { message: { type, text: text as string } };
-      }
-      case "remote-status":
-      case "remote-pair-cancel":
-      case "remote-pair-accept":
-      case "remote-revoke-all":
-        return { message: { type } };
-      case "remote-set": {
-        const { enabled, port } = value;
-        if (typeof enabled !== "boolean") return { error: "remote-set: enabled is not a boolean" };
-        if (!whole(port, 1024, 65535)) return { error: "remote-set: port is not a whole number from 1024 to 65535" };
-        return { message: { type, enabled, port: port as number } };
-      }
-      case "remote-pair": {
-        const { role } = value;
-        if (role !== "comando" && role !== "palco") return { error: "remote-pair: role is neither comando nor palco" };
-        return { message: { type, role } };
-      }
-      case "remote-revoke": {
-        const { device } = value;
-        if (typeof device !== "string" || !/^[0-9a-f]{16}$/.test(device)) return { error: "remote-revoke: device is not a device's id" };
-        return { message: { type, device } };
-      }
-      case "remote-live": {
-        const text = (item: unknown, max: number): item is string => typeof item === "string" && characters(item) <= max;
-        const slide = (item: unknown) => {
-          if (!isObject(item)) return null;
-          const { number, title, label, lines } = item;
-          if (!text(number, 20) || !text(title, 200) || !text(label, 40)) return null;
-          if (!Array.isArray(lines) || lines.length > 100 || !lines.every((line) => text(line, 500))) return null;
-          return { number, title, label, lines };
-        };
-        const { live, order } = value;
-        let read: RemoteLive | null = null;
-        if (live !== null) {
-          const shown = isObject(live) ? slide(live) : null;
-          if (!shown || !isObject(live) || !whole(live.hymnId, 1, Number.MAX_SAFE_INTEGER) || typeof live.black !== "boolean") {
-            return { error: "remote-live: live is not a live slide" };
-          }
-          const next = live.next === null ? null : slide(live.next);
-          if (live.next !== null && !next) return { error: "remote-live: live.next is not a slide" };
-          read = { hymnId: live.hymnId as number, ...shown, black: live.black, next };
-        }
-        if (!Array.isArray(order) || order.length > 200) return { error: "remote-live: order is not a list of at most 200 hymns" };
-        const entries: RemoteOrderEntry[] = [];
-        for (const entry of order) {
-          if (!isObject(entry) || !whole(entry.id, 1, Number.MAX_SAFE_INTEGER) || !text(entry.number, 20) || !text(entry.title, 200)) {
-            return { error: "remote-live: an entry of the order is not a hymn" };
-          }
-          entries.push({ id: entry.id as number, number: entry.number, title: entry.title });
-        }
-        return { message: { type, live: read, order: entries } };
-      }
-      default:
-        return { error: `unknown message type ${JSON.stringify(type)}` };
-    }
-  };
+  }
+
+  const read = makeReader(table, refusal);
   (window as unknown as { __readHostMessage: typeof read }).__readHostMessage = read;
-  // As the host tells the pages apart: the audience window's page only asks for the live state,
-  // and only it may.
+  // As the host tells the pages apart: by the audience window's view.
   const audiencePage = new URLSearchParams(location.search).get("view") === "audience";
 
   // The store number of an identity, as the host derives it (FNV-1a of the identity in lower case).
@@ -355,7 +136,7 @@ export function installFakeHost(): void {
   };
   const hymnFile = (handle: number) => {
     const entry = host.folder.hymns.find((item) => item.handle === handle);
-    if (!entry) throw new Error("unknown-file");
+    if (!entry) throw new Refused("unknown-file");
     return entry;
   };
   const ownHymns = (message: HostMessage): unknown => {
@@ -393,7 +174,7 @@ export function installFakeHost(): void {
       case "restore-hymn": {
         const gone = folder.trash.find((item) => item.trash === message.trash);
         const entry = trashed.get(message.trash!);
-        if (!gone || !entry) throw new Error("unknown-file");
+        if (!gone || !entry) throw new Refused("unknown-file");
         const back: OwnHymnEntry = { ...entry, handle: host.nextHandle++, file: fileName(entry.file.replace(/\.xml$/, ""), folder.hymns.map((item) => item.file)) };
         host.folder = { ...folder, hymns: marked([...folder.hymns, back]), trash: folder.trash.filter((item) => item !== gone) };
         announce();
@@ -454,7 +235,7 @@ export function installFakeHost(): void {
         serve(message.enabled!, message.port!);
         break;
       case "remote-pair": {
-        if (!status.listening) throw new Error("remote-pair: the remote is off");
+        if (!status.listening) throw new Refused("remote-off");
         const secret = Array.from(crypto.getRandomValues(new Uint8Array(16)), (byte) => byte.toString(16).padStart(2, "0")).join("");
         host.remote = {
           ...status,
@@ -467,7 +248,7 @@ export function installFakeHost(): void {
         break;
       case "remote-pair-accept": {
         const pairing = status.pairing;
-        if (!pairing?.check) throw new Error("remote-pair-accept: no phone waits");
+        if (!pairing?.check) throw new Refused("no-phone-waiting");
         const id = Array.from(crypto.getRandomValues(new Uint8Array(8)), (byte) => byte.toString(16).padStart(2, "0")).join("");
         const device = { id, role: pairing.role, name: pairing.device, lastSeen: Date.now(), address: status.address };
         host.remote = { ...status, pairing: null, devices: [...status.devices, device] };
@@ -479,7 +260,7 @@ export function installFakeHost(): void {
         host.remote = { ...status, devices: message.type === "remote-revoke" ? status.devices.filter((device) => device.id !== message.device) : [] };
         if (host.remoteFaults.revoke) {
           announceRemote();
-          throw new Error("Não foi possível guardar a revogação.");
+          throw new Refused("not-saved", "devices.json");
         }
         break;
       }
@@ -496,12 +277,7 @@ export function installFakeHost(): void {
   };
 
   const reply = (message: HostMessage): unknown => {
-    // Any page of the app may list the own hymns; only a main window's page may change them.
-    if (message.type === "own-hymns") return ownHymns(message);
-    if (message.type === "own-hymn-ids" && !audiencePage) return ownHymns(message);
-    if (audiencePage !== (message.type === "audience-ready")) {
-      throw new Error(audiencePage ? `${message.type}: only a main window's page may ask` : "audience-ready: only the audience page may ask");
-    }
+    if (message.type === "own-hymns" || message.type === "own-hymn-ids") return ownHymns(message);
     // The file dialogs: the test has said what the user chooses.
     const keep = () => sessionStorage.setItem("fake-host", JSON.stringify({ ...host, sent: [] }));
     switch (message.type) {
@@ -560,12 +336,13 @@ export function installFakeHost(): void {
       orvanel: {
         postMessage(message: { type: string }) {
           host.sent.push(message);
+          const parsed = read(message, audiencePage ? "audience" : "main-window");
+          if ("error" in parsed) return Promise.reject(new Error(parsed.error));
+          if (parsed.message.type.startsWith("own-hymn") && host.holdOwnHymns) return new Promise(() => undefined);
           try {
-            const parsed = read(message);
-            if ("error" in parsed) throw new Error(parsed.error);
-            if (parsed.message.type.startsWith("own-hymn") && host.holdOwnHymns) return new Promise(() => undefined);
             return Promise.resolve(reply(parsed.message));
           } catch (error) {
+            if (error instanceof Refused) return Promise.reject(new Error(refusal(parsed.message.type, error.code, error.detail).error));
             return Promise.reject(error as Error);
           }
         },

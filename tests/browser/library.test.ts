@@ -198,10 +198,13 @@ describe("search", () => {
     await page.getByRole("button", { name: "Back to hymns" }).click();
     expect(await search(page).inputValue()).toBe("Graças");
     expect(await sectionButton(page, "Hinos").getAttribute("class")).toBe("active");
+    // A list drawn anew draws the rows in view first and the rest over the frames after.
+    await listDrawn(page);
     const withoutLyrics = await rowNumbers(page);
     await page.locator(".aside-bottom button").click();
     await page.getByRole("switch", { name: "Pesquisar em versos e coro" }).click();
     await page.getByRole("button", { name: "Back to hymns" }).click();
+    await listDrawn(page);
     expect((await rowNumbers(page)).length).toBeGreaterThan(withoutLyrics.length);
   });
 });

@@ -134,6 +134,8 @@ describe("unsaved changes", () => {
     await writeHymn(page, "Antigo", "", "Verso");
     await page.getByRole("button", { name: "Editar" }).click();
     await field(page, "Título").fill("Novo nome");
+    // The editor tells the shell it differs from an effect after the frame that shows the change.
+    await expect.poll(() => page.evaluate(() => typeof window.onbeforeunload === "function")).toBe(true);
     const row = page.locator(".hymn-sidebar-item", { hasText: "Antigo" });
     const dialog = page.getByRole("alertdialog");
     await row.click();

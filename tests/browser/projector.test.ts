@@ -35,7 +35,11 @@ async function openRow(page: Page, id: number): Promise<void> {
     .click();
 }
 
-/** Opens the app with the fake host (laptop and projector) and projects the selected hymn. */
+/**
+ * Opens the app with the fake host (laptop and projector) and projects the selected hymn. The
+ * operator view comes only with the host's answer to `open-audience` (or with an audience already
+ * open), so what the page sent to open it is there once this returns.
+ */
 async function operate(page?: Page): Promise<Page> {
   page ??= await app().open({ initScript: installFakeHost });
   await page.locator("button.present").click();
@@ -103,6 +107,7 @@ describe("the operator view", () => {
     for (const [key, index, black] of steps) {
       await page.keyboard.press(key);
       await expect.poll(() => liveCard(page), { message: `live card after ${key}` }).toBe(index);
+      // The live state goes out in a layout effect of the render that marks the card (useProjection).
       expect(await lastLive(page), key).toEqual({ hymnId: 1, index, size, black });
       expect(await blackToggle(page).getAttribute("aria-pressed"), key).toBe(String(black));
     }
@@ -123,7 +128,10 @@ describe("the operator view", () => {
     await page.getByRole("button", { name: "Letra mais pequena" }).click();
     await expect.poll(() => lastLive(page)).toMatchObject({ size: fitted + 4 });
     expect(await sizeInUse(page)).toBe(fitted + 4);
-    expect(await page.locator(".operator-preview .lyrics").evaluate((lyrics) => getComputedStyle(lyrics).fontSize)).toBe(`${fitted + 4}px`);
+    // The preview draws the new size as its slide redraws, after the live state has gone out.
+    await expect
+      .poll(() => page.locator(".operator-preview .lyrics").evaluate((lyrics) => getComputedStyle(lyrics).fontSize))
+      .toBe(`${fitted + 4}px`);
 
     // A keyboard step after a click on a card still steps (the card's own Space is not a click).
     await page.keyboard.press("Space");
@@ -177,7 +185,7 @@ describe("the operator view", () => {
     // Between hymns the library says so, and closes the audience window on request.
     await expect(page.getByRole("status").textContent()).resolves.toContain("Projecção ligada");
     await page.getByRole("button", { name: "Fechar projecção" }).click();
-    expect(await sent(page, "close-audience")).toHaveLength(1);
+    await expect.poll(() => sent(page, "close-audience")).toHaveLength(1);
     expect(await page.getByRole("status").count()).toBe(0);
   });
 
@@ -490,7 +498,7 @@ describe("the projector unplugged and plugged in again", () => {
     await page.locator(".presentation").waitFor();
     await expect.poll(() => currentIndex(page)).toBe(2);
     // The single-window presentation keeps its own sizes: the projector's would not fit the window.
-    expect(await lyricSize(page)).toBe(38);
+    await expect.poll(() => lyricSize(page)).toBe(38);
     // The presentation steps on by itself while the projector is away.
     await page.keyboard.press("ArrowRight");
     await expect.poll(() => currentIndex(page)).toBe(3);
@@ -520,7 +528,7 @@ describe("the projector unplugged and plugged in again", () => {
     await plug(page, PROJECTOR);
     await expect.poll(async () => (await sent(page, "open-audience")).map((message) => message.monitor)).toEqual(["DUMMY1", "HDMI-1", "DUMMY1"]);
     await expect(page.getByRole("status").textContent()).resolves.toContain("Projecção ligada");
-    expect(await fakeHost(page)).toMatchObject({ audience: "DUMMY1", last: { hymnId: null } });
+    await expect.poll(() => fakeHost(page)).toMatchObject({ audience: "DUMMY1", last: { hymnId: null } });
 
     await page.locator(".aside-bottom > button").click();
     await expect
@@ -584,7 +592,7 @@ describe("the settings row", () => {
     expect(await app().stored(page)).toMatchObject({ projectorMonitor: "null" });
 
     await select.selectOption({ label: "HDMI-1 (1280 × 720)" });
-    expect(await app().stored(page)).toMatchObject({ projectorMonitor: '"HDMI-1"' });
+    await expect.poll(() => app().stored(page)).toMatchObject({ projectorMonitor: '"HDMI-1"' });
     await page.locator(".settings-back").click();
     await operate(page);
     expect((await sent(page, "open-audience")).at(-1)).toEqual({ type: "open-audience", monitor: "HDMI-1" });
@@ -599,7 +607,7 @@ describe("the settings row", () => {
     await projectorSelect(page).selectOption("HDMI-1");
     await expect.poll(async () => (await sent(page, "open-audience")).map((message) => message.monitor)).toEqual(["DUMMY1", "HDMI-1"]);
     await projectorSelect(page).selectOption("");
-    expect(await app().stored(page)).toMatchObject({ projectorMonitor: "null" });
+    await expect.poll(() => app().stored(page)).toMatchObject({ projectorMonitor: "null" });
     await expect.poll(async () => (await sent(page, "open-audience")).length).toBe(3);
   });
 
@@ -622,7 +630,8 @@ describe("the settings row", () => {
   it("without a host lists the one screen the page is on", async () => {
     const page = await app().open();
     await page.locator(".aside-bottom > button").click();
-    expect(await projectorSelect(page).locator("option").allTextContents()).toEqual(["Automático", "Ecrã 1 (1440 × 900)"]);
+    // Listed by the effect that runs after the library's first paint.
+    await expect.poll(() => projectorSelect(page).locator("option").allTextContents()).toEqual(["Automático", "Ecrã 1 (1440 × 900)"]);
   });
 });
 
@@ -645,11 +654,10 @@ describe("the single-window presentation's remote keys", () => {
     for (const [key, index, blackLayers] of steps) {
       await page.keyboard.press(key);
       await expect.poll(() => currentIndex(page), { message: key }).toBe(index);
-      expect(await black(), key).toBe(blackLayers);
+      await expect.poll(black, { message: key }).toBe(blackLayers);
     }
     await page.keyboard.press("b");
-    const corner = await page.evaluate(() => getComputedStyle(document.elementFromPoint(5, 5)!).backgroundColor);
-    expect(corner).toBe("rgb(0, 0, 0)");
+    await expect.poll(() => page.evaluate(() => getComputedStyle(document.elementFromPoint(5, 5)!).backgroundColor)).toBe("rgb(0, 0, 0)");
     // Escape still closes from black.
     await page.keyboard.press("Escape");
     await expect.poll(() => page.locator(".presentation").count()).toBe(0);
@@ -669,6 +677,9 @@ describe("the audience page", () => {
     }
     await page.goto(`${app().server.origin}/?view=audience`);
     await page.locator(".audience").waitFor();
+    // The page listens for the host's news from the effect that asks for the live state, which
+    // runs after the first paint: news delivered before it would be lost.
+    await expect.poll(() => sent(page, "audience-ready")).toHaveLength(1);
     return page;
   }
   const stageLines = (page: Page) => page.locator(".audience .lyrics p").allTextContents();
@@ -676,7 +687,6 @@ describe("the audience page", () => {
 
   it("shows the idle screen until told otherwise: the logo on the teal ground, no pointer", async () => {
     const page = await openAudience();
-    expect(await sent(page, "audience-ready")).toHaveLength(1);
     await page.locator(".audience-logo").waitFor();
     expect(await background(page)).toBe("rgb(6, 77, 89)");
     expect(await page.evaluate(() => getComputedStyle(document.elementFromPoint(500, 400)!).cursor)).toBe("none");
@@ -697,6 +707,8 @@ describe("the audience page", () => {
     await live({ index: 2, black: true });
     await expect.poll(() => background(page)).toBe("rgb(0, 0, 0)");
     expect(await page.locator(".audience .lyrics, .audience-logo").count()).toBe(0);
+    // The page draws the host's news in the task that delivers it, so a read right after a
+    // delivery sees what that news made of the stage.
     await live({ index: 3, black: true });
     expect(await background(page)).toBe("rgb(0, 0, 0)");
     await live({ index: 3 });

@@ -1,8 +1,8 @@
 // libFuzzer target: any bytes a page could get to the host's message handler, or a phone to the
-// remote's pairing and WebSocket. Besides crashes and
-// the sanitizers' findings, it fails when a message the host accepts could not be relayed as read:
-// a live state outside its bounds, or one that does not come back the same through the JSON the
-// host sends on.
+// remote's pairing and WebSocket. Besides crashes and the sanitizers' findings, it fails when a
+// message the host accepts could not be relayed as read: any message that does not read back the
+// same from the JSON a page would post for it, a live state outside the table's bounds, or a
+// relayed slide that does not come back the same through the JSON the host sends on.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +12,8 @@
 
 #include "core/host_message.hpp"
 #include "core/json_reader.hpp"
+#include "core/json_writer.hpp"
+#include "core/projector_message.hpp"
 #include "core/remote_message.hpp"
 #include "core/remote_name.hpp"
 #include "core/utf8.hpp"
@@ -25,9 +27,9 @@ void check(bool holds) {
 }
 
 void check_live(const orvanel::live_state& state) {
-    check(!state.hymn_id || (*state.hymn_id >= 1 && *state.hymn_id <= 9007199254740991));
-    check(state.index >= 0 && state.index <= 999);
-    check(state.size >= 8 && state.size <= 400);
+    check(!state.hymn_id || (*state.hymn_id >= 1 && *state.hymn_id <= orvanel::limits::max_safe_integer));
+    check(state.index >= 0 && state.index <= orvanel::limits::live_index_max);
+    check(state.size >= orvanel::limits::live_size_min && state.size <= orvanel::limits::live_size_max);
     const auto again =
         orvanel::parse_host_message(R"({"type":"live","state":)" + orvanel::live_state_json(state) + "}");
     check(again.message.has_value());
@@ -42,9 +44,9 @@ void check_monitor_name(const std::string& name) {
 
 /// What is relayed to the phones stays within its limits and reads back the same.
 void check_remote_live(const orvanel::remote_live& live) {
-    check(live.order.size() <= orvanel::max_remote_order);
+    check(live.order.size() <= orvanel::limits::remote_order);
     if (live.live) {
-        check(live.live->slide.lines.size() <= orvanel::max_remote_lines);
+        check(live.live->slide.lines.size() <= orvanel::limits::remote_lines);
     }
     const std::string json = orvanel::remote_live_json(live);
     const auto again = orvanel::parse_host_message(R"({"type":"remote-live",)" + json.substr(1));
@@ -72,10 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text{reinterpret_cast<const char*>(data), size};
     check_phone(text);
     const orvanel::parsed_message parsed = orvanel::parse_host_message(text);
-    check(parsed.message.has_value() == parsed.error.empty());
     if (!parsed.message) {
+        // Every refusal is one of the table's codes, with the type it had when it had one.
+        check(!orvanel::code_name(parsed.error.code).empty());
         return 0;
     }
+    const auto again = orvanel::parse_host_message(orvanel::message_json(*parsed.message));
+    check(again.message.has_value() && *again.message == *parsed.message);
     if (const auto* live = std::get_if<orvanel::live_message>(&*parsed.message)) {
         check_live(live->state);
     } else if (const auto* open = std::get_if<orvanel::open_audience_request>(&*parsed.message)) {

@@ -182,7 +182,7 @@ TEST(exported_file, is_the_fixture_the_page_reads_back) {
     const auto value = parse_json(json);
     ASSERT_TRUE(value.has_value());
     own_hymn hymn;
-    ASSERT_EQ(read_page_hymn(*value, hymn), "");
+    ASSERT_FALSE(read_structure(*value, hymn).has_value());
     const auto when = std::chrono::system_clock::time_point{std::chrono::seconds{1'767'225'600}};
     const std::string written = exported_openlyrics(hymn, "Orvanel 0.1.0", when);
     const fs::path fixture = folder / "exported-hymn.xml";

@@ -14,6 +14,12 @@
 
 #include "core/chosen_files.hpp"
 #include "core/json_reader.hpp"
+#include "core/json_writer.hpp"
+#include "core/own_hymn_listing.hpp"
+#include "core/own_hymn_message.hpp"
+#include "core/page_permissions.hpp"
+#include "core/projector_message.hpp"
+#include "core/remote_message.hpp"
 
 namespace orvanel {
 namespace {
@@ -126,70 +132,26 @@ TEST(protocol_cases, the_shared_table_reads_and_holds_every_section) {
     }
 }
 
-/// The message as the host read it, in the table's form: its type and the fields it uses.
-std::string parsed_json(const host_message& message) {
-    return std::visit(
-        [](const auto& m) -> std::string {
-            using type = std::decay_t<decltype(m)>;
-            if constexpr (std::is_same_v<type, monitors_request>) {
-                return R"({"type":"monitors"})";
-            } else if constexpr (std::is_same_v<type, open_audience_request>) {
-                return R"({"type":"open-audience","monitor":)" + json_string(m.monitor) + "}";
-            } else if constexpr (std::is_same_v<type, close_audience_request>) {
-                return R"({"type":"close-audience"})";
-            } else if constexpr (std::is_same_v<type, live_message>) {
-                return R"({"type":"live","state":)" + live_state_json(m.state) + "}";
-            } else if constexpr (std::is_same_v<type, audience_ready_request>) {
-                return R"({"type":"audience-ready"})";
-            } else if constexpr (std::is_same_v<type, own_hymns_request>) {
-                return R"({"type":"own-hymns"})";
-            } else if constexpr (std::is_same_v<type, own_hymn_ids_request>) {
-                return R"({"type":"own-hymn-ids"})";
-            } else if constexpr (std::is_same_v<type, save_hymn_request>) {
-                return R"({"type":"save-hymn","handle":)" +
-                       (m.handle ? std::to_string(*m.handle) : "null") + R"(,"hymn":)" +
-                       page_hymn_json(m.hymn) + "}";
-            } else if constexpr (std::is_same_v<type, delete_hymn_request>) {
-                return R"({"type":"delete-hymn","handle":)" + std::to_string(m.handle) + "}";
-            } else if constexpr (std::is_same_v<type, restore_hymn_request>) {
-                return R"({"type":"restore-hymn","trash":)" + std::to_string(m.trash) + "}";
-            } else if constexpr (std::is_same_v<type, keep_hymn_request>) {
-                return R"({"type":"keep-hymn","handle":)" + std::to_string(m.handle) + "}";
-            } else if constexpr (std::is_same_v<type, choose_import_request>) {
-                return std::string{R"({"type":"choose-import","what":")"} +
-                       (m.folder ? "folder" : "files") + "\"}";
-            } else if constexpr (std::is_same_v<type, import_dropped_request>) {
-                return R"({"type":"import-dropped"})";
-            } else if constexpr (std::is_same_v<type, export_hymn_request>) {
-                return R"({"type":"export-hymn","handle":)" + std::to_string(m.handle) + "}";
-            } else if constexpr (std::is_same_v<type, export_hymns_request>) {
-                return R"({"type":"export-hymns"})";
-            } else if constexpr (std::is_same_v<type, save_service_request>) {
-                return R"({"type":"save-service","text":)" + json_string(m.text) + "}";
-            } else if constexpr (std::is_same_v<type, open_service_request>) {
-                return R"({"type":"open-service"})";
-            } else if constexpr (std::is_same_v<type, remote_status_request>) {
-                return R"({"type":"remote-status"})";
-            } else if constexpr (std::is_same_v<type, remote_set_request>) {
-                return std::string{R"({"type":"remote-set","enabled":)"} +
-                       (m.enabled ? "true" : "false") + R"(,"port":)" + std::to_string(m.port) + "}";
-            } else if constexpr (std::is_same_v<type, remote_pair_request>) {
-                return R"({"type":"remote-pair","role":)" + json_string(role_name(m.role)) + "}";
-            } else if constexpr (std::is_same_v<type, remote_pair_cancel_request>) {
-                return R"({"type":"remote-pair-cancel"})";
-            } else if constexpr (std::is_same_v<type, remote_pair_accept_request>) {
-                return R"({"type":"remote-pair-accept"})";
-            } else if constexpr (std::is_same_v<type, remote_revoke_request>) {
-                return R"({"type":"remote-revoke","device":)" + json_string(m.device) + "}";
-            } else if constexpr (std::is_same_v<type, remote_revoke_all_request>) {
-                return R"({"type":"remote-revoke-all"})";
-            } else {
-                static_assert(std::is_same_v<type, remote_live_message>);
-                const std::string live = remote_live_json(m.live);
-                return R"({"type":"remote-live",)" + live.substr(1);
-            }
-        },
-        message);
+const json_value& message_table() {
+    static const json_value table = [] {
+        std::ifstream file{ORVANEL_MESSAGE_TABLE, std::ios::binary};
+        const std::string text{std::istreambuf_iterator<char>{file}, {}};
+        return parse_json(text).value_or(json_value{});
+    }();
+    return table;
+}
+
+/// Whether the message table declares the reply to a message of `type` as JSON text.
+bool table_replies_as_text(std::string_view type) {
+    const json_value* page = message_table().member("channels")->member("page");
+    for (const auto& row : std::get<json_value::array>(page->member("messages")->data)) {
+        if (text_of(row, "type") == type) {
+            const json_value* reply = page->member("replies")->member(text_of(row, "reply"));
+            const json_value* text = reply != nullptr ? reply->member("text") : nullptr;
+            return text != nullptr && text->as_bool() != nullptr && *text->as_bool();
+        }
+    }
+    return false;
 }
 
 class message_case_test : public testing::TestWithParam<protocol_case> {};
@@ -199,20 +161,24 @@ TEST_P(message_case_test, is_read_or_refused_as_the_table_says) {
     // A page posts a value, which reaches the host as the web engine's JSON of it.
     const json_value* message = c.member("message");
     const std::string text = message != nullptr ? to_json(*message) : text_of(c, "text");
+    const asking_page from = text_of(c, "from") == "audience" ? asking_page::audience : asking_page::main_window;
     const parsed_message parsed = parse_host_message(text);
-    const json_value* refused = c.member("refused");
-    if (refused != nullptr && refused->as_bool() != nullptr && *refused->as_bool()) {
-        EXPECT_FALSE(parsed.message.has_value()) << text;
-        EXPECT_FALSE(parsed.error.empty()) << text;
+    const std::optional<refusal> refused =
+        parsed.message ? refusal_for(from, *parsed.message) : std::optional{parsed.error};
+    if (c.member("refused") != nullptr) {
+        ASSERT_TRUE(refused.has_value()) << text;
+        EXPECT_EQ(code_name(refused->code), text_of(c, "refused")) << text << ": " << refused->text();
         return;
     }
-    ASSERT_TRUE(parsed.message.has_value()) << text << ": " << parsed.error;
+    ASSERT_FALSE(refused.has_value()) << text << ": " << refused->text();
     const json_value* expected = c.member("parsed");
     ASSERT_NE(expected, nullptr) << "a case that is not refused names what is read";
-    EXPECT_EQ(to_json(*parse_json(parsed_json(*parsed.message))), to_json(*expected)) << text;
-    // The replies' cases mark the ones the page gets as text: the list of own hymns and their numbers.
-    const std::string type = text_of(*expected, "type");
-    EXPECT_EQ(replies_as_text(*parsed.message), type == "own-hymns" || type == "own-hymn-ids") << text;
+    EXPECT_EQ(to_json(*parse_json(message_json(*parsed.message))), to_json(*expected)) << text;
+    // What the host reads, written as a page would post it, reads back as the same message.
+    const parsed_message again = parse_host_message(message_json(*parsed.message));
+    ASSERT_TRUE(again.message.has_value()) << again.error.text();
+    EXPECT_EQ(*again.message, *parsed.message) << text;
+    EXPECT_EQ(replies_as_text(*parsed.message), table_replies_as_text(text_of(*expected, "type"))) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(table, message_case_test, testing::ValuesIn(protocol_section("messages")),
@@ -265,7 +231,7 @@ own_hymn_listing listing_from(const json_value& value) {
     own_hymn_listing listing;
     for (const auto& e : list_of(value, "hymns")) {
         own_hymn hymn;
-        EXPECT_EQ(read_page_hymn(*e.member("hymn"), hymn), "");
+        EXPECT_FALSE(read_structure(*e.member("hymn"), hymn).has_value());
         listing.hymns.push_back({static_cast<file_handle>(number_of(e, "handle")),
                                  static_cast<std::int64_t>(number_of(e, "id")), text_of(e, "file"),
                                  static_cast<std::int64_t>(number_of(e, "modified")),

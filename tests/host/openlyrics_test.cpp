@@ -206,7 +206,7 @@ TEST(openlyrics_writer, writes_the_files_the_page_readers_are_tested_on) {
     marked.parts.push_back({part_kind::other, "e", "", {"Ámen"}});
     marked.order.emplace_back("e");
 
-    const std::filesystem::path folder{ORVANEL_SONG_FIXTURES};
+    const auto folder = std::filesystem::path{ORVANEL_SONG_FIXTURES} / "host";
     for (const auto& [name, hymn] :
          {std::pair{"castelo-forte", marked}, std::pair{"um-verso", plain}}) {
         const auto xml = write_openlyrics(hymn, stamp);
@@ -222,6 +222,30 @@ TEST(openlyrics_writer, writes_the_files_the_page_readers_are_tested_on) {
         EXPECT_EQ(read_whole(json_path), json)
             << json_path << ": run with ORVANEL_WRITE_FIXTURES=1";
     }
+}
+
+// Other XML writers' copies of the host's own files (fixtures/README.md says which writer made
+// each): another prefix for the namespace, canonical XML, UTF-16. Each must read as the very hymn
+// the host's own file holds, every field the host keeps, and as the .json the page's reader is
+// checked against too (song-files/fixtures.test.ts), so that both readers agree on every file.
+TEST(openlyrics_reader, reads_other_xml_writers_copies_as_the_same_hymn) {
+    const std::filesystem::path fixtures{ORVANEL_SONG_FIXTURES};
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator{fixtures / "other-writers"}) {
+        const auto path = entry.path();
+        // castelo-forte.utf16.xml is a copy of host/castelo-forte.xml.
+        const auto stem = path.filename().string().substr(0, path.filename().string().find('.'));
+        ++files;
+        SCOPED_TRACE(path.filename().string());
+        const auto own = read_ok(read_whole(fixtures / "host" / (stem + ".xml")));
+        const auto other = read_ok(read_whole(path));
+        EXPECT_EQ(other.hymn, own.hymn);
+        EXPECT_EQ(other.created_in, own.created_in);
+        EXPECT_EQ(other.modified_in, own.modified_in);
+        EXPECT_EQ(page_hymn_json(other.hymn) + "\n",
+                  read_whole(fixtures / "host" / (stem + ".json")));
+    }
+    EXPECT_EQ(files, 3);
 }
 
 TEST(openlyrics_writer, refuses_a_hymn_that_cannot_be_kept) {
@@ -349,6 +373,16 @@ std::string minimal_song() {
     return std::string{song_open} + std::string{minimal_body};
 }
 
+// Text of one byte a character as UTF-16BE, with its byte order mark.
+std::string utf16be(std::string_view ascii) {
+    std::string out{"\xfe\xff"};
+    for (const char c : ascii) {
+        out += '\0';
+        out += c;
+    }
+    return out;
+}
+
 TEST(openlyrics_reader, refuses_what_is_not_a_song_it_can_read) {
     // A file the reader must not open, to show that no external entity is ever fetched.
     const auto secret = std::filesystem::temp_directory_path() / "orvanel-openlyrics-secret.txt";
@@ -371,7 +405,15 @@ TEST(openlyrics_reader, refuses_what_is_not_a_song_it_can_read) {
          std::string{song_open} + "<properties><titles><title>Cora\xe7\xe3o</title></titles>"
                                   "</properties><lyrics/></song>",
          "not-utf8"},
-        {"UTF-16 with a byte order mark", std::string{"\xff\xfe<\0s\0", 6}, "not-utf8"},
+        // UTF-16 is read by its byte order mark (other-writers/ holds a whole song so), and only
+        // when what follows the mark is UTF-16.
+        {"UTF-16BE with a byte order mark", utf16be(minimal_song()), "read"},
+        {"UTF-16 with a mark and an odd byte", std::string{"\xff\xfe<\0s", 5}, "not-utf8"},
+        {"UTF-16 with a lone surrogate",
+         utf16be(minimal_song()).replace(utf16be(std::string{song_open}).size(), 2, "\xdc\x00"),
+         "not-utf8"},
+        {"UTF-16 with a NUL after the song", utf16be(minimal_song()) + std::string(2, '\0'),
+         "not-utf8"},
         {"UTF-16 without one", std::string{"<\0s\0o\0n\0g\0>\0", 12}, "malformed"},
         {"an internal DOCTYPE",
          R"(<?xml version="1.0"?><!DOCTYPE song [<!ENTITY a "aaaaaaaaaa">)"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/host_message.hpp"
+#include "core/own_hymn_listing.hpp"
 
 namespace orvanel {
 namespace {
@@ -84,7 +85,7 @@ TEST(page_hymn_json, reads_back_as_the_same_hymn_for_every_kind_of_part) {
     const auto value = parse_json(page_hymn_json(hymn));
     ASSERT_TRUE(value.has_value());
     own_hymn read;
-    ASSERT_EQ(read_page_hymn(*value, read), "");
+    ASSERT_FALSE(read_structure(*value, read).has_value());
     EXPECT_EQ(read, hymn);
 }
 
@@ -94,10 +95,10 @@ TEST(parse_host_message, refuses_a_message_over_256_kib_unread) {
         const std::string head = R"({"type":"own-hymns","padding":")";
         return head + std::string(bytes - head.size() - 2, 'x') + "\"}";
     };
-    EXPECT_TRUE(parse_host_message(message(max_host_message_bytes)).message.has_value());
-    const parsed_message over = parse_host_message(message(max_host_message_bytes + 1));
+    EXPECT_TRUE(parse_host_message(message(limits::page_message_bytes)).message.has_value());
+    const parsed_message over = parse_host_message(message(limits::page_message_bytes + 1));
     EXPECT_FALSE(over.message.has_value());
-    EXPECT_EQ(over.error, "the message is too large");
+    EXPECT_EQ(over.error.text(), "message-too-large");
 }
 
 }  // namespace

@@ -674,8 +674,8 @@ TEST_F(remote_server_test, a_devices_file_that_cannot_be_read_means_no_devices_a
     try {
         server->answer(remote_revoke_all_request{});
         ADD_FAILURE() << "the revocation could not be saved, and said nothing";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Não foi possível guardar a revogação.");
+    } catch (const refusal_error& e) {
+        EXPECT_EQ(e.code(), refusal_code::not_saved);
     }
     // It still holds for this run.
     EXPECT_EQ(fetch({"GET", "/stage", again}).status, 303U);

@@ -41,7 +41,7 @@ long=$(printf '%s\n' "$description" | awk 'length > 80') || true
 [ -z "$long" ] || fail "Description lines longer than 80 characters: $long"
 # Computed by dpkg-shlibdeps from what the executable links, with versions.
 depends=$(field Depends)
-for library in libwebkit2gtk-4.1-0 libgtk-3-0 libglib2.0-0 libbrotli1 libc6 libstdc++6; do
+for library in libwebkit2gtk-4.1-0 libgtk-3-0 libglib2.0-0 libbrotli1 libsqlite3-0 libc6 libstdc++6; do
     case ", $depends," in
         *", $library (>= "*) ;;
         *) fail "Depends lacks a versioned $library: $depends" ;;

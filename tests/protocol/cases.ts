@@ -1,43 +1,29 @@
 /**
- * The table of the protocol between the page and the host (cases.json beside this file), for the
- * TypeScript tests that read it: the page's bridge test and the browser tests' fake host. The host's
- * unit test (tests/host/host_message_test.cpp) reads the same file.
+ * The table of the protocol's cases between the page and the host (cases.json beside this file),
+ * for the TypeScript tests that read it: the page's bridge test and the browser tests' fake host.
+ * The host's unit test (tests/host/host_message_test.cpp) reads the same file; the kinds of
+ * message themselves are the message table's (protocol/messages.json).
  */
 import { readFileSync } from "node:fs";
-import type { LiveState, OwnHymn, RemoteLive, RemoteOrderEntry, RemoteRole } from "../../ui/host/bridge";
-
-/** A message as the host reads it: its type and the fields it uses. */
-export interface ReadMessage {
-  readonly type: string;
-  readonly monitor?: string;
-  readonly state?: LiveState;
-  readonly handle?: number | null;
-  readonly trash?: number;
-  readonly hymn?: OwnHymn;
-  readonly what?: "files" | "folder";
-  readonly text?: string;
-  readonly enabled?: boolean;
-  readonly port?: number;
-  readonly role?: RemoteRole;
-  readonly device?: string;
-  readonly live?: RemoteLive | null;
-  readonly order?: RemoteOrderEntry[];
-}
+import type { PageMessage, PageReplyName, RefusalCode } from "../../build/protocol/messages";
 
 /** A message a page posts (`message`), or the text the host receives where no page could post it. */
 export interface MessageCase {
   readonly name: string;
   readonly message?: unknown;
   readonly text?: string;
-  /** What the host reads from it; absent when it is refused. */
-  readonly parsed?: ReadMessage;
-  readonly refused?: true;
+  /** The page that posts it: a main window's unless it says the audience page. */
+  readonly from?: "audience";
+  /** What the host reads from it: its type and the fields it uses; absent when it is refused. */
+  readonly parsed?: PageMessage;
+  /** The refusal's code. */
+  readonly refused?: RefusalCode;
 }
 
 /** A reply of the host, as the exact text it builds, and what the page makes of it. */
 export interface ReplyCase {
   readonly name: string;
-  readonly reply: "monitors" | "opened" | "closed" | "ready" | "own-hymns" | "own-hymn-ids" | "saved" | "deleted" | "restored" | "kept" | "chosen" | "exported" | "saved-file" | "remote-status";
+  readonly reply: PageReplyName;
   readonly json: string;
   /** The page gets the JSON as a string, to parse itself, rather than its value. */
   readonly text?: true;
@@ -58,14 +44,21 @@ export const protocolCases = JSON.parse(readFileSync(new URL("./cases.json", imp
   events: EventCase[];
 };
 
-/** The value a page would post for the case, or nothing when the host's text is not JSON at all. */
+/**
+ * The value a page would post for the case, or nothing where no page could post it: a text that is
+ * not JSON at all, or one with a number beyond a double, which JavaScript has no value for.
+ */
 export function postedValue(c: MessageCase): { value: unknown } | undefined {
   if (c.text === undefined) return { value: c.message };
+  let value: unknown;
   try {
-    return { value: JSON.parse(c.text) };
+    value = JSON.parse(c.text);
   } catch {
     return undefined;
   }
+  const finite = (item: unknown): boolean =>
+    typeof item === "number" ? Number.isFinite(item) : typeof item !== "object" || item === null || Object.values(item).every(finite);
+  return finite(value) ? { value } : undefined;
 }
 
 /** The `detail` of the page's "orvanel-host" event for the case. */

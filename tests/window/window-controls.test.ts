@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { productPath, testHostPath } from "./support/app";
 import { useDesktopSession } from "./support/desktop-session";
 import { FINISHED_COLOUR, pageScript } from "./support/page-script";
-import { SCREEN } from "./support/xvfb";
+import { SCREEN } from "./support/x-server";
 
 describe("the window's own controls", () => {
   const desktop = useDesktopSession();

@@ -115,7 +115,7 @@ describe("naming the parts", () => {
     const parts = (n: number): SongPart[] => Array.from({ length: n }, (_, i) => ({ kind: "verse", label: "", lines: [`linha ${i}`] }));
     const [small, large] = [song({ parts: parts(20_000) }), song({ parts: parts(40_000) })];
     const [atN, at2N] = [measureWork(() => songToOwnHymn(small, "a.txt")), measureWork(() => songToOwnHymn(large, "a.txt"))];
-    expect(at2N.result).toEqual({ refused: "um título ou uma linha é longo demais, ou tem partes demais" });
+    expect(at2N.result).toEqual({ refused: "O hino é grande demais: no máximo 200 caracteres num campo, 500 numa linha, 200 linhas numa parte e 100 partes." });
     expect(growth(atN.work, at2N.work)).toBeLessThan(2.5);
     expect(songToOwnHymn(song({ parts: parts(100) }), "a.txt")).toHaveProperty("hymn");
     expect(songToOwnHymn(song({ parts: parts(101) }), "a.txt")).toHaveProperty("refused");

@@ -2,6 +2,7 @@
 // recognised, and what the summary of an import says about the files it refused. Pure: the reading
 // is the shared readers', the saving the host's.
 
+import { LIMITS, REFUSAL_TEXT } from "../../build/protocol/messages";
 import type { ReadingLimits, Refusal, Song } from "../../song-files/song.ts";
 import type { OwnHymn, OwnHymnPart, PartKind } from "./own";
 import type { HymnRecord } from "./records";
@@ -27,30 +28,9 @@ export const SKIPPED_REASON: Readonly<Record<string, string>> = {
   "too-many": "ficheiros demais de uma vez (no máximo 500, 32 MiB)",
 };
 
-/** Why the host refused to keep a converted song (its word after "save-hymn: "). */
-export function savingRefusal(error: unknown): string {
-  const word = /save-hymn: ([a-z-]+)/.exec(error instanceof Error ? error.message : String(error))?.[1];
-  switch (word) {
-    case "too-long":
-      return "um título ou uma linha é longo demais, ou tem partes demais";
-    case "ccli":
-      return "o número CCLI não é um número";
-    case "text":
-      return "tem caracteres que um hino não pode ter";
-    default:
-      return "não foi possível guardar o hino";
-  }
-}
-
-// What a page may send the host, as it checks it: a title or a single line of 200 characters, a
-// lyric line of 500, 100 parts of 200 lines each.
-const MAX_FIELD = 200;
-const MAX_LINE = 500;
-const MAX_PARTS = 100;
-const MAX_PART_LINES = 200;
 
 /** Where the readers may stop a song: past these the host would refuse it anyway. */
-export const READING_LIMITS: ReadingLimits = { parts: MAX_PARTS, partLines: MAX_PART_LINES, lineLength: MAX_LINE };
+export const READING_LIMITS: ReadingLimits = { parts: LIMITS.hymnParts, partLines: LIMITS.hymnPartLines, lineLength: LIMITS.hymnLineChars };
 
 const LETTER: Readonly<Record<PartKind, string>> = { verse: "v", chorus: "c", bridge: "b", "pre-chorus": "p", ending: "e" };
 
@@ -106,7 +86,7 @@ export function songToOwnHymn(song: Song, fileName: string): { hymn: OwnHymn } |
   const kept = song.parts.map((part, index) => ({ part, index })).filter(({ part }) => part.lines.some((line) => line.trim() !== ""));
   // Refused before anything is made of it: a song read only up to a limit, or with more parts
   // than a hymn may have.
-  if (song.beyond !== undefined || kept.length > MAX_PARTS) return { refused: savingRefusal(new Error("save-hymn: too-long")) };
+  if (song.beyond !== undefined || kept.length > LIMITS.hymnParts) return { refused: REFUSAL_TEXT["too-long"]! };
   if (kept.length === 0) return { refused: REFUSAL_REASON["no-lyrics"] };
   const names = nameParts(kept.map(({ part }) => part));
   const nameAt = new Map(kept.map(({ index }, i) => [index, names[i]!]));
@@ -128,11 +108,12 @@ export function songToOwnHymn(song: Song, fileName: string): { hymn: OwnHymn } |
     ccli: song.ccli,
   };
   const singles = [hymn.title, ...hymn.otherTitles, hymn.code, hymn.reference, ...hymn.authors, hymn.copyright];
+  // What the host would refuse as too long (the table's limits), said as the host's refusal is.
   const tooLong =
-    singles.some((text) => [...text].length > MAX_FIELD) ||
-    parts.length > MAX_PARTS ||
-    parts.some((part) => part.lines.length > MAX_PART_LINES || part.lines.some((line) => [...line].length > MAX_LINE));
-  if (tooLong) return { refused: savingRefusal(new Error("save-hymn: too-long")) };
+    singles.some((text) => [...text].length > LIMITS.hymnFieldChars) ||
+    parts.length > LIMITS.hymnParts ||
+    parts.some((part) => part.lines.length > LIMITS.hymnPartLines || part.lines.some((line) => [...line].length > LIMITS.hymnLineChars));
+  if (tooLong) return { refused: REFUSAL_TEXT["too-long"]! };
   return { hymn };
 }
 

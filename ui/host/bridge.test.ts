@@ -2,7 +2,8 @@
 // test reads too: the page reads the host's exact replies and events as meant, and posts each
 // request in the form the host reads.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { eventDetail, protocolCases, type ReadMessage } from "../../tests/protocol/cases";
+import type { PageMessageOf, PageMessageType, PageReplyName } from "../../build/protocol/messages";
+import { eventDetail, protocolCases } from "../../tests/protocol/cases";
 import {
   acceptPairing,
   audienceReady,
@@ -31,8 +32,13 @@ import {
   saveOwnHymn,
   saveServiceFile,
   sendLive,
+  HostRefusal,
+  REFUSAL_TEXT,
+  refusalText,
+  savingRefusalText,
   type HostEvent,
   type OwnHymn,
+  type RemoteLive,
 } from "./bridge";
 
 let posted: unknown[];
@@ -71,7 +77,8 @@ describe("the host's events", () => {
 });
 
 describe("the host's replies", () => {
-  const ask = {
+  // One request per kind of reply of the table: a new kind there fails the type check until it has one.
+  const ask: { readonly [reply in PageReplyName]: () => Promise<unknown> } = {
     monitors: () => listMonitors(),
     opened: () => openAudience("DUMMY1"),
     closed: () => closeAudience(),
@@ -100,32 +107,34 @@ describe("the host's replies", () => {
 describe("the requests it posts", () => {
   // Each distinct message the host reads, made the page's way: the bridge must post exactly that,
   // with the names the host looks for and nothing it would have to ignore.
-  const send: Partial<Record<string, (read: ReadMessage) => Promise<unknown>>> = {
+  // One request of the bridge per message of the table: a new message there fails the type check
+  // until the bridge can post it.
+  const send: { readonly [type in PageMessageType]: (read: PageMessageOf<type>) => Promise<unknown> } = {
     monitors: () => listMonitors(),
-    "open-audience": (read) => openAudience(read.monitor!),
+    "open-audience": (read) => openAudience(read.monitor),
     "close-audience": () => closeAudience(),
-    live: (read) => Promise.resolve(sendLive(read.state!)),
+    live: (read) => Promise.resolve(sendLive(read.state)),
     "audience-ready": () => audienceReady(),
     "own-hymns": () => listOwnHymns(),
     "own-hymn-ids": () => listOwnHymnIds(),
-    "save-hymn": (read) => saveOwnHymn(read.handle!, read.hymn!),
-    "delete-hymn": (read) => deleteOwnHymn(read.handle!),
-    "restore-hymn": (read) => restoreOwnHymn(read.trash!),
-    "keep-hymn": (read) => keepOwnHymn(read.handle!),
-    "choose-import": (read) => chooseImport(read.what!),
+    "save-hymn": (read) => saveOwnHymn(read.handle, read.hymn),
+    "delete-hymn": (read) => deleteOwnHymn(read.handle),
+    "restore-hymn": (read) => restoreOwnHymn(read.trash),
+    "keep-hymn": (read) => keepOwnHymn(read.handle),
+    "choose-import": (read) => chooseImport(read.what),
     "import-dropped": () => importDropped(),
-    "export-hymn": (read) => exportOwnHymn(read.handle!),
+    "export-hymn": (read) => exportOwnHymn(read.handle),
     "export-hymns": () => exportOwnHymns(),
-    "save-service": (read) => saveServiceFile(read.text!),
+    "save-service": (read) => saveServiceFile(read.text),
     "open-service": () => openServiceFile(),
     "remote-status": () => getRemoteStatus(),
-    "remote-set": (read) => setRemote(read.enabled!, read.port!),
-    "remote-pair": (read) => startPairing(read.role!),
+    "remote-set": (read) => setRemote(read.enabled, read.port),
+    "remote-pair": (read) => startPairing(read.role),
     "remote-pair-cancel": () => cancelPairing(),
     "remote-pair-accept": () => acceptPairing(),
-    "remote-revoke": (read) => revokeDevice(read.device!),
+    "remote-revoke": (read) => revokeDevice(read.device),
     "remote-revoke-all": () => revokeAllDevices(),
-    "remote-live": (read) => Promise.resolve(sendRemoteLive(read.live!, read.order!)),
+    "remote-live": (read) => Promise.resolve(sendRemoteLive(read.live as RemoteLive | null, read.order)),
   };
   const read = [...new Map(protocolCases.messages.flatMap((c) => (c.parsed ? [[JSON.stringify(c.parsed), c.parsed] as const] : []))).values()];
 
@@ -134,8 +143,7 @@ describe("the requests it posts", () => {
   });
 
   it.each(read.map((message) => [JSON.stringify(message), message] as const))("%s", async (_name, message) => {
-    const request = send[message.type];
-    if (!request) throw new Error(`no request of the bridge posts ${message.type}`);
+    const request = send[message.type] as (read: typeof message) => Promise<unknown>;
     // What the host answers is the replies' concern; a null answer may well be refused here.
     await request(message).catch(() => undefined);
     expect(posted).toEqual([message]);
@@ -238,5 +246,29 @@ describe("the remote", () => {
     await expect(getRemoteStatus()).rejects.toThrow();
     sendRemoteLive(null, []);
     expect(posted).toEqual([]);
+  });
+});
+
+describe("the host's refusals", () => {
+  // The host's error text as WebKit hands it to the page: "<type>: <code>", with " (<detail>)".
+  it.each([
+    ["a hymn too long, in the editor's words", "save-hymn: too-long (hymn.title: a text of at most 200 characters)", "save-hymn", "too-long", "O hino é grande demais: no máximo 200 caracteres num campo, 500 numa linha, 200 linhas numa parte e 100 partes."],
+    ["a file gone from the folder", "restore-hymn: unknown-file", "restore-hymn", "unknown-file", "O ficheiro deste hino já não está na pasta."],
+    ["a code without a text of its own says what the host said", "save-hymn: io (Permission denied)", "save-hymn", "io", "Não foi possível guardar o hino (save-hymn: io (Permission denied))."],
+    ["a message the host could not read has no type", "message-too-large", "", "message-too-large", "Não foi possível guardar o hino (message-too-large)."],
+    ["a word that is no code of the table's", "save-hymn: hymn", "save-hymn", undefined, "Não foi possível guardar o hino (save-hymn: hymn)."],
+  ])("%s", async (_name, text, type, code, said) => {
+    vi.stubGlobal("webkit", { messageHandlers: { orvanel: { postMessage: () => Promise.reject(new Error(text)) } } });
+    const refused = await saveOwnHymn(null, {} as OwnHymn).catch((error: unknown) => error);
+    expect(refused).toBeInstanceOf(HostRefusal);
+    expect(refused).toMatchObject({ message: text, type, code });
+    expect(savingRefusalText(refused)).toBe(said);
+  });
+
+  it("gives a text to every code a person can meet in the editor or the import", () => {
+    for (const code of ["too-long", "title", "parts", "order", "ccli", "text", "empty", "unknown-file"] as const) {
+      expect(refusalText(new Error(`save-hymn: ${code}`)), code).toBe(REFUSAL_TEXT[code]);
+      expect(REFUSAL_TEXT[code], code).toMatch(/^[A-ZÁÉÍÓÚ].*\.$/);
+    }
   });
 });

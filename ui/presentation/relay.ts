@@ -2,7 +2,7 @@
 // text and the one → would bring, as text within the host's limits, so that the phones show own
 // hymns and an added chorus exactly as the screen does.
 import type { HymnRecord } from "../catalogue";
-import { REMOTE_LIMITS, type RemoteLive, type RemoteOrderEntry, type RemoteSlide } from "../host/bridge";
+import { LIMITS, type RemoteLive, type RemoteOrderEntry, type RemoteSlide } from "../host/bridge";
 import { buildSlides, slideAt, slideLabel } from "./slides";
 import type { Place } from "./step";
 
@@ -15,10 +15,10 @@ function clip(text: string, max: number): string {
 function relayedSlide(place: Place): RemoteSlide {
   const slide = slideAt(buildSlides(place.hymn, { chorusAfterLast: place.chorusAfterLast }), place.index);
   return {
-    number: clip(place.hymn.number, REMOTE_LIMITS.number),
-    title: clip(place.hymn.title, REMOTE_LIMITS.title),
-    label: clip(slideLabel(slide), REMOTE_LIMITS.label),
-    lines: slide.lines.slice(0, REMOTE_LIMITS.lines).map((line) => clip(line, REMOTE_LIMITS.line)),
+    number: clip(place.hymn.number, LIMITS.remoteNumberChars),
+    title: clip(place.hymn.title, LIMITS.remoteTitleChars),
+    label: clip(slideLabel(slide), LIMITS.remoteLabelChars),
+    lines: slide.lines.slice(0, LIMITS.remoteLines).map((line) => clip(line, LIMITS.remoteLineChars)),
   };
 }
 
@@ -37,9 +37,9 @@ export function relayLive(place: Place, upcoming: Place, black: boolean): Remote
 
 /** The service order as the remote lists it, for picking the next hymn. */
 export function relayOrder(hymns: readonly HymnRecord[]): RemoteOrderEntry[] {
-  return hymns.slice(0, REMOTE_LIMITS.order).map((hymn) => ({
+  return hymns.slice(0, LIMITS.remoteOrder).map((hymn) => ({
     id: hymn.id,
-    number: clip(hymn.number, REMOTE_LIMITS.number),
-    title: clip(hymn.title, REMOTE_LIMITS.title),
+    number: clip(hymn.number, LIMITS.remoteNumberChars),
+    title: clip(hymn.title, LIMITS.remoteTitleChars),
   }));
 }

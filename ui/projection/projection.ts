@@ -3,7 +3,7 @@
 // as events, so every path (a projector unplugged mid-hymn, a reply that comes after the user
 // moved on) is a sequence of events that a table can test without a page.
 import { SIZE_STEP } from "../fit/fit";
-import type { LiveState, Monitor } from "../host/bridge";
+import { LIMITS, type LiveState, type Monitor } from "../host/bridge";
 import { chooseProjector } from "./projector";
 
 /**
@@ -30,8 +30,8 @@ export type ProjectionEffect =
   | { readonly type: "close-audience" };
 
 /** The smallest and largest lyric size the audience is sent, in CSS pixels: the host's bounds. */
-export const MIN_LIVE_SIZE = 8;
-export const MAX_LIVE_SIZE = 400;
+export const MIN_LIVE_SIZE: number = LIMITS.liveSizeMin;
+export const MAX_LIVE_SIZE: number = LIMITS.liveSizeMax;
 /** The size the audience draws before any hymn was fitted (the idle screen draws no words). */
 export const UNFITTED_SIZE = 38;
 

@@ -1,6 +1,7 @@
 // The phone's WebSocket to the laptop, kept open: when it drops (the phone slept, the Wi-Fi
 // blinked) it says so and tries again by itself, waiting longer after each failure. A press made
 // while it is down is not kept for later: a slide stepped a minute late is worse than none.
+import type { PhoneMessage } from "../../build/protocol/messages";
 import { readServerMessage, type PhoneAction, type ServerMessage } from "./messages";
 
 /** The close code the laptop uses when the device's pairing was revoked (or never was). */
@@ -84,7 +85,8 @@ export function openLink(
   return {
     send(action) {
       if (socket?.readyState !== WebSocket.OPEN) return false;
-      socket.send(JSON.stringify({ type: "action", ...action }));
+      const message: PhoneMessage = { type: "action", ...action };
+      socket.send(JSON.stringify(message));
       return true;
     },
     close() {

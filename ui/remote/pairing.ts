@@ -1,17 +1,18 @@
 // The pair page's rules without the DOM: the secret the QR's link carries in its fragment, and
 // what each answer of the laptop means for the phone.
+import { LIMITS } from "../../build/protocol/messages";
 import type { RemoteRole } from "./messages";
 
 /** The one-use secret of a QR's link (`#` and 32 hex digits), or null when the page was opened without one. */
 export function secretFromHash(hash: string): string | null {
-  const match = /^#([0-9a-fA-F]{32})$/.exec(hash);
+  const match = new RegExp(`^#([0-9a-fA-F]{${LIMITS.pairingSecretDigits}})$`).exec(hash);
   return match ? match[1]!.toLowerCase() : null;
 }
 
 /** Whether `text` is a pairing code as the laptop shows it: six digits (spaces typed between them are dropped). */
 export function pairingCode(text: string): string | null {
   const digits = text.replace(/\s+/g, "");
-  return /^\d{6}$/.test(digits) ? digits : null;
+  return new RegExp(`^\\d{${LIMITS.pairingCodeDigits}}$`).test(digits) ? digits : null;
 }
 
 /** What an answer to `POST /pair` or `POST /pair/wait` means. */

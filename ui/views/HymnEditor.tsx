@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useState } from "preact/hooks";
 import { partNames, splitPastedSong, type OwnHymn, type PartKind } from "../catalogue";
+import { LIMITS, REFUSAL_TEXT, savingRefusalText } from "../host/bridge";
 import { ArrowLeft, ChevronDown, ChevronUp, Cross, Plus } from "../icons";
 
 /** A new hymn's starting point: one empty verse. */
@@ -94,29 +95,10 @@ export function draftHymn(draft: Draft): OwnHymn {
   };
 }
 
-/** The host's refusals, by the word after "save-hymn: ", in words. */
-const REFUSALS: Readonly<Record<string, string>> = {
-  title: "O título é obrigatório.",
-  parts: "Escreva pelo menos um verso.",
-  "too-long": "O hino é grande demais: no máximo 200 caracteres num campo, 500 numa linha, 200 linhas numa parte e 100 partes.",
-  order: "A ordem nomeia uma parte que o hino não tem.",
-  ccli: "O número CCLI leva só algarismos.",
-  text: "Um campo de uma só linha tem uma quebra de linha.",
-  empty: "Há um título ou autor vazio.",
-  "unknown-file": "O ficheiro deste hino já não está na pasta.",
-};
-
-/** What the editor says of a failed save. */
-export function refusalText(reason: unknown): string {
-  const message = reason instanceof Error ? reason.message : String(reason);
-  const word = message.slice(message.lastIndexOf(":") + 1).trim();
-  return REFUSALS[word] ?? `Não foi possível guardar o hino (${message}).`;
-}
-
-/** Why a draft cannot be saved, or undefined when it can. */
+/** Why a draft cannot be saved, or undefined when it can: the host's own refusals, said before asking. */
 function refusal(hymn: OwnHymn): string | undefined {
-  if (hymn.title === "") return "O título é obrigatório.";
-  if (hymn.parts.length === 0) return "Escreva pelo menos um verso.";
+  if (hymn.title === "") return REFUSAL_TEXT.title;
+  if (hymn.parts.length === 0) return REFUSAL_TEXT.parts;
   return undefined;
 }
 
@@ -176,7 +158,7 @@ export function HymnEditor({ initial, isNew, onSave, onCancel, onDirty }: HymnEd
       () => setSaving(false),
       (reason: unknown) => {
         setSaving(false);
-        setError(refusalText(reason));
+        setError(savingRefusalText(reason));
       },
     );
   };
@@ -190,7 +172,7 @@ export function HymnEditor({ initial, isNew, onSave, onCancel, onDirty }: HymnEd
         <b>{label}</b>
         {hint && <small>{hint}</small>}
       </span>
-      <input type="text" aria-label={label} value={value} required={required} maxLength={200} onInput={(event) => set(event.currentTarget.value)} />
+      <input type="text" aria-label={label} value={value} required={required} maxLength={LIMITS.hymnFieldChars} onInput={(event) => set(event.currentTarget.value)} />
     </label>
   );
 

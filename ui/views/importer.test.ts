@@ -58,7 +58,8 @@ describe("one file at a time", () => {
     expect(outcome.refused).toEqual([
       { file: "e.txt", reason: "não foi possível ler o ficheiro" },
       { file: "b.txt", reason: "ficheiro vazio" },
-      { file: "c.txt", reason: "um título ou uma linha é longo demais, ou tem partes demais" },
+      // The host's refusal, in the editor's words.
+      { file: "c.txt", reason: "O hino é grande demais: no máximo 200 caracteres num campo, 500 numa linha, 200 linhas numa parte e 100 partes." },
     ]);
   });
 

@@ -6,8 +6,8 @@
 // outcome counts exactly the songs that were saved.
 
 import type { HymnRecord, OwnHymn, OwnHymnEntry } from "../catalogue";
-import { SKIPPED_REASON, recordKeys, savingRefusal } from "../catalogue/imported";
-import type { ChosenFiles } from "../host/bridge";
+import { SKIPPED_REASON, recordKeys } from "../catalogue/imported";
+import { savingRefusalText, type ChosenFiles } from "../host/bridge";
 import type { ReadFiles } from "./importReading";
 
 export type { ReadFiles } from "./importReading";
@@ -156,7 +156,7 @@ export function startImport({ chosen, existing, own, save, read, concurrency = 2
     const saving = save(null, hymn).then(
       () => true,
       (error: unknown) => {
-        refused.push({ at: [file, song], item: { file: name, reason: savingRefusal(error) } });
+        refused.push({ at: [file, song], item: { file: name, reason: savingRefusalText(error) } });
         return false;
       },
     );

@@ -1,7 +1,6 @@
 import { useEffect, useRef, useState } from "preact/hooks";
 import type { HymnRecord, OwnHymn, OwnHymnEntry } from "../catalogue";
-import { savingRefusal } from "../catalogue/imported";
-import { chooseImport, importDropped, saveOwnHymn, type ChosenFiles } from "../host/bridge";
+import { chooseImport, importDropped, saveOwnHymn, savingRefusalText, type ChosenFiles } from "../host/bridge";
 import type { FileNoticeValue } from "./FileNotice";
 import { startImport, type HeldSong, type ImportJob, type ImportOutcome } from "./importer";
 import { readInWorker } from "./importWorkerClient";
@@ -99,7 +98,7 @@ export function useImport({ hymns, ownEntries, refreshOwn, onStart, notify }: So
         return refreshOwn();
       },
       (error: unknown) =>
-        setOutcome((current) => current && { ...without(current), refused: [...current.refused, { file: song.file, reason: savingRefusal(error) }] }),
+        setOutcome((current) => current && { ...without(current), refused: [...current.refused, { file: song.file, reason: savingRefusalText(error) }] }),
     );
   };
 

@@ -1,5 +1,5 @@
 import type { RefObject } from "preact";
-import { useEffect, useLayoutEffect, useRef } from "preact/hooks";
+import { useLayoutEffect, useRef } from "preact/hooks";
 import { hymnByNumber, type HymnRecord } from "../catalogue";
 
 export interface ListKeysOptions {
@@ -136,7 +136,9 @@ export function useListKeys(options: ListKeysOptions) {
   };
 
   // Anywhere in the library but a text field, a letter or digit goes on the end of the search.
-  useEffect(() => {
+  // Listened for from the commit that draws the library, so that a key pressed as soon as it shows
+  // (at start, or back from the presentation) is not lost before a later effect would listen.
+  useLayoutEffect(() => {
     if (!typeToSearch) return;
     const listener = (event: KeyboardEvent) => {
       if (event.defaultPrevented || withModifier(event) || event.isComposing) return;

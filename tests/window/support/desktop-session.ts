@@ -1,7 +1,8 @@
 /**
- * A private desktop for each test: an Xvfb display, optionally a D-Bus session bus and a window
- * manager, and temporary home and XDG folders, so that tests neither see nor disturb the user's
- * desktop, data or each other. Everything is inspected from outside, as a user's desktop would.
+ * A private desktop for each test: an X server (x-server.ts: Xvfb, or two monitors on Xorg),
+ * optionally a D-Bus session bus and a window manager, and temporary home and XDG folders, so
+ * that tests neither see nor disturb the user's desktop, data or each other. Everything is
+ * inspected from outside, as a user's desktop would.
  */
 import { afterEach } from "vitest";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -15,7 +16,7 @@ import { Screen } from "./pixels";
 import { startSessionBus } from "./session-bus";
 import { readStorage, storageFile } from "./storage";
 import { X11Display } from "./x11";
-import { type StartDisplayServer, startXvfb } from "./xvfb";
+import { type StartDisplayServer, startXvfb } from "./x-server";
 
 export interface SessionOptions {
   /**

@@ -5,15 +5,11 @@
  * the projector is DUMMY1, 1920 × 1080 at 1440,0. Xorg with this driver needs no display hardware,
  * but it runs only as root.
  */
-import { spawn } from "node:child_process";
 import { mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import type { Readable } from "node:stream";
-import { AppProcess } from "./processes";
-import { waitFor } from "./wait";
+import { type StartDisplayServer, startXServer } from "./x-server";
 import type { Geometry, X11Display } from "./x11";
-import type { DisplayServer } from "./xvfb";
 
 export interface DummyMonitor extends Geometry {
   name: string;
@@ -57,33 +53,15 @@ const mode = (monitor: DummyMonitor) => `${monitor.width}x${monitor.height}`;
  * Starts Xorg with the dummy driver (a session's `displayServer`), its configuration and log in
  * the session's runtime folder. Only DUMMY0 is on until `DummyMonitors.setUp`.
  */
-export async function startDummyXorg(env: NodeJS.ProcessEnv): Promise<DisplayServer> {
+export const startDummyXorg: StartDisplayServer = async (env) => {
   if (process.getuid?.() !== 0) throw new Error("Xorg with the dummy driver runs only as root");
   const folder = env.XDG_RUNTIME_DIR ?? mkdtempSync(join(tmpdir(), "orvanel-xorg-"));
   const config = join(folder, "xorg-dummy.conf");
   writeFileSync(config, CONFIG);
-  // As with Xvfb: -displayfd picks a free display and reports it once the server accepts
-  // connections; -noreset keeps it from resetting when its last client leaves. The server must not
-  // touch a virtual terminal of the machine it runs on.
-  const args = [
-    "-displayfd", "3", "-config", config, "-logfile", join(folder, "xorg.log"),
-    "-noreset", "-nolisten", "tcp", "-novtswitch", "-sharevts",
-  ];
-  const child = spawn("Xorg", args, { env, stdio: ["ignore", "ignore", "pipe", "pipe"], detached: true });
-  const xorg = new AppProcess("Xorg", child);
-  let written = "";
-  (child.stdio[3] as Readable).setEncoding("utf8").on("data", (chunk: string) => (written += chunk));
-  try {
-    const number = await waitFor("Xorg to report its display number", () => {
-      if (!xorg.running) throw new Error(`Xorg failed to start: ${xorg.describe()}`);
-      return /^(\d+)\n/.exec(written)?.[1];
-    }, { timeoutMs: 20_000, intervalMs: 20 });
-    return { process: xorg, display: `:${number}` };
-  } catch (error) {
-    xorg.kill();
-    throw error;
-  }
-}
+  // The server must not touch a virtual terminal of the machine it runs on.
+  const args = ["-config", config, "-logfile", join(folder, "xorg.log"), "-novtswitch", "-sharevts"];
+  return startXServer("Xorg", args, env, 20_000);
+};
 
 /** The two monitors of a dummy Xorg display, set up, plugged and unplugged with xrandr. */
 export class DummyMonitors {

@@ -49,6 +49,9 @@ file_operations& private_file_operations();
 /// the program's name, 16 hexadecimal digits and ".tmp": ".orvanel-0123456789abcdef.tmp".
 std::string temporary_file_name(std::uint64_t random);
 
+/// Such a name with random digits, for a temporary file another writer (SQLite) fills.
+std::string new_temporary_file_name();
+
 /// Whether `name` is exactly of that pattern; the start-up sweep removes nothing else.
 bool is_temporary_file_name(std::string_view name) noexcept;
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/host_message.hpp"
+#include "protocol/messages.hpp"
 
 namespace orvanel {
 

@@ -22,7 +22,7 @@ inline constexpr std::size_t max_openlyrics_bytes = std::size_t{1} << 20;
 /// Why a file cannot be read as a hymn. Such a file is never changed, moved or deleted.
 enum class unreadable_reason {
     too_large,       // over max_openlyrics_bytes
-    not_utf8,        // the bytes are not UTF-8
+    not_utf8,        // the bytes are not UTF-8, nor UTF-16 after a byte order mark
     doctype,         // a document type declaration, refused before its contents are read
     malformed,       // not well-formed XML
     not_openlyrics,  // XML, but not an OpenLyrics song with a title and lyrics

@@ -8,84 +8,14 @@
 
 #include "core/remote_devices.hpp"
 #include "core/remote_pairing.hpp"
+#include "protocol/messages.hpp"
 
 namespace orvanel {
 
-struct json_value;
-
-// The remote's messages: those a main window's page sends the host about it (parsed with the
-// other page messages, in host_message), those a phone sends over the network, and the JSON the
-// host builds for both. Every text is bounded here, so that the host relays only what it rebuilt.
-
-/// One slide as the phone and the tablet show it.
-struct remote_slide {
-    std::string number;
-    std::string title;
-    std::string label;
-    std::vector<std::string> lines;
-
-    friend bool operator==(const remote_slide&, const remote_slide&) = default;
-};
-
-/// What is live, with the slide after it.
-struct remote_live_slide {
-    /// Empty for an own hymn the page has no id to give, or a chorus added by hand.
-    std::optional<std::int64_t> hymn_id;
-    remote_slide slide;
-    bool black = false;
-    std::optional<remote_slide> next;
-
-    friend bool operator==(const remote_live_slide&, const remote_live_slide&) = default;
-};
-
-/// A hymn of the service order, for the remote's list.
-struct remote_order_entry {
-    std::int64_t id = 0;
-    std::string number;
-    std::string title;
-
-    friend bool operator==(const remote_order_entry&, const remote_order_entry&) = default;
-};
-
-/// What the presenting page relays: nothing live (`live` empty) when nothing is presented.
-struct remote_live {
-    std::optional<remote_live_slide> live;
-    std::vector<remote_order_entry> order;
-
-    friend bool operator==(const remote_live&, const remote_live&) = default;
-};
-
-inline constexpr std::size_t max_remote_number_chars = 20;
-inline constexpr std::size_t max_remote_title_chars = 200;
-inline constexpr std::size_t max_remote_label_chars = 40;
-inline constexpr std::size_t max_remote_lines = 100;
-inline constexpr std::size_t max_remote_line_chars = 500;
-inline constexpr std::size_t max_remote_order = 200;
-
-// The page's messages.
-struct remote_status_request {};
-struct remote_set_request {
-    bool enabled = false;
-    std::uint16_t port = default_remote_port;
-};
-struct remote_pair_request {
-    remote_role role = remote_role::palco;
-};
-struct remote_pair_cancel_request {};
-struct remote_pair_accept_request {};
-struct remote_revoke_request {
-    std::string device;
-};
-struct remote_revoke_all_request {};
-struct remote_live_message {
-    remote_live live;
-};
-
-/// Reads the `remote-live` message's fields into `out`; returns why it is refused, or an empty
-/// text. Refused: a live slide or an order entry with a field missing or of the wrong kind, a
-/// text over its limit (number 20 characters, title 200, label 40, 100 lines of 500), and an
-/// order of more than 200 hymns.
-std::string read_remote_live(const json_value& message, remote_live& out);
+// The remote's messages beyond what the table reads: the main window's page's remote-* messages
+// and what it relays (remote_live) are the table's page channel, a phone's WebSocket messages and
+// pairing bodies its phone channel, both bounded there. Here: what the host makes of a phone's
+// messages, and the JSON it builds for the pages and the phones.
 
 std::string remote_live_json(const remote_live& live);
 
@@ -95,19 +25,20 @@ struct remote_action {
     std::string action;
     /// For "pick": the hymn of the service order...
     std::optional<std::int64_t> hymn_id;
-    /// ...or the number or code typed in (at most 20 characters, letters, digits, "-" and ".").
+    /// ...or the number or code typed in.
     std::string code;
 
     friend bool operator==(const remote_action&, const remote_action&) = default;
 };
 
-/// A phone's WebSocket message: an action, or nothing for anything else.
+/// A phone's WebSocket message as an action: nothing for anything the table's row refuses, and
+/// for a "pick" that names neither a hymn nor a code.
 std::optional<remote_action> parse_phone_message(std::string_view json);
 
-/// POST /pair's body: the secret (32 hexadecimal digits) or the code (6 digits), and a name.
+/// POST /pair's body: the secret or else the code, and the name, sanitised.
 std::optional<pairing_offer> parse_pair_body(std::string_view json);
 
-/// POST /pair/wait's body: the claim (32 hexadecimal digits).
+/// POST /pair/wait's body: the claim.
 std::optional<std::string> parse_wait_body(std::string_view json);
 
 /// The event that hands an action to the presenting page.

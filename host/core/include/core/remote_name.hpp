@@ -3,13 +3,13 @@
 #include <string>
 #include <string_view>
 
-// utf8_length(), which counts a name's characters against the bound below.
 #include "core/utf8.hpp"
+#include "protocol/codes.hpp"
 
 namespace orvanel {
 
-/// The longest name a device may give itself, in characters.
-inline constexpr std::size_t max_device_name_chars = 40;
+/// The longest name a device may give itself, in characters (the table's deviceNameChars).
+inline constexpr std::size_t max_device_name_chars = limits::device_name_chars;
 
 /// A device's name as the host keeps and shows it. The name comes from the phone and is
 /// untrusted: invalid UTF-8 is dropped, and so are control characters (C0, DEL, C1, the line and

@@ -1,0 +1,120 @@
+// The remote (paired phones and tablets) as the main window's page asks the host for it: its
+// status, switch and port, the pairing, the devices, and what is live for the phones. Without a
+// host there is no remote.
+import type {
+  PageMessage,
+  RemoteDevice,
+  RemoteLiveSlide,
+  RemoteOrderEntry,
+  RemotePairing,
+  RemoteSlide,
+  RemoteStatus,
+} from "../../build/protocol/messages";
+import { ask, hasHost, isCount, isString } from "./channel";
+
+export type { RemoteDevice, RemoteOrderEntry, RemotePairing, RemoteSlide, RemoteStatus } from "../../build/protocol/messages";
+
+/** What a paired device may do: step the slides ("comando") or only watch them ("palco"). */
+export type RemoteRole = RemotePairing["role"];
+
+/** What is live as the presenting page relays it: always with its hymn's id and the next slide. */
+export interface RemoteLive extends RemoteLiveSlide {
+  readonly hymnId: number;
+  readonly next: RemoteSlide | null;
+}
+
+/** A press on a paired phone, for the presenting window to apply. */
+export type RemoteAction =
+  | { readonly action: "next" | "previous" | "chorus" | "black" | "end" | "present" }
+  | { readonly action: "pick"; readonly hymnId: number }
+  | { readonly action: "pick"; readonly code: string };
+
+const ROLES: readonly string[] = ["comando", "palco"];
+const SIMPLE_ACTIONS: readonly string[] = ["next", "previous", "chorus", "black", "end", "present"];
+const isRole = (value: unknown): value is RemoteRole => ROLES.includes(value as string);
+
+function remotePairing(value: unknown): RemotePairing | null {
+  const p = value as Partial<Record<keyof RemotePairing, unknown>> | null;
+  if (typeof p !== "object" || p === null) return null;
+  if (!isRole(p.role) || ![p.url, p.code, p.check, p.device].every(isString) || !isCount(p.expires)) return null;
+  return { role: p.role, url: p.url as string, code: p.code as string, expires: p.expires, check: p.check as string, device: p.device as string };
+}
+
+/** Reads the host's status of the remote, or null when it is not one; malformed devices are left out. */
+export function remoteStatus(value: unknown): RemoteStatus | null {
+  const s = value as Partial<Record<keyof RemoteStatus, unknown>> | null;
+  if (typeof s !== "object" || s === null) return null;
+  const { enabled, port, listening, error, address, url } = s;
+  if (typeof enabled !== "boolean" || typeof listening !== "boolean" || !isCount(port) || ![error, address, url].every(isString)) return null;
+  const devices = (Array.isArray(s.devices) ? (s.devices as unknown[]) : []).flatMap((item): RemoteDevice[] => {
+    const d = item as Partial<Record<keyof RemoteDevice, unknown>> | null;
+    if (!d || !isString(d.id) || !isRole(d.role) || !isString(d.name) || !isCount(d.lastSeen) || !isString(d.address)) return [];
+    return [{ id: d.id, role: d.role, name: d.name, lastSeen: d.lastSeen, address: d.address }];
+  });
+  return {
+    enabled,
+    port,
+    listening,
+    error: error as string,
+    address: address as string,
+    url: url as string,
+    pairing: remotePairing(s.pairing),
+    devices,
+  };
+}
+
+/** Reads a press relayed from a phone, or null when it is none the page knows. */
+export function remoteAction(value: unknown): RemoteAction | null {
+  const a = value as { action?: unknown; hymnId?: unknown; code?: unknown } | null;
+  if (typeof a !== "object" || a === null) return null;
+  if (SIMPLE_ACTIONS.includes(a.action as string)) return { action: a.action as "next" };
+  if (a.action !== "pick") return null;
+  if (isCount(a.hymnId)) return { action: "pick", hymnId: a.hymnId };
+  if (isString(a.code) && a.code !== "") return { action: "pick", code: a.code };
+  return null;
+}
+
+async function askStatus(message: PageMessage): Promise<RemoteStatus> {
+  const status = remoteStatus(await ask(message));
+  if (!status) throw new Error(`${message.type}: the host's reply is not the remote's status`);
+  return status;
+}
+
+/** The remote's status; rejects without a host, which has no remote. */
+export function getRemoteStatus(): Promise<RemoteStatus> {
+  return askStatus({ type: "remote-status" });
+}
+
+/** Switches the remote on or off on `port`; the host keeps the choice. */
+export function setRemote(enabled: boolean, port: number): Promise<RemoteStatus> {
+  return askStatus({ type: "remote-set", enabled, port });
+}
+
+/** Starts a pairing for a device of `role`, in place of one running. */
+export function startPairing(role: RemoteRole): Promise<RemoteStatus> {
+  return askStatus({ type: "remote-pair", role });
+}
+
+export function cancelPairing(): Promise<RemoteStatus> {
+  return askStatus({ type: "remote-pair-cancel" });
+}
+
+/** Accepts the Comando phone whose check code the row shows. */
+export function acceptPairing(): Promise<RemoteStatus> {
+  return askStatus({ type: "remote-pair-accept" });
+}
+
+/** Cuts off one device; rejects when the host could not keep the revocation (it holds for this run). */
+export function revokeDevice(device: string): Promise<RemoteStatus> {
+  return askStatus({ type: "remote-revoke", device });
+}
+
+export function revokeAllDevices(): Promise<RemoteStatus> {
+  return askStatus({ type: "remote-revoke-all" });
+}
+
+/** Tells the remote what is live (null: nothing is presented). Nothing waits on it. */
+export function sendRemoteLive(live: RemoteLive | null, order: readonly RemoteOrderEntry[]): void {
+  if (!hasHost()) return;
+  ask({ type: "remote-live", live, order: [...order] }).catch(() => undefined);
+}
