@@ -38,7 +38,7 @@ import { IMPORT_GOAL_MS, PASSAGE_GOAL_P95_MS, SEARCH_GOAL_P95_MS, measureBible }
 import { measureBundle } from "../bundle/bundle-bench";
 import { measureKeystrokes } from "../keystroke/keystroke-bench";
 import { OWN_HYMN_COUNT, measureLaunch } from "../launch/launch-bench";
-import { IMPORT_FRAME_GOAL_MS, IMPORT_GOAL_MS, IMPORT_SONGS, measureImport, saveTenths } from "../import/import-bench";
+import { IMPORT_SONGS, SONG_IMPORT_FRAME_GOAL_MS, SONG_IMPORT_GOAL_MS, measureImport, saveTenths } from "../import/import-bench";
 import { SAVE_GOAL_P95_MS, WATCH_GOAL_MS, measureOwnHymns } from "../own-hymns/own-hymns-bench";
 import { measureWebViewSteps } from "../presentation/webview-bench";
 import { measureProjector } from "../projector/projector-bench";
@@ -70,8 +70,8 @@ const GOALS = {
   ownKeystroke: 1.1,
   watchMs: WATCH_GOAL_MS,
   saveP95Ms: SAVE_GOAL_P95_MS,
-  importMs: IMPORT_GOAL_MS,
-  importFrameMs: IMPORT_FRAME_GOAL_MS,
+  importMs: SONG_IMPORT_GOAL_MS,
+  importFrameMs: SONG_IMPORT_FRAME_GOAL_MS,
 };
 
 const PEER = "not measured";

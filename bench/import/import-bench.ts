@@ -26,8 +26,8 @@ import { writeSongFolder } from "../../tests/window/support/song-folder";
 import { format, percentile } from "../stats";
 
 export const IMPORT_SONGS = 2000;
-export const IMPORT_GOAL_MS = 30_000;
-export const IMPORT_FRAME_GOAL_MS = 100;
+export const SONG_IMPORT_GOAL_MS = 30_000;
+export const SONG_IMPORT_FRAME_GOAL_MS = 100;
 /** How long the import may take before the bench gives up on it. */
 const IMPORT_TIMEOUT_MS = 15 * 60_000;
 
@@ -102,11 +102,11 @@ export async function runImportBench(songs: number): Promise<void> {
   const measured = await measureImport(songs);
   if (!measured) return;
   const { frameGaps, saves } = measured;
-  const over = frameGaps.filter((gap) => gap > IMPORT_FRAME_GOAL_MS).length;
+  const over = frameGaps.filter((gap) => gap > SONG_IMPORT_FRAME_GOAL_MS).length;
   const tenths = saveTenths(saves);
   console.log(`Import of ${measured.songs} songs in ${measured.files} files in the real window; ms.`);
   console.log(`total, "Uma pasta…" -> summary shown: ${format(measured.totalMs)} ms (${format(measured.totalMs / Math.max(1, measured.reported), 1)} ms a song)`);
-  console.log(`frame gaps while it ran (${frameGaps.length}), p50 / p95 / worst: ${three(frameGaps)}; ${over} over ${IMPORT_FRAME_GOAL_MS} ms`);
+  console.log(`frame gaps while it ran (${frameGaps.length}), p50 / p95 / worst: ${three(frameGaps)}; ${over} over ${SONG_IMPORT_FRAME_GOAL_MS} ms`);
   console.log(`first save asked ${format(measured.firstSaveMs)} ms after the press (the host reads the folder, the worker starts)`);
   console.log(`save round trips (${saves.length}), p50 / p95 / worst: first tenth ${tenths.first}; last tenth ${tenths.last}`);
   console.log(
@@ -115,7 +115,7 @@ export async function runImportBench(songs: number): Promise<void> {
   );
   console.log(`songs: ${measured.reported} reported ("${measured.heading}"), ${measured.onDisk} files in hymns/, ${measured.songs} in the folder`);
   console.log(
-    `goals: under ${IMPORT_GOAL_MS / 1000} s: ${measured.totalMs < IMPORT_GOAL_MS ? "yes" : "no"}; no frame over ${IMPORT_FRAME_GOAL_MS} ms: ${over === 0 ? "yes" : "no"}; ` +
+    `goals: under ${SONG_IMPORT_GOAL_MS / 1000} s: ${measured.totalMs < SONG_IMPORT_GOAL_MS ? "yes" : "no"}; no frame over ${SONG_IMPORT_FRAME_GOAL_MS} ms: ${over === 0 ? "yes" : "no"}; ` +
       `reported = on disk: ${measured.reported === measured.onDisk ? "yes" : "no"}`,
   );
 }
