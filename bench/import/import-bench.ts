@@ -37,6 +37,8 @@ export interface ImportFigures {
   totalMs: number;
   /** Gaps between the window's frames while the import ran, ms. */
   frameGaps: number[];
+  /** The longest gaps, each with when it ended, ms after the press. */
+  longest: { gap: number; at: number }[];
   /** Save round trips, ms, in the order asked. */
   saves: number[];
   /** From the press to the first save asked: the host's reading of the folder, the worker's start and first file. */
@@ -65,12 +67,18 @@ export async function measureImport(songs: number): Promise<ImportFigures | unde
       const record = await importRecord(driver, IMPORT_TIMEOUT_MS);
       const during = record.frames.filter((time) => time >= record.started && time <= record.ended + 200);
       const frameGaps = during.slice(1).map((time, i) => time - during[i]!);
+      const longest = during
+        .slice(1)
+        .map((time, i) => ({ gap: time - during[i]!, at: time - record.started }))
+        .sort((a, b) => b.gap - a.gap)
+        .slice(0, 3);
       const onDisk = readdirSync(hymnsFolder(session.dataHome)).filter((name) => name.endsWith(".xml")).length;
       return {
         songs: folder.songs,
         files: folder.files,
         totalMs: record.ended - record.started,
         frameGaps,
+        longest,
         saves: record.saves.map((save) => save.replied - save.asked),
         firstSaveMs: (record.saves[0]?.asked ?? NaN) - record.started,
         reported: importedCount(record.heading),
@@ -107,6 +115,7 @@ export async function runImportBench(songs: number): Promise<void> {
   console.log(`Import of ${measured.songs} songs in ${measured.files} files in the real window; ms.`);
   console.log(`total, "Uma pasta…" -> summary shown: ${format(measured.totalMs)} ms (${format(measured.totalMs / Math.max(1, measured.reported), 1)} ms a song)`);
   console.log(`frame gaps while it ran (${frameGaps.length}), p50 / p95 / worst: ${three(frameGaps)}; ${over} over ${SONG_IMPORT_FRAME_GOAL_MS} ms`);
+  console.log(`  the longest: ${measured.longest.map(({ gap, at }) => `${format(gap)} ms at ${format(at / 1000, 1)} s`).join(", ")}`);
   console.log(`first save asked ${format(measured.firstSaveMs)} ms after the press (the host reads the folder, the worker starts)`);
   console.log(`save round trips (${saves.length}), p50 / p95 / worst: first tenth ${tenths.first}; last tenth ${tenths.last}`);
   console.log(
