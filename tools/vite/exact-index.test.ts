@@ -51,6 +51,11 @@ describe("findPageDocuments", () => {
       /extra script chunks \(assets\/lazy-e\.js\)/,
     ],
     [
+      "a worker's script besides the import's chunk",
+      [script, { type: "chunk", fileName: "assets/import-AAAAAAAA.js", isEntry: false }, { type: "asset", fileName: "assets/import-BBBBBBBB.js" }, stylesheet],
+      /extra script chunks \(assets\/import-AAAAAAAA\.js, assets\/import-BBBBBBBB\.js\)/,
+    ],
+    [
       "two split-off chunks",
       [
         script,
@@ -90,7 +95,7 @@ describe("build with the repository's configuration", () => {
     if (outDir) await rm(outDir, { recursive: true, force: true });
   });
 
-  it("writes the page, one script, one stylesheet, the logo, the seven faces and the import's chunk, and nothing else", () => {
+  it("writes the page, one script, one stylesheet, the logo, the seven faces and the import's worker, and nothing else", () => {
     const faces = [
       "dm-sans-latin-400-normal",
       "dm-sans-latin-500-normal",
@@ -172,6 +177,19 @@ describe("build of a small app with only this plugin", () => {
     expect(names).toContain("index.html");
     pick(names, new RegExp(`^assets/index-${suffix}\\.js$`));
     pick(names, new RegExp(`^assets/index-${suffix}\\.css$`));
+    pick(names, new RegExp(`^assets/import-${suffix}\\.js$`));
+  });
+
+  it("builds a worker, with what it imports, whole, as the one later script", async () => {
+    const names = await buildApp({
+      "index.html": page,
+      "src/main.js": 'import "./look.css";\nimport { shared } from "./shared.js";\nshared();\nnew Worker(new URL("./reader.js", import.meta.url), { type: "module" });\n',
+      "src/reader.js": "import { shared } from './shared.js';\nself.onmessage = () => shared();\n",
+      "src/shared.js": "export function shared() { return 1; }\n",
+      "src/look.css": "body { color: red; }\n",
+    });
+    expect(names).toHaveLength(4);
+    pick(names, new RegExp(`^assets/index-${suffix}\\.js$`));
     pick(names, new RegExp(`^assets/import-${suffix}\\.js$`));
   });
 

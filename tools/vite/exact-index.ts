@@ -3,7 +3,7 @@ import type { Plugin } from "vite";
 /** Name of the page in the build output; the main window opens it by this name. */
 const PAGE = "index.html";
 
-/** The name of the one chunk loaded after the start, the song import's. */
+/** The name of the one script loaded after the start, the song import's (its worker). */
 const LAZY_CHUNK = /^assets\/import-[A-Za-z0-9_-]{8}\.js$/;
 
 /** The parts of an output bundle entry that the page is written from. */
@@ -49,8 +49,9 @@ export function findPageDocuments(bundle: Record<string, BundleEntry>): PageDocu
   if (scripts.length !== 1) {
     problems.push(`${scripts.length} entry scripts (${names(scripts)})`);
   }
-  // The one chunk the page loads later: the song import, which the start has no use for.
-  const lazy = chunks.filter((chunk) => !chunk.isEntry);
+  // The one script the page loads later: the song import, which the start has no use for, as a
+  // chunk the page imports or as a worker's script (which the bundle holds as an asset).
+  const lazy = [...chunks.filter((chunk) => !chunk.isEntry), ...entries.filter((entry) => entry.type === "asset" && entry.fileName.endsWith(".js"))];
   if (lazy.length > 1 || lazy.some((chunk) => !LAZY_CHUNK.test(chunk.fileName))) {
     problems.push(`extra script chunks (${names(lazy)})`);
   }
@@ -72,7 +73,8 @@ function names(entries: BundleEntry[]): string {
 
 /**
  * Makes the build write exactly the documents the host embeds: the page, one module script, one
- * stylesheet, the logo and the fonts, and the one chunk the page imports later (the song import).
+ * stylesheet, the logo and the fonts, and the one script the page loads later (the song import's
+ * worker, or a chunk it imports).
  * It turns off what would add files or inline the logo (the module-preload polyfill, source maps,
  * asset inlining), then replaces the page
  * Vite wrote with the three-line page, named from the bundle's real file names.
@@ -91,6 +93,11 @@ export function exactIndexPlugin(): Plugin {
         // A dynamic import is the one chunk beside the entry (the song import); anything
         // shared stays in the entry, so that no third script appears.
         rolldownOptions: { output: { chunkFileNames: "assets/import-[hash].js" } },
+      },
+      // A worker is built on its own, whole, under the same name: the song import's worker.
+      worker: {
+        format: "es" as const,
+        rolldownOptions: { output: { entryFileNames: "assets/import-[hash].js", chunkFileNames: "assets/import-[hash].js" } },
       },
     }),
     generateBundle: {

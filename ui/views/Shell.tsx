@@ -11,6 +11,7 @@ import { favoriteCount, isFavorite, isSwitchOn, toggleFavorite } from "../state"
 import { BLANK_HYMN, HymnEditor } from "./HymnEditor";
 import { HymnListPane } from "./HymnListPane";
 import { FileNotice, type FileNoticeValue } from "./FileNotice";
+import { ImportProgress } from "./ImportProgress";
 import { ImportSummary } from "./ImportSummary";
 import { LeaveDialog } from "./LeaveDialog";
 import { columnTemplate } from "./layout";
@@ -204,7 +205,9 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           onOpenService={serviceFile.open}
           onImportAbsent={(words) => serviceFile.importMissing([words])}
           notes={
-            section === "mine" && songImport.outcome ? (
+            section === "mine" && songImport.running ? (
+              <ImportProgress job={songImport.running} />
+            ) : section === "mine" && songImport.outcome ? (
               <ImportSummary
                 outcome={songImport.outcome}
                 onImportAnyway={songImport.importAnyway}
