@@ -58,6 +58,11 @@ describe("findPageDocuments", () => {
       /extra script chunks \(assets\/lazy-e\.js\)/,
     ],
     [
+      "a worker's script of the same name as a chunk",
+      [script, { type: "chunk", fileName: "assets/import-AAAAAAAA.js", isEntry: false }, { type: "asset", fileName: "assets/import-BBBBBBBB.js" }, stylesheet],
+      /extra script chunks \(assets\/import-BBBBBBBB\.js\)/,
+    ],
+    [
       "two split-off chunks",
       [
         script,
@@ -97,7 +102,7 @@ describe("build with the repository's configuration", () => {
     if (outDir) await rm(outDir, { recursive: true, force: true });
   });
 
-  it("writes the page, one script, one stylesheet, the logo, the seven faces and the chunks loaded on demand, and nothing else", () => {
+  it("writes the page, one script, one stylesheet, the logo, the seven faces, the import's worker and the Bible's chunk, and nothing else", () => {
     const faces = [
       "dm-sans-latin-400-normal",
       "dm-sans-latin-500-normal",
@@ -192,6 +197,22 @@ describe("build of a small app with only this plugin", () => {
 
   it("stops at a module loaded on demand that the list does not name", async () => {
     await expect(buildApp(later, { soon: "src/later.js" })).rejects.toThrow(/other\.js is loaded on demand but is no chunk of tools\/vite\/lazy-chunks\.json/);
+  });
+
+  it("builds a worker, with what it imports, whole, as a script of its listed name", async () => {
+    const names = await buildApp(
+      {
+        "index.html": page,
+        "src/main.js": 'import "./look.css";\nimport { shared } from "./shared.js";\nshared();\nnew Worker(new URL("./reader.js", import.meta.url), { type: "module" });\n',
+        "src/reader.js": "import { shared } from './shared.js';\nself.onmessage = () => shared();\n",
+        "src/shared.js": "export function shared() { return 1; }\n",
+        "src/look.css": "body { color: red; }\n",
+      },
+      { reader: "src/reader.js" },
+    );
+    expect(names).toHaveLength(4);
+    pick(names, new RegExp(`^assets/index-${suffix}\\.js$`));
+    pick(names, new RegExp(`^assets/reader-${suffix}\\.js$`));
   });
 
   it("fails with a clear message when the app has no stylesheet", async () => {

@@ -148,11 +148,13 @@ describe("a start against the store", () => {
       searchLyrics: "false",
       service: "[]",
       projectorMonitor: "null",
+      serviceAbsent: "[]",
+      usageLog: "true",
     });
     expect(keepsNothing, "the store keeps nothing").toBe(false);
   });
 
-  it("reads the keys in order, then writes the defaults of the six kept from the start in that order on a first run", () => {
+  it("reads the keys in order, then writes the defaults of those kept from the start in that order on a first run", () => {
     const { values, log } = startWith({});
     expect(values).toEqual({
       favorites: [1, 4],
@@ -165,6 +167,8 @@ describe("a start against the store", () => {
       searchLyrics: true,
       service: [],
       projectorMonitor: null,
+      serviceAbsent: [],
+      usageLog: true,
       bibleVersion: null,
       biblePassages: [],
       passageMinimum: 28,
@@ -176,6 +180,8 @@ describe("a start against the store", () => {
       "read searchLyrics",
       "read service",
       "read projectorMonitor",
+      "read serviceAbsent",
+      "read usageLog",
       "read bibleVersion",
       "read biblePassages",
       "read passageMinimum",
@@ -185,6 +191,8 @@ describe("a start against the store", () => {
       "write searchLyrics true",
       "write service []",
       "write projectorMonitor null",
+      "write serviceAbsent []",
+      "write usageLog true",
     ]);
   });
 
@@ -193,7 +201,7 @@ describe("a start against the store", () => {
     ["replaces favourites that are not JSON with the default", { favorites: "1,4" }, { favorites: "[1,4]" }],
     ["makes favourites that are not an array empty", { favorites: '{"1":true}' }, { favorites: "[]" }],
     ["rewrites stored values compactly", { favorites: "[ 2, 2 ]", searchLyrics: " false " }, { favorites: "[2,2]", searchLyrics: "false" }],
-    ["writes a switch back as it was read", { searchReference: '"no"', searchLyrics: "0" }, { searchReference: '"no"', searchLyrics: "0" }],
+    ["writes a switch back as it was read", { searchReference: '"no"', searchLyrics: "0", usageLog: "false" }, { searchReference: '"no"', searchLyrics: "0", usageLog: "false" }],
     ["stores a legacy history as entries", { history: "[2,7]" }, { history: `[{"id":2,"timestamp":${NOW}},{"id":7,"timestamp":${NOW}}]` }],
     ["stores a history that is not an array as empty", { history: "5" }, { history: "[]" }],
     ["repairs the service order", { service: '[3, "3", 2.5, 3, 79, 1]' }, { service: "[3,79,1]" }],
@@ -202,9 +210,15 @@ describe("a start against the store", () => {
     ["keeps a projector chosen by name", { projectorMonitor: '"HDMI-1"' }, { projectorMonitor: '"HDMI-1"' }],
     ["makes a projector that names no monitor Automático", { projectorMonitor: '{"name":"HDMI-1"}' }, { projectorMonitor: "null" }],
     [
+      "keeps the order's absent entries that name their place, once each, dropping the others",
+      { serviceAbsent: '[{"id":7,"identity":"colecao:7","number":"7","title":"Sete"},{"id":7,"identity":"x","number":"","title":""},{"id":0,"identity":"a","number":"","title":""},{"identity":"b","number":"","title":""},{"id":9,"identity":"c","number":"","title":"","reason":3},"x"]' },
+      { serviceAbsent: '[{"id":7,"identity":"colecao:7","number":"7","title":"Sete"}]' },
+    ],
+    ["empties absent entries that are not a list", { serviceAbsent: '{"id":7}' }, { serviceAbsent: "[]" }],
+    [
       "replaces values nested too deep to write back by their defaults",
-      { favorites: DEEP, history: DEEP, searchReference: DEEP, searchLyrics: DEEP, service: DEEP, projectorMonitor: DEEP },
-      { favorites: "[1,4]", history: DEFAULT_HISTORY_STORED, searchReference: "true", searchLyrics: "true", service: "[]", projectorMonitor: "null" },
+      { favorites: DEEP, history: DEEP, searchReference: DEEP, searchLyrics: DEEP, service: DEEP, projectorMonitor: DEEP, serviceAbsent: DEEP, usageLog: DEEP },
+      { favorites: "[1,4]", history: DEFAULT_HISTORY_STORED, searchReference: "true", searchLyrics: "true", service: "[]", projectorMonitor: "null", serviceAbsent: "[]", usageLog: "true" },
     ],
     ["replaces a 5 MiB array of zeros by the default", { favorites: FIVE_MIB_OF_ZEROS, service: FIVE_MIB_OF_ZEROS }, { favorites: "[1,4]", service: "[]" }],
     [

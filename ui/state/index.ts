@@ -39,6 +39,8 @@ export {
 export type { StoredKind, ReadStored, StoredKey, StoredValues } from "./preferences";
 export {
   DEFAULT_SERVICE,
+  DEFAULT_SERVICE_ABSENT,
+  absentFromStored,
   isInService,
   listedService,
   moveByInService,
@@ -48,4 +50,4 @@ export {
   serviceNeighbours,
   toggleService,
 } from "./service";
-export type { Listed, ServiceOrder } from "./service";
+export type { Listed, ServiceOrder, StoredAbsent } from "./service";

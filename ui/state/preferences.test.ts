@@ -21,6 +21,8 @@ describe("loadStoredValue", () => {
     searchLyrics: true,
     service: [],
     projectorMonitor: null,
+    serviceAbsent: [],
+    usageLog: true,
     bibleVersion: null,
     biblePassages: [],
     passageMinimum: 28,

@@ -6,7 +6,7 @@
 import { DEFAULT_PASSAGE_MINIMUM, minimumFromStored, recentFromStored, versionFromStored, type PassageId } from "./passages";
 import { favoritesFromStored, type Favorites } from "./favorites";
 import { DEFAULT_HISTORY, historyFromStored, type HistoryEntry } from "./history";
-import { DEFAULT_SERVICE, serviceFromStored, type ServiceOrder } from "./service";
+import { DEFAULT_SERVICE, DEFAULT_SERVICE_ABSENT, absentFromStored, serviceFromStored, type ServiceOrder, type StoredAbsent } from "./service";
 
 /** The stored values as the shell holds them. A switch keeps the value as it was read. */
 export interface StoredValues {
@@ -17,6 +17,10 @@ export interface StoredValues {
   readonly service: ServiceOrder;
   /** The projector's monitor by name, or null for Automático. */
   readonly projectorMonitor: string | null;
+  /** What an opened service file said of the entries of the order this computer lacks. */
+  readonly serviceAbsent: readonly StoredAbsent[];
+  /** "Registar utilização": whether the hymns presented are counted for the licence report. */
+  readonly usageLog: unknown;
   /** The Bible read ("Versão"), by its file; null for the first installed. */
   readonly bibleVersion: string | null;
   /** The passages shown last, newest first. */
@@ -39,6 +43,8 @@ export const STORED_DEFAULTS: {
   readonly searchLyrics: boolean;
   readonly service: ServiceOrder;
   readonly projectorMonitor: null;
+  readonly serviceAbsent: readonly StoredAbsent[];
+  readonly usageLog: boolean;
   readonly bibleVersion: null;
   readonly biblePassages: readonly PassageId[];
   readonly passageMinimum: number;
@@ -49,6 +55,8 @@ export const STORED_DEFAULTS: {
   searchLyrics: true,
   service: DEFAULT_SERVICE,
   projectorMonitor: null,
+  serviceAbsent: DEFAULT_SERVICE_ABSENT,
+  usageLog: true,
   bibleVersion: null,
   biblePassages: Object.freeze([]),
   passageMinimum: DEFAULT_PASSAGE_MINIMUM,
@@ -62,6 +70,8 @@ export const STORED_KEYS: readonly StoredKey[] = Object.freeze([
   "searchLyrics",
   "service",
   "projectorMonitor",
+  "serviceAbsent",
+  "usageLog",
   "bibleVersion",
   "biblePassages",
   "passageMinimum",
@@ -102,6 +112,8 @@ export const STORED_KINDS: { readonly [K in StoredKey]: StoredKind<StoredValues[
   searchLyrics: { fallback: STORED_DEFAULTS.searchLyrics, fromStored: (value: unknown) => value, writeAtStart: true },
   service: { fallback: STORED_DEFAULTS.service, fromStored: serviceFromStored, writeAtStart: true },
   projectorMonitor: { fallback: STORED_DEFAULTS.projectorMonitor, fromStored: projectorFromStored, writeAtStart: true },
+  serviceAbsent: { fallback: STORED_DEFAULTS.serviceAbsent, fromStored: absentFromStored, writeAtStart: true },
+  usageLog: { fallback: STORED_DEFAULTS.usageLog, fromStored: (value: unknown) => value, writeAtStart: true },
   bibleVersion: { fallback: STORED_DEFAULTS.bibleVersion, fromStored: versionFromStored, writeAtStart: false },
   biblePassages: { fallback: STORED_DEFAULTS.biblePassages, fromStored: recentFromStored, writeAtStart: false },
   passageMinimum: { fallback: STORED_DEFAULTS.passageMinimum, fromStored: minimumFromStored, writeAtStart: false },
@@ -171,7 +183,7 @@ export function loadStoredValue<K extends StoredKey>(key: K, read: ReadStored, n
 
 /**
  * Reads the values in the order "favorites", "history", "searchReference", "searchLyrics", "service",
- * "projectorMonitor", then the Bible's three.
+ * "projectorMonitor", "serviceAbsent", "usageLog", then the Bible's three.
  * `now` stamps the history's bare ids as they are converted.
  */
 export function loadPreferences(read: ReadStored, now: () => number): StoredValues {
@@ -181,8 +193,10 @@ export function loadPreferences(read: ReadStored, now: () => number): StoredValu
   const searchLyrics = loadStoredValue("searchLyrics", read, now);
   const service = loadStoredValue("service", read, now);
   const projectorMonitor = loadStoredValue("projectorMonitor", read, now);
+  const serviceAbsent = loadStoredValue("serviceAbsent", read, now);
+  const usageLog = loadStoredValue("usageLog", read, now);
   const bibleVersion = loadStoredValue("bibleVersion", read, now);
   const biblePassages = loadStoredValue("biblePassages", read, now);
   const passageMinimum = loadStoredValue("passageMinimum", read, now);
-  return { favorites, history, searchReference, searchLyrics, service, projectorMonitor, bibleVersion, biblePassages, passageMinimum };
+  return { favorites, history, searchReference, searchLyrics, service, projectorMonitor, serviceAbsent, usageLog, bibleVersion, biblePassages, passageMinimum };
 }

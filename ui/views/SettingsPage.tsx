@@ -4,6 +4,7 @@ import { PassageSizeRow } from "./PassageSizeRow";
 import { ProjectorRow } from "./ProjectorRow";
 import { RemoteRow } from "./RemoteRow";
 import { SettingsRow } from "./SettingsRow";
+import { UsageRow } from "./UsageRow";
 import type { RemoteSettings } from "./useRemoteSettings";
 
 export interface SettingsPageProps {
@@ -17,14 +18,18 @@ export interface SettingsPageProps {
   setProjector: (name: string | null) => void;
   remote: RemoteSettings;
   clock: number;
+  /** "Registar utilização": whether presented hymns are counted for the licence report. */
+  usageLog: boolean;
+  setUsageLog: (on: boolean) => void;
   /** The smallest size a Bible passage is projected at. */
   passageMinimum: number;
   setPassageMinimum: (minimum: number) => void;
 }
 
 /**
- * The two search switches, the projector's monitor, a passage's smallest size and the remote; a
- * press only asks the shell (or, for the remote, the host), which draws the page again.
+ * The two search switches, the projector's monitor, a passage's smallest size, the remote and the
+ * usage report; a press only asks the shell (or, for the remote and the report, the host), which
+ * draws the page again.
  */
 export function SettingsPage({
   onBack,
@@ -37,6 +42,8 @@ export function SettingsPage({
   setProjector,
   remote,
   clock,
+  usageLog,
+  setUsageLog,
   passageMinimum,
   setPassageMinimum,
 }: SettingsPageProps) {
@@ -67,6 +74,7 @@ export function SettingsPage({
         <ProjectorRow monitors={monitors} projector={projector} setProjector={setProjector} />
         <PassageSizeRow minimum={passageMinimum} setMinimum={setPassageMinimum} />
         <RemoteRow remote={remote} clock={clock} />
+        <UsageRow on={usageLog} setOn={setUsageLog} />
       </div>
     </article>
   );

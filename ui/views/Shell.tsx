@@ -11,7 +11,8 @@ import { favoriteCount, isFavorite, isSwitchOn, rememberPassage, toggleFavorite,
 import type { BibleMemory, PresentedPassage } from "./bible";
 import { BLANK_HYMN, HymnEditor } from "./HymnEditor";
 import { HymnListPane } from "./HymnListPane";
-import { FileNotice } from "./FileNotice";
+import { FileNotice, type FileNoticeValue } from "./FileNotice";
+import { ImportProgress } from "./ImportProgress";
 import { ImportSummary } from "./ImportSummary";
 import { LeaveDialog } from "./LeaveDialog";
 import { columnTemplate } from "./layout";
@@ -21,6 +22,7 @@ import { serviceFileActions } from "./serviceFileActions";
 import { SettingsPage } from "./SettingsPage";
 import { StoreNotice } from "./StoreNotice";
 import { UndoBar } from "./UndoBar";
+import { useDropHint } from "./useDropHint";
 import { useEditorGuard } from "./useEditorGuard";
 import { useBibleChunk } from "./useBibleChunk";
 import { useImport } from "./useImport";
@@ -30,8 +32,10 @@ import { useNotices } from "./useNotices";
 import { useOwnHymns } from "./useOwnHymns";
 import { usePreferences } from "./usePreferences";
 import { useRemoteSettings } from "./useRemoteSettings";
+import { useReveal } from "./useReveal";
 import { useSelection } from "./useSelection";
 import { useServiceOrder } from "./useServiceOrder";
+import { useUsageLog } from "./useUsageLog";
 import { useVisibleHymns } from "./useVisibleHymns";
 
 /** The hymn list pane's width at every start. */
@@ -64,10 +68,15 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   const [navCollapsed, setNavCollapsed] = useState(false);
   const clock = useMinuteClock();
   const notices = useNotices();
-  const own = useOwnHymns(ownHymnFeed, initialIds, notices.notify);
+  // A file's notice belongs to a section: the one given, or the one open when it was asked for.
+  const notify = (notice: FileNoticeValue) => notices.notify({ section, ...notice });
+  const own = useOwnHymns(ownHymnFeed, initialIds, notify);
   const allHymns = useMemo(() => (own.records.length === 0 ? hymns : [...hymns, ...own.records]), [own.records]);
   const selection = useSelection(hymns[0], own.records, preferences.changeHistory);
   const { selected } = selection;
+  const searchOptions = { searchReference: isSwitchOn(preferences.searchReference), searchLyrics: isSwitchOn(preferences.searchLyrics) };
+  // A hymn just saved, imported or restored is selected, and shown in the list.
+  const reveal = useReveal(allHymns, query, searchOptions, selection.show, () => setQuery(""));
   // The Bible section's views, loaded when it is first shown; a passage handed to the stage, the
   // operator's − and + on passages (carried over from one to the next), and its layout for the
   // projector, which the audience is sent.
@@ -84,8 +93,15 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     setPresented(undefined);
     setPassageStage(null);
   }, [projection.view]);
-  const order = useServiceOrder(service, changeService, allHymns, own.waitingIds);
+  const order = useServiceOrder(
+    { order: service, changeOrder: changeService, absent: preferences.serviceAbsent, changeAbsent: preferences.changeServiceAbsent },
+    allHymns,
+    own.waitingIds,
+  );
   const remote = useRemoteSettings();
+  const dragging = useDropHint();
+  const usageOn = isSwitchOn(preferences.usageLog);
+  const usage = useUsageLog(usageOn);
   const editor = useEditorGuard();
   const { editing } = editor;
   const songImport = useImport({
@@ -95,10 +111,18 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     onStart: () => {
       if (!editing) setSection("mine");
     },
-    notify: notices.notify,
+    onImported: (ids) => reveal({ ids }),
+    notify: (notice) => notify({ section: "mine", ...notice }),
     takesDrops: section !== "bible",
   });
-  const serviceFile = serviceFileActions({ order, hymns: allHymns, showService: () => setSection("service"), refreshOwn: own.refresh, notify: notices.notify });
+  const serviceFile = serviceFileActions({
+    order,
+    hymns: allHymns,
+    showService: () => setSection("service"),
+    refreshOwn: own.refresh,
+    onImported: (ids) => reveal({ ids }),
+    notify: (notice) => notify({ section: "service", ...notice }),
+  });
 
   const present = () => {
     setPresented(undefined);
@@ -127,7 +151,14 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     },
     closeEditor: editor.close,
   });
-  const visible = useVisibleHymns(allHymns, section, query, preferences);
+  // "Culto" lists the entries this computer lacks too, in their places.
+  const listedHymns = useMemo(
+    () => (section === "service" && order.standIns.length > 0 ? [...allHymns, ...order.standIns] : allHymns),
+    [section, allHymns, order.standIns],
+  );
+  const { visible, hidden } = useVisibleHymns(listedHymns, section, query, preferences);
+  // The hymn being edited has left the folder (deleted in another window): saved, it is a new file.
+  const editedGone = editing?.handle != null && !own.list.hymns.some((entry) => entry.handle === editing.handle);
 
   // Stepping past either end of a hymn of the order opens its neighbour, as a press on its row would.
   const around = selected ? order.neighbours(selected.id) : undefined;
@@ -161,6 +192,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
         nextHymn={around?.next}
         onCross={selection.open}
         remoteOrder={remoteOrder}
+        onFirstSlide={usage.count}
       />
     );
   }
@@ -168,13 +200,29 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   // The operator view covers the library, which stays in the document (hidden) so that Escape
   // finds it exactly as it was left, down to the list's scroll offset.
   const operating = projection.view === "operator" && (presented ? bible !== undefined : selected !== undefined);
+  // What the content box says above the reading view (a file's notice, the undo of a deletion) and
+  // beside "Projectar", in every section that has them, the Bible's too.
   const contentNotices = (
     <>
-      {notices.file && <FileNotice notice={notices.file} onImportMissing={serviceFile.importMissing} onDismiss={notices.dismissFile} />}
-      {deleted && <UndoBar title={deleted.title} onUndo={() => own.restore(deleted.trash)} onDismiss={own.dismissDeleted} />}
+      {notices.file && notices.file.section === section && (
+        <FileNotice notice={notices.file} onImportMissing={serviceFile.importMissing} onDismiss={notices.dismissFile} />
+      )}
+      {deleted && (
+        <UndoBar
+          title={deleted.title}
+          onUndo={() => void own.restore(deleted.trash).then((handle) => handle !== undefined && reveal({ handle }))}
+          onDismiss={own.dismissDeleted}
+        />
+      )}
     </>
   );
-  const storeNotice = notices.storeFailed ? <StoreNotice onDismiss={notices.dismissStore} /> : undefined;
+  const footNotice =
+    notices.storeFailed || usage.notice ? (
+      <div class="hymn-detail-notices">
+        {notices.storeFailed && <StoreNotice onDismiss={notices.dismissStore} />}
+        {usage.notice && <StoreNotice text={usage.notice} onDismiss={usage.dismiss} />}
+      </div>
+    ) : undefined;
   return (
     <div
       class={`${resizing ? "shell resizing-sidebar" : "shell"}${operating ? " operating" : ""}`}
@@ -212,7 +260,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
             onPresent={presentPassage}
             typeToSearch={!operating && !editor.asking}
             notices={contentNotices}
-            footNotice={storeNotice}
+            footNotice={footNotice}
             navCollapsed={navCollapsed}
             resizing={resizing}
             onResizing={setResizing}
@@ -229,6 +277,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           section={section}
           query={query}
           visibleHymns={visible}
+          hiddenCount={hidden}
           waitingRows={section === "library" && query.trim() === "" ? own.waitingIds.length : 0}
           selectedId={selected?.id}
           selectedFile={selected?.own?.handle}
@@ -243,8 +292,11 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           onExportAll={own.exportAll}
           onSaveService={serviceFile.save}
           onOpenService={serviceFile.open}
+          onImportAbsent={(words) => serviceFile.importMissing([words])}
           notes={
-            section === "mine" && songImport.outcome ? (
+            section === "mine" && songImport.running ? (
+              <ImportProgress job={songImport.running} />
+            ) : section === "mine" && songImport.outcome ? (
               <ImportSummary
                 outcome={songImport.outcome}
                 onImportAnyway={songImport.importAnyway}
@@ -254,7 +306,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
               />
             ) : undefined
           }
-          onRestore={own.restore}
+          onRestore={(trash) => void own.restore(trash).then((handle) => handle !== undefined && reveal({ handle }))}
           typeToSearch={!operating && !editing && !editor.asking}
           onQuery={setQuery}
           onOpen={(hymn) => editor.leave(() => selection.open(hymn))}
@@ -274,11 +326,12 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
                 isNew={editing.handle === null}
                 onDirty={editor.setDirty}
                 onCancel={editor.close}
+                gone={editedGone}
                 onSave={async (hymn) => {
-                  const reply = await saveOwnHymn(editing.handle, hymn);
+                  const reply = await saveOwnHymn(editedGone ? null : editing.handle, hymn);
                   editor.close();
-                  selection.selectWhenListed(reply.id);
                   await own.refresh();
+                  reveal({ ids: [reply.id] });
                 }}
               />
             ) : section === "settings" ? (
@@ -293,6 +346,8 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
                 setProjector={projection.choose}
                 remote={remote}
                 clock={clock}
+                usageLog={usageOn}
+                setUsageLog={(on) => preferences.changeUsageLog(() => on)}
                 passageMinimum={preferences.passageMinimum}
                 setPassageMinimum={(minimum) => preferences.changePassageMinimum(() => minimum)}
               />
@@ -313,7 +368,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
                       onKeep: selectedEntry.duplicate ? () => own.keep(selectedEntry) : undefined,
                     }
                   }
-                  notice={storeNotice}
+                  notice={footNotice}
                 />
               )
             )}
@@ -321,6 +376,11 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
         </main>
       )}
       {editor.asking && <LeaveDialog onStay={editor.stay} onLeave={editor.leaveAnyway} />}
+      {dragging && (
+        <div class="drop-hint" aria-hidden="true">
+          <p>Largue para importar</p>
+        </div>
+      )}
       {operating && presented && bible && (
         <bible.PassageOperator
           presented={presented}
@@ -359,6 +419,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           failed={projection.failed}
           retry={projection.retry}
           remoteOrder={remoteOrder}
+          onFirstSlide={usage.count}
         />
       )}
       {operating && !presented && selected && projection.audience && (

@@ -13,8 +13,10 @@ export interface Preferences extends StoredValues {
   readonly changeSearchReference: Change<StoredValues["searchReference"]>;
   readonly changeSearchLyrics: Change<StoredValues["searchLyrics"]>;
   readonly changeService: Change<StoredValues["service"]>;
+  readonly changeServiceAbsent: Change<StoredValues["serviceAbsent"]>;
   /** Stores a choice of projector monitor (null for Automático). */
   readonly storeProjectorMonitor: (name: string | null) => void;
+  readonly changeUsageLog: Change<StoredValues["usageLog"]>;
   readonly changeBibleVersion: Change<StoredValues["bibleVersion"]>;
   readonly changeBiblePassages: Change<StoredValues["biblePassages"]>;
   readonly changePassageMinimum: Change<StoredValues["passageMinimum"]>;
@@ -32,6 +34,8 @@ export function usePreferences(): Preferences {
   const [searchLyrics, changeSearchLyrics] = useStored("searchLyrics", loaded.searchLyrics);
   const [service, changeService] = useStored("service", loaded.service);
   const [projectorMonitor, changeProjectorMonitor] = useStored("projectorMonitor", loaded.projectorMonitor);
+  const [serviceAbsent, changeServiceAbsent] = useStored("serviceAbsent", loaded.serviceAbsent);
+  const [usageLog, changeUsageLog] = useStored("usageLog", loaded.usageLog);
   const storeProjectorMonitor = useCallback((name: string | null) => changeProjectorMonitor(() => name), [changeProjectorMonitor]);
   const [bibleVersion, changeBibleVersion] = useStored("bibleVersion", loaded.bibleVersion);
   const [biblePassages, changeBiblePassages] = useStored("biblePassages", loaded.biblePassages);
@@ -49,6 +53,10 @@ export function usePreferences(): Preferences {
     changeService,
     projectorMonitor,
     storeProjectorMonitor,
+    serviceAbsent,
+    changeServiceAbsent,
+    usageLog,
+    changeUsageLog,
     bibleVersion,
     changeBibleVersion,
     biblePassages,

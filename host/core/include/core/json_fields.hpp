@@ -39,6 +39,10 @@ enum class text_format : std::uint8_t {
     code,
     /// The JSON text of an object.
     json_object,
+    /// A calendar day that exists, "2025-03-09" (parse_usage_day()).
+    day,
+    /// A hymn as the usage log names it, "hino:12" or a UUID (canonical_usage_key()).
+    usage_key,
 };
 
 inline constexpr std::size_t no_text_limit = std::numeric_limits<std::size_t>::max();
@@ -49,10 +53,6 @@ struct text_rule {
     std::size_t max_chars = no_text_limit;
     text_format format = text_format::plain;
 };
-
-/// The characters of UTF-8 text as a person (and the page's JavaScript, by code point) counts
-/// them.
-std::size_t characters(std::string_view text) noexcept;
 
 /// The member `key` when it is a string; nullptr otherwise.
 const std::string* text_member(const json_value& object, std::string_view key) noexcept;
