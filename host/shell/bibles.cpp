@@ -103,8 +103,9 @@ void bibles::handle(const bible_import_files_request& /*message*/, page_call_ptr
         throw refusal_error{refusal_code::import_running};
     }
     GtkWindow* parent = call->window();
-    dialogs_.choose_bibles(parent, [this, call](std::vector<std::string> paths) {
+    dialogs_.choose_bibles(parent, [this, call](const std::vector<std::string>& paths) {
         std::vector<import_file> files;
+        files.reserve(paths.size());
         for (const auto& path : paths) {
             files.push_back({path, shown_name(path)});
         }
@@ -113,8 +114,10 @@ void bibles::handle(const bible_import_files_request& /*message*/, page_call_ptr
 }
 
 void bibles::handle(const bible_import_dropped_request& /*message*/, page_call_ptr call) {
+    const auto dropped = file_dialogs::take_dropped_paths(call->from());
     std::vector<import_file> files;
-    for (const auto& path : file_dialogs::take_dropped_paths(call->from())) {
+    files.reserve(dropped.size());
+    for (const auto& path : dropped) {
         files.push_back({path, shown_name(path)});
     }
     start(std::move(files), std::move(call));

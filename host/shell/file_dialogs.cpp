@@ -287,7 +287,7 @@ std::string file_dialogs::take_dropped(WebKitWebView* view) {
 }
 
 void file_dialogs::choose_bibles(GtkWindow* parent,
-                                 std::function<void(std::vector<std::string>)> chosen) {
+                                 std::function<void(const std::vector<std::string>&)> chosen) {
     request how{"import-bibles", "Importar Bíblia", GTK_FILE_CHOOSER_ACTION_OPEN, "Importar", true};
     // OpenSong's Bibles often have no extension at all: "Todos os ficheiros" is beside the filter.
     how.filter_name = "Bíblias (OSIS, Zefania, USFX, OpenSong)";

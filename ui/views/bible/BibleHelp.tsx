@@ -1,6 +1,6 @@
 /**
  * What the section says while no Bible is installed: the program brings none, the church imports
- * the one it reads, and where a public-domain Almeida is to be had (README's "Using it" says the same).
+ * the one it reads, and where an Almeida is to be had as USFX (README's "Using it" says the same).
  */
 export function BibleHelp({ onImport }: { onImport?: (() => void) | undefined }) {
   return (
@@ -11,8 +11,8 @@ export function BibleHelp({ onImport }: { onImport?: (() => void) | undefined })
         OpenSong (ficheiros XML), de até 64 MiB.
       </p>
       <p>
-        O eBible.org publica Bíblias de domínio público em USFX: em ebible.org/find, escolha Português, abra a Bíblia (uma João Ferreira de
-        Almeida de domínio público, por exemplo), descarregue o «usfx.zip» e importe o ficheiro .xml que ele contém.
+        O eBible.org publica Bíblias em USFX: em ebible.org/find, escolha Português e abra a Bíblia (a Bíblia Livre, revisão da Almeida de
+        1819, ou a Bíblia Portuguesa Mundial, de domínio público), descarregue o «usfx.zip» e importe o ficheiro .xml que ele contém.
       </p>
       {onImport && (
         <button type="button" class="present" onClick={onImport}>
