@@ -62,7 +62,7 @@ void check_phone(std::string_view text) {
         check(orvanel::sanitise_device_name(offer->name) == offer->name);
     }
     if (const auto action = orvanel::parse_phone_message(text)) {
-        const auto event = orvanel::parse_json(orvanel::remote_action_event(*action));
+        const auto event = orvanel::parse_json(orvanel::remote_action_event(*action, 1));
         check(event.has_value() && event->as_object() != nullptr);
     }
     (void)orvanel::parse_wait_body(text);

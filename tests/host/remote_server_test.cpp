@@ -364,7 +364,7 @@ TEST_F(remote_server_test, a_palco_tablet_pairs_by_the_secret_and_only_watches) 
     EXPECT_EQ(socket->received[1], R"({"type":"state","live":null,"order":[]})");
     soup_websocket_connection_send_text(socket->connection.get(), R"({"type":"action","action":"next"})");
     ASSERT_TRUE(run_until([&] { return socket->received.size() >= 3; }));
-    EXPECT_EQ(socket->received[2], R"({"type":"refused"})");
+    EXPECT_EQ(socket->received[2], R"({"type":"refused","reason":"watch-only"})");
     EXPECT_TRUE(actions.empty());
     // No extension was agreed: compression stays off.
     EXPECT_EQ(soup_websocket_connection_get_extensions(socket->connection.get()), nullptr);
@@ -385,10 +385,11 @@ TEST_F(remote_server_test, a_comando_phone_steps_the_presenting_page_and_sees_wh
         soup_websocket_connection_send_text(socket->connection.get(), action);
     }
     ASSERT_TRUE(run_until([&] { return actions.size() >= 3; }));
+    // Each press the page gets is numbered, for a refusal to name; what the table refuses is none.
     EXPECT_EQ(actions, (std::vector<std::string>{
-                           R"({"type":"remote-action","action":"next"})",
-                           R"({"type":"remote-action","action":"pick","code":"S12"})",
-                           R"({"type":"remote-action","action":"black"})"}));
+                           R"({"type":"remote-action","action":"next","press":1})",
+                           R"({"type":"remote-action","action":"pick","code":"S12","press":2})",
+                           R"({"type":"remote-action","action":"black","press":3})"}));
 
     remote_live live;
     live.live = remote_live_slide{12, {"12", "Grandioso és Tu", "Verso 1", {"Senhor meu Deus"}}, false, std::nullopt};
@@ -441,18 +442,44 @@ TEST_F(remote_server_test, a_cancelled_pairing_ends_the_wait) {
     EXPECT_THROW(server->answer(remote_pair_accept_request{}), std::runtime_error);
 }
 
-TEST_F(remote_server_test, codes_are_throttled_and_work_once) {
+TEST_F(remote_server_test, codes_are_throttled_per_address_and_work_once) {
     server->answer(remote_pair_request{remote_role::palco});
     const std::string code = pairing_code();
     const std::string wrong = code == "000000" ? "111111" : "000000";
-    for (int i = 1; i < pairing_attempts; ++i) {
+    // A stranger's wrong codes shut the stranger out, not the operator's pairing.
+    peer = {192, 168, 1, 66};
+    for (int i = 1; i < pairing_attempts_per_peer; ++i) {
         const response r = post("/pair", R"({"code":")" + wrong + R"("})");
         EXPECT_EQ(r.status, 403U);
         EXPECT_EQ(r.body, R"({"state":"refused","reason":"wrong"})");
     }
-    EXPECT_EQ(post("/pair", R"({"code":")" + wrong + R"("})").status, 410U);
-    EXPECT_EQ(post("/pair", R"({"code":")" + code + R"("})").status, 410U);
-    EXPECT_TRUE(server->status().devices.empty());
+    for (const std::string& tried : {wrong, code}) {
+        const response r = post("/pair", R"({"code":")" + tried + R"("})");
+        EXPECT_EQ(r.status, 429U);
+        EXPECT_EQ(r.body, R"({"state":"refused","reason":"too-many"})");
+    }
+    // The Settings row hears of it.
+    ASSERT_TRUE(server->status().pairing.has_value());
+    EXPECT_EQ(server->status().pairing->wrong_tries, pairing_attempts_per_peer);
+    EXPECT_EQ(server->status().pairing->refused_peers, 1);
+    EXPECT_NE(events.back().find(R"("wrongTries":5,"refusedAddresses":1)"), std::string::npos) << events.back();
+    peer = {192, 168, 1, 5};
+    EXPECT_EQ(post("/pair", R"({"code":")" + code + R"("})").status, 200U);
+    EXPECT_EQ(server->status().devices.size(), 1U);
+
+    // Wrong codes from many addresses end a pairing, at fifty.
+    server->answer(remote_pair_request{remote_role::palco});
+    const std::string next = pairing_code();
+    const std::string miss = next == "000000" ? "111111" : "000000";
+    for (int i = 1; i < pairing_attempts; ++i) {
+        peer = {10, 0, static_cast<std::uint8_t>(i / 4), static_cast<std::uint8_t>(i)};
+        EXPECT_EQ(post("/pair", R"({"code":")" + miss + R"("})").status, 403U) << i;
+    }
+    peer = {10, 1, 0, 1};
+    EXPECT_EQ(post("/pair", R"({"code":")" + miss + R"("})").status, 410U);
+    EXPECT_EQ(post("/pair", R"({"code":")" + next + R"("})").status, 410U);
+    EXPECT_EQ(server->status().devices.size(), 1U);
+    peer = {192, 168, 1, 5};
 
     server->answer(remote_pair_request{remote_role::palco});
     const std::string secret = pairing_secret();
@@ -543,7 +570,7 @@ raw_connection connect_raw(std::uint16_t port) {
     return raw;
 }
 
-TEST_F(remote_server_test, at_most_8_connections_a_peer_and_64_in_all) {
+TEST_F(remote_server_test, at_most_8_connections_a_peer_and_64_in_all_the_oldest_stranger_making_room) {
     std::vector<raw_connection> held;
     for (std::size_t i = 0; i < remote_server::max_connections_per_peer; ++i) {
         held.push_back(connect_raw(server->port()));
@@ -565,11 +592,16 @@ TEST_F(remote_server_test, at_most_8_connections_a_peer_and_64_in_all) {
         ++host;
         ASSERT_TRUE(run_until([&] { return server->connections() == held.size(); })) << held.size();
     }
+    // Full: a new connection takes the place of the oldest that showed no token.
     peer = {192, 168, 3, 1};
-    const raw_connection over = connect_raw(server->port());
-    EXPECT_TRUE(run_until([&] { return over.closed_by_server(); }));
+    raw_connection over = connect_raw(server->port());
+    EXPECT_TRUE(run_until([&] { return held.front().closed_by_server(); }));
+    EXPECT_FALSE(over.closed_by_server());
+    EXPECT_FALSE(held.back().closed_by_server());
+    EXPECT_EQ(server->connections(), remote_server::max_connections);
     // A connection that goes makes room again.
     held.clear();
+    over.connection.reset();
     ASSERT_TRUE(run_until([&] { return server->connections() == 0; }));
     EXPECT_EQ(fetch({"GET", "/pair"}).status, 200U);
 }
@@ -592,9 +624,9 @@ TEST_F(remote_server_test, a_frame_over_64_kib_closes_the_socket) {
     const std::string cookie = pair(remote_role::comando);
     const auto socket = open_socket(cookie);
     ASSERT_TRUE(socket->connection);
-    const std::string small(remote_server::max_frame_bytes - 100, ' ');
+    const std::string small(remote_server::max_message_bytes - 100, ' ');
     soup_websocket_connection_send_text(socket->connection.get(), small.c_str());
-    const std::string big(remote_server::max_frame_bytes + 1, ' ');
+    const std::string big(remote_server::max_message_bytes + 1, ' ');
     soup_websocket_connection_send_text(socket->connection.get(), big.c_str());
     ASSERT_TRUE(run_until([&] { return socket->closed; }));
     // The frame under the limit passed: the server kept the socket until the big one.
