@@ -407,6 +407,25 @@ TEST_F(remote_server_test, a_comando_phone_steps_the_presenting_page_and_sees_wh
               R"("order":[{"id":12,"number":"12","title":"Grandioso és Tu"}]})");
 }
 
+TEST_F(remote_server_test, a_press_the_page_refuses_comes_back_with_its_reason_to_that_phone_alone) {
+    const auto phone = open_socket(pair(remote_role::comando));
+    const auto other = open_socket(pair(remote_role::comando));
+    ASSERT_TRUE(run_until([&] { return phone->received.size() >= 2 && other->received.size() >= 2; }));
+    soup_websocket_connection_send_text(phone->connection.get(), R"({"type":"action","action":"pick","code":"999"})");
+    ASSERT_TRUE(run_until([&] { return !actions.empty(); }));
+    ASSERT_EQ(actions[0], R"({"type":"remote-action","action":"pick","code":"999","press":1})");
+    // A refusal naming no press handed out is nobody's.
+    server->answer(remote_refuse_message{2, "unsaved", std::nullopt});
+    server->answer(remote_refuse_message{1, "no-hymn", "999"});
+    const auto refusals = [](const socket_client& c) {
+        return std::ranges::count_if(c.received, [](const std::string& f) { return f.find(R"("refused")") != std::string::npos; });
+    };
+    ASSERT_TRUE(run_until([&] { return refusals(*phone) == 1; }));
+    EXPECT_NE(std::ranges::find(phone->received, std::string{R"({"type":"refused","reason":"no-hymn","code":"999"})"}),
+              phone->received.end());
+    EXPECT_EQ(refusals(*other), 0);
+}
+
 TEST_F(remote_server_test, a_comando_phone_waits_for_the_operator_with_the_check_code_both_show) {
     server->answer(remote_pair_request{remote_role::comando});
     const response offered = post("/pair", R"({"code":")" + pairing_code() + R"(","name":"Pedro"})");
