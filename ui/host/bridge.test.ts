@@ -12,6 +12,7 @@ import {
   getRemoteStatus,
   revokeAllDevices,
   revokeDevice,
+  refuseRemotePress,
   sendRemoteLive,
   setRemote,
   startPairing,
@@ -135,6 +136,7 @@ describe("the requests it posts", () => {
     "remote-revoke": (read) => revokeDevice(read.device),
     "remote-revoke-all": () => revokeAllDevices(),
     "remote-live": (read) => Promise.resolve(sendRemoteLive(read.live as RemoteLive | null, read.order)),
+    "remote-refuse": (read) => Promise.resolve(refuseRemotePress(read.press, read.reason, read.code)),
   };
   const read = [...new Map(protocolCases.messages.flatMap((c) => (c.parsed ? [[JSON.stringify(c.parsed), c.parsed] as const] : []))).values()];
 

@@ -19,6 +19,7 @@ import { ReadingView } from "./ReadingView";
 import { serviceFileActions } from "./serviceFileActions";
 import { SettingsPage } from "./SettingsPage";
 import { StoreNotice } from "./StoreNotice";
+import { RemoteAskedNotice } from "./RemoteAskedNotice";
 import { UndoBar } from "./UndoBar";
 import { useEditorGuard } from "./useEditorGuard";
 import { useImport } from "./useImport";
@@ -88,7 +89,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     projection.present();
   };
   const presenting = projection.view !== "library" && selected !== undefined;
-  const remoteOrder = useLibraryRemote({
+  const { order: remoteOrder, asked: remoteAsked } = useLibraryRemote({
     hymns: allHymns,
     listed: order.listed,
     selected,
@@ -194,6 +195,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
         <section class="content">
           {notices.file && <FileNotice notice={notices.file} onImportMissing={serviceFile.importMissing} onDismiss={notices.dismissFile} />}
           {deleted && <UndoBar title={deleted.title} onUndo={() => own.restore(deleted.trash)} onDismiss={own.dismissDeleted} />}
+          {remoteAsked && <RemoteAskedNotice hymn={remoteAsked} />}
           {editing ? (
             <HymnEditor
               key={editing.handle ?? "new"}
