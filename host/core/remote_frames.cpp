@@ -77,7 +77,7 @@ bool websocket_meter::frame_started() {
     } else if (length == length_64) {
         length = 0;
         for (std::size_t i = 2; i < 10; ++i) {
-            length = (length << 8) | header_[i];
+            length = (length << 8) | header_.at(i);
         }
     }
     skip_ = length;
@@ -107,7 +107,7 @@ bool websocket_meter::frames(std::span<const std::uint8_t> bytes) {
             at += step;
             continue;
         }
-        header_[header_in_++] = bytes[at++];
+        header_.at(header_in_++) = bytes[at++];
         const std::size_t needed = header_length();
         if (needed == 0 || header_in_ < needed) {
             continue;

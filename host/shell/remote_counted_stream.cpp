@@ -25,8 +25,6 @@ struct counted_stream_class {
     GFilterInputStreamClass parent_class;
 };
 
-gpointer parent_class = nullptr;
-
 GType counted_stream_type() noexcept;
 
 counted_stream* self_of(gpointer stream) noexcept {
@@ -43,7 +41,8 @@ gssize counted(gpointer stream, const void* buffer, gssize count, GError** error
     if (count <= 0) {
         return count;
     }
-    const std::span bytes{static_cast<const std::uint8_t*>(buffer), static_cast<std::size_t>(count)};
+    const std::span bytes{static_cast<const std::uint8_t*>(buffer),
+                          static_cast<std::size_t>(count)};
     if (!self_of(stream)->meter->take(bytes)) {
         g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_MESSAGE_TOO_LARGE,
                             "a WebSocket message over the remote's bound");
@@ -79,8 +78,10 @@ gssize skip_fn(GInputStream* stream, gsize count, GCancellable* cancellable,
 
 gboolean can_poll(GPollableInputStream* stream) noexcept {
     GInputStream* base = base_of(stream);
-    return static_cast<gboolean>(G_IS_POLLABLE_INPUT_STREAM(base) &&
-                                 g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(base)));
+    return G_IS_POLLABLE_INPUT_STREAM(base) != FALSE &&
+                   g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(base)) != FALSE
+               ? TRUE
+               : FALSE;
 }
 
 gboolean is_readable(GPollableInputStream* stream) noexcept {
@@ -88,8 +89,8 @@ gboolean is_readable(GPollableInputStream* stream) noexcept {
 }
 
 GSource* create_source(GPollableInputStream* stream, GCancellable* cancellable) noexcept {
-    GSource* base = g_pollable_input_stream_create_source(G_POLLABLE_INPUT_STREAM(base_of(stream)),
-                                                          nullptr);
+    GSource* base =
+        g_pollable_input_stream_create_source(G_POLLABLE_INPUT_STREAM(base_of(stream)), nullptr);
     GSource* source = g_pollable_source_new_full(stream, base, cancellable);
     g_source_unref(base);
     return source;
@@ -106,7 +107,8 @@ gssize read_nonblocking(GPollableInputStream* stream, void* buffer, gsize count,
 }
 
 gboolean close_fn(GInputStream* stream, GCancellable* cancellable, GError** error) noexcept {
-    const gboolean closed = G_INPUT_STREAM_CLASS(parent_class)->close_fn(stream, cancellable, error);
+    const gboolean closed = G_INPUT_STREAM_CLASS(g_type_class_peek(G_TYPE_FILTER_INPUT_STREAM))
+                                ->close_fn(stream, cancellable, error);
     g_io_stream_close(self_of(stream)->connection, nullptr, nullptr);
     return closed;
 }
@@ -115,11 +117,10 @@ void finalize(GObject* object) noexcept {
     counted_stream* self = self_of(object);
     delete self->meter;
     g_object_unref(self->connection);
-    G_OBJECT_CLASS(parent_class)->finalize(object);
+    G_OBJECT_CLASS(g_type_class_peek(G_TYPE_FILTER_INPUT_STREAM))->finalize(object);
 }
 
 void class_init(gpointer klass, gpointer /*data*/) noexcept {
-    parent_class = g_type_class_peek_parent(klass);
     G_OBJECT_CLASS(klass)->finalize = finalize;
     G_INPUT_STREAM_CLASS(klass)->read_fn = read_fn;
     G_INPUT_STREAM_CLASS(klass)->skip = skip_fn;

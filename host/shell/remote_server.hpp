@@ -196,7 +196,7 @@ class remote_server {
     /// Makes room for a new connection, when the places are full, by closing the oldest that has
     /// not shown a token; false when every place is a paired device's.
     bool make_room();
-    void close_connection(connection_entry& entry);
+    static void close_connection(connection_entry& entry);
     /// The connection a request came on, if it is still open.
     [[nodiscard]] connection_entry* connection_of(SoupServerMessage* message);
     static gboolean on_request_deadline(gpointer raw) noexcept;

@@ -133,7 +133,7 @@ gboolean remote_server::on_request_deadline(gpointer raw) noexcept {
     entry->request_deadline = 0;
     if (!entry->request_read) {
         g_debug("the remote closed a connection whose request did not arrive in time");
-        entry->server->close_connection(*entry);
+        close_connection(*entry);
     }
     return G_SOURCE_REMOVE;
 }
@@ -143,7 +143,7 @@ gboolean remote_server::on_life_deadline(gpointer raw) noexcept {
     entry->life_deadline = 0;
     if (!entry->websocket) {
         g_debug("the remote closed a connection that outlasted its exchange");
-        entry->server->close_connection(*entry);
+        close_connection(*entry);
     }
     return G_SOURCE_REMOVE;
 }
