@@ -54,11 +54,7 @@ remote_server::~remote_server() {
     sockets_.clear();
     g_signal_handlers_disconnect_by_data(server_.get(), this);
     for (const auto& [connection, entry] : connections_) {
-        for (const guint source : {entry->request_deadline, entry->life_deadline}) {
-            if (source != 0) {
-                g_source_remove(source);
-            }
-        }
+        end_deadlines(*entry);
         g_object_weak_unref(G_OBJECT(connection), on_connection_finalized, this);
     }
     connections_.clear();

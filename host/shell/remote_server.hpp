@@ -197,6 +197,8 @@ class remote_server {
     /// not shown a token; false when every place is a paired device's.
     bool make_room();
     static void close_connection(connection_entry& entry);
+    /// Ends the deadlines of a connection that is closing, going, or a device's socket now.
+    static void end_deadlines(connection_entry& entry);
     /// The connection a request came on, if it is still open.
     [[nodiscard]] connection_entry* connection_of(SoupServerMessage* message);
     static gboolean on_request_deadline(gpointer raw) noexcept;

@@ -107,15 +107,19 @@ void remote_server::close_connection(connection_entry& entry) {
         return;
     }
     entry.closing = true;
+    end_deadlines(entry);
+    // Closing the socket under libsoup makes its next read or write fail, and libsoup lets the
+    // connection go; the entry goes with it (on_connection_finalized).
+    g_socket_close(g_socket_connection_get_socket(entry.connection), nullptr);
+}
+
+void remote_server::end_deadlines(connection_entry& entry) {
     for (guint* source : {&entry.request_deadline, &entry.life_deadline}) {
         if (*source != 0) {
             g_source_remove(*source);
             *source = 0;
         }
     }
-    // Closing the socket under libsoup makes its next read or write fail, and libsoup lets the
-    // connection go; the entry goes with it (on_connection_finalized).
-    g_socket_close(g_socket_connection_get_socket(entry.connection), nullptr);
 }
 
 remote_server::connection_entry* remote_server::connection_of(SoupServerMessage* message) {
@@ -208,11 +212,7 @@ void remote_server::on_connection_finalized(gpointer self, GObject* connection) 
     if (found == me.connections_.end()) {
         return;
     }
-    for (const guint source : {found->second->request_deadline, found->second->life_deadline}) {
-        if (source != 0) {
-            g_source_remove(source);
-        }
-    }
+    end_deadlines(*found->second);
     me.connections_.erase(found);
 }
 

@@ -34,12 +34,7 @@ void remote_server::connected(SoupServerMessage* message, SoupWebsocketConnectio
         // From here on the socket lives by its beats, not by the deadlines of a request.
         over->websocket = true;
         over->trusted = true;
-        for (guint* source : {&over->request_deadline, &over->life_deadline}) {
-            if (*source != 0) {
-                g_source_remove(*source);
-                *source = 0;
-            }
-        }
+        end_deadlines(*over);
         entry->socket = over->connection;
     }
     // No pings: the page cannot see them. The beats both ways stand for them.

@@ -1048,6 +1048,40 @@ TEST_F(remote_server_test, an_idle_connection_is_closed) {
     EXPECT_TRUE(run_until([&] { return idle.closed_by_server(); }));
 }
 
+/// A server's options for a test in a network namespace of its own: the fixture's pages, a clock
+/// that stands still, the presses kept in `actions`.
+remote_server_options namespace_options(const testing_support::temporary_folder& folder,
+                                        std::vector<std::string>& actions) {
+    remote_server_options o;
+    o.data_folder = folder.path().string();
+    o.act = [&actions](const std::string& a) { actions.push_back(a); };
+    o.pages = fixture_pages;
+    o.clock = [] { return std::int64_t{1'700'000'000'000}; };
+    o.random = system_random;
+    return o;
+}
+
+/// Pairs a Comando phone the whole way over `base` ("http://address:port"), the operator
+/// accepting at once; the answer that carries its cookie.
+response pair_comando_over(remote_server& server, SoupSession* session, const std::string& base) {
+    const auto post = [&](const std::string& path, const std::string& body) {
+        auto message = adopt(soup_message_new("POST", (base + path).c_str()));
+        soup_message_headers_replace(soup_message_get_request_headers(message.get()), "Origin", base.c_str());
+        const gbytes_ptr bytes{g_bytes_new(body.data(), body.size())};
+        soup_message_set_request_body_from_bytes(message.get(), "application/json", bytes.get());
+        pending_fetch pending;
+        send_async(session, message.get(), pending);
+        EXPECT_TRUE(run_until([&] { return pending.done; }));
+        return remote_server_test::read(message.get(), pending);
+    };
+    server.answer(remote_pair_request{remote_role::comando});
+    const response offered = post("/pair", R"({"code":")" + server.status().pairing.value().code + R"("})");
+    EXPECT_EQ(offered.status, 202U) << offered.error;
+    server.answer(remote_pair_accept_request{});
+    const std::string claim = offered.body.substr(offered.body.find(R"("claim":")") + 9, 32);
+    return post("/pair/wait", R"({"claim":")" + claim + R"("})");
+}
+
 // Browsers treat 127.0.0.1 as a secure context and a phone's address is not one, so the server
 // is also reached the way a phone reaches it: over an address of an interface of its own, in a
 // network namespace of this test's own (nothing outside it sees the address). The test runs
@@ -1072,38 +1106,17 @@ TEST(remote_server_network, is_reached_over_the_address_of_the_default_route) {
     }
     const testing_support::temporary_folder folder{"orvanel-remote"};
     std::vector<std::string> actions;
-    remote_server_options o;
-    o.data_folder = folder.path().string();
-    o.act = [&](const std::string& a) { actions.push_back(a); };
-    o.pages = fixture_pages;
-    o.clock = [] { return std::int64_t{1'700'000'000'000}; };
-    o.random = system_random;
+    const remote_server_options o = namespace_options(folder, actions);
     {
         remote_server server{o};
         server.answer(remote_set_request{true, 0});
         const remote_status status = server.status();
         ASSERT_EQ(status.address, namespace_address);
-        server.answer(remote_pair_request{remote_role::comando});
         const std::string base = "http://" + std::string{namespace_address} + ":" +
                                  std::to_string(server.port());
 
         const auto session = adopt(soup_session_new());
-        const auto post = [&](const std::string& path, const std::string& body) {
-            auto message = adopt(soup_message_new("POST", (base + path).c_str()));
-            soup_message_headers_replace(soup_message_get_request_headers(message.get()), "Origin", base.c_str());
-            const gbytes_ptr bytes{g_bytes_new(body.data(), body.size())};
-            soup_message_set_request_body_from_bytes(message.get(), "application/json", bytes.get());
-            pending_fetch pending;
-            send_async(session.get(), message.get(), pending);
-            EXPECT_TRUE(run_until([&] { return pending.done; }));
-            return remote_server_test::read(message.get(), pending);
-        };
-        const response offered =
-            post("/pair", R"({"code":")" + server.status().pairing.value().code + R"("})");
-        ASSERT_EQ(offered.status, 202U) << offered.error;
-        const std::string claim = offered.body.substr(offered.body.find(R"("claim":")") + 9, 32);
-        server.answer(remote_pair_accept_request{});
-        const response paired = post("/pair/wait", R"({"claim":")" + claim + R"("})");
+        const response paired = pair_comando_over(server, session.get(), base);
         ASSERT_EQ(paired.status, 200U);
         EXPECT_EQ(server.status().devices.at(0).address, namespace_address);
         // The peer is the laptop's own private address here, which the check at accept let in.
@@ -1150,34 +1163,15 @@ TEST(remote_server_silent_link, closes_the_devices_socket_and_takes_nothing_it_s
               0);
     const testing_support::temporary_folder folder{"orvanel-remote"};
     std::vector<std::string> actions;
-    remote_server_options o;
-    o.data_folder = folder.path().string();
-    o.act = [&](const std::string& a) { actions.push_back(a); };
-    o.pages = fixture_pages;
-    o.clock = [] { return std::int64_t{1'700'000'000'000}; };
-    o.random = system_random;
+    remote_server_options o = namespace_options(folder, actions);
     o.addresses = [] { return network_addresses{"10.214.0.1", {"10.214.0.1"}}; };
     remote_server server{o};
     server.answer(remote_set_request{true, 0});
     const std::string host = "10.214.0.1:" + std::to_string(server.port());
 
     // Paired over the server's own side of the link.
-    server.answer(remote_pair_request{remote_role::comando});
     const auto session = adopt(soup_session_new());
-    const auto post = [&](const std::string& path, const std::string& body) {
-        auto message = adopt(soup_message_new("POST", ("http://" + host + path).c_str()));
-        soup_message_headers_replace(soup_message_get_request_headers(message.get()), "Origin", ("http://" + host).c_str());
-        const gbytes_ptr bytes{g_bytes_new(body.data(), body.size())};
-        soup_message_set_request_body_from_bytes(message.get(), "application/json", bytes.get());
-        pending_fetch pending;
-        send_async(session.get(), message.get(), pending);
-        EXPECT_TRUE(run_until([&] { return pending.done; }));
-        return remote_server_test::read(message.get(), pending);
-    };
-    const response offered = post("/pair", R"({"code":")" + server.status().pairing.value().code + R"("})");
-    ASSERT_EQ(offered.status, 202U) << offered.error;
-    server.answer(remote_pair_accept_request{});
-    const response paired = post("/pair/wait", R"({"claim":")" + offered.body.substr(offered.body.find(R"("claim":")") + 9, 32) + R"("})");
+    const response paired = pair_comando_over(server, session.get(), "http://" + host);
     ASSERT_EQ(paired.status, 200U);
 
     // The phone's socket, made on a thread that moved to a namespace of its own: a socket stays
