@@ -145,6 +145,7 @@ describe("a phone's presses in the single-window presentation", () => {
     ]);
     // Dropping the edit ends the line; the phone may ask again.
     await page.locator(".editor-cancel").click();
+    await page.getByRole("alertdialog").getByRole("button", { name: "Descartar" }).click();
     await expect.poll(() => page.getByRole("status").filter({ hasText: "telemóvel" }).count()).toBe(0);
     await remoteAction(page, "pick", { code: "3" });
     await page.locator(".presentation").waitFor();
