@@ -47,6 +47,7 @@ export function openLink(
   let watch: ReturnType<typeof setTimeout> | undefined;
   let beats: ReturnType<typeof setInterval> | undefined;
   let heardAt = 0;
+  let wasOpen = false;
 
   const quiet = () => {
     clearTimeout(watch);
@@ -73,7 +74,9 @@ export function openLink(
   };
 
   const connect = () => {
-    onState("connecting");
+    // Once the link has been up, trying again is still having no link: the page says so steadily
+    // rather than taking turns with "connecting" at every attempt.
+    onState(wasOpen ? "down" : "connecting");
     const ws = open(url);
     socket = ws;
     // A socket that does not open within the silence is as good as silent.
@@ -81,6 +84,7 @@ export function openLink(
     ws.onopen = () => {
       if (socket !== ws) return;
       attempt = 0;
+      wasOpen = true;
       heard();
       const beat: PhoneMessage = { type: "beat" };
       beats = setInterval(() => ws.send(JSON.stringify(beat)), LIMITS.phoneHeartbeatMs);
