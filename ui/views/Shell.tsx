@@ -20,6 +20,7 @@ import { ReadingView } from "./ReadingView";
 import { serviceFileActions } from "./serviceFileActions";
 import { SettingsPage } from "./SettingsPage";
 import { StoreNotice } from "./StoreNotice";
+import { RemoteAskedNotice } from "./RemoteAskedNotice";
 import { UndoBar } from "./UndoBar";
 import { useDropHint } from "./useDropHint";
 import { useEditorGuard } from "./useEditorGuard";
@@ -112,7 +113,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     projection.present();
   };
   const presenting = projection.view !== "library" && selected !== undefined;
-  const remoteOrder = useLibraryRemote({
+  const { order: remoteOrder, asked: remoteAsked } = useLibraryRemote({
     hymns: allHymns,
     listed: order.listed,
     selected,
@@ -238,6 +239,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
               onDismiss={own.dismissDeleted}
             />
           )}
+          {remoteAsked && <RemoteAskedNotice hymn={remoteAsked} />}
           {editing ? (
             <HymnEditor
               key={editing.handle ?? "new"}
