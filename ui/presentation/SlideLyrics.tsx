@@ -1,3 +1,4 @@
+import { Fragment } from "preact";
 import { useRef, useState } from "preact/hooks";
 import type { PassageStageSlide, Slide } from "./slides";
 import type { MotionEnd, SlidePhase } from "./stage";
@@ -9,6 +10,22 @@ interface SlideLyricsProps {
   size: number;
   phase: SlidePhase;
   report: (event: MotionEnd) => void;
+  /** Each word kept whole, so that a line too long for its box breaks at spaces only. */
+  wholeWords?: boolean;
+}
+
+/** A line as words that never break inside, with the spaces between them as they were. */
+function WholeWords({ line }: { line: string }) {
+  return (
+    <>
+      {line.split(" ").map((word, i) => (
+        <Fragment key={i}>
+          {i > 0 && " "}
+          <span class="word">{word}</span>
+        </Fragment>
+      ))}
+    </>
+  );
 }
 
 /**
@@ -18,7 +35,7 @@ interface SlideLyricsProps {
  * verses with their numbers and its reference at the foot, in proportions of the size that its
  * layout measured with (ui/bible/slides.ts, PASSAGE_LAYOUT).
  */
-export function SlideLyrics({ slide: initialSlide, size, phase, report }: SlideLyricsProps) {
+export function SlideLyrics({ slide: initialSlide, size, phase, report, wholeWords = false }: SlideLyricsProps) {
   const [slide] = useState(initialSlide);
   const ref = useRef<HTMLDivElement>(null);
   useSlideMotion(ref, phase, report);
@@ -36,7 +53,7 @@ export function SlideLyrics({ slide: initialSlide, size, phase, report }: SlideL
       style={{ fontSize: `${size}px` }}
     >
       {slide.lines.map((line, i) => (
-        <p key={i}>{line}</p>
+        <p key={i}>{wholeWords ? <WholeWords line={line} /> : line}</p>
       ))}
     </div>
   );

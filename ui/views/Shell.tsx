@@ -21,6 +21,7 @@ import { ReadingView } from "./ReadingView";
 import { serviceFileActions } from "./serviceFileActions";
 import { SettingsPage } from "./SettingsPage";
 import { StoreNotice } from "./StoreNotice";
+import { RemoteAskedNotice } from "./RemoteAskedNotice";
 import { UndoBar } from "./UndoBar";
 import { useDropHint } from "./useDropHint";
 import { useEditorGuard } from "./useEditorGuard";
@@ -137,7 +138,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   const { changeBiblePassages, changeBibleVersion } = preferences;
   const rememberShown = useCallback((passage: PassageId) => changeBiblePassages((recent) => rememberPassage(recent, passage)), [changeBiblePassages]);
   const presenting = projection.view !== "library" && (selected !== undefined || presented !== undefined);
-  const remoteOrder = useLibraryRemote({
+  const { order: remoteOrder, asked: remoteAsked } = useLibraryRemote({
     hymns: allHymns,
     listed: order.listed,
     selected,
@@ -214,6 +215,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           onDismiss={own.dismissDeleted}
         />
       )}
+      {remoteAsked && <RemoteAskedNotice hymn={remoteAsked} />}
     </>
   );
   const footNotice =
