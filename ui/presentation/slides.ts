@@ -1,4 +1,5 @@
 // The slide sequence of a projected hymn: each verse in turn, with the chorus sung between verses.
+import type { PassageSlide, SlideVerse } from "../bible/slides";
 import type { HymnRecord } from "../catalogue";
 
 /** One screenful of a projected hymn. */
@@ -13,33 +14,19 @@ export interface HymnSlide {
   readonly lines: readonly string[];
 }
 
-/** One verse, or the part of one, on a passage's slide, as the stage draws it. */
-export interface StageVerse {
-  /** The number before the words ("16", "2:1"); "" on a part that continues a verse. */
-  readonly label: string;
-  readonly text: string;
-  /** The part continues a verse begun on the slide before. */
-  readonly continues: boolean;
-  /** The verse goes on on the next slide. */
-  readonly goesOn: boolean;
-}
+/** One verse, or the part of one, on a passage's slide, as the stage draws it (and the audience is sent it). */
+export type StageVerse = Pick<SlideVerse, "label" | "text" | "continues" | "goesOn">;
 
 /**
  * One screenful of a Bible passage, as the page laid it out for the stage it is shown on
- * (ui/bible/slides.ts makes them; the audience is sent them as text). Its `lines` are its
- * paragraphs with their numbers, for the operator's card and the remote, as a hymn slide's are.
+ * (ui/bible/slides.ts makes them; the audience is sent them as text, without the verses' places
+ * and with its reference in the foot only).
  */
-export interface PassageStageSlide {
-  readonly type: "passage";
-  /** The slide's place in the passage, counting from 1. */
-  readonly number: number;
-  readonly lines: readonly string[];
+export type PassageStageSlide = Omit<PassageSlide, "verses" | "reference"> & {
   readonly verses: readonly StageVerse[];
-  /** The reference of the verses it holds and the Bible's name: "João 3:16–17 · Almeida". */
-  readonly foot: string;
   /** The reference alone, "João 3:16–17", where it is known. */
   readonly reference?: string;
-}
+};
 
 /** What the stage draws: a hymn's verse or chorus, or a passage's slide. */
 export type Slide = HymnSlide | PassageStageSlide;

@@ -1,10 +1,10 @@
-import { useEffect, useRef, useState } from "preact/hooks";
+import { useRef, useState } from "preact/hooks";
 import type { HymnRecord, OwnHymn, OwnHymnEntry } from "../catalogue";
 import { chooseImport, importDropped, saveOwnHymn, savingRefusalText, type ChosenFiles } from "../host/bridge";
 import type { FileNoticeValue } from "./FileNotice";
 import { startImport, type HeldSong, type ImportJob, type ImportOutcome } from "./importer";
 import { readInWorker } from "./importWorkerClient";
-import { carriesFiles } from "./useDropHint";
+import { useFileDrops } from "./useFileDrops";
 
 /** The import of song files: what the last one came to, and how the user settles what it held back. */
 export interface SongImport {
@@ -76,26 +76,8 @@ export function useImport({ hymns, ownEntries, refreshOwn, onStart, onImported, 
     if (saved.length > 0) onImported(saved);
   };
 
-  useEffect(() => {
-    if (!takesDrops) return undefined;
-    const over = (event: DragEvent) => {
-      if (!carriesFiles(event)) return;
-      event.preventDefault();
-      if (event.dataTransfer) event.dataTransfer.dropEffect = "copy";
-    };
-    const drop = (event: DragEvent) => {
-      if (!carriesFiles(event)) return;
-      event.preventDefault();
-      importDropped().then(run, () => undefined);
-    };
-    window.addEventListener("dragover", over);
-    window.addEventListener("drop", drop);
-    return () => {
-      window.removeEventListener("dragover", over);
-      window.removeEventListener("drop", drop);
-    };
-    // Again with each render's import, which checks a dropped song against the hymns of now.
-  });
+  // Each drop is checked by this render's import, against the hymns of now.
+  useFileDrops(takesDrops, () => void importDropped().then(run, () => undefined));
 
   /** Saves a held song and takes it off the outcome: counted as imported, or refused with the host's reason. */
   const settle = (song: HeldSong, handle: number | null, hymn: OwnHymn) => {

@@ -11,6 +11,7 @@ import type { ImportState } from "./importStore";
 import { UNREADABLE_TEXT } from "./texts";
 import type { SearchResults } from "./useBibleEntry";
 import type { BibleImportOutcome } from "../../host/bibles";
+import { PaneResizer } from "../PaneResizer";
 
 export interface BiblePaneProps {
   input: RefObject<HTMLInputElement>;
@@ -194,13 +195,7 @@ export function BiblePane(props: BiblePaneProps) {
           </p>
         ))}
       </div>
-      <div
-        class="hymn-sidebar-resizer"
-        role="separator"
-        aria-label="Resize hymn sidebar"
-        aria-orientation="vertical"
-        onPointerDown={() => onResizing(true)}
-      />
+      <PaneResizer onResizing={onResizing} />
     </aside>
   );
 }

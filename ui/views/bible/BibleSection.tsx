@@ -9,7 +9,7 @@ import { BibleHelp } from "./BibleHelp";
 import { bibleImport } from "./importStore";
 import { PassageReading } from "./PassageReading";
 import type { BibleMemory, PresentedPassage } from "./types";
-import { useBibleDrops } from "./useBibleDrops";
+import { useFileDrops } from "../useFileDrops";
 import { useBibleEntry } from "./useBibleEntry";
 import { useBibles } from "./useBibles";
 import { useImportState } from "./useImportState";
@@ -65,7 +65,7 @@ export function BibleSection(props: BibleSectionProps) {
 
   const afterImport = () => undefined;
   const startImport = () => bibleImport.chooseFiles(afterImport);
-  useBibleDrops(() => bibleImport.dropped(afterImport));
+  useFileDrops(true, () => bibleImport.dropped(afterImport));
 
   const keep = (ranges: readonly VerseRange[]) => {
     if (chosen) remember({ bible: chosen, ranges });

@@ -1,19 +1,17 @@
-import { useEffect, useLayoutEffect, useMemo, useRef } from "preact/hooks";
-import { formatReference, stepPassage } from "../../bible";
+import { useLayoutEffect, useMemo } from "preact/hooks";
+import { formatReference } from "../../bible";
 import { sendRemoteLive, type RemoteOrderEntry } from "../../host/bridge";
-import { Cross, Minus, MonitorOff, Plus } from "../../icons";
-import { keyAction } from "../../presentation/keys";
 import type { PassageStageSlide } from "../../presentation/slides";
 import type { Move } from "../../presentation/step";
-import { useRemoteActions } from "../../presentation/useRemoteActions";
-import { useWindowKeydown } from "../../presentation/useWindowKeydown";
 import { AudienceStage } from "../../projection/AudienceStage";
+import { LivePreview, OperatorCards, OperatorControls, OperatorFailed } from "../../projection/OperatorParts";
 import { previewScale } from "../../projection/operator";
 import { PREVIEW_BOX } from "../../projection/OperatorView";
 import type { PassageStage } from "../../projection/useProjection";
 import { movePassage } from "./passageMoves";
 import type { PresentedPassage } from "./types";
 import { usePassageLayout } from "./usePassageLayout";
+import { usePresentationKeys } from "../../presentation/usePresentationKeys";
 
 export interface PassageOperatorProps {
   presented: PresentedPassage;
@@ -48,7 +46,7 @@ const NO_ORDER: readonly RemoteOrderEntry[] = [];
 export function PassageOperator(props: PassageOperatorProps) {
   const { presented, projector, index, black, setIndex, setBlack, end, minimum, steps, setSteps, onStage, failed, retry, remoteOrder = NO_ORDER } = props;
   const stage = projector ?? DEFAULT_PROJECTOR;
-  const layout = usePassageLayout(presented, stage, minimum, steps);
+  const { layout, stepSize } = usePassageLayout(presented, stage, minimum, steps, setSteps);
   const slides = useMemo(() => layout?.slides ?? [], [layout]);
   const scale = previewScale(stage, PREVIEW_BOX);
   const title = useMemo(() => formatReference(presented.ranges, presented.shape), [presented]);
@@ -66,31 +64,9 @@ export function PassageOperator(props: PassageOperatorProps) {
     const to = movePassage(index, slides.length, how);
     if (to !== index) setIndex(to);
   };
-  const step = (by: 1 | -1) => {
-    if (!layout) return;
-    const next = stepPassage(layout.fitted, steps, by, layout.limits);
-    if (next !== null) setSteps(next);
-  };
-  useWindowKeydown((event) => {
-    const action = keyAction(event.key, "operator");
-    if (!action || action.type === "chorus" || action.type === "verse") return;
-    event.preventDefault();
-    if (action.type === "end") end();
-    else if (action.type === "black") setBlack(!black);
-    else move(action);
-  });
-  useRemoteActions(({ action }) => {
-    if (action === "end") end();
-    else if (action === "black") setBlack(!black);
-    else if (action === "next" || action === "previous") move({ type: action });
-  });
+  usePresentationKeys({ mode: "operator", parts: false, move, toggleBlack: () => setBlack(!black), end });
   // The phones show hymns only, for now: nothing is live there while a passage is.
   useLayoutEffect(() => sendRemoteLive(null, remoteOrder), []); // eslint-disable-line react-hooks/exhaustive-deps
-
-  const list = useRef<HTMLOListElement>(null);
-  useEffect(() => {
-    list.current?.querySelector(".live")?.scrollIntoView({ block: "nearest" });
-  }, [index]);
 
   const live = slides[index];
   const next = slides[index + 1];
@@ -101,56 +77,22 @@ export function PassageOperator(props: PassageOperatorProps) {
           <p>Bíblia · {presented.shape.name}</p>
           <h1>{title}</h1>
         </div>
-        <div class="operator-controls">
-          <div class="operator-size">
-            <button type="button" aria-label="Letra mais pequena" onClick={() => step(-1)}>
-              <Minus />
-            </button>
-            <span aria-label="Tamanho da letra">{layout?.size ?? ""}</span>
-            <button type="button" aria-label="Letra maior" onClick={() => step(1)}>
-              <Plus />
-            </button>
-          </div>
-          <button type="button" class={black ? "operator-black on" : "operator-black"} aria-pressed={black ? "true" : "false"} onClick={() => setBlack(!black)}>
-            <MonitorOff />
-            Ecrã preto
-          </button>
-          <button type="button" class="operator-end" onClick={end}>
-            <Cross />
-            Terminar
-          </button>
-        </div>
+        <OperatorControls size={layout?.size ?? ""} stepSize={stepSize} black={black} setBlack={setBlack} end={end} />
       </header>
-      {failed && (
-        <div class="operator-failed" role="alert">
-          <span>O ecrã de projecção falhou</span>
-          <button type="button" onClick={retry}>
-            Tentar de novo
-          </button>
-        </div>
-      )}
+      <OperatorFailed failed={failed} retry={retry} />
       <div class="operator-body">
         <section class="operator-now">
-          <h2>{black ? "Ao vivo · ecrã preto" : "Ao vivo"}</h2>
-          <div class="operator-preview" style={{ width: `${stage.width * scale}px`, height: `${stage.height * scale}px` }}>
-            <div class="operator-preview-stage" style={{ width: `${stage.width}px`, height: `${stage.height}px`, transform: `scale(${scale})` }}>
-              {layout && live && <AudienceStage hymn={undefined} index={index} size={layout.size} black={black} passage={{ key: layout.key, slide: live }} />}
-            </div>
-          </div>
+          <LivePreview stage={stage} scale={scale} black={black}>
+            {layout && live && <AudienceStage hymn={undefined} index={index} size={layout.size} black={black} passage={{ key: layout.key, slide: live }} />}
+          </LivePreview>
           <h2>A seguir</h2>
           <div class="operator-next" style={{ width: `${stage.width * scale}px` }}>
             {next ? <SlideText slide={next} lines={next.lines.length} /> : <p class="operator-next-end">Fim da passagem</p>}
           </div>
         </section>
-        <ol class="operator-slides" ref={list}>
-          {slides.map((slide, i) => (
-            <li key={i}>
-              <button type="button" class={`operator-card${i === index ? " live" : ""}`} aria-current={i === index ? "true" : undefined} onClick={() => move({ type: "slide", index: i })}>
-                <SlideText slide={slide} lines={CARD_LINES} />
-              </button>
-            </li>
-          ))}
-        </ol>
+        <OperatorCards slides={slides} index={index} onPick={(i) => move({ type: "slide", index: i })}>
+          {(slide) => <SlideText slide={slide} lines={CARD_LINES} />}
+        </OperatorCards>
       </div>
     </div>
   );

@@ -1,17 +1,14 @@
 import { useLayoutEffect, useRef, useState } from "preact/hooks";
-import { stepPassage } from "../../bible";
 import { sendRemoteLive, type RemoteOrderEntry } from "../../host/bridge";
-import { keyAction } from "../../presentation/keys";
 import { OPENING_FADE, releaseWhenFinished } from "../../presentation/motion";
 import { PresentationFoot } from "../../presentation/PresentationFoot";
 import { PresentationHead } from "../../presentation/PresentationHead";
 import { StageBody } from "../../presentation/StageBody";
 import type { Move } from "../../presentation/step";
-import { useRemoteActions } from "../../presentation/useRemoteActions";
-import { useWindowKeydown } from "../../presentation/useWindowKeydown";
 import { movePassage } from "./passageMoves";
 import type { PresentedPassage } from "./types";
 import { usePassageLayout } from "./usePassageLayout";
+import { usePresentationKeys } from "../../presentation/usePresentationKeys";
 
 export interface PassagePresentationProps {
   presented: PresentedPassage;
@@ -41,7 +38,7 @@ export function PassagePresentation(props: PassagePresentationProps) {
   const [stage, setStage] = useState<{ width: number; height: number } | undefined>(undefined);
   const [index, setIndex] = useState(initialIndex);
   const [black, setBlack] = useState(false);
-  const layout = usePassageLayout(presented, stage, minimum, steps);
+  const { layout, stepSize } = usePassageLayout(presented, stage, minimum, steps, setSteps);
   const slides = layout?.slides ?? [];
   const current = Math.min(index, Math.max(0, slides.length - 1));
 
@@ -59,32 +56,15 @@ export function PassagePresentation(props: PassagePresentationProps) {
   useLayoutEffect(() => onIndex?.(current), [onIndex, current]);
 
   const move = (how: Move) => setIndex(movePassage(current, slides.length, how));
-  const step = (by: 1 | -1) => {
-    if (!layout) return;
-    const next = stepPassage(layout.fitted, steps, by, layout.limits);
-    if (next !== null) setSteps(next);
-  };
 
-  useWindowKeydown((event) => {
-    const action = keyAction(event.key, "window");
-    // The digits and the chorus key name a hymn's parts: in a passage they are left alone.
-    if (!action || action.type === "chorus" || action.type === "verse") return;
-    event.preventDefault();
-    if (action.type === "end") close();
-    else if (action.type === "black") setBlack((on) => !on);
-    else move(action);
-  });
-  useRemoteActions(({ action }) => {
-    if (action === "end") close();
-    else if (action === "black") setBlack((on) => !on);
-    else if (action === "next" || action === "previous") move({ type: action });
-  });
+  // The digits and the chorus key name a hymn's parts: in a passage they are left alone.
+  usePresentationKeys({ mode: "window", parts: false, move, toggleBlack: () => setBlack((on) => !on), end: close });
   // The phones show hymns only, for now: nothing is live there while a passage is.
   useLayoutEffect(() => sendRemoteLive(null, remoteOrder), []); // eslint-disable-line react-hooks/exhaustive-deps
 
   return (
     <div ref={root} class="presentation">
-      <PresentationHead smaller={() => step(-1)} larger={() => step(1)} close={close} />
+      <PresentationHead smaller={() => stepSize(-1)} larger={() => stepSize(1)} close={close} />
       <div ref={body} class="passage-stage">
         {layout && <StageBody hymnId={-layout.key} slides={slides} index={current} size={layout.size} />}
       </div>

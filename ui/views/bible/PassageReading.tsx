@@ -1,8 +1,8 @@
 import type { ComponentChildren } from "preact";
 import { useLayoutEffect, useRef } from "preact/hooks";
 import { formatReference, type BibleShape } from "../../bible";
-import { Play } from "../../icons";
 import type { ShownPassage } from "./types";
+import { PresentFooter } from "../PresentFooter";
 
 export interface PassageReadingProps {
   shown: ShownPassage | undefined;
@@ -61,13 +61,7 @@ export function PassageReading({ shown, shape, onPresent, notice }: PassageReadi
           })}
         </div>
       </div>
-      <footer class="hymn-detail-footer">
-        {notice ?? <span />}
-        <button type="button" class="present" onClick={onPresent}>
-          <Play />
-          {" Projectar"}
-        </button>
-      </footer>
+      <PresentFooter notice={notice} onPresent={onPresent} />
     </article>
   );
 }

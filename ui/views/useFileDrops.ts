@@ -1,17 +1,20 @@
 import { useEffect, useLayoutEffect, useRef } from "preact/hooks";
+import { carriesFiles } from "./useDropHint";
 
 /**
- * Files dropped on the window while the section is shown are Bibles to import. WebKitGTK hands
- * the page a dropped file as a URI only, so the page cancels the drop (nothing navigates) and asks
- * the host, which kept the files from the drop itself (the song import does the same elsewhere).
+ * Files dropped on the window, while `enabled`, are for `dropped`. WebKitGTK hands the page a
+ * dropped file as a URI only, so the page cancels the drop (nothing navigates) and `dropped` asks
+ * the host for the files, which it kept from the drop itself. The songs' import takes the drops
+ * everywhere but the Bible's section, which takes them for its own import.
  */
-export function useBibleDrops(dropped: () => void): void {
+export function useFileDrops(enabled: boolean, dropped: () => void): void {
+  // The listeners stay while enabled; each drop calls the latest render's `dropped`.
   const droppedRef = useRef(dropped);
   useLayoutEffect(() => {
     droppedRef.current = dropped;
   });
   useEffect(() => {
-    const carriesFiles = (event: DragEvent) => [...(event.dataTransfer?.types ?? [])].some((type) => type === "Files" || type === "text/uri-list");
+    if (!enabled) return undefined;
     const over = (event: DragEvent) => {
       if (!carriesFiles(event)) return;
       event.preventDefault();
@@ -28,5 +31,5 @@ export function useBibleDrops(dropped: () => void): void {
       window.removeEventListener("dragover", over);
       window.removeEventListener("drop", drop);
     };
-  }, []);
+  }, [enabled]);
 }
