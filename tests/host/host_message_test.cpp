@@ -474,7 +474,7 @@ TEST_P(event_case_test, is_the_text_the_host_builds_from_its_values) {
     } else if (type == "remote-status") {
         EXPECT_EQ(remote_status_event(remote_status_from(*value)), json);
     } else if (type == "remote-action") {
-        remote_action action{text_of(*value, "action"), std::nullopt, text_of(*value, "code")};
+        remote_action action{text_of(*value, "action"), std::nullopt, text_of(*value, "code"), text_of(*value, "text")};
         if (value->member("hymnId") != nullptr) {
             action.hymn_id = static_cast<std::int64_t>(number_of(*value, "hymnId"));
         }

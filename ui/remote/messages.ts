@@ -5,8 +5,11 @@ import type { RemoteLive, RemoteOrderEntry, RemoteRole, RemoteSlide } from "../h
 
 export type { RemoteLive, RemoteOrderEntry, RemoteRole, RemoteSlide } from "../host/bridge";
 
-/** The slide as the phone gets it: the laptop may leave the hymn's id out. */
-export type PhoneLive = Omit<RemoteLive, "hymnId"> & { readonly hymnId?: number };
+/**
+ * The slide as the phone gets it: the laptop may leave the hymn's id out, and a passage of the
+ * Bible carries its reference and version(s) as at the slide's foot ("João 3:16–17 · WEB").
+ */
+export type PhoneLive = Omit<RemoteLive, "hymnId" | "reference"> & { readonly hymnId?: number; readonly reference?: string };
 
 /** Why the laptop did not take a press. */
 export type RefusedReason = RefusedFrame["reason"];
@@ -14,18 +17,21 @@ export type RefusedReason = RefusedFrame["reason"];
 export type ServerMessage =
   | { readonly type: "hello"; readonly role: RemoteRole; readonly name: string }
   | { readonly type: "state"; readonly live: PhoneLive | null; readonly order: readonly RemoteOrderEntry[] }
-  /** A press the laptop did not take, and why, with the number or code asked for. */
-  | { readonly type: "refused"; readonly reason: RefusedReason; readonly code?: string }
+  /** A press the laptop did not take, and why, with the number or code asked for, or the laptop's words for a passage. */
+  | { readonly type: "refused"; readonly reason: RefusedReason; readonly code?: string; readonly why?: string }
   /** The laptop is there. */
   | { readonly type: "beat" };
 
-const REASONS: readonly string[] = ["watch-only", "no-hymn", "unsaved", "nothing-open"] satisfies readonly RefusedReason[];
+const REASONS: readonly string[] = ["watch-only", "no-hymn", "no-passage", "unsaved", "nothing-open"] satisfies readonly RefusedReason[];
 
-/** A press sent to the laptop: the presentation's own moves, or a hymn to make live. */
+/**
+ * A press sent to the laptop: the presentation's own moves, or what to make live: an entry of the
+ * service order, or the field's text (a hymn's number or code, or a reference), which the laptop reads.
+ */
 export type PhoneAction =
   | { readonly action: "next" | "previous" | "chorus" | "black" | "end" | "present" }
   | { readonly action: "pick"; readonly hymnId: number }
-  | { readonly action: "pick"; readonly code: string };
+  | { readonly action: "pick"; readonly text: string };
 
 const isString = (value: unknown): value is string => typeof value === "string";
 const isRecord = (value: unknown): value is Record<string, unknown> => typeof value === "object" && value !== null && !Array.isArray(value);
@@ -43,7 +49,8 @@ function live(value: unknown): PhoneLive | null | undefined {
   if (!shown || !isRecord(value) || typeof value.black !== "boolean") return undefined;
   const next = value.next === null || value.next === undefined ? null : slide(value.next);
   const hymnId = typeof value.hymnId === "number" ? value.hymnId : undefined;
-  return { ...shown, black: value.black, next, ...(hymnId === undefined ? {} : { hymnId }) };
+  const reference = isString(value.reference) && value.reference !== "" ? value.reference : undefined;
+  return { ...shown, black: value.black, next, ...(hymnId === undefined ? {} : { hymnId }), ...(reference === undefined ? {} : { reference }) };
 }
 
 /** Reads one text frame from the laptop, or null when it is none of its messages. */
@@ -70,7 +77,12 @@ export function readServerMessage(text: string): ServerMessage | null {
     }
     case "refused":
       if (!REASONS.includes(value.reason as string)) return null;
-      return { type: "refused", reason: value.reason as RefusedReason, ...(isString(value.code) ? { code: value.code } : {}) };
+      return {
+        type: "refused",
+        reason: value.reason as RefusedReason,
+        ...(isString(value.code) ? { code: value.code } : {}),
+        ...(isString(value.why) && value.why !== "" ? { why: value.why } : {}),
+      };
     case "beat":
       return { type: "beat" };
     default:
