@@ -111,9 +111,9 @@ TEST(parse_phone_message, reads_the_actions_and_nothing_else) {
         {R"({"type":"action","action":"pick","code":"S12"})", remote_action{"pick", {}, "S12", {}}},
         // The field's text, a reference as typed: spaces, a colon, accents, up to 60 characters.
         {R"({"type":"action","action":"pick","text":"João 3:16-18"})", remote_action{"pick", {}, {}, "João 3:16-18"}},
-        {R"({"type":"action","action":"pick","text":"1 Coríntios 13:4-7; Romanos 8:28, 31-39; Salmos 23:1-6 e 1"})",
-         remote_action{"pick", {}, {}, "1 Coríntios 13:4-7; Romanos 8:28, 31-39; Salmos 23:1-6 e 1"}},
-        {R"({"type":"action","action":"pick","text":"1 Coríntios 13:4-7; Romanos 8:28, 31-39; Salmos 23:1-6 e 12"})", std::nullopt},
+        {R"({"type":"action","action":"pick","text":"1 Coríntios 13:4-7; Romanos 8:28, 31-39; Salmos 23:1-6 e 100"})",
+         remote_action{"pick", {}, {}, "1 Coríntios 13:4-7; Romanos 8:28, 31-39; Salmos 23:1-6 e 100"}},
+        {R"({"type":"action","action":"pick","text":"1 Coríntios 13:4-7; Romanos 8:28, 31-39; Salmos 23:1-6 e 1000"})", std::nullopt},
         {R"({"type":"action","action":"pick","text":"Jo 3\n16"})", std::nullopt},
         {R"({"type":"action","action":"pick","text":"Jo 3\u008516"})", std::nullopt},
         {R"({"type":"action","action":"pick","text":""})", std::nullopt},

@@ -14,5 +14,5 @@ export { bibleBook, lastVerse } from "./shape";
 export type { BibleBook, BibleShape, PassageVerse, VersePoint, VerseRange } from "./shape";
 export { DEFAULT_MINIMUM_SIZE, MAXIMUM_SIZE, REFERENCE_STAGE_HEIGHT, passageSize, sizeLimits, stepPassage } from "./size";
 export type { SizeLimits } from "./size";
-export { ABSENT_VERSE, PASSAGE_LAYOUT, TARGET_WORDS, fitPassage, layoutPassage } from "./slides";
-export type { PassageLayout, PassageSlide, SecondVersion, SlideVerse, StageBox, TextMeasure } from "./slides";
+export { ABSENT_VERSE, PASSAGE_LAYOUT, TARGET_WORDS, fitPassage, layoutPassage, pairVerses } from "./slides";
+export type { PassageLayout, PassageSlide, SecondVersion, SlideVerse, StageBox, TextMeasure, VersePair } from "./slides";

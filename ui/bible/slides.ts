@@ -81,9 +81,9 @@ export interface SlideVerse {
   /** The verse goes on on the next slide. */
   readonly goesOn: boolean;
   /** The second version's paragraph of the verse, drawn under the first's. */
-  readonly second?: true;
+  readonly second?: boolean;
   /** The version lacks this verse: the text is {@link ABSENT_VERSE}. */
-  readonly absent?: true;
+  readonly absent?: boolean;
 }
 
 /** One screenful of a passage. */
@@ -135,25 +135,31 @@ interface Unit {
 
 const verseKey = (verse: Pick<PassageVerse, "book" | "chapter" | "verse">) => `${verse.book}.${verse.chapter}.${verse.verse}`;
 
+/** One verse of a passage in two versions: from each that has it (at least one does). */
+export interface VersePair {
+  /** The verse's place: the first version's, else the second's. */
+  readonly verse: PassageVerse;
+  readonly first: PassageVerse | undefined;
+  readonly second: PassageVerse | undefined;
+}
+
 /**
- * The passage's verses as units: each verse of the first version with the second's of the same
- * number beside it, and a verse only the second has after the one it follows there.
+ * The verses of two versions of one passage, paired by their numbers: each verse of the first with
+ * the second's of the same number, and a verse only the second has after the one it follows there
+ * (and after the first's verses it comes after), so that either's reading order is kept.
  */
-function unitsOf(verses: readonly PassageVerse[], second: SecondVersion | undefined): Unit[] {
-  const side = (verse: PassageVerse | undefined): Side => (verse ? { words: wordsOf(verse.text), absent: false } : { words: [ABSENT_VERSE], absent: true });
-  if (!second) return verses.map((verse) => ({ verse, sides: [side(verse)] }));
-  const theirs = new Map(second.verses.map((verse) => [verseKey(verse), verse]));
-  const ours = new Set(verses.map(verseKey));
-  const order: PassageVerse[] = [...verses];
+export function pairVerses(first: readonly PassageVerse[], second: readonly PassageVerse[]): VersePair[] {
+  const theirs = new Map(second.map((verse) => [verseKey(verse), verse]));
+  const ours = new Set(first.map(verseKey));
+  const order: PassageVerse[] = [...first];
   const before = (a: PassageVerse, b: PassageVerse) => a.book === b.book && (a.chapter < b.chapter || (a.chapter === b.chapter && a.verse < b.verse));
   let after = -1;
-  for (const verse of second.verses) {
+  for (const verse of second) {
     const at = ours.has(verseKey(verse)) ? order.findIndex((v) => verseKey(v) === verseKey(verse)) : -1;
     if (at >= 0) {
       after = at;
       continue;
     }
-    // After the verse it follows in the second version, and after the first's verses it comes after.
     let place = after + 1;
     while (place < order.length && before(order[place]!, verse)) place++;
     order.splice(place, 0, verse);
@@ -161,8 +167,15 @@ function unitsOf(verses: readonly PassageVerse[], second: SecondVersion | undefi
   }
   return order.map((verse) => {
     const key = verseKey(verse);
-    return { verse, sides: [side(ours.has(key) ? verse : undefined), side(theirs.get(key))] };
+    return { verse, first: ours.has(key) ? verse : undefined, second: theirs.get(key) };
   });
+}
+
+/** The passage's verses as units: one side each, or with the second version's beside them. */
+function unitsOf(verses: readonly PassageVerse[], second: SecondVersion | undefined): Unit[] {
+  const side = (verse: PassageVerse | undefined): Side => (verse ? { words: wordsOf(verse.text), absent: false } : { words: [ABSENT_VERSE], absent: true });
+  if (!second) return verses.map((verse) => ({ verse, sides: [side(verse)] }));
+  return pairVerses(verses, second.verses).map((pair) => ({ verse: pair.verse, sides: [side(pair.first), side(pair.second)] }));
 }
 
 /**

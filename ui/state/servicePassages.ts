@@ -36,7 +36,8 @@ export const PASSAGE_TEXT_CHARS = 200;
 export function passageEntryId(ranges: readonly VerseRange[]): number {
   const text = `passage:${JSON.stringify(ranges.map(({ book, from, to }) => [book, from.chapter, from.verse, to.chapter, to.verse]))}`;
   let hash = 0xcbf29ce484222325n;
-  for (const byte of new TextEncoder().encode(text)) hash = ((hash ^ BigInt(byte)) * 0x100000001b3n) & 0xffffffffffffffffn;
+  // By UTF-16 code units: the id is this page's alone, never the host's to compute too.
+  for (let i = 0; i < text.length; i++) hash = ((hash ^ BigInt(text.charCodeAt(i))) * 0x100000001b3n) & 0xffffffffffffffffn;
   return 1_000_000 + Number(hash % (2n ** 53n - 1_000_000n));
 }
 
