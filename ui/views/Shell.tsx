@@ -102,16 +102,18 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   const { serviceAbsent, changeServiceAbsent, servicePassages, changeServicePassages } = preferences;
   const storedOrder = { order: service, changeOrder: changeService, absent: serviceAbsent, changeAbsent: changeServiceAbsent, passages: servicePassages, changePassages: changeServicePassages };
   const order = useServiceOrder(storedOrder, allHymns, own.waitingIds);
-  // The Bible's chunk comes with the section, and with an order that holds passages where the
-  // order is shown or presented: its passages are read ahead, so that stepping into one waits for nothing.
+  // The Bible's chunk comes with the section, and with an order that holds passages where the order
+  // is shown, presented or listed on the phones: its passages are read ahead, so that stepping into
+  // one (or a phone's pick of one) waits for nothing.
+  const remote = useRemoteSettings();
   const orderHasPassages = order.passages.size > 0;
-  const bible = useBibleChunk(section === "bible" || presented !== undefined || (orderHasPassages && (section === "service" || projection.view !== "library")));
+  const orderShown = section === "service" || projection.view !== "library" || remote.status?.listening === true;
+  const bible = useBibleChunk(section === "bible" || presented !== undefined || (orderHasPassages && orderShown));
   const orderPassages = useMemo(() => [...order.passages.values()], [order.passages]);
   const entries = useOrderEntries(order, allHymns, presented ? presented.entryId : selected?.id);
   // The passage of "Culto" shown in the reading view, in place of the selected hymn.
   const [selectedPassage, setSelectedPassage] = useState<number | undefined>(undefined);
   const shownPassage = section === "service" && selectedPassage !== undefined ? order.passages.get(selectedPassage) : undefined;
-  const remote = useRemoteSettings();
   const dragging = useDropHint();
   const usageOn = isSwitchOn(preferences.usageLog);
   const usage = useUsageLog(usageOn);
