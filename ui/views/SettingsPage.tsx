@@ -3,6 +3,7 @@ import { ArrowLeft } from "../icons";
 import { ProjectorRow } from "./ProjectorRow";
 import { RemoteRow } from "./RemoteRow";
 import { SettingsRow } from "./SettingsRow";
+import { StreamLookRow } from "./StreamLookRow";
 import { UsageRow } from "./UsageRow";
 import type { RemoteSettings } from "./useRemoteSettings";
 
@@ -23,8 +24,9 @@ export interface SettingsPageProps {
 }
 
 /**
- * The two search switches, the projector's monitor, the remote and the usage report; a press only
- * asks the shell (or, for the remote and the report, the host), which draws the page again.
+ * The two search switches, the projector's monitor, the remote, the stream's look and the usage
+ * report; a press only asks the shell (or, for the remote, the stream and the report, the host),
+ * which draws the page again.
  */
 export function SettingsPage({
   onBack,
@@ -66,6 +68,7 @@ export function SettingsPage({
         />
         <ProjectorRow monitors={monitors} projector={projector} setProjector={setProjector} />
         <RemoteRow remote={remote} clock={clock} />
+        <StreamLookRow remote={remote} />
         <UsageRow on={usageLog} setOn={setUsageLog} />
       </div>
     </article>
