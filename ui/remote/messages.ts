@@ -23,7 +23,7 @@ export type ServerMessage =
   /** The laptop is there. */
   | { readonly type: "beat" }
   /** How a Transmissão device draws the words over the camera. */
-  | ({ readonly type: "look" } & StreamLook);
+  | { readonly type: "look"; readonly look: StreamLook };
 
 const ROLES: readonly string[] = ["comando", "palco", "transmissao"] satisfies readonly RemoteRole[];
 
@@ -100,7 +100,7 @@ export function readServerMessage(text: string): ServerMessage | null {
       return { type: "beat" };
     case "look": {
       const look = readStreamLook(value);
-      return look && { type: "look", ...look };
+      return look && { type: "look", look };
     }
     default:
       return null;

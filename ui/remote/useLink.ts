@@ -38,10 +38,7 @@ export function useLink(): LinkView {
       else if (message.type === "state") {
         setLive(message.live);
         setOrder(message.order);
-      } else if (message.type === "look") {
-        const { type: _type, ...shown } = message;
-        setLook(shown);
-      }
+      } else if (message.type === "look") setLook(message.look);
     });
     linkRef.current = opened;
     return () => opened.close();

@@ -31,6 +31,6 @@ export function useStreamFit(measure: RefObject<HTMLElement>, lines: readonly st
       current = false;
     };
     // The lines are measured as the block draws them: their text is what changes the size.
-  }, [text, rows, reference, width, height, measure]); // eslint-disable-line react-hooks/exhaustive-deps
+  }, [text, rows, reference, width, height, measure]);
   return size;
 }
