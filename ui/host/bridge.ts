@@ -44,7 +44,19 @@ export {
   type TrashEntry,
   type UnreadableFile,
 } from "./ownHymns";
-export { audienceReady, closeAudience, listMonitors, liveState, monitorList, openAudience, sendLive, type LiveState, type Monitor } from "./projector";
+export {
+  audienceReady,
+  closeAudience,
+  listMonitors,
+  liveState,
+  monitorList,
+  openAudience,
+  sendLive,
+  type LivePassage,
+  type LiveState,
+  type LiveVerse,
+  type Monitor,
+} from "./projector";
 export { refusalText, savingRefusalText } from "./refusals";
 export {
   acceptPairing,
