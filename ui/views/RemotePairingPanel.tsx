@@ -76,7 +76,7 @@ export function RemotePairingPanel({ pairing, onCopy, onCancel, onAccept }: Remo
       <div class="remote-pairing-text">
         {pairing.role === "transmissao" ? (
           <>
-            <p>No OBS Studio, acrescente uma fonte «Navegador» e cole no seu URL esta ligação, que serve uma só vez:</p>
+            <p>No OBS Studio, acrescente uma fonte de navegador e cole no seu URL esta ligação, que serve uma só vez:</p>
             <p class="remote-link" aria-label="Ligação de emparelhamento">
               {pairing.url}
             </p>

@@ -158,7 +158,7 @@ export function RemoteRow({ remote, clock }: RemoteRowProps) {
               </button>
               <button type="button" onClick={() => pair("transmissao")}>
                 <b>Transmissão</b>
-                <small>Só a letra, sobre a imagem da câmara, numa fonte «Navegador» do OBS Studio.</small>
+                <small>Só a letra, sobre a imagem da câmara, numa fonte de navegador do OBS Studio.</small>
               </button>
               <button type="button" class="remote-cancel" onClick={() => setChoosing(false)}>
                 Cancelar
