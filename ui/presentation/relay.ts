@@ -1,10 +1,25 @@
 // What the remote and stage pages are told of a presentation, without the DOM: the live slide's
 // text and the one → would bring, as text within the host's limits, so that the phones show own
-// hymns and an added chorus exactly as the screen does.
-import { LIMITS, type RemoteLive, type RemoteOrderEntry, type RemoteSlide } from "../host/bridge";
+// hymns and an added chorus exactly as the screen does; and the whole hymn's lines, by which the
+// stream page gives every slide of it one size.
+import { LIMITS, type RemoteFit, type RemoteLive, type RemoteOrderEntry, type RemoteSlide } from "../host/bridge";
 import { clip, previewSlide, type Neighbour } from "./entries";
-import { buildSlides, slideAt, slideLabel, type PassageStageSlide } from "./slides";
+import { buildSlides, slideAt, slideLabel, type PassageStageSlide, type Slide } from "./slides";
 import { openPlace, type Place } from "./step";
+
+const clipLines = (lines: readonly string[]) => lines.slice(0, LIMITS.remoteLines).map((line) => clip(line, LIMITS.remoteLineChars));
+
+/**
+ * What the stream page fits `slides` by: their distinct lines (as the slides relay them), the
+ * longest first past remoteFitLines, since a hymn's size is its widest line's and its tallest
+ * slide's; and the most lines a slide has.
+ */
+export function relayedFit(slides: readonly Slide[]): RemoteFit {
+  const lines = [...new Set(slides.flatMap((slide) => clipLines(slide.lines)))];
+  const kept = lines.length <= LIMITS.remoteFitLines ? lines : [...lines].sort((a, b) => [...b].length - [...a].length).slice(0, LIMITS.remoteFitLines);
+  const rows = Math.min(LIMITS.remoteLines, Math.max(1, ...slides.map((slide) => slide.lines.length)));
+  return { lines: kept, rows };
+}
 
 export function relayedSlide(place: Place): RemoteSlide {
   const slide = slideAt(buildSlides(place.hymn, { chorusAfterLast: place.chorusAfterLast }), place.index);
@@ -12,7 +27,7 @@ export function relayedSlide(place: Place): RemoteSlide {
     number: clip(place.hymn.number, LIMITS.remoteNumberChars),
     title: clip(place.hymn.title, LIMITS.remoteTitleChars),
     label: clip(slideLabel(slide), LIMITS.remoteLabelChars),
-    lines: slide.lines.slice(0, LIMITS.remoteLines).map((line) => clip(line, LIMITS.remoteLineChars)),
+    lines: clipLines(slide.lines),
   };
 }
 
@@ -32,6 +47,7 @@ export function relayLive(place: Place, upcoming: Place, black: boolean, beyond?
     ...relayedSlide(place),
     black,
     next: upcoming !== place ? relayedSlide(upcoming) : beyond ? neighbourSlide(beyond) : null,
+    fit: relayedFit(buildSlides(place.hymn, { chorusAfterLast: place.chorusAfterLast })),
   };
 }
 
@@ -46,7 +62,7 @@ export function relayPassage(heading: { readonly number: string; readonly title:
     number: clip(heading.number, LIMITS.remoteNumberChars),
     title: clip(heading.title, LIMITS.remoteTitleChars),
     label: clip(slide?.reference ?? heading.title, LIMITS.remoteLabelChars),
-    lines: (slide?.lines ?? []).slice(0, LIMITS.remoteLines).map((line) => clip(line, LIMITS.remoteLineChars)),
+    lines: clipLines(slide?.lines ?? []),
     black,
     next,
     ...(slide ? { reference: clip(slide.foot, LIMITS.liveFootChars) } : {}),

@@ -1,9 +1,11 @@
 import type { Monitor } from "../host/bridge";
+import { useEffect, useRef, useState } from "preact/hooks";
 import { ArrowLeft } from "../icons";
 import { PassageSizeRow } from "./PassageSizeRow";
 import { ProjectorRow } from "./ProjectorRow";
 import { RemoteRow } from "./RemoteRow";
 import { SettingsRow } from "./SettingsRow";
+import { StreamLookRow } from "./StreamLookRow";
 import { UsageRow } from "./UsageRow";
 import type { RemoteSettings } from "./useRemoteSettings";
 
@@ -27,9 +29,9 @@ export interface SettingsPageProps {
 }
 
 /**
- * The two search switches, the projector's monitor, a passage's smallest size, the remote and the
- * usage report; a press only asks the shell (or, for the remote and the report, the host), which
- * draws the page again.
+ * The two search switches, the projector's monitor, a passage's smallest size, the remote, the
+ * stream's look and the usage report; a press only asks the shell (or, for the remote, the stream
+ * and the report, the host), which draws the page again.
  */
 export function SettingsPage({
   onBack,
@@ -47,6 +49,7 @@ export function SettingsPage({
   passageMinimum,
   setPassageMinimum,
 }: SettingsPageProps) {
+  const [listRef, scrolls] = useScrolls();
   return (
     <article class="settings-page">
       <header class="settings-header">
@@ -58,7 +61,7 @@ export function SettingsPage({
           <ArrowLeft />
         </button>
       </header>
-      <div class="settings-list">
+      <div class={scrolls ? "settings-list scrolls" : "settings-list"} ref={listRef}>
         <SettingsRow
           label="Pesquisar por referência"
           description="Inclui a referência do hino nos resultados da pesquisa."
@@ -74,8 +77,25 @@ export function SettingsPage({
         <ProjectorRow monitors={monitors} projector={projector} setProjector={setProjector} />
         <PassageSizeRow minimum={passageMinimum} setMinimum={setPassageMinimum} />
         <RemoteRow remote={remote} clock={clock} />
+        <StreamLookRow remote={remote} />
         <UsageRow on={usageLog} setOn={setUsageLog} />
       </div>
     </article>
   );
+}
+
+/** Whether the list is taller than its box, followed as the window and the rows change size. */
+function useScrolls() {
+  const ref = useRef<HTMLDivElement>(null);
+  const [on, setOn] = useState(false);
+  useEffect(() => {
+    const list = ref.current;
+    if (!list) return;
+    const read = () => setOn(list.scrollHeight > list.clientHeight);
+    const observer = new ResizeObserver(read);
+    observer.observe(list);
+    for (const row of list.children) observer.observe(row);
+    return () => observer.disconnect();
+  });
+  return [ref, on] as const;
 }
