@@ -1,7 +1,8 @@
 import type { HymnRecord, OwnHymn } from "../catalogue";
-import { BookOpen, ChevronDown, ChevronUp, Cross } from "../icons";
+import { BookOpen, ChevronDown, ChevronUp } from "../icons";
 import type { BibleName } from "../state";
 import { BibleChoice, MISSING_BIBLE } from "./BibleChoice";
+import { RemoveFromService } from "./ServiceToggle";
 import { ABSENT_REASON, type AbsentEntry } from "./serviceFile";
 
 /** Where a dragged row would land: just before or just after this row. */
@@ -59,11 +60,7 @@ export function ServiceRow(props: ServiceRowProps) {
             </small>
             <span class="absent-actions absent-bible" onClick={(event) => event.stopPropagation()} onPointerDown={(event) => event.stopPropagation()}>
               <BibleChoice installed={missingBible.installed} onChoose={missingBible.onChoose} />
-              {onRemove && (
-                <button type="button" class="absent-remove" aria-label="Retirar do culto" title="Retirar do culto" onClick={() => onRemove(hymn.id)}>
-                  <Cross />
-                </button>
-              )}
+              {onRemove && <RemoveFromService onRemove={() => onRemove(hymn.id)} />}
             </span>
           </div>
         </div>
@@ -82,11 +79,7 @@ export function ServiceRow(props: ServiceRowProps) {
                   Importar o hino
                 </button>
               )}
-              {onRemove && (
-                <button type="button" class="absent-remove" aria-label="Retirar do culto" title="Retirar do culto" onClick={() => onRemove(hymn.id)}>
-                  <Cross />
-                </button>
-              )}
+              {onRemove && <RemoveFromService onRemove={() => onRemove(hymn.id)} />}
             </span>
           </div>
         </div>

@@ -1,9 +1,9 @@
 import type { ComponentChildren } from "preact";
 import { useLayoutEffect, useRef } from "preact/hooks";
 import { ABSENT_VERSE, formatReference, pairVerses, type BibleShape } from "../../bible";
-import { NumberedList } from "../../icons";
 import type { ShownPassage, ShownVerse } from "./types";
 import { PresentFooter } from "../PresentFooter";
+import { ServiceToggle } from "../ServiceToggle";
 
 export interface PassageReadingProps {
   shown: ShownPassage | undefined;
@@ -57,14 +57,7 @@ export function PassageReading({ shown, shape, onPresent, inService, onToggleSer
         </div>
         {onToggleService && (
           <div class="hymn-detail-actions">
-            <button
-              type="button"
-              class={inService ? "detail-service active" : "detail-service"}
-              aria-label={inService ? "Retirar do culto" : "Adicionar ao culto"}
-              onClick={onToggleService}
-            >
-              <NumberedList />
-            </button>
+            <ServiceToggle inService={inService === true} onToggle={onToggleService} />
           </div>
         )}
       </header>
