@@ -90,6 +90,13 @@ describe("passages of the order in its file", () => {
     await expect.poll(async () => (await rows(page))[1]).toBe("2. João 3:16–17 · web · World English Bible");
     const chosen = await saved(page, "/home/ana/chosen.culto");
     expect(chosen.hymns[1]).toEqual({ passage: { reference: "João 3:16–17", bible: HERE, ranges: [john] } });
+
+    // Moved and taken out like a hymn: up with its arrow, out from its reading view.
+    await page.locator(".service-item", { hasText: "Salmos 23" }).getByRole("button", { name: "Subir" }).click();
+    await expect.poll(async () => (await app().stored(page)).service).toBe(JSON.stringify([1, ids[2], ids[1], 2]));
+    await page.locator(".service-item", { hasText: "João 3:16–17" }).locator(".hymn-sidebar-item").click();
+    await page.locator(".passage-detail").getByRole("button", { name: "Retirar do culto" }).click();
+    await expect.poll(() => rows(page)).toEqual([placed[0], "2. Salmos 23 · web · World English Bible", "3. " + placed[3]!.slice(3)]);
   });
 
   it("reads an order stored before passages as it was, and a file of hymns alone is still version 1", async () => {
