@@ -174,7 +174,8 @@ describe("the library window's geometry in WebKitGTK", () => {
       page: { x: 410, y: 28, width: 860 },
       // Header padding 18 px on top; the button at the page's right end.
       back: box(1232, 46, 38, 38),
-      switch: { x: 1228, width: 42, height: 24 },
+      // 28 px in from the page's right end, clear of the list's overlay scroll bar.
+      switch: { x: 1200, width: 42, height: 24 },
     });
     await settled(driver, ".settings-switch span");
     const { knob, track } = await boxes(driver, { knob: ".settings-switch span", track: ".settings-switch" });
