@@ -19,7 +19,9 @@
  *     one core, word searches over the whole Bible and passages, p50 and p95 (bench/bible);
  *   - the Bible section in the real window (bench/bible-window): the same file imported through
  *     the section, with the longest round trip through the page meanwhile, a reference's last key
- *     to its passage painted and a search's last key to its results painted, p50 and p95;
+ *     to its passage painted and a search's last key to its results painted, p50 and p95; and
+ *     stepping across the service order, from a hymn's last slide into the next hymn and into a
+ *     passage, key to the entering frame;
  *   - the church's own hymns, 1,000 generated ones in the data folder: launch until the library is
  *     painted with them listed and counted, against the same build with none (a subject of the
  *     launch rounds); keystroke to frame with them against none; the watch's delay from another
@@ -360,6 +362,18 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
       `${format(percentile(searches, 50), 1)} / ${format(percentile(searches, 95), 1)}`, "", "", PEER,
       `worst ${format(percentile(searches, 100), 1)} ms`,
       `p95 ${PAINTED_SEARCH_GOAL_P95_MS} ms ${met(percentile(searches, 95) < PAINTED_SEARCH_GOAL_P95_MS)}`,
+    ]);
+    const { hymnToHymn, hymnToPassage } = bibleWindow;
+    table.push([
+      `order: hymn -> hymn, key -> entering frame p50 / p95, ms (${hymnToHymn.length})`,
+      `${format(percentile(hymnToHymn, 50), 1)} / ${format(percentile(hymnToHymn, 95), 1)}`, "", "", PEER,
+      "the leave alone: 220 ms", "",
+    ]);
+    table.push([
+      `order: hymn -> passage, key -> entering frame p50 / p95, ms (${hymnToPassage.length})`,
+      `${format(percentile(hymnToPassage, 50), 1)} / ${format(percentile(hymnToPassage, 95), 1)}`, "", "", PEER,
+      `${x(percentile(hymnToPassage, 95), percentile(hymnToHymn, 95))} hymn -> hymn`,
+      `no slower than hymn -> hymn ${met(percentile(hymnToPassage, 95) <= percentile(hymnToHymn, 95))}`,
     ]);
   } else {
     table.push(["bible section in the window", "not measured (see above)", "", "", PEER, "", ""]);

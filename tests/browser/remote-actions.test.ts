@@ -120,8 +120,10 @@ describe("a phone's presses in the single-window presentation", () => {
     await remoteAction(page, "next");
     await expect.poll(() => liveLabel(page)).toBe("Coro");
     expect((await sent(page, "remote-live")).length).toBe(before + 1);
-    // The phone is told why, naming what it asked for.
-    expect(await sent(page, "remote-refuse")).toEqual([
+    // The phone is told why, naming what it asked for: a text that is no hymn here is read as a
+    // reference first (which loads the Bible's part), so its answer may come after the other's.
+    await expect.poll(async () => (await sent(page, "remote-refuse")).length).toBe(2);
+    expect((await sent(page, "remote-refuse")).sort((a, b) => Number(a.press) - Number(b.press))).toEqual([
       { type: "remote-refuse", press: 901, reason: "no-hymn", code: "S99" },
       { type: "remote-refuse", press: 902, reason: "no-hymn" },
     ]);

@@ -480,7 +480,7 @@ TEST_P(event_case_test, is_the_text_the_host_builds_from_its_values) {
     } else if (type == "remote-status") {
         EXPECT_EQ(remote_status_event(remote_status_from(*value)), json);
     } else if (type == "remote-action") {
-        remote_action action{text_of(*value, "action"), std::nullopt, text_of(*value, "code")};
+        remote_action action{text_of(*value, "action"), std::nullopt, text_of(*value, "code"), text_of(*value, "text")};
         if (value->member("hymnId") != nullptr) {
             action.hymn_id = static_cast<std::int64_t>(number_of(*value, "hymnId"));
         }
@@ -503,10 +503,14 @@ INSTANTIATE_TEST_SUITE_P(table, event_case_test, testing::ValuesIn(protocol_sect
                          case_name);
 
 TEST(host_message, a_live_state_round_trips_through_the_json_the_host_sends) {
-    // A passage's slide travels as its text, split verse and all.
-    const live_passage passage{
-        12345, {{"16", "Porque Deus amou o mundo de tal maneira", false, true}, {"", "que deu o seu Filho", true, false}},
-        "João 3:16 · Almeida"};
+    // A passage's slide travels as its text, split verse and all, a second version's paragraphs
+    // (one standing for a verse that version lacks) marked as such.
+    const live_passage passage{12345,
+                               {{"16", "Porque Deus amou o mundo de tal maneira", false, true, std::nullopt, std::nullopt},
+                                {"", "que deu o seu Filho", true, false, std::nullopt, std::nullopt},
+                                {"16", "For God so loved the world", false, false, true, std::nullopt},
+                                {"17", "—", false, false, true, true}},
+                               "João 3:16 · ARC · KJV"};
     for (const live_state& state : {live_state{7, 2, 38, false, {}}, live_state{std::nullopt, 0, 46.5, true, {}},
                                     live_state{193, 10, 88, true, {}}, live_state{std::nullopt, 4, 61, false, passage}}) {
         const auto parsed = parse_host_message(R"({"type":"live","state":)" + live_state_json(state) + "}");

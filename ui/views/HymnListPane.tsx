@@ -1,7 +1,8 @@
 import type { ComponentChildren } from "preact";
 import { useRef, useState } from "preact/hooks";
 import type { HymnRecord, OwnHymn, OwnHymnList, Section } from "../catalogue";
-import type { HistoryEntry } from "../state";
+import type { BibleName, HistoryEntry } from "../state";
+import type { OrderPassages } from "./bible";
 import { MagnifyingGlass } from "../icons";
 import { HymnRows } from "./HymnRows";
 import { ListNotes } from "./ListNotes";
@@ -47,6 +48,10 @@ export interface HymnListPaneProps {
   onOpenService?: () => void;
   /** "Importar o hino" on an entry of the order this computer lacks. */
   onImportAbsent?: (words: OwnHymn) => void;
+  /** What the order's passages came to here (whose Bible is missing), once they have been read. */
+  passageStates?: OrderPassages | undefined;
+  /** Reads a passage of the order from another installed Bible, where its own is missing. */
+  onPassageBible?: (id: number, bible: BibleName) => void;
   /** Shown under the section's bar: the import's summary, an export's or the order file's outcome. */
   notes?: ComponentChildren;
   /** Whether letters and digits typed outside a text field go to the search (not while covered). */
@@ -69,7 +74,7 @@ export interface HymnListPaneProps {
 export function HymnListPane(props: HymnListPaneProps) {
   const { section, query, visibleHymns, hiddenCount, waitingRows, selectedId, selectedFile, history, service, clock, navCollapsed, resizing, typeToSearch } = props;
   const { ownList, onNewHymn, onRestore, onQuery, onOpen, onShow, onResizing, onListWidth } = props;
-  const { onImport, onExportAll, onSaveService, onOpenService, onImportAbsent, notes } = props;
+  const { onImport, onExportAll, onSaveService, onOpenService, onImportAbsent, passageStates, onPassageBible, notes } = props;
   const [importMenu, setImportMenu] = useState(false);
   const mine = section === "mine";
   const inService = section === "service";
@@ -81,7 +86,7 @@ export function HymnListPane(props: HymnListPaneProps) {
     setImportMenu(false);
     return true;
   };
-  // An entry of the order this computer lacks has nothing to open.
+  // An entry of the order this computer lacks has nothing to open; a passage whose Bible is missing opens to say so.
   const isOpenable = (hymn: HymnRecord) => !service.absent.has(hymn.id);
   const keys = useListKeys({ list, input, visibleHymns, query, typeToSearch, isOpenable, closeOpen, reveal, onQuery, onOpen, onShow });
   const openRow = (hymn: HymnRecord) => {
@@ -137,6 +142,8 @@ export function HymnListPane(props: HymnListPaneProps) {
           onMove={move}
           onPressRow={press}
           onImportAbsent={onImportAbsent}
+          passageStates={passageStates}
+          onPassageBible={onPassageBible}
         />
         <ListNotes
           section={section}

@@ -1,6 +1,7 @@
 import { useCallback, useLayoutEffect, useRef } from "preact/hooks";
 import type { HymnRecord, OwnHymn, Section } from "../catalogue";
-import { historyLabel, type HistoryEntry } from "../state";
+import { historyLabel, type BibleName, type HistoryEntry } from "../state";
+import type { OrderPassages } from "./bible";
 import { fileDate } from "./fileDate";
 import { HymnRow } from "./HymnRow";
 import { ServiceRow } from "./ServiceRow";
@@ -33,6 +34,9 @@ export interface HymnRowsProps {
   onPressRow: (event: PointerEvent, id: number) => void;
   /** "Importar o hino" on an entry of the order this computer lacks. */
   onImportAbsent?: (words: OwnHymn) => void;
+  /** What the order's passages came to here, and the choice of another Bible for one whose Bible is missing. */
+  passageStates?: OrderPassages | undefined;
+  onPassageBible?: (id: number, bible: BibleName) => void;
 }
 
 /**
@@ -40,7 +44,7 @@ export interface HymnRowsProps {
  * per hymn; then the stand-in for the rows still to come.
  */
 export function HymnRows(props: HymnRowsProps) {
-  const { section, drawnHymns, standInHeight, selectedId, selectedFile, history, clock, service, drag, onOpen, onMove, onPressRow, onImportAbsent } = props;
+  const { section, drawnHymns, standInHeight, selectedId, selectedFile, history, clock, service, drag, onOpen, onMove, onPressRow, onImportAbsent, passageStates, onPassageBible } = props;
   // The shell hands a new onOpen at every render. The rows get one that stays and calls the latest,
   // so that a keystroke redraws only the rows that come, go or change (HymnRow skips the others).
   const onOpenRef = useRef(onOpen);
@@ -67,6 +71,12 @@ export function HymnRows(props: HymnRowsProps) {
               absent={service.absent.get(hymn.id)}
               onImportAbsent={onImportAbsent}
               onRemove={service.remove}
+              passage={service.passages.has(hymn.id)}
+              missingBible={
+                passageStates?.states.get(hymn.id)?.state === "missing" && onPassageBible
+                  ? { installed: passageStates.installed, onChoose: (bible) => onPassageBible(hymn.id, bible) }
+                  : undefined
+              }
             />
           ))
         : drawnHymns.map((hymn) => (

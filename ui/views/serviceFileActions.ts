@@ -36,7 +36,10 @@ export function serviceFileActions({ order, hymns, showService, refreshOwn, onIm
       const hymn = hymns.find((record) => record.id === id);
       if (hymn) return [recordEntry(hymn)];
       const absent = order.absent.get(id);
-      return absent ? [absentFileEntry(absent)] : [];
+      if (absent) return [absentFileEntry(absent)];
+      // A passage whole, its Bible here or not.
+      const passage = order.passages.get(id);
+      return passage ? [{ passage }] : [];
     });
     saveServiceFile(serviceFileText(entries)).then(
       (reply) => reply.saved && notify({ text: `Culto guardado em ${reply.place}.` }),
@@ -66,7 +69,7 @@ export function serviceFileActions({ order, hymns, showService, refreshOwn, onIm
           return;
         }
         const opened = openedService(read.entries, hymns);
-        order.replace(opened.order, opened.absent);
+        order.replace(opened.order, opened.absent, opened.passages);
         showService();
         const unknown = opened.unknown.length > 0 ? ` Não estão nesta colecção: ${opened.unknown.join(", ")}.` : "";
         notify({ text: `Culto aberto de ${file.name}.${unknown}`, missing: opened.missing });

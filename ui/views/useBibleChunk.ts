@@ -4,6 +4,17 @@ import type * as BibleViews from "./bible";
 /** The Bible section's views, once their chunk has loaded. */
 export type BibleChunk = typeof BibleViews;
 
+let loading: Promise<BibleChunk> | undefined;
+
+/** The Bible's chunk, fetched once: by the section, the order's passages, or a phone's reference. */
+export function loadBibleChunk(): Promise<BibleChunk> {
+  loading ??= import("./bible").catch((error: unknown) => {
+    loading = undefined;
+    throw error;
+  });
+  return loading;
+}
+
 /**
  * The Bible section's chunk (its views, the reference parser and the rest of ui/bible), loaded
  * the first time `wanted` is on, and kept from then on: the start script carries none of it.
@@ -13,7 +24,7 @@ export function useBibleChunk(wanted: boolean): BibleChunk | undefined {
   useEffect(() => {
     if (!wanted || chunk) return;
     let current = true;
-    import("./bible").then(
+    loadBibleChunk().then(
       (loaded) => current && setChunk(() => loaded),
       () => undefined,
     );
