@@ -5,13 +5,19 @@
 #include <system_error>
 #include <utility>
 
+#include "core/utf8.hpp"
+
 namespace orvanel {
 
 std::string json_string(std::string_view value) {
+    // JSON is UTF-8 text: bytes that are not (a file name from a Latin-1 archive) are replaced,
+    // so that one such name cannot make a page refuse a whole reply.
+    const std::string replaced = is_utf8(value) ? std::string{} : to_utf8_lossy(value);
+    const std::string_view text = replaced.empty() ? value : std::string_view{replaced};
     constexpr std::string_view hex = "0123456789abcdef";
     std::string out = "\"";
-    out.reserve(value.size() + 2);
-    for (const char c : value) {
+    out.reserve(text.size() + 2);
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
             case '"':

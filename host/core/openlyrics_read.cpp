@@ -359,6 +359,8 @@ std::string_view reason_code(unreadable_reason reason) noexcept {
             return "malformed";
         case unreadable_reason::not_openlyrics:
             return "not-openlyrics";
+        case unreadable_reason::over_limits:
+            return "over-limits";
         case unreadable_reason::unreadable:
             break;
     }

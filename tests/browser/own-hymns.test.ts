@@ -1,7 +1,7 @@
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { useApp } from "./browser";
-import { fakeHost, holdOwnHymnList, hostEvent, installFakeHost, setOwnHymns, unplug } from "./fake-host";
+import { fakeHost, holdOwnHymnList, installFakeHost, releaseOwnHymnList, setOwnHymns, unplug } from "./fake-host";
 import { present, shownLines } from "./presentation-page";
 import { ROW_HEIGHT } from "../../ui/views/useFirstFrameRows";
 
@@ -233,9 +233,10 @@ describe("two copies of one hymn", () => {
     });
     await setOwnHymns(page, [copy(1, "Cópia.xml", "Da igreja"), copy(2, "Cópia (conflito).xml", "De casa")]);
     await sectionButton(page, "Meus hinos").click();
+    // Two copies of one title go by their file names.
     await expect.poll(() => page.locator(".hymn-history-time").allTextContents()).toEqual([
-      expect.stringContaining("Cópia.xml") as unknown as string,
       expect.stringContaining("Cópia (conflito).xml") as unknown as string,
+      expect.stringContaining("Cópia.xml") as unknown as string,
     ]);
 
     await page.locator(".hymn-sidebar-item", { hasText: "Cópia (conflito).xml" }).click();
@@ -326,7 +327,7 @@ describe("the first frame", () => {
     expect((await rowTitles(page)).slice(192, 195)).toEqual([expect.any(String), "Hino próprio 1", "Hino próprio 2"]);
   });
 
-  it("comes without them when the host does not answer, and lists them when its news comes", async () => {
+  it("comes without them when the host does not answer in time, and lists them when it does", async () => {
     const page = await app().open({ initScript: installFakeHost });
     await setOwnHymns(page, numberedHymns(3));
     await holdOwnHymnList(page, true);
@@ -334,7 +335,7 @@ describe("the first frame", () => {
     await page.reload();
     await expect.poll(() => firstRender(page)).toMatchObject({ mine: null });
     expect(await page.locator(".hymn-sidebar-item").count()).toBeGreaterThan(0);
-    await hostEvent(page, { type: "own-hymns", ...(await fakeHost(page)).folder });
+    await releaseOwnHymnList(page);
     await expect.poll(() => sectionButton(page, "Meus hinos").locator("em").textContent()).toBe("3");
     await expect.poll(() => page.locator(".hymn-sidebar-item").count()).toBe(196);
   });

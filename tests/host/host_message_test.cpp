@@ -226,25 +226,47 @@ const json_value::array& list_of(const json_value& value, std::string_view key) 
     return list != nullptr ? *list : none;
 }
 
-/// The listing a reply or an event carries, as the host's values.
+/// The listing a reply or an event carries, as the host's values: each hymn's JSON written again
+/// from the hymn read.
 own_hymn_listing listing_from(const json_value& value) {
     own_hymn_listing listing;
+    listing.version = static_cast<std::uint64_t>(number_of(value, "version"));
     for (const auto& e : list_of(value, "hymns")) {
         own_hymn hymn;
         EXPECT_FALSE(read_structure(*e.member("hymn"), hymn).has_value());
         listing.hymns.push_back({static_cast<file_handle>(number_of(e, "handle")),
                                  static_cast<std::int64_t>(number_of(e, "id")), text_of(e, "file"),
                                  static_cast<std::int64_t>(number_of(e, "modified")),
-                                 flag_of(e, "duplicate"), hymn});
+                                 flag_of(e, "duplicate"), page_hymn_json(hymn)});
     }
     for (const auto& t : list_of(value, "trash")) {
         listing.trash.push_back({static_cast<file_handle>(number_of(t, "trash")), text_of(t, "title"),
                                  text_of(t, "file"), static_cast<std::int64_t>(number_of(t, "deleted"))});
     }
     for (const auto& u : list_of(value, "unreadable")) {
-        listing.unreadable.push_back({text_of(u, "file"), text_of(u, "reason")});
+        listing.unreadable.push_back(
+            {static_cast<file_handle>(number_of(u, "handle")), text_of(u, "file"), text_of(u, "reason")});
     }
     return listing;
+}
+
+/// The changes an event carries, as the host's values.
+own_hymn_changes changes_from(const json_value& value) {
+    const own_hymn_listing listed = listing_from(value);
+    own_hymn_changes changes;
+    for (const auto& entry : listed.hymns) {
+        changes.listed(entry);
+    }
+    for (const auto& entry : listed.trash) {
+        changes.listed(entry);
+    }
+    for (const auto& entry : listed.unreadable) {
+        changes.listed(entry);
+    }
+    for (const auto& handle : list_of(value, "removed")) {
+        changes.removed(static_cast<file_handle>(*handle.as_number()));
+    }
+    return changes;
 }
 
 /// The remote's status as the host's values.
@@ -289,13 +311,11 @@ TEST_P(reply_case_test, is_the_text_the_host_builds_from_its_values) {
     } else if (reply == "own-hymns") {
         EXPECT_EQ(own_hymns_reply(listing_from(*value)), json);
     } else if (reply == "own-hymn-ids") {
-        own_hymn_listing listing;
+        std::vector<std::int64_t> ids;
         for (const auto& item : list_of(*value, "ids")) {
-            own_hymn_entry entry;
-            entry.id = static_cast<std::int64_t>(*item.as_number());
-            listing.hymns.push_back(std::move(entry));
+            ids.push_back(static_cast<std::int64_t>(*item.as_number()));
         }
-        EXPECT_EQ(own_hymn_ids_reply(listing), json);
+        EXPECT_EQ(own_hymn_ids_reply(ids), json);
     } else if (reply == "saved") {
         EXPECT_EQ(saved_reply(static_cast<file_handle>(number_of(*value, "handle")),
                               static_cast<std::int64_t>(number_of(*value, "id"))),
@@ -359,8 +379,8 @@ TEST_P(event_case_test, is_the_text_the_host_builds_from_its_values) {
         EXPECT_EQ(audience_closed_event(), json);
     } else if (type == "audience-failed") {
         EXPECT_EQ(audience_failed_event(), json);
-    } else if (type == "own-hymns") {
-        EXPECT_EQ(own_hymns_event(listing_from(*value)), json);
+    } else if (type == "own-hymns-changed") {
+        EXPECT_EQ(changes_from(*value).event(static_cast<std::uint64_t>(number_of(*value, "version"))), json);
     } else if (type == "remote-status") {
         EXPECT_EQ(remote_status_event(remote_status_from(*value)), json);
     } else if (type == "remote-action") {
@@ -412,6 +432,11 @@ TEST(host_message, replies_and_events_are_json_a_page_can_read) {
     const auto& list = std::get<json_value::array>(listed->member("monitors")->data);
     ASSERT_EQ(list.size(), 1U);
     EXPECT_EQ(*list[0].member("name")->as_string(), odd_name);
+
+    // Bytes that are no UTF-8 (a Latin-1 file name) come out replaced, in a text that parses.
+    const auto latin1 = parse_json(json_string("Cora\xe7\xe3o.xml"));
+    ASSERT_TRUE(latin1.has_value());
+    EXPECT_EQ(*latin1->as_string(), "Cora\xef\xbf\xbd\xef\xbf\xbdo.xml");
 }
 
 TEST(json_reader, reads_json_as_a_browser_writes_it_and_nothing_looser) {
@@ -424,7 +449,9 @@ TEST(json_reader, reads_json_as_a_browser_writes_it_and_nothing_looser) {
     EXPECT_TRUE(list[4].is_null());
 
     for (const std::string_view bad : {"01", "1.", ".5", "+1", "-", "1e", "[1,]", "{\"a\":1,}", "\"\t\"",
-                                       "\"\\x\"", "\"\\u12\"", "nul", "[1 2]", "{\"a\" 1}", "\"open"}) {
+                                       "\"\\x\"", "\"\\u12\"", "nul", "[1 2]", "{\"a\" 1}", "\"open",
+                                       // JSON is UTF-8: a Latin-1 byte in a string is no JSON text.
+                                       "\"Cora\xe7\xe3o\""}) {
         EXPECT_FALSE(parse_json(bad).has_value()) << bad;
     }
 }

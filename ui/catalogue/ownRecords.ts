@@ -69,37 +69,70 @@ function codeGroup(code: string): number {
 
 const collator = new Intl.Collator("pt", { numeric: true, sensitivity: "base" });
 
-/**
- * Orders own hymn records: numbers in numeric order, then codes ("S2" before "S12"), then the
- * hymns without one by title. Ties keep the host's order.
- */
-export function compareOwnHymns(a: HymnRecord, b: HymnRecord): number {
-  const group = codeGroup(a.number) - codeGroup(b.number);
-  if (group !== 0) return group;
-  if (codeGroup(a.number) === 0) {
-    const byNumber = Number(a.number) - Number(b.number);
-    if (byNumber !== 0) return byNumber;
-  } else if (codeGroup(a.number) === 1) {
-    const byCode = collator.compare(a.number, b.number);
-    if (byCode !== 0) return byCode;
-  }
-  return collator.compare(a.title, b.title);
+/** A record with what orders it worked out once, not at each of the comparisons a sort makes. */
+interface Keyed {
+  readonly record: HymnRecord;
+  readonly group: number;
+  readonly value: number;
+}
+
+function keyed(record: HymnRecord): Keyed {
+  return { record, group: codeGroup(record.number), value: Number(record.number) };
+}
+
+function compareKeyed(a: Keyed, b: Keyed): number {
+  if (a.group !== b.group) return a.group - b.group;
+  const byCode = a.group === 0 ? a.value - b.value : a.group === 1 ? collator.compare(a.record.number, b.record.number) : 0;
+  if (byCode !== 0) return byCode;
+  const byTitle = collator.compare(a.record.title, b.record.title);
+  if (byTitle !== 0) return byTitle;
+  // Two copies of one hymn, or two hymns of one title: by file, then by handle, so that the order
+  // is the same however the list came to be.
+  const fileA = a.record.own?.file ?? "";
+  const fileB = b.record.own?.file ?? "";
+  if (fileA !== fileB) return fileA < fileB ? -1 : 1;
+  return (a.record.own?.handle ?? 0) - (b.record.own?.handle ?? 0);
 }
 
 /**
- * The records of the host's own hymns, in their list order (as {@link compareOwnHymns} has it), as
- * a frozen list. Each record's group and number are worked out once, not at each of the some
- * 10,000 comparisons that ordering a thousand hymns takes.
+ * Orders own hymn records: numbers in numeric order, then codes ("S2" before "S12"), then the
+ * hymns without one by title; ties by file name.
  */
+export function compareOwnHymns(a: HymnRecord, b: HymnRecord): number {
+  return compareKeyed(keyed(a), keyed(b));
+}
+
+/** The records of the host's own hymns, in their list order (as {@link compareOwnHymns} has it), as a frozen list. */
 export function deriveOwnHymns(entries: readonly OwnHymnEntry[]): readonly HymnRecord[] {
-  const keyed = entries.map((entry) => {
-    const record = deriveOwnHymn(entry);
-    return { record, group: codeGroup(record.number), value: Number(record.number) };
-  });
-  keyed.sort((a, b) => {
-    if (a.group !== b.group) return a.group - b.group;
-    const byCode = a.group === 0 ? a.value - b.value : a.group === 1 ? collator.compare(a.record.number, b.record.number) : 0;
-    return byCode !== 0 ? byCode : collator.compare(a.record.title, b.record.title);
-  });
-  return Object.freeze(keyed.map((item) => item.record));
+  const all = entries.map((entry) => keyed(deriveOwnHymn(entry)));
+  all.sort(compareKeyed);
+  return Object.freeze(all.map((item) => item.record));
+}
+
+/**
+ * The records of `entries`, made from `previous` (the records of an earlier list): a record whose
+ * entry is still listed, the same object, is kept where it was, and only the entries new to the
+ * list are made into records and put in their places. A change to one hymn of thousands then costs
+ * a few comparisons, not a sort of them all.
+ */
+export function updateOwnHymns(previous: readonly HymnRecord[], entries: readonly OwnHymnEntry[]): readonly HymnRecord[] {
+  const listed = new Set(entries);
+  const kept = previous.filter((record) => record.own !== undefined && listed.has(record.own));
+  const known = new Set(kept.map((record) => record.own));
+  const added = entries.filter((entry) => !known.has(entry));
+  if (added.length === 0 && kept.length === previous.length) return previous;
+  if (added.length > kept.length) return deriveOwnHymns(entries);
+  const out = kept.map(keyed);
+  for (const entry of added) {
+    const item = keyed(deriveOwnHymn(entry));
+    let low = 0;
+    let high = out.length;
+    while (low < high) {
+      const middle = (low + high) >>> 1;
+      if (compareKeyed(out[middle]!, item) <= 0) low = middle + 1;
+      else high = middle;
+    }
+    out.splice(low, 0, item);
+  }
+  return Object.freeze(out.map((item) => item.record));
 }

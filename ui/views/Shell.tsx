@@ -75,13 +75,12 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   const songImport = useImport({
     hymns: allHymns,
     ownEntries: own.list.hymns,
-    refreshOwn: own.refresh,
     onStart: () => {
       if (!editing) setSection("mine");
     },
     notify: notices.notify,
   });
-  const serviceFile = serviceFileActions({ order, hymns: allHymns, showService: () => setSection("service"), refreshOwn: own.refresh, notify: notices.notify });
+  const serviceFile = serviceFileActions({ order, hymns: allHymns, showService: () => setSection("service"), notify: notices.notify });
 
   const present = () => {
     selection.recordShown();
@@ -202,10 +201,10 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
               onDirty={editor.setDirty}
               onCancel={editor.close}
               onSave={async (hymn) => {
+                // The host's news of the save has come before its reply: the hymn is listed.
                 const reply = await saveOwnHymn(editing.handle, hymn);
                 editor.close();
                 selection.selectWhenListed(reply.id);
-                await own.refresh();
               }}
             />
           ) : section === "settings" ? (

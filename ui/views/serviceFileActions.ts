@@ -19,7 +19,6 @@ export interface ServiceFileInputs {
   readonly hymns: readonly HymnRecord[];
   /** Shows the "Culto" section, once an order has been opened. */
   readonly showService: () => void;
-  readonly refreshOwn: () => Promise<void>;
   readonly notify: (notice: FileNoticeValue) => void;
 }
 
@@ -27,7 +26,7 @@ export interface ServiceFileInputs {
  * The service order as a file where the user chooses; every outcome is a file notice. Made anew at
  * each render, over that render's order and hymns.
  */
-export function serviceFileActions({ order, hymns, showService, refreshOwn, notify }: ServiceFileInputs): ServiceFileActions {
+export function serviceFileActions({ order, hymns, showService, notify }: ServiceFileInputs): ServiceFileActions {
   const save = () => {
     const listed = order.listed.flatMap((id) => hymns.filter((hymn) => hymn.id === id).slice(0, 1));
     saveServiceFile(serviceFileText(listed)).then(
@@ -68,10 +67,10 @@ export function serviceFileActions({ order, hymns, showService, refreshOwn, noti
   };
   const importMissing = (missing: readonly OwnHymn[]) => {
     const each = missing.map((hymn) => saveOwnHymn(null, hymn).then(() => undefined, () => hymn.title));
+    // The hymns come into the list with the host's news of each save.
     Promise.all(each).then((results) => {
       const failed = results.filter((title): title is string => title !== undefined);
       notify({ text: failed.length === 0 ? "Hinos do culto importados." : `Não foi possível importar: ${failed.join(", ")}.` });
-      return refreshOwn();
     }, () => undefined);
   };
   return { save, open, importMissing };

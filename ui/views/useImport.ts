@@ -24,8 +24,6 @@ export interface SongImportInputs {
   readonly hymns: readonly HymnRecord[];
   /** The own hymns' entries, whose identities a song may share. */
   readonly ownEntries: readonly OwnHymnEntry[];
-  /** Asks the host for the own hymns again once songs are saved. */
-  readonly refreshOwn: () => Promise<void>;
   /** Called as an import starts, before its files are read: the shell shows "Meus hinos". */
   readonly onStart: () => void;
   readonly notify: (notice: FileNoticeValue) => void;
@@ -36,15 +34,15 @@ export interface SongImportInputs {
  * loaded the first time something is imported. A drop is seen by the page, which asks the host
  * for the files it took from the drop itself.
  */
-export function useImport({ hymns, ownEntries, refreshOwn, onStart, notify }: SongImportInputs): SongImport {
+export function useImport({ hymns, ownEntries, onStart, notify }: SongImportInputs): SongImport {
   const [outcome, setOutcome] = useState<ImportOutcome | undefined>(undefined);
 
   const run = async (chosen: ChosenFiles) => {
     if (chosen.files.length === 0 && chosen.skipped.length === 0) return;
     onStart();
     const { importFiles } = await import("./importer");
+    // Each song saved comes into the list with the host's news of it.
     setOutcome(await importFiles(chosen, hymns, ownEntries, saveOwnHymn));
-    await refreshOwn();
   };
 
   useEffect(() => {
@@ -76,10 +74,7 @@ export function useImport({ hymns, ownEntries, refreshOwn, onStart, notify }: So
       conflicts: current.conflicts.filter((held) => held !== song),
     });
     saveOwnHymn(handle, hymn).then(
-      () => {
-        setOutcome((current) => current && { ...without(current), imported: current.imported + 1 });
-        return refreshOwn();
-      },
+      () => setOutcome((current) => current && { ...without(current), imported: current.imported + 1 }),
       (error: unknown) =>
         setOutcome((current) => current && { ...without(current), refused: [...current.refused, { file: song.file, reason: savingRefusalText(error) }] }),
     );

@@ -8,7 +8,7 @@
 namespace orvanel {
 
 /// `value` as a JSON string literal, quotes included: control characters escaped, everything
-/// else (UTF-8 included) as it is.
+/// else (UTF-8 included) as it is, but bytes that are not UTF-8, each run replaced by U+FFFD.
 std::string json_string(std::string_view value);
 
 /// `value` as JSON writes it: the shortest text that reads back as the same double, as

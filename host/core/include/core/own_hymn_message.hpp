@@ -19,6 +19,12 @@ namespace orvanel {
 std::string page_hymn_json(const own_hymn& hymn);
 void write_page_hymn(json_writer& out, const own_hymn& hymn);
 
+/// Whether the hymn keeps to the limits the message table holds a page's hymn to (characters of a
+/// field and of a line, parts, lines of a part) and its save-hymn message fits a page's message:
+/// the limits of the editor and of an import, which a file in the hymns' folder must meet too, or
+/// the page could show it but never save it again.
+bool within_page_limits(const own_hymn& hymn);
+
 /// The page's edit of a hymn laid over the hymn its file held, so that what the page does not
 /// show (the parts' languages, the authors' roles, the songbooks, themes and notes, dates) is
 /// kept when it saves.

@@ -1,0 +1,260 @@
+#include "core/own_hymn_index.hpp"
+
+#include "core/own_hymn_message.hpp"
+#include "core/utf8.hpp"
+
+namespace orvanel {
+
+indexed_reading for_index(file_reading reading, folder_place place) {
+    indexed_reading out;
+    out.name = std::move(reading.name);
+    out.gone = reading.gone;
+    out.stamp = reading.stamp;
+    out.modified_ms = reading.modified_ms;
+    if (auto* hymn = std::get_if<own_hymn>(&reading.content)) {
+        out.identity = hymn->identity;
+        out.title = hymn->title;
+        if (place == folder_place::hymns) {
+            out.hymn_json = page_hymn_json(*hymn);
+        }
+    } else {
+        out.unreadable = std::get<unreadable_reason>(reading.content);
+        out.title = to_utf8_lossy(out.name);
+    }
+    return out;
+}
+
+own_hymn_index::own_hymn_index(hymn_folder& folder, reader read)
+    : folder_{folder}, read_{std::move(read)} {}
+
+bool own_hymn_index::is_copy(const index_entry& entry) const {
+    if (entry.place != folder_place::hymns || entry.identity.empty()) {
+        return false;
+    }
+    const auto group = by_identity_.find(entry.identity);
+    return group != by_identity_.end() && group->second.size() > 1;
+}
+
+bool own_hymn_index::put(folder_place place, file_handle handle, const indexed_reading& reading,
+                         std::set<std::string>& touched) {
+    index_entry next;
+    next.place = place;
+    next.name = reading.name;
+    next.stamp = reading.stamp;
+    next.modified_ms = reading.modified_ms;
+    next.unreadable = reading.unreadable;
+    next.identity = reading.identity;
+    next.title = reading.title;
+    next.id = reading.identity.empty() ? 0 : store_number(reading.identity);
+    const auto found = entries_.find(handle);
+    if (found != entries_.end()) {
+        auto& current = found->second;
+        if (current.stamp == next.stamp && current.unreadable == next.unreadable &&
+            current.identity == next.identity && current.title == next.title) {
+            return false;
+        }
+        if (place == folder_place::hymns && !current.identity.empty()) {
+            by_identity_[current.identity].erase(handle);
+            touched.insert(current.identity);
+        }
+        next.listed_duplicate = current.listed_duplicate;
+        current = std::move(next);
+    } else {
+        by_name_.emplace(std::make_pair(place, next.name), handle);
+        entries_.emplace(handle, std::move(next));
+    }
+    if (place == folder_place::hymns && !reading.identity.empty()) {
+        by_identity_[reading.identity].insert(handle);
+        touched.insert(reading.identity);
+    }
+    return true;
+}
+
+void own_hymn_index::forget(file_handle handle, std::set<std::string>& touched) {
+    const auto found = entries_.find(handle);
+    if (found == entries_.end()) {
+        return;
+    }
+    const auto& entry = found->second;
+    if (entry.place == folder_place::hymns && !entry.identity.empty()) {
+        auto group = by_identity_.find(entry.identity);
+        group->second.erase(handle);
+        if (group->second.empty()) {
+            by_identity_.erase(group);
+        }
+        touched.insert(entry.identity);
+    }
+    by_name_.erase({entry.place, entry.name});
+    entries_.erase(found);
+}
+
+void own_hymn_index::list(file_handle handle, std::string hymn_json, own_hymn_changes& changes) {
+    auto& entry = entries_.at(handle);
+    const std::string file = to_utf8_lossy(entry.name);
+    if (entry.place == folder_place::trash) {
+        changes.listed(trash_entry{handle, entry.title, file, entry.modified_ms});
+    } else if (entry.unreadable) {
+        changes.listed(unreadable_file{handle, file, unreadable_text(*entry.unreadable)});
+    } else {
+        entry.listed_duplicate = is_copy(entry);
+        changes.listed(own_hymn_entry{handle, entry.id, file, entry.modified_ms,
+                                      entry.listed_duplicate, std::move(hymn_json)});
+    }
+}
+
+void own_hymn_index::take_batch(folder_place place, std::vector<indexed_reading> readings,
+                                std::vector<file_handle> gone, own_hymn_changes& changes) {
+    // A file read again for its copy mark may have changed meanwhile: it is taken in a round of
+    // its own, until a round reads nothing new.
+    while (!readings.empty() || !gone.empty()) {
+        std::set<std::string> touched;
+        std::set<file_handle> told;
+        // Every file in place before any is listed, so that each copy mark counts the whole batch.
+        std::vector<std::pair<file_handle, std::string>> changed;
+        std::map<file_handle, std::string> unchanged_json;
+        for (auto& reading : readings) {
+            if (reading.gone) {
+                if (const auto found = by_name_.find({place, reading.name});
+                    found != by_name_.end()) {
+                    gone.push_back(found->second);
+                }
+                continue;
+            }
+            const auto handle = folder_.handle_of(place, reading.name);
+            if (put(place, handle, reading, touched)) {
+                changed.emplace_back(handle, std::move(reading.hymn_json));
+            } else if (!reading.hymn_json.empty()) {
+                unchanged_json.emplace(handle, std::move(reading.hymn_json));
+            }
+        }
+        for (const auto handle : gone) {
+            if (entries_.contains(handle)) {
+                forget(handle, touched);
+                changes.removed(handle);
+                told.insert(handle);
+            }
+        }
+        for (auto& [handle, json] : changed) {
+            list(handle, std::move(json), changes);
+            told.insert(handle);
+        }
+        readings.clear();
+        gone.clear();
+        // A copy that came or went changes the mark of the others of its identity, whose files
+        // did not change: their entries go again, words and all.
+        std::vector<std::pair<file_handle, std::string>> recopied;
+        for (const auto& identity : touched) {
+            const auto group = by_identity_.find(identity);
+            if (group == by_identity_.end()) {
+                continue;
+            }
+            for (const auto handle : group->second) {
+                const auto& entry = entries_.at(handle);
+                if (told.contains(handle) || is_copy(entry) == entry.listed_duplicate) {
+                    continue;
+                }
+                if (auto json = unchanged_json.find(handle); json != unchanged_json.end()) {
+                    recopied.emplace_back(handle, std::move(json->second));
+                    continue;
+                }
+                auto again = read_(folder_place::hymns, entry.name);
+                if (again.gone || again.stamp != entry.stamp) {
+                    readings.push_back(std::move(again));
+                } else {
+                    recopied.emplace_back(handle, std::move(again.hymn_json));
+                }
+            }
+        }
+        for (auto& [handle, json] : recopied) {
+            list(handle, std::move(json), changes);
+        }
+    }
+}
+
+void own_hymn_index::take(folder_place place, indexed_reading reading, own_hymn_changes& changes) {
+    std::vector<indexed_reading> one;
+    one.push_back(std::move(reading));
+    take_batch(place, std::move(one), {}, changes);
+}
+
+void own_hymn_index::take_all(folder_place place, std::vector<indexed_reading> readings,
+                              own_hymn_changes& changes) {
+    std::set<std::string> found;
+    for (const auto& reading : readings) {
+        found.insert(reading.name);
+    }
+    std::vector<file_handle> gone;
+    for (const auto& [key, handle] : by_name_) {
+        if (key.first == place && !found.contains(key.second)) {
+            gone.push_back(handle);
+        }
+    }
+    take_batch(place, std::move(readings), gone, changes);
+}
+
+std::uint64_t own_hymn_index::advance(const own_hymn_changes& changes) noexcept {
+    if (!changes.empty()) {
+        ++version_;
+    }
+    return version_;
+}
+
+const index_entry* own_hymn_index::find(file_handle handle) const {
+    const auto found = entries_.find(handle);
+    return found == entries_.end() ? nullptr : &found->second;
+}
+
+std::vector<std::pair<file_handle, const index_entry*>> own_hymn_index::files(
+    folder_place place) const {
+    std::vector<std::pair<file_handle, const index_entry*>> out;
+    for (auto it = by_name_.lower_bound({place, std::string{}});
+         it != by_name_.end() && it->first.first == place; ++it) {
+        out.emplace_back(it->second, &entries_.at(it->second));
+    }
+    return out;
+}
+
+std::vector<std::int64_t> own_hymn_index::ids() const {
+    std::vector<std::int64_t> out;
+    for (const auto& [handle, entry] : files(folder_place::hymns)) {
+        if (!entry->unreadable) {
+            out.push_back(entry->id);
+        }
+    }
+    return out;
+}
+
+std::vector<file_handle> own_hymn_index::copies_of(file_handle handle) const {
+    const auto* entry = find(handle);
+    std::vector<file_handle> out;
+    if (entry == nullptr || entry->place != folder_place::hymns || entry->identity.empty()) {
+        return out;
+    }
+    for (const auto other : by_identity_.at(entry->identity)) {
+        if (other != handle) {
+            out.push_back(other);
+        }
+    }
+    return out;
+}
+
+own_hymn_listing own_hymn_index::listing(
+    const std::function<std::string(file_handle, const index_entry&)>& hymn_json) const {
+    own_hymn_listing out;
+    out.version = version_;
+    for (const auto& [handle, entry] : files(folder_place::hymns)) {
+        const std::string file = to_utf8_lossy(entry->name);
+        if (entry->unreadable) {
+            out.unreadable.push_back({handle, file, unreadable_text(*entry->unreadable)});
+        } else {
+            out.hymns.push_back({handle, entry->id, file, entry->modified_ms, is_copy(*entry),
+                                 hymn_json(handle, *entry)});
+        }
+    }
+    for (const auto& [handle, entry] : files(folder_place::trash)) {
+        out.trash.push_back({handle, entry->title, to_utf8_lossy(entry->name), entry->modified_ms});
+    }
+    return out;
+}
+
+}  // namespace orvanel
