@@ -1,4 +1,5 @@
 #include "core/bible_books.hpp"
+#include "core/ascii.hpp"
 
 #include <algorithm>
 #include <array>
@@ -152,15 +153,6 @@ constexpr std::array<alias, 40> aliases{{
     {"greekesther", "EsthGr"},
 }};
 
-char ascii_lower(char c) noexcept {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool same_ascii(std::string_view a, std::string_view b) noexcept {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
-
 // The Latin-1 letters with accents (U+00C0 to U+00FF, C3 80 to C3 BF in UTF-8) as their base
 // letter, lower case; 0 for the few that are no letter.
 char fold_latin1(unsigned char second) noexcept {
@@ -244,7 +236,7 @@ std::span<const known_book> known_books() noexcept {
 
 const known_book* book_by_osis_id(std::string_view id) noexcept {
     for (const auto& book : books) {
-        if (same_ascii(book.id, id)) {
+        if (equal_ascii_case(book.id, id)) {
             return &book;
         }
     }
@@ -256,7 +248,7 @@ const known_book* book_by_code(std::string_view code) noexcept {
         return nullptr;
     }
     for (const auto& book : books) {
-        if (same_ascii(book.code, code)) {
+        if (equal_ascii_case(book.code, code)) {
             return &book;
         }
     }
@@ -303,9 +295,9 @@ const known_book* book_by_name(std::string_view name) {
 }
 
 std::string_view book_default_name(const known_book& book, std::string_view language) noexcept {
-    const bool portuguese = same_ascii(language, "pt") || same_ascii(language, "por") ||
-                            (language.size() > 3 && same_ascii(language.substr(0, 3), "pt-")) ||
-                            (language.size() > 3 && same_ascii(language.substr(0, 3), "pt_"));
+    const bool portuguese = equal_ascii_case(language, "pt") || equal_ascii_case(language, "por") ||
+                            (language.size() > 3 && equal_ascii_case(language.substr(0, 3), "pt-")) ||
+                            (language.size() > 3 && equal_ascii_case(language.substr(0, 3), "pt_"));
     return portuguese ? book.portuguese : book.english;
 }
 

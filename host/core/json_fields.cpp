@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/utf8.hpp"
+
 namespace orvanel {
 namespace {
 
@@ -30,11 +32,6 @@ bool has_format(std::string_view text, text_format format) {
 }
 
 }  // namespace
-
-std::size_t characters(std::string_view text) noexcept {
-    return static_cast<std::size_t>(std::ranges::count_if(
-        text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
-}
 
 const std::string* text_member(const json_value& object, std::string_view key) noexcept {
     const json_value* member = object.member(key);
@@ -87,7 +84,7 @@ std::optional<refusal_code> read_text(const json_value* value, const text_rule& 
     if (text == nullptr || !has_format(*text, rule.format)) {
         return refusal_code::malformed;
     }
-    const std::size_t count = characters(*text);
+    const std::size_t count = utf8_length(*text);
     if (count > rule.max_chars) {
         return refusal_code::too_long;
     }

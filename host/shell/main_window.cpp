@@ -180,6 +180,32 @@ void on_close_window(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointe
     ask_to_close(GTK_WIDGET(window));
 }
 
+bool is_main_window(GtkWidget* window) {
+    return g_signal_handler_find(window, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                 reinterpret_cast<gpointer>(on_delete_event), nullptr) != 0;
+}
+
+/// How far a new main window opens right of and below the one used last, so that it never
+/// hides it exactly (both show the same page: one would pass for the other).
+constexpr gint next_window_offset = 32;
+
+/// Places `window`, not yet shown, beside the main window used last, if there is one. Without a
+/// window manager the position given is where it opens; with one, it is the program's wish.
+void place_beside_last(GtkWidget* window, shell_state& state) {
+    for (GList* item = gtk_application_get_windows(state.application.get()); item != nullptr;
+         item = item->next) {
+        auto* other = GTK_WIDGET(item->data);
+        if (other == window || !is_main_window(other) || gtk_widget_get_visible(other) == FALSE) {
+            continue;
+        }
+        gint x = 0;
+        gint y = 0;
+        gtk_window_get_position(GTK_WINDOW(other), &x, &y);
+        gtk_window_move(GTK_WINDOW(window), x + next_window_offset, y + next_window_offset);
+        return;
+    }
+}
+
 void add_window_action(GtkWidget* window, std::string_view name, GCallback activate) {
     const auto action = adopt(g_simple_action_new(std::string{name}.c_str(), nullptr));
     g_signal_connect(action.get(), "activate", activate, window);
@@ -263,8 +289,7 @@ void quit_asking_pages(shell_state& state) {
     std::vector<GtkWidget*> asked;
     for (GList* item = windows; item != nullptr; item = item->next) {
         GtkWidget* window = GTK_WIDGET(item->data);
-        if (g_signal_handler_find(window, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
-                                  reinterpret_cast<gpointer>(on_delete_event), nullptr) != 0) {
+        if (is_main_window(window)) {
             state.quitting.insert(window);
             asked.push_back(window);
         } else {
@@ -282,6 +307,7 @@ WebKitWebView* open_main_window(shell_state& state, window_control control) {
     const window_config& config = state.context->main_window;
     GtkWidget* window = gtk_application_window_new(state.application.get());
     apply_window_config(GTK_WINDOW(window), config);
+    place_beside_last(window, state);
     set_window_icon(GTK_WINDOW(window), state);
     add_window_action(window, full_screen_action_name, G_CALLBACK(on_toggle_full_screen));
     add_window_action(window, close_action_name, G_CALLBACK(on_close_window));

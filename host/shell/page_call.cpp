@@ -1,5 +1,7 @@
 #include "page_call.hpp"
 
+#include "core/utf8.hpp"
+
 namespace orvanel {
 
 page_call::page_call(WebKitWebView* from, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -27,7 +29,7 @@ void page_call::reply(const std::string& json) noexcept {
     gobject_ptr<JSCValue> value;
     if (row_->replies_as_text) {
         // The page parses the text itself (see the row's replies_as_text).
-        if (g_utf8_validate(json.data(), static_cast<gssize>(json.size()), nullptr) == TRUE) {
+        if (is_utf8(json)) {
             value = adopt(jsc_value_new_string(context_.get(), json.c_str()));
         }
     } else {

@@ -2,6 +2,7 @@
 
 #include "core/host_message.hpp"
 #include "core/identity.hpp"
+#include "core/utf8.hpp"
 
 namespace orvanel {
 
@@ -31,7 +32,7 @@ void post_event(WebKitWebView* view, const std::string& detail_json) {
         return;
     }
     const std::string script = host_event_script(detail_json);
-    if (g_utf8_validate(script.data(), static_cast<gssize>(script.size()), nullptr) == FALSE) {
+    if (!is_utf8(script)) {
         g_warning("an event for the page is not valid UTF-8; not sent");
         return;
     }

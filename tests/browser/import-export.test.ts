@@ -4,6 +4,7 @@ import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import type { OwnHymn } from "../../ui/host/bridge";
 import { useApp } from "./browser";
+import { storeNumber } from "../../ui/views/serviceFile";
 import { chooseFiles, chooseSavePlace, dropFiles, fakeHost, installFakeHost, ownHymnFolder, sent, setOwnHymns } from "./fake-host";
 
 const app = useApp();
@@ -96,6 +97,40 @@ describe("importing", () => {
     expect(await summary(page).locator("b").first().textContent()).toBe("2 importados, 0 recusados");
   });
 
+  it("shows and selects what came in, clearing a query that would hide it", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await setOwnHymns(page, [{ handle: 1, id: 0, file: "Rio da vida.xml", modified: 0, duplicate: false, hymn: RIO }]);
+    await sectionButton(page, "Meus hinos").click();
+    await page.getByPlaceholder("Pesquise por título ou número...").fill("rio");
+    await expect.poll(() => rowTitles(page)).toEqual(["Rio da vida"]);
+    await chooseFiles(page, [{ name: "Noite.txt", text: "Noite de paz\n\nNoite de amor\n" }]);
+    await importChosen(page, "Ficheiros…");
+    await expect.poll(() => summary(page).locator("b").first().textContent()).toBe("1 importado, 0 recusados");
+    await expect.poll(() => rowTitles(page)).toEqual(["Rio da vida", "Noite de paz"]);
+    expect(await page.getByPlaceholder("Pesquise por título ou número...").inputValue()).toBe("");
+    expect(await page.locator(".hymn-sidebar-item.selected b").allTextContents()).toEqual(["Noite de paz"]);
+    expect(await title(page)).toBe("Noite de paz");
+    expect(await page.locator(".hymn-sidebar-empty").count()).toBe(0);
+  });
+
+  it("opens the Importar… menu inside the window, whole, however narrow the list pane", async () => {
+    const page = await app().open({ initScript: installFakeHost, viewport: { width: 1080, height: 700 } });
+    await sectionButton(page, "Meus hinos").click();
+    await page.getByRole("button", { name: "Importar…" }).click();
+    const menu = page.getByRole("menu");
+    await menu.waitFor();
+    const box = (await menu.boundingBox())!;
+    const pane = (await page.locator(".hymn-sidebar").boundingBox())!;
+    expect(box.x + box.width).toBeLessThanOrEqual(1080);
+    // Past the pane's edge, and still what a press there reaches.
+    expect(box.x + box.width).toBeGreaterThan(pane.x + pane.width);
+    const hit = await page.evaluate(({ x, y }) => document.elementFromPoint(x, y)?.closest('[role="menu"]') !== null, { x: box.x + box.width - 4, y: box.y + box.height / 2 });
+    expect(hit).toBe(true);
+    // A press elsewhere closes it.
+    await page.locator(".hymn-detail").click({ position: { x: 20, y: 200 } });
+    expect(await menu.count()).toBe(0);
+  });
+
   it("imports what is dropped on the window, from any section", async () => {
     const page = await app().open({ initScript: installFakeHost });
     await dropFiles(page, [{ name: "hino.txt", text: "Hino trazido\n\nPrimeira linha\nsegunda\n" }]);
@@ -145,6 +180,32 @@ describe("exporting", () => {
   });
 });
 
+describe("the lines about files", () => {
+  it("show each in its own section only: an export in Meus hinos, the order's file in Culto", async () => {
+    const page = await app().open({ initScript: installFakeHost, stored: { service: "[3]" } });
+    await setOwnHymns(page, [{ handle: 1, id: 0, file: "Rio da vida.xml", modified: 0, duplicate: false, hymn: RIO }]);
+    await sectionButton(page, "Meus hinos").click();
+    await chooseSavePlace(page, "/media/pen");
+    await page.locator(".own-bar").getByRole("button", { name: "Exportar…" }).click();
+    await expect.poll(() => notice(page).textContent()).toBe("1 hino exportado para /media/pen.");
+    for (const other of ["Hinos", "Favoritos", "Histórico", "Culto"]) {
+      await sectionButton(page, other).click();
+      expect(await notice(page).count(), other).toBe(0);
+    }
+    await sectionButton(page, "Meus hinos").click();
+    expect(await notice(page).count()).toBe(1);
+
+    await sectionButton(page, "Culto").click();
+    await chooseSavePlace(page, "/media/pen/domingo.culto");
+    await page.getByRole("button", { name: "Guardar culto…" }).click();
+    await expect.poll(() => notice(page).textContent()).toBe("Culto guardado em /media/pen/domingo.culto.");
+    await sectionButton(page, "Hinos").click();
+    expect(await notice(page).count()).toBe(0);
+    await sectionButton(page, "Culto").click();
+    expect(await notice(page).count()).toBe(1);
+  });
+});
+
 describe("the service order as a file", () => {
   async function addToService(page: Page, ...numbers: number[]): Promise<void> {
     for (const n of numbers) {
@@ -187,31 +248,127 @@ describe("the service order as a file", () => {
     await expect.poll(() => serviceNumbers(page)).toEqual(["2"]);
   });
 
-  it("offers the own hymns this computer lacks, finds the collection's by number, and refuses a bad file", async () => {
+  /** The "Culto" rows as "place. number title (what the row says when this computer lacks the hymn)". */
+  const serviceRows = (page: Page) =>
+    page.locator(".service-item").evaluateAll((items) =>
+      items.map((item) => {
+        const text = (selector: string) => item.querySelector(selector)?.textContent ?? "";
+        const why = text(".absent-reason");
+        return `${text(".service-position")} ${text(".hymn-sidebar-item > span")} ${text(".hymn-sidebar-item b")}${why ? ` (${why})` : ""}`;
+      }),
+    );
+  const LUZ: OwnHymn = { ...RIO, identity: "0b1e9a5c-3f2d-4e6a-9b7c-1d2e3f405162", title: "Luz do mundo", code: "S4" };
+  const seven = () =>
+    JSON.stringify({
+      format: "orvanel-culto",
+      version: 1,
+      hymns: [
+        { identity: "colecao:1", number: "1", title: "Louvor da Criação" },
+        { identity: "colecao:2", number: "2", title: "" },
+        { identity: RIO.identity, number: "S3", title: "Rio da vida", words: RIO },
+        { identity: "colecao:3", number: "3", title: "" },
+        { identity: LUZ.identity, number: "S4", title: "Luz do mundo", words: LUZ },
+        { identity: "colecao:999", number: "999", title: "Hino de outra colecção" },
+        { identity: "colecao:5", number: "5", title: "Outro nome" },
+      ],
+    });
+
+  it("keeps the own hymns this computer lacks in their places, through a restart, until imported there", async () => {
     const page = await app().open({ initScript: installFakeHost });
+    await sectionButton(page, "Culto").click();
+    await chooseFiles(page, [{ name: "de casa.culto", text: seven() }]);
+    await page.getByRole("button", { name: "Abrir culto…" }).click();
+    await expect.poll(() => notice(page).textContent()).toContain("2 hinos deste culto não estão neste computador: “Rio da vida”, “Luz do mundo”.");
+    expect(await notice(page).textContent()).toContain("Não estão nesta colecção: 999 Hino de outra colecção.");
+    const placed = [
+      "1. 1 Louvor da Criação",
+      "2. 2 Desperta, Alma, ao Novo Dia",
+      "3. S3 Rio da vida (Não está neste computador)",
+      "4. 3 As Estações do Ano",
+      "5. S4 Luz do mundo (Não está neste computador)",
+      "6. 999 Hino de outra colecção (Não está nesta colecção)",
+      "7. 5 O Senhor Cuida de Mim",
+    ];
+    await expect.poll(() => serviceRows(page)).toEqual(placed);
+    expect(await sectionButton(page, "Culto").locator("em").textContent()).toBe("7");
+
+    // The banner's × closes the banner only; a restart keeps the places and what the file said.
+    await page.getByRole("button", { name: "Fechar a mensagem" }).click();
+    expect(await serviceRows(page)).toEqual(placed);
+    expect((await app().stored(page)).service).toBe(`[1,2,${storeNumber(RIO.identity)},3,${storeNumber(LUZ.identity)},999,5]`);
+    await page.reload();
+    await sectionButton(page, "Culto").click();
+    await expect.poll(() => serviceRows(page)).toEqual(placed);
+
+    // Each imported from its own row fills its own place; the row that cannot be imported has no button.
+    expect(await page.locator(".service-item").nth(5).getByRole("button", { name: "Importar o hino" }).count()).toBe(0);
+    await page.locator(".service-item").nth(4).getByRole("button", { name: "Importar o hino" }).click();
+    await expect.poll(() => serviceRows(page)).toEqual(placed.map((row) => (row.startsWith("5.") ? "5. S4 Luz do mundo" : row)));
+    await page.locator(".service-item").nth(2).getByRole("button", { name: "Importar o hino" }).click();
+    await expect.poll(() => serviceRows(page)).toEqual(placed.map((row) => row.replace(" (Não está neste computador)", "")));
+    expect((await ownHymnFolder(page)).hymns.map((entry) => entry.hymn)).toEqual([LUZ, RIO]);
+    // What the file said of them is not kept once they are here.
+    expect(JSON.parse((await app().stored(page)).serviceAbsent!)).toEqual([expect.objectContaining({ id: 999 })]);
+  });
+
+  it("saves an order again with the entries this computer lacks whole, and takes one out from its row", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await sectionButton(page, "Culto").click();
+    await chooseFiles(page, [{ name: "de casa.culto", text: seven() }]);
+    await page.getByRole("button", { name: "Abrir culto…" }).click();
+    await expect.poll(() => serviceNumbers(page)).toEqual(["1", "2", "S3", "3", "S4", "999", "5"]);
+    await chooseSavePlace(page, "/media/pen/de novo.culto");
+    await page.getByRole("button", { name: "Guardar culto…" }).click();
+    await expect.poll(() => notice(page).textContent()).toBe("Culto guardado em /media/pen/de novo.culto.");
+    const saved = JSON.parse((await fakeHost(page)).written[0]!.text!) as { hymns: { identity: string; words?: OwnHymn }[] };
+    const sent7 = JSON.parse(seven()) as { hymns: { identity: string; words?: OwnHymn }[] };
+    expect(saved.hymns.map((h) => h.identity)).toEqual(sent7.hymns.map((h) => h.identity));
+    expect(saved.hymns[2]!.words).toEqual(RIO);
+    expect(saved.hymns[4]!.words).toEqual(LUZ);
+
+    await page.locator(".service-item").nth(5).getByRole("button", { name: "Retirar do culto" }).click();
+    await expect.poll(() => serviceNumbers(page)).toEqual(["1", "2", "S3", "3", "S4", "5"]);
+    // The arrows and Enter pass over an entry that has nothing to open.
+    await page.getByPlaceholder("Pesquise por título ou número...").fill("S3");
+    await page.keyboard.press("Enter");
+    expect(await page.locator(".hymn-detail-header h1").textContent()).toBe("Louvor da Criação");
+  });
+
+  it("stands an entry that carries what no hymn may in its place, marked, and never imports it", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    const huge = { ...RIO, title: "a".repeat(781 * 1024) };
+    const broken = { ...LUZ, parts: Array.from({ length: 1000 }, (_, i) => ({ kind: "verse", name: `v${i + 1}`, lines: ["linha"] })) };
     const text = JSON.stringify({
       format: "orvanel-culto",
       version: 1,
       hymns: [
-        { identity: RIO.identity, number: "S3", title: "Rio da vida", words: RIO },
-        { identity: "colecao:5", number: "5", title: "Outro nome" },
-        { identity: "colecao:999", number: "999", title: "Hino de outra colecção" },
+        { identity: RIO.identity, number: "S3", title: "Rio da vida", words: huge },
+        { identity: "colecao:5", number: "5", title: "" },
+        { identity: LUZ.identity, number: "S4", title: "Luz\ndo mundo", words: broken },
       ],
     });
     await sectionButton(page, "Culto").click();
-    await chooseFiles(page, [{ name: "de casa.culto", text }]);
+    await chooseFiles(page, [{ name: "estranho.culto", text }]);
     await page.getByRole("button", { name: "Abrir culto…" }).click();
-    await expect.poll(() => notice(page).textContent()).toContain("Um hino deste culto não está neste computador: “Rio da vida”.");
-    expect(await notice(page).textContent()).toContain("Não estão nesta colecção: 999 Hino de outra colecção.");
-    await expect.poll(() => serviceNumbers(page)).toEqual(["5"]);
-    await page.getByRole("button", { name: "Importar o hino" }).click();
-    await expect.poll(() => serviceNumbers(page)).toEqual(["S3", "5"]);
-    expect((await ownHymnFolder(page)).hymns.map((entry) => entry.hymn)).toEqual([RIO]);
+    await expect.poll(() => serviceRows(page)).toEqual([
+      "1. S3 Rio da vida (O hino é grande demais: no máximo 200 caracteres num campo, 500 numa linha, 200 linhas numa parte e 100 partes.)",
+      "2. 5 O Senhor Cuida de Mim",
+      "3. S4 Luz do mundo (Um campo de uma só linha tem uma quebra de linha.)",
+    ]);
+    expect(await page.getByRole("button", { name: /^Importar/ }).count()).toBe(0);
+    expect(await notice(page).textContent()).toBe("Culto aberto de estranho.culto.");
+    // Nothing of it was kept in the store's copy but what names it.
+    expect((await app().stored(page)).serviceAbsent!.length).toBeLessThan(2000);
+    expect(await sent(page, "save-hymn")).toEqual([]);
+  });
 
+  it("refuses a file that is no service order, and changes nothing", async () => {
+    const page = await app().open({ initScript: installFakeHost, stored: { service: "[5]" } });
+    await sectionButton(page, "Culto").click();
     await chooseFiles(page, [{ name: "notas.culto", text: "{\"format\": \"outro\"}" }]);
     await page.getByRole("button", { name: "Abrir culto…" }).click();
     await expect.poll(() => notice(page).textContent()).toBe("notas.culto: não é um ficheiro de culto");
     await notice(page).screenshot({ path: "build/service-refused.png" });
-    expect(await serviceNumbers(page)).toEqual(["S3", "5"]);
+    expect(await serviceNumbers(page)).toEqual(["5"]);
   });
 });

@@ -52,9 +52,9 @@ describe("first launch", () => {
 
   it("writes the kept values once, in order, after the first render", async () => {
     const page = await app().open({ clockAt: Date.UTC(2026, 11, 16, 10), initScript: recordWrites });
-    await expect.poll(() => writes(page)).toEqual(["favorites", "history", "searchReference", "searchLyrics", "service", "projectorMonitor"]);
+    await expect.poll(() => writes(page)).toEqual(["favorites", "history", "searchReference", "searchLyrics", "service", "projectorMonitor", "serviceAbsent"]);
     const { history, ...switches } = await app().stored(page);
-    expect(switches).toEqual({ favorites: "[1,4]", searchReference: "true", searchLyrics: "true", service: "[]", projectorMonitor: "null" });
+    expect(switches).toEqual({ favorites: "[1,4]", searchReference: "true", searchLyrics: "true", service: "[]", projectorMonitor: "null", serviceAbsent: "[]" });
     // The default history's bare ids, stamped as they were converted at start.
     const entries = JSON.parse(history!) as { id: number; timestamp: number }[];
     expect(entries.map((entry) => entry.id)).toEqual([1, 3, 5]);
@@ -209,22 +209,61 @@ describe("search", () => {
   });
 });
 
+describe("what the query hides", () => {
+  const app = useApp();
+  const search = (page: Page) => page.getByPlaceholder("Pesquise por título ou número...");
+  const note = (page: Page) => page.locator(".hymn-sidebar-hidden");
+
+  it.each<{ section: string; stored: Record<string, string>; rows: string[]; says: string }>([
+    { section: "Favoritos", stored: { favorites: "[1,12,4]" }, rows: ["12"], says: "2 hinos escondidos pela pesquisa «12»" },
+    { section: "Histórico", stored: { history: "[12,112]" }, rows: ["12", "112"], says: "" },
+    { section: "Histórico", stored: { history: "[12,3]" }, rows: ["12"], says: "1 hino escondido pela pesquisa «12»" },
+    { section: "Culto", stored: { service: "[5,12,7,8,9]" }, rows: ["12"], says: "4 hinos escondidos pela pesquisa «12»" },
+    // The collection's list is the search itself: nothing to say of what it leaves out.
+    { section: "Hinos", stored: {}, rows: [], says: "" },
+  ])("$section: says $says under the rows", async ({ section, stored, rows: expected, says }) => {
+    const page = await app().open({ stored: { ...stored, searchReference: "false", searchLyrics: "false" } });
+    await sectionButton(page, section).click();
+    await search(page).fill("12");
+    if (expected.length > 0) await expect.poll(() => rowNumbers(page)).toEqual(expected);
+    else await expect.poll(() => rowNumbers(page).then((numbers) => numbers[0])).toBe("12");
+    expect(await note(page).count()).toBe(says === "" ? 0 : 1);
+    if (says === "") return;
+    expect(await note(page).locator("span").textContent()).toBe(says);
+    await note(page).getByRole("button", { name: "Limpar pesquisa" }).click();
+    expect(await search(page).inputValue()).toBe("");
+    await expect.poll(() => note(page).count()).toBe(0);
+    expect((await rowNumbers(page)).length).toBe(expected.length + Number(/^\d+/.exec(says)![0]));
+  });
+
+  it("stands beside \"No hymns found.\" when the query hides every hymn of the section", async () => {
+    const page = await app().open({ stored: { service: "[5,7]" } });
+    await sectionButton(page, "Culto").click();
+    await search(page).fill("zzzz");
+    await expect.poll(() => page.locator(".hymn-sidebar-list p").allTextContents()).toEqual([
+      "No hymns found.",
+      "2 hinos escondidos pela pesquisa «zzzz»Limpar pesquisa",
+    ]);
+    expect(await page.locator(".service-bar span").textContent()).toBe("2 hinos");
+  });
+});
+
 describe("sections, favourites and history", () => {
   const app = useApp();
   const start = Date.UTC(2026, 11, 16, 10);
 
   it("toggles a favourite from the reading view, writing only the favourites", async () => {
     const page = await app().open({ initScript: recordWrites });
-    await expect.poll(() => writes(page)).toHaveLength(6);
+    await expect.poll(() => writes(page)).toHaveLength(7);
     await rows(page).nth(1).click(); // hymn 2, which is not a favourite
-    await expect.poll(() => writes(page)).toHaveLength(7); // the history
+    await expect.poll(() => writes(page)).toHaveLength(8); // the history
     // Found by its accessible name, which says its state as the heart's colour does.
     const favourite = page.getByRole("button", { name: "Favourite", exact: true });
     expect(await favourite.getAttribute("aria-pressed")).toBe("false");
     await favourite.click();
     await expect.poll(() => page.locator(".detail-favorite").getAttribute("class")).toBe("detail-favorite active");
     expect(await favourite.getAttribute("aria-pressed")).toBe("true");
-    expect((await writes(page)).slice(7)).toEqual(["favorites"]);
+    expect((await writes(page)).slice(8)).toEqual(["favorites"]);
     expect((await app().stored(page)).favorites).toBe("[1,4,2]");
     expect(await sectionButton(page, "Favoritos").locator("em").textContent()).toBe("3");
     await sectionButton(page, "Favoritos").click();
@@ -436,6 +475,63 @@ describe("finding a hymn from the keyboard", () => {
     await page.keyboard.press("Escape");
     expect(await search(page).inputValue()).toBe("");
     await expect.poll(() => rows(page).count()).toBe(193);
+  });
+
+  it.each<{ name: string; between: (page: Page) => Promise<void>; typed: string; expected: string }>([
+    {
+      name: "after a hymn was opened with Enter and the presentation closed",
+      between: async (page) => {
+        await page.locator("button.present").click();
+        await page.locator(".presentation").waitFor();
+        await page.keyboard.press("Escape");
+        await search(page).waitFor();
+      },
+      typed: "5",
+      expected: "5",
+    },
+    { name: "after a press on the heart", between: (page) => page.locator(".detail-favorite").click(), typed: "5", expected: "5" },
+    { name: "after a press on a section", between: (page) => sectionButton(page, "Favoritos").click(), typed: "g", expected: "g" },
+    { name: "but not after a click in the field, which keeps its text to edit", between: (page) => search(page).click(), typed: "5", expected: "125" },
+  ])("starts a new search $name", async ({ between, typed, expected }) => {
+    const page = await app().open();
+    await rows(page).nth(3).click();
+    await page.keyboard.type("12");
+    await page.keyboard.press("Enter");
+    await expect.poll(() => selected(page)).toEqual(["12"]);
+    await between(page);
+    await page.keyboard.type(typed);
+    await expect.poll(() => search(page).inputValue()).toBe(expected);
+    if (expected === "5") {
+      await page.keyboard.press("Enter");
+      await expect.poll(() => title(page)).toBe("O Senhor Cuida de Mim");
+    }
+  });
+
+  it("selects the field's text when the focus comes back other than by a click in it", async () => {
+    const page = await app().open();
+    await search(page).fill("graça");
+    await search(page).press("ArrowDown");
+    expect(await searchFocused(page)).toBe(false);
+    await page.keyboard.press("ArrowUp");
+    expect(await search(page).evaluate((input: HTMLInputElement) => [input.selectionStart, input.selectionEnd])).toEqual([0, 5]);
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Shift+Tab");
+    expect(await search(page).evaluate((input: HTMLInputElement) => [input.selectionStart, input.selectionEnd])).toEqual([0, 5]);
+  });
+
+  it("closes what is open on Escape first, and only then empties the search, from anywhere in the library", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await sectionButton(page, "Meus hinos").click();
+    await search(page).fill("rio");
+    await page.getByRole("button", { name: "Importar…" }).click();
+    await page.getByRole("menu").waitFor();
+    await page.keyboard.press("Escape");
+    expect(await page.getByRole("menu").count()).toBe(0);
+    expect(await search(page).inputValue()).toBe("rio");
+    // The focus is on "Importar…", not in the field.
+    expect(await searchFocused(page)).toBe(false);
+    await page.keyboard.press("Escape");
+    expect(await search(page).inputValue()).toBe("");
   });
 
   it("types nothing into the search while the presentation or the operator view is shown", async () => {

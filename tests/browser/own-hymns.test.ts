@@ -149,14 +149,107 @@ describe("unsaved changes", () => {
     expect(await page.locator(".hymn-editor").count()).toBe(0);
   });
 
-  it("drops the changes on Cancelar without asking", async () => {
+  it("asks before Cancelar drops changes, and leaves an untouched edit without a word", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await writeHymn(page, "Antigo", "", "Verso");
+    const dialog = page.getByRole("alertdialog");
+    const footerCancel = page.locator(".editor-footer").getByRole("button", { name: "Cancelar" });
+    const headerCancel = page.locator(".hymn-editor .settings-header").getByRole("button", { name: "Cancelar" });
+
+    await page.getByRole("button", { name: "Editar" }).click();
+    await footerCancel.click();
+    await expect.poll(() => title(page)).toBe("Antigo");
+    expect(await dialog.count()).toBe(0);
+
+    // Either Cancelar asks; "Continuar a editar" (and Escape) keep what was typed.
+    await page.getByRole("button", { name: "Editar" }).click();
+    await field(page, "Título").fill("Novo nome");
+    for (const cancel of [footerCancel, headerCancel]) {
+      await cancel.click();
+      expect(await dialog.locator("h2").textContent()).toBe("Descartar as alterações?");
+      expect(await page.evaluate(() => document.activeElement?.textContent)).toBe("Continuar a editar");
+      await dialog.getByRole("button", { name: "Continuar a editar" }).click();
+      expect(await field(page, "Título").inputValue()).toBe("Novo nome");
+    }
+    await footerCancel.click();
+    await page.keyboard.press("Escape");
+    expect(await dialog.count()).toBe(0);
+    expect(await page.locator(".hymn-editor").count()).toBe(1);
+
+    await footerCancel.click();
+    await dialog.getByRole("button", { name: "Descartar" }).click();
+    await expect.poll(() => title(page)).toBe("Antigo");
+    expect((await folder(page)).hymns.map((entry) => entry.hymn.title)).toEqual(["Antigo"]);
+  });
+
+  it("saves with Ctrl+S from any field of the form", async () => {
     const page = await app().open({ initScript: installFakeHost });
     await writeHymn(page, "Antigo", "", "Verso");
     await page.getByRole("button", { name: "Editar" }).click();
-    await field(page, "Título").fill("Novo nome");
-    await page.locator(".editor-footer").getByRole("button", { name: "Cancelar" }).click();
+    await part(page, 1).fill("Verso mudado");
+    await page.keyboard.press("Control+s");
     await expect.poll(() => title(page)).toBe("Antigo");
-    expect(await page.getByRole("alertdialog").count()).toBe(0);
+    expect((await folder(page)).hymns.map((entry) => entry.hymn.parts[0]!.lines)).toEqual([["Verso mudado"]]);
+    expect(await page.locator(".hymn-editor").count()).toBe(0);
+  });
+});
+
+describe("a hymn just saved", () => {
+  const selectedTitles = (page: Page) => page.locator(".hymn-sidebar-item.selected b").allTextContents();
+
+  it("is selected and shown in the list, the query cleared only when it would hide it", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await sectionButton(page, "Meus hinos").click();
+    await search(page).fill("zz");
+    await writeHymn(page, "Luz do mundo", "S1", "Tu és a luz");
+    await expect.poll(() => selectedTitles(page)).toEqual(["Luz do mundo"]);
+    expect(await search(page).inputValue()).toBe("");
+
+    // An edit the query still finds keeps the query; one it no longer finds clears it.
+    await search(page).fill("luz");
+    await page.getByRole("button", { name: "Editar" }).click();
+    await part(page, 1).fill("Tu és a luz do mundo");
+    await page.getByRole("button", { name: "Guardar" }).click();
+    await expect.poll(() => page.locator(".hymn-editor").count()).toBe(0);
+    await expect.poll(() => selectedTitles(page)).toEqual(["Luz do mundo"]);
+    expect(await search(page).inputValue()).toBe("luz");
+    await page.getByRole("button", { name: "Editar" }).click();
+    await field(page, "Título").fill("Sal da terra");
+    await part(page, 1).fill("Vós sois o sal");
+    await page.getByRole("button", { name: "Guardar" }).click();
+    await expect.poll(() => selectedTitles(page)).toEqual(["Sal da terra"]);
+    expect(await search(page).inputValue()).toBe("");
+    expect(await title(page)).toBe("Sal da terra");
+  });
+
+  it("is saved as a new hymn, and says so, when another window deleted it meanwhile", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await writeHymn(page, "Antigo", "", "Verso");
+    const [before] = (await folder(page)).hymns;
+    await page.getByRole("button", { name: "Editar" }).click();
+    await part(page, 1).fill("Verso mudado");
+    expect(await page.locator(".editor-gone").count()).toBe(0);
+    // The host's news that the file left the folder, as after "Apagar" in the other window.
+    await setOwnHymns(page, []);
+    await expect.poll(() => page.locator(".editor-gone").textContent()).toBe("Este hino foi apagado noutra janela. Guardar escreve-o como um hino novo.");
+    await page.getByRole("button", { name: "Guardar" }).click();
+    await expect.poll(() => title(page)).toBe("Antigo");
+    const [after] = (await folder(page)).hymns;
+    expect(after!.handle).not.toBe(before!.handle);
+    expect(after!.hymn.parts[0]!.lines).toEqual(["Verso mudado"]);
+    // The same hymn: its favourite, history and order entries still name it.
+    expect(after!.hymn.identity).toBe(before!.hymn.identity);
+  });
+
+  it("shows no reference where it has none, in the list or on its page", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await writeHymn(page, "Sem referência", "S2", "Verso");
+    expect(await page.locator(".hymn-sidebar-item.selected small").textContent()).toBe("");
+    expect(await page.locator(".hymn-detail-header p").textContent()).toBe("");
+    // And the row is as tall as the collection's.
+    await sectionButton(page, "Hinos").click();
+    const heights = await page.locator(".hymn-sidebar-item").evaluateAll((items) => [items[0]!, items.at(-1)!].map((item) => item.getBoundingClientRect().height));
+    expect(heights[1]).toBe(heights[0]);
   });
 });
 
@@ -172,6 +265,9 @@ describe("deleting", () => {
     await page.getByRole("button", { name: "Desfazer" }).click();
     await expect.poll(() => rowTitles(page)).toEqual(["Primeiro", "Segundo"]);
     expect(await page.locator(".own-trash-item").count()).toBe(0);
+    // The hymn comes back selected and shown, not to a blank page.
+    await expect.poll(() => title(page)).toBe("Segundo");
+    expect(await page.locator(".hymn-sidebar-item.selected b").allTextContents()).toEqual(["Segundo"]);
 
     // Deleting the next hymn replaces the offer; the first goes back through "Restaurar".
     await page.locator(".hymn-sidebar-item", { hasText: "Primeiro" }).click();
@@ -181,6 +277,7 @@ describe("deleting", () => {
     await expect.poll(() => page.locator(".own-undo").textContent()).toContain("Segundo");
     await page.getByRole("button", { name: "Restaurar Primeiro" }).click();
     await expect.poll(() => rowTitles(page)).toEqual(["Primeiro"]);
+    await expect.poll(() => title(page)).toBe("Primeiro");
     expect(await page.locator(".own-trash-item b").allTextContents()).toEqual(["Segundo"]);
   });
 
@@ -251,7 +348,8 @@ describe("two copies of one hymn", () => {
     await expect.poll(async () => (await folder(page)).hymns.map((entry) => entry.file)).toEqual(["Cópia (conflito).xml"]);
     await expect.poll(() => page.locator(".hymn-sidebar-item").count()).toBe(1);
     expect(await page.locator(".hymn-history-time").count()).toBe(0);
-    expect(await page.getByRole("button", { name: "Manter esta" }).count()).toBe(0);
+    // The reading view follows the selection to the copy's new record a render later.
+    await expect.poll(() => page.getByRole("button", { name: "Manter esta" }).count()).toBe(0);
     expect(await page.locator(".own-trash-item small").textContent()).toContain("Cópia.xml");
   });
 });

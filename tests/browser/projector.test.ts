@@ -611,6 +611,30 @@ describe("the settings row", () => {
     await expect.poll(async () => (await sent(page, "open-audience")).length).toBe(3);
   });
 
+  it("keeps the presentation in the window when the window's own monitor is chosen, and says why", async () => {
+    const page = await operate();
+    await page.keyboard.press("Escape");
+    await page.locator(".aside-bottom > button").click();
+    const why = page.locator(".projector-own");
+    expect(await why.count()).toBe(0);
+
+    // The projector's window, idle on DUMMY1, goes with the choice of the laptop's own screen.
+    await projectorSelect(page).selectOption({ label: "DUMMY0 (1440 × 900)" });
+    await expect.poll(() => why.textContent()).toBe("Este é o ecrã da janela do Orvanel: a projecção fica na janela.");
+    await expect.poll(async () => (await sent(page, "close-audience")).length).toBe(1);
+    expect((await fakeHost(page)).audience).toBeNull();
+    await page.locator(".settings-back").click();
+    await page.locator("button.present").click();
+    await page.locator(".presentation").waitFor();
+    expect(await operator(page).count()).toBe(0);
+    expect(await sent(page, "open-audience")).toHaveLength(1);
+
+    await page.keyboard.press("Escape");
+    await page.locator(".aside-bottom > button").click();
+    await projectorSelect(page).selectOption("");
+    await expect.poll(() => why.count()).toBe(0);
+  });
+
   it("shows a kept monitor that is not connected, and projects on Automático meanwhile", async () => {
     const page = await app().open({ initScript: installFakeHost, stored: { projectorMonitor: '"HDMI-2"' } });
     await page.locator(".aside-bottom > button").click();

@@ -116,6 +116,12 @@ describe("the remote's settings row", () => {
 
   it("shows a Palco pairing without a check code, and cancels it", async () => {
     const page = await switchedOn();
+    // Escape takes the choice of device back, starting nothing.
+    await page.getByRole("button", { name: "Adicionar dispositivo" }).click();
+    await page.getByRole("group", { name: "Que dispositivo?" }).waitFor();
+    await page.keyboard.press("Escape");
+    await page.getByRole("button", { name: "Adicionar dispositivo" }).waitFor();
+    expect(await sent(page, "remote-pair")).toEqual([]);
     await page.getByRole("button", { name: "Adicionar dispositivo" }).click();
     await page.getByRole("button", { name: /^Palco/ }).click();
     await page.getByRole("group", { name: "Emparelhar: Palco" }).waitFor();
@@ -152,7 +158,19 @@ describe("the remote's settings row", () => {
     await expect.poll(() => items.count()).toBe(1);
 
     await changeRemote(page, {}, { revoke: false });
-    await page.getByRole("button", { name: "Revogar todos" }).click();
+    // "Revogar todos" asks first; "Cancelar" (and Escape) revoke nothing.
+    const dialog = page.getByRole("alertdialog");
+    await page.locator(".remote-devices").getByRole("button", { name: "Revogar todos" }).click();
+    expect(await dialog.locator("h2").textContent()).toBe("Revogar todos os dispositivos?");
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe("Cancelar");
+    await dialog.getByRole("button", { name: "Cancelar" }).click();
+    await page.locator(".remote-devices").getByRole("button", { name: "Revogar todos" }).click();
+    await page.keyboard.press("Escape");
+    expect(await dialog.count()).toBe(0);
+    expect(await items.count()).toBe(1);
+    expect(await sent(page, "remote-revoke-all")).toEqual([]);
+    await page.locator(".remote-devices").getByRole("button", { name: "Revogar todos" }).click();
+    await dialog.getByRole("button", { name: "Revogar todos" }).click();
     await expect.poll(() => page.locator(".remote-none").textContent()).toBe("Nenhum dispositivo emparelhado.");
     expect((await fakeHost(page)).remote.devices).toEqual([]);
     expect(await alerts(page)).toEqual([]);

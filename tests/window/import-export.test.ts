@@ -96,17 +96,39 @@ describe("import and export in the real window", () => {
     expect(readdirSync(songs).sort()).toEqual(["Natal", "estragado.xml", "luz.txt", "notas.md"]);
   });
 
-  it("imports a file dropped on the window from another program", async () => {
+  it("imports a file dropped on the window from another program, saying so while it is over the window", async () => {
     const session = await desktop();
     const song = join(session.root, "Hino trazido.txt");
     writeFileSync(song, "Hino trazido\n\nPrimeira linha\nsegunda linha\n");
     const chooser = session.writeFile("chooser.txt", "");
-    await start(chooser);
+    const { driver } = await start(chooser);
     const [window = ""] = await session.x11.waitForWindows(1);
     const { x, y } = await session.x11.geometry(window);
+    const hint = () => driver.executeScript<string | null>("return document.querySelector('.drop-hint')?.textContent ?? null");
+    const shots = process.env.ORVANEL_SHOTS ?? "/tmp/orvanel-shots";
+    mkdirSync(shots, { recursive: true });
+
+    // Over the window and away again, let go over the other program: the hint while it is over
+    // the window (the pointer still), none after, and nothing imported.
+    let seen: string | null = null;
+    await dropUri(session, `file://${encodeURI(song)}`, x + 700, y + 450, {
+      pause: 0.3,
+      // Over the source's window, away from where the next drag starts (a move to where the
+      // pointer already is never ends).
+      to: { x: 1730, y: 890 },
+      whilePaused: async () => {
+        seen = await waitFor("the hint while the file is over the window", async () => (await hint()) ?? undefined, { timeoutMs: 5_000 });
+        await session.x11.run("import", ["-window", "root", "-crop", "1440x900+0+0", "+repage", join(shots, "drop-hint.png")]);
+      },
+    });
+    expect(seen).toBe("Largue para importar");
+    await waitFor("the hint gone once the file has left", async () => ((await hint()) === null ? true : undefined), { timeoutMs: 5_000 });
+    expect(existsSync(join(session.dataHome, APP_ID, "hymns", "Hino trazido.xml"))).toBe(false);
+
     await dropUri(session, `file://${encodeURI(song)}`, x + 700, y + 450);
     const heading = await waitForText("the import's summary", ".import-summary b", (text) => text.includes("importad"));
     expect(heading).toBe("1 importado, 0 recusados");
     expect(existsSync(join(session.dataHome, APP_ID, "hymns", "Hino trazido.xml"))).toBe(true);
+    expect(await hint()).toBeNull();
   });
 });

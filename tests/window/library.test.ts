@@ -74,6 +74,54 @@ describe("the library window in WebKitGTK", () => {
     expect(await paneWidth(), "the widest: 80 % of 1440 px").toBe(1152);
   });
 
+  it("starts a new search with the keys typed after Enter, a press on the heart or the presentation", async () => {
+    const { driver, session, window } = await launch();
+    /** Clicks the middle of the first element matching `selector` with the real pointer. */
+    const click = async (selector: string) => {
+      const at = await waitFor(`${selector} on the screen`, () =>
+        driver.executeScript<{ x: number; y: number } | null>((selector: string) => {
+          const box = document.querySelector(selector)?.getBoundingClientRect();
+          return box ? { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) } : null;
+        }, selector).then((point) => point ?? undefined),
+      );
+      const origin = await session.x11.geometry(window);
+      await session.x11.run("xdotool", ["mousemove", "--sync", String(origin.x + at.x), String(origin.y + at.y), "click", "1"]);
+    };
+    const presentAndClose = async () => {
+      await click("button.present");
+      await waitFor("the presentation", async () => ((await driver.executeScript<boolean>(() => document.querySelector(".presentation") !== null)) ? true : undefined));
+      await session.x11.keys("Escape");
+      await waitForView(driver, "the library after Escape");
+    };
+    const opened = (number: string) => waitForView(driver, `hymn ${number} opened`, (v) => v.selectedNumber === number && v.title !== null);
+    await session.x11.focus(window);
+
+    // [what happens between the two searches, the first search, what the second shows typed]
+    const sequences: [string, () => Promise<void>, string[], string][] = [
+      ["Projectar, then Escape", presentAndClose, ["1"], "5"],
+      ["a press on the heart", () => click("button.detail-favorite"), ["1", "2"], "5"],
+      ["Projectar, then Escape, after 23", presentAndClose, ["2", "3"], "5"],
+    ];
+    for (const [between, act, first, typed] of sequences) {
+      await session.x11.keys(...first, "Return");
+      await opened(first.join(""));
+      await act();
+      await session.x11.keys("5");
+      const view = await waitForView(driver, `"5" typed after ${between}`, (v) => v.query !== first.join(""));
+      expect(view.query, between).toBe(typed);
+      await session.x11.keys("Return");
+      expect((await opened("5")).title, between).toBe("O Senhor Cuida de Mim");
+    }
+
+    // Escape empties the search with the focus anywhere in the library: here, on the heart.
+    await session.x11.keys("g", "r");
+    await waitForView(driver, "the search for gr", (v) => v.query === "gr");
+    await click("button.detail-favorite");
+    expect(await driver.executeScript<boolean>(() => document.activeElement === document.querySelector(".search input"))).toBe(false);
+    await session.x11.keys("Escape");
+    await waitForView(driver, "the search emptied", (v) => v.query === "" && v.rowNumbers.length === HYMN_COUNT);
+  });
+
   it("finds a hymn by a line of its lyrics, whatever the letter case, and opens it", async () => {
     const { driver } = await launch();
 

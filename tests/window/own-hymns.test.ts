@@ -170,7 +170,7 @@ describe("own hymns in the real window", () => {
     await ok({ type: "save-hymn", handle: null, hymn: hymn("Segundo") });
     await start(session);
     // Handles are the running program's: the new one names the file by one of its own.
-    expect((await list()).unreadable).toEqual([{ ...unreadable, handle: expect.any(Number) as unknown as number }]);
+    expect((await list()).unreadable.map(({ file, reason }) => ({ file, reason }))).toEqual([{ file: unreadable.file, reason: unreadable.reason }]);
     expect(readFileSync(join(hymns, "Estragado.xml"), "utf8")).toBe(broken);
   });
 

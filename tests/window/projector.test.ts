@@ -293,6 +293,30 @@ describe("the words on the projector", () => {
     },
   });
 
+  it("keeps the presentation in the window when the laptop's own screen is chosen, and says why", async () => {
+    const { driver, session } = await driven();
+    mkdirSync(SHOTS, { recursive: true });
+    const [main] = await session.x11.windowsWithRole("main");
+    if (main === undefined) throw new Error("no main window");
+    await press(driver, ".aside-bottom button");
+    const own = "Este é o ecrã da janela do Orvanel: a projecção fica na janela.";
+    const said = () => driver.executeScript<string | null>(() => document.querySelector(".projector-own")?.textContent ?? null);
+    // The host names the laptop's panel as the window's monitor.
+    await waitFor("the laptop's panel listed", async () =>
+      (await driver.executeScript<boolean>(() => [...document.querySelectorAll(".settings-select option")].some((option) => option.textContent?.startsWith("DUMMY0")))) ? true : undefined,
+    );
+    expect(await said()).toBeNull();
+    await press(driver, ".settings-select option", "DUMMY0");
+    await waitFor("the row's word on it", async () => ((await said()) === own ? true : undefined));
+    await settledPicture(session, main, join(SHOTS, "settings-window-monitor.png"));
+
+    await press(driver, ".settings-back");
+    await waitForView(driver, "the library");
+    await press(driver, "button.present");
+    await waitForMain(driver, "the presentation in the window", (view) => view.view === "presentation");
+    expect(await audienceWindows(session)).toEqual([]);
+  });
+
   it("fill the projector's middle, 90 % of its width or 80 % of its height, for a long and a short hymn at 1920 x 1080 and 1024 x 768", async () => {
     const { driver, session } = await driven();
     if (!monitors) throw new Error("the monitors were not set up");

@@ -31,10 +31,11 @@ describe("a second launch", () => {
     expect(windows).toContain(firstWindow);
     expect(await session.x11.windows(), "all windows titled Orvanel").toHaveLength(2);
 
-    // The new window shows the page too.
+    // The new window opens 32 px right of and below the first, never exactly over it, and shows the page too.
     const newWindow = windows.find((window) => window !== firstWindow) ?? "";
     await session.x11.run("xdotool", ["windowraise", newWindow]);
     const { x, y, height } = await session.x11.geometry(newWindow);
+    expect({ x, y }).toEqual({ x: 480 + 32, y: 180 + 32 });
     await session.screen.waitForPixel(x + 8, y + Math.floor(height / 2), BRAND_TEAL, "the second window's page");
 
     expect(await session.closeApp(first, windows)).toEqual({ code: 0, signal: null });

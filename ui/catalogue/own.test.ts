@@ -37,7 +37,8 @@ describe("deriveOwnHymn", () => {
   it("shows the code in the chip and, without an order, gives the collection's verses and chorus", () => {
     const hymn = deriveOwnHymn(entry(1_000_001, { code: "S12", reference: "", parts: PARTS }));
     expect(hymn.number).toBe("S12");
-    expect(hymn.category).toBe(" - ");
+    // No reference, no category: not the collection's " - ".
+    expect(hymn.category).toBe("");
     expect(hymn.own?.handle).toBe(2);
     expect(hymn.verses).toEqual([["A1", "A2"], ["B1"], ["P1"]]);
     expect(hymn.chorus).toEqual(["C1"]);

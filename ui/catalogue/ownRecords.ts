@@ -2,7 +2,7 @@
 // list shows them in.
 
 import { partNames, type OwnHymn, type OwnHymnEntry } from "./own";
-import { EMPTY_CATEGORY, type HymnRecord, type SequenceStep } from "./records";
+import type { HymnRecord, SequenceStep } from "./records";
 
 /**
  * The slides an order names, or undefined where the order is empty or names no part. A token is
@@ -34,7 +34,8 @@ function orderedSequence(hymn: OwnHymn): SequenceStep[] | undefined {
 }
 
 /**
- * The hymn record of one own hymn. Its number chip shows the code; the first chorus is the chorus
+ * The hymn record of one own hymn. Its number chip shows the code, its category the reference as
+ * written (nothing when there is none); the first chorus is the chorus
  * and every other part counts as a verse, in its place, so that a hymn without an order follows
  * the collection's rule (the chorus after each verse). With an order, the slides follow the order.
  */
@@ -51,7 +52,9 @@ export function deriveOwnHymn(entry: OwnHymnEntry): HymnRecord {
     id: entry.id,
     number: hymn.code,
     title: hymn.title,
-    category: hymn.reference === "" ? EMPTY_CATEGORY : hymn.reference,
+    // The collection's " - " stands for a reference its data lacks; an own hymn written without
+    // one shows none.
+    category: hymn.reference,
     verses,
     chorus,
     lyrics: Object.freeze(lyrics),

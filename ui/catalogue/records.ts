@@ -18,7 +18,7 @@ export interface HymnRecord {
   readonly number: string;
   /** The corpus title, unchanged; may be empty. */
   readonly title: string;
-  /** The corpus reference, or " - " when that is empty. */
+  /** The corpus reference, or " - " when that is empty; an own hymn's reference as written. */
   readonly category: string;
   /** One list of lines per verse string; a verse may have no lines. */
   readonly verses: readonly (readonly string[])[];

@@ -245,15 +245,14 @@ describe("following the own hymns from the start", () => {
     expect(posted.filter((type) => type === "own-hymns")).toHaveLength(2);
   });
 
-  it("tells the views once of news that comes together", async () => {
+  it("tells the views of a change as it comes, before the reply that follows it", async () => {
     replies["own-hymn-ids"] = () => JSON.stringify({ ids: [] });
     replies["own-hymns"] = () => listing(1, "Primeira");
     const feed = followOwnHymns(500);
     const heard = follow(feed);
     await vi.waitFor(() => expect(heard).toHaveLength(1));
-    for (let version = 2; version <= 6; version++) news(version, { trash: [trashed(`Hino ${version}`, version)] });
-    await vi.waitFor(() => expect(heard).toHaveLength(2));
-    expect(heard[1]).toEqual(["Primeira", "Hino 2", "Hino 3", "Hino 4", "Hino 5", "Hino 6"]);
+    news(2, { trash: [trashed("Segunda", 2)] });
+    expect(heard).toEqual([["Primeira"], ["Primeira", "Segunda"]]);
   });
 
   it("starts without the numbers when the host does not answer within the bound", async () => {

@@ -233,20 +233,12 @@ export function followOwnHymns(boundMs?: number): OwnHymnFeed {
   const copy = new OwnHymnCopy();
   let asked = false;
   let asking = false;
-  let told: OwnHymnList | undefined;
   const listeners = new Set<(list: OwnHymnList) => void>();
-  // Changes that come together (an import's saves, a sync tool's files) reach the views once.
-  let telling = false;
+  // At once, as the news comes: the host tells of a page's own change before it replies, so that
+  // whatever the reply sets off finds the list as the change left it.
   const tell = () => {
-    if (telling) return;
-    telling = true;
-    setTimeout(() => {
-      telling = false;
-      const list = copy.list;
-      if (!list || list === told) return;
-      told = list;
-      for (const listener of listeners) listener(list);
-    });
+    const list = copy.list;
+    if (list) for (const listener of listeners) listener(list);
   };
   const askWhole = () => {
     if (asking) return;

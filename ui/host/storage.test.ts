@@ -148,11 +148,12 @@ describe("a start against the store", () => {
       searchLyrics: "false",
       service: "[]",
       projectorMonitor: "null",
+      serviceAbsent: "[]",
     });
     expect(keepsNothing, "the store keeps nothing").toBe(false);
   });
 
-  it("reads the six keys in order, then writes the defaults in that order on a first run", () => {
+  it("reads the seven keys in order, then writes the defaults in that order on a first run", () => {
     const { values, log } = startWith({});
     expect(values).toEqual({
       favorites: [1, 4],
@@ -165,6 +166,7 @@ describe("a start against the store", () => {
       searchLyrics: true,
       service: [],
       projectorMonitor: null,
+      serviceAbsent: [],
     });
     expect(log).toEqual([
       "read favorites",
@@ -173,12 +175,14 @@ describe("a start against the store", () => {
       "read searchLyrics",
       "read service",
       "read projectorMonitor",
+      "read serviceAbsent",
       "write favorites [1,4]",
       `write history ${DEFAULT_HISTORY_STORED}`,
       "write searchReference true",
       "write searchLyrics true",
       "write service []",
       "write projectorMonitor null",
+      "write serviceAbsent []",
     ]);
   });
 
@@ -196,9 +200,15 @@ describe("a start against the store", () => {
     ["keeps a projector chosen by name", { projectorMonitor: '"HDMI-1"' }, { projectorMonitor: '"HDMI-1"' }],
     ["makes a projector that names no monitor Automático", { projectorMonitor: '{"name":"HDMI-1"}' }, { projectorMonitor: "null" }],
     [
+      "keeps the order's absent entries that name their place, once each, dropping the others",
+      { serviceAbsent: '[{"id":7,"identity":"colecao:7","number":"7","title":"Sete"},{"id":7,"identity":"x","number":"","title":""},{"id":0,"identity":"a","number":"","title":""},{"identity":"b","number":"","title":""},{"id":9,"identity":"c","number":"","title":"","reason":3},"x"]' },
+      { serviceAbsent: '[{"id":7,"identity":"colecao:7","number":"7","title":"Sete"}]' },
+    ],
+    ["empties absent entries that are not a list", { serviceAbsent: '{"id":7}' }, { serviceAbsent: "[]" }],
+    [
       "replaces values nested too deep to write back by their defaults",
-      { favorites: DEEP, history: DEEP, searchReference: DEEP, searchLyrics: DEEP, service: DEEP, projectorMonitor: DEEP },
-      { favorites: "[1,4]", history: DEFAULT_HISTORY_STORED, searchReference: "true", searchLyrics: "true", service: "[]", projectorMonitor: "null" },
+      { favorites: DEEP, history: DEEP, searchReference: DEEP, searchLyrics: DEEP, service: DEEP, projectorMonitor: DEEP, serviceAbsent: DEEP },
+      { favorites: "[1,4]", history: DEFAULT_HISTORY_STORED, searchReference: "true", searchLyrics: "true", service: "[]", projectorMonitor: "null", serviceAbsent: "[]" },
     ],
     ["replaces a 5 MiB array of zeros by the default", { favorites: FIVE_MIB_OF_ZEROS, service: FIVE_MIB_OF_ZEROS }, { favorites: "[1,4]", service: "[]" }],
     [

@@ -81,6 +81,8 @@ describe("the projection's events", () => {
     // The choice of monitor.
     ["a monitor chosen while the idle screen is up moves it there", [present, { type: "monitors-listed", monitors: [...BOTH, HDMI] }, opened(PROJECTOR, "present"), end, { type: "chosen", name: "HDMI-1" }, opened(HDMI, "move")], { storedMonitor: "HDMI-1", audience: HDMI, view: "library" }, [list, openOn(PROJECTOR, "present"), openOn(HDMI, "move")]],
     ["choosing the monitor already in use asks nothing", [...projecting, { type: "chosen", name: "DUMMY1" }], { storedMonitor: "DUMMY1", audience: PROJECTOR }, [list, openOn(PROJECTOR, "present")]],
+    ["choosing the window's own monitor closes the audience: no projector", [...projecting, end, { type: "chosen", name: "DUMMY0" }], { storedMonitor: "DUMMY0", audience: undefined, view: "library" }, [list, openOn(PROJECTOR, "present"), { type: "close-audience" }]],
+    ["with the window's own monitor chosen, Projectar is the window's presentation", [{ type: "stored", name: "DUMMY0" }, present, { type: "monitors-listed", monitors: BOTH }], { view: "window", audience: undefined }, [list]],
     ["choosing with no audience open only keeps the choice", [{ type: "monitors-listed", monitors: BOTH }, { type: "chosen", name: "HDMI-1" }], { storedMonitor: "HDMI-1", audience: undefined }, []],
     ["another window's choice does not move this window's audience", [present, { type: "monitors-listed", monitors: [...BOTH, HDMI] }, opened(PROJECTOR, "present"), { type: "stored", name: "HDMI-1" }], { storedMonitor: "HDMI-1", audience: PROJECTOR }, [list, openOn(PROJECTOR, "present")]],
 

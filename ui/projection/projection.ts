@@ -220,7 +220,12 @@ export function projectionReducer(state: ProjectionState, event: ProjectionEvent
       const shown = state.audience;
       if (!shown) return { state: next, effects: none };
       const target = chooseProjector(state.monitors, event.name);
-      if (!target || target.name === shown.name) return { state: next, effects: none };
+      // The window's own monitor chosen: no projector, so the one open goes.
+      if (!target) {
+        const view = state.view === "operator" ? "window" : state.view;
+        return { state: { ...next, view, audience: undefined, black: false, failed: false, lost: null }, effects: [{ type: "close-audience" }] };
+      }
+      if (target.name === shown.name) return { state: next, effects: none };
       return { state: next, effects: [{ type: "open-audience", monitor: target, purpose: "move" }] };
     }
 

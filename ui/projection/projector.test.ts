@@ -21,7 +21,7 @@ describe("chooseProjector", () => {
     ["Automático between equals: the first listed", [LAPTOP, PROJECTOR, TWIN], null, "DUMMY1"],
     ["a stored monitor wins over a larger one", [LAPTOP, PROJECTOR, SMALL], "VGA", "VGA"],
     ["a stored monitor that is absent falls back to Automático", [LAPTOP, PROJECTOR, SMALL], "HDMI-2", "DUMMY1"],
-    ["a stored monitor the main window is on falls back to Automático", [LAPTOP, PROJECTOR], "eDP-1", "DUMMY1"],
+    ["a stored monitor the main window is on is no projector, however many others there are", [LAPTOP, PROJECTOR], "eDP-1", undefined],
     ["a stored monitor alone with the main window's: none", [LAPTOP], "eDP-1", undefined],
     ["names are matched exactly", [LAPTOP, PROJECTOR, SMALL], "vga", "DUMMY1"],
   ])("%s", (_name, monitors, stored, expected) => {

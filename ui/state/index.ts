@@ -26,6 +26,8 @@ export {
 export type { StoredKind, ReadStored, StoredKey, StoredValues } from "./preferences";
 export {
   DEFAULT_SERVICE,
+  DEFAULT_SERVICE_ABSENT,
+  absentFromStored,
   isInService,
   listedService,
   moveByInService,
@@ -35,4 +37,4 @@ export {
   serviceNeighbours,
   toggleService,
 } from "./service";
-export type { Listed, ServiceOrder } from "./service";
+export type { Listed, ServiceOrder, StoredAbsent } from "./service";

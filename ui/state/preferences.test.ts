@@ -21,6 +21,7 @@ describe("loadStoredValue", () => {
     searchLyrics: true,
     service: [],
     projectorMonitor: null,
+    serviceAbsent: [],
   };
   const read = (value: unknown) => () => value;
 

@@ -5,7 +5,7 @@
 
 import { favoritesFromStored, type Favorites } from "./favorites";
 import { DEFAULT_HISTORY, historyFromStored, type HistoryEntry } from "./history";
-import { DEFAULT_SERVICE, serviceFromStored, type ServiceOrder } from "./service";
+import { DEFAULT_SERVICE, DEFAULT_SERVICE_ABSENT, absentFromStored, serviceFromStored, type ServiceOrder, type StoredAbsent } from "./service";
 
 /** The stored values as the shell holds them. A switch keeps the value as it was read. */
 export interface StoredValues {
@@ -16,6 +16,8 @@ export interface StoredValues {
   readonly service: ServiceOrder;
   /** The projector's monitor by name, or null for Automático. */
   readonly projectorMonitor: string | null;
+  /** What an opened service file said of the entries of the order this computer lacks. */
+  readonly serviceAbsent: readonly StoredAbsent[];
 }
 
 /** The keys of the store, in the order they are read at start and written after the first render. */
@@ -29,6 +31,7 @@ export const STORED_DEFAULTS: {
   readonly searchLyrics: boolean;
   readonly service: ServiceOrder;
   readonly projectorMonitor: null;
+  readonly serviceAbsent: readonly StoredAbsent[];
 } = Object.freeze({
   favorites: Object.freeze([1, 4]),
   history: DEFAULT_HISTORY,
@@ -36,6 +39,7 @@ export const STORED_DEFAULTS: {
   searchLyrics: true,
   service: DEFAULT_SERVICE,
   projectorMonitor: null,
+  serviceAbsent: DEFAULT_SERVICE_ABSENT,
 });
 
 /** The keys in their reading and writing order. */
@@ -46,6 +50,7 @@ export const STORED_KEYS: readonly StoredKey[] = Object.freeze([
   "searchLyrics",
   "service",
   "projectorMonitor",
+  "serviceAbsent",
 ]);
 
 /** Reads one key with its default: the store's `loadStored`. */
@@ -78,6 +83,7 @@ export const STORED_KINDS: { readonly [K in StoredKey]: StoredKind<StoredValues[
   searchLyrics: { fallback: STORED_DEFAULTS.searchLyrics, fromStored: (value: unknown) => value },
   service: { fallback: STORED_DEFAULTS.service, fromStored: serviceFromStored },
   projectorMonitor: { fallback: STORED_DEFAULTS.projectorMonitor, fromStored: projectorFromStored },
+  serviceAbsent: { fallback: STORED_DEFAULTS.serviceAbsent, fromStored: absentFromStored },
 });
 
 /** The stored projector: a monitor's name; anything else (absent, empty, not a string) is Automático. */
@@ -144,7 +150,7 @@ export function loadStoredValue<K extends StoredKey>(key: K, read: ReadStored, n
 
 /**
  * Reads the values in the order "favorites", "history", "searchReference", "searchLyrics", "service",
- * "projectorMonitor".
+ * "projectorMonitor", "serviceAbsent".
  * `now` stamps the history's bare ids as they are converted.
  */
 export function loadPreferences(read: ReadStored, now: () => number): StoredValues {
@@ -154,5 +160,6 @@ export function loadPreferences(read: ReadStored, now: () => number): StoredValu
   const searchLyrics = loadStoredValue("searchLyrics", read, now);
   const service = loadStoredValue("service", read, now);
   const projectorMonitor = loadStoredValue("projectorMonitor", read, now);
-  return { favorites, history, searchReference, searchLyrics, service, projectorMonitor };
+  const serviceAbsent = loadStoredValue("serviceAbsent", read, now);
+  return { favorites, history, searchReference, searchLyrics, service, projectorMonitor, serviceAbsent };
 }

@@ -92,3 +92,48 @@ export function serviceNeighbours(
   if (at < 0) return { previous: undefined, next: undefined };
   return { previous: sequence[at - 1], next: sequence[at + 1] };
 }
+
+/**
+ * An entry of the order that this computer lacks, as an opened service file gave it: held under
+ * "serviceAbsent" beside the order, which holds its id in its place, so that the place and what
+ * the file said of the hymn outlive a restart. `words` is an own hymn's words as the file carried
+ * them (checked again wherever they are used); `reason` says why it can never be imported.
+ */
+export interface StoredAbsent {
+  readonly id: number;
+  readonly identity: string;
+  readonly number: string;
+  readonly title: string;
+  readonly words?: unknown;
+  readonly reason?: string;
+}
+
+/** The value under "serviceAbsent" when the store has none. */
+export const DEFAULT_SERVICE_ABSENT: readonly StoredAbsent[] = Object.freeze([]);
+
+/**
+ * The absent entries from the value read under "serviceAbsent": not an array gives none; an
+ * element without an id, an identity, a number and a title (or with a reason that is not text) is
+ * dropped; a repeated id is kept at its first place only.
+ */
+export function absentFromStored(value: unknown): StoredAbsent[] {
+  if (!Array.isArray(value)) return [];
+  const seen = new Set<number>();
+  const entries: StoredAbsent[] = [];
+  for (const element of value) {
+    const e = element as Partial<Record<keyof StoredAbsent, unknown>> | null;
+    if (typeof e !== "object" || e === null || !(typeof e.id === "number" && Number.isSafeInteger(e.id) && e.id > 0) || seen.has(e.id)) continue;
+    if (typeof e.identity !== "string" || typeof e.number !== "string" || typeof e.title !== "string") continue;
+    if (e.reason !== undefined && typeof e.reason !== "string") continue;
+    seen.add(e.id);
+    entries.push({
+      id: e.id,
+      identity: e.identity,
+      number: e.number,
+      title: e.title,
+      ...(e.words !== undefined ? { words: e.words } : {}),
+      ...(e.reason !== undefined ? { reason: e.reason } : {}),
+    });
+  }
+  return entries;
+}

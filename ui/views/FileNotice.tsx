@@ -1,8 +1,14 @@
-import type { OwnHymn } from "../catalogue";
+import type { OwnHymn, Section } from "../catalogue";
 import { Cross } from "../icons";
 
 export interface FileNoticeValue {
   readonly text: string;
+  /**
+   * The section it is shown in: "Meus hinos" for an import or the export of them all, "Culto" for
+   * the order's file, where it was made for one hymn's export. The shell gives the section open
+   * when it is made to a notice that names none.
+   */
+  readonly section?: Section;
   /** Own hymns an opened service order names and this computer lacks. */
   readonly missing?: readonly OwnHymn[];
 }

@@ -1,7 +1,8 @@
-import { useEffect, useMemo, useState } from "preact/hooks";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import { partNames, splitPastedSong, type OwnHymn, type PartKind } from "../catalogue";
 import { LIMITS, REFUSAL_TEXT, savingRefusalText } from "../host/bridge";
 import { ArrowLeft, ChevronDown, ChevronUp, Cross, Plus } from "../icons";
+import { ConfirmDialog } from "./ConfirmDialog";
 
 /** A new hymn's starting point: one empty verse. */
 export const BLANK_HYMN: OwnHymn = Object.freeze({
@@ -112,13 +113,22 @@ export interface HymnEditorProps {
   onCancel: () => void;
   /** Told whenever the form comes to differ from what was opened, or stops differing. */
   onDirty: (dirty: boolean) => void;
+  /** Whether the hymn's file left the folder while it was open here (another window deleted it). */
+  gone?: boolean;
 }
 
-/** The form that writes one own hymn, laid out as the settings page is. */
-export function HymnEditor({ initial, isNew, onSave, onCancel, onDirty }: HymnEditorProps) {
+/** What the editor says when the hymn it edits was deleted elsewhere. */
+export const GONE_TEXT = "Este hino foi apagado noutra janela. Guardar escreve-o como um hino novo.";
+
+/**
+ * The form that writes one own hymn, laid out as the settings page is. Ctrl+S saves; "Cancelar"
+ * asks before it drops changes.
+ */
+export function HymnEditor({ initial, isNew, onSave, onCancel, onDirty, gone = false }: HymnEditorProps) {
   const [draft, setDraft] = useState(() => toDraft(initial));
   const [error, setError] = useState<string | undefined>(undefined);
   const [saving, setSaving] = useState(false);
+  const [discarding, setDiscarding] = useState(false);
   const original = useMemo(() => JSON.stringify(draftHymn(toDraft(initial))), [initial]);
   const dirty = JSON.stringify(draftHymn(draft)) !== original;
   useEffect(() => onDirty(dirty), [dirty, onDirty]);
@@ -149,6 +159,7 @@ export function HymnEditor({ initial, isNew, onSave, onCancel, onDirty }: HymnEd
   };
 
   const save = () => {
+    if (saving) return;
     const hymn = draftHymn(draft);
     const refused = refusal(hymn);
     setError(refused);
@@ -162,6 +173,24 @@ export function HymnEditor({ initial, isNew, onSave, onCancel, onDirty }: HymnEd
       },
     );
   };
+
+  const cancel = () => (dirty ? setDiscarding(true) : onCancel());
+
+  // Ctrl+S, as in every editor, wherever the focus is in the form. It saves the draft as the last
+  // commit has it, which is the text typed so far: a key's render comes before the next key.
+  const saveRef = useRef<(() => void) | undefined>(undefined);
+  useLayoutEffect(() => {
+    saveRef.current = discarding ? undefined : save;
+  });
+  useEffect(() => {
+    const listener = (event: KeyboardEvent) => {
+      if (!event.ctrlKey || event.altKey || event.metaKey || event.key.toLowerCase() !== "s") return;
+      event.preventDefault();
+      saveRef.current?.();
+    };
+    window.addEventListener("keydown", listener);
+    return () => window.removeEventListener("keydown", listener);
+  }, []);
 
   // The names the order uses, as the host will give them.
   const names = partNames(draft.parts);
@@ -182,8 +211,13 @@ export function HymnEditor({ initial, isNew, onSave, onCancel, onDirty }: HymnEd
         <div>
           <h1>{isNew ? "Novo hino" : "Editar hino"}</h1>
           <p>{dirty ? "Há alterações por guardar." : "Os hinos da igreja ficam guardados neste computador."}</p>
+          {gone && (
+            <p class="editor-gone" role="status">
+              {GONE_TEXT}
+            </p>
+          )}
         </div>
-        <button type="button" class="settings-back" aria-label="Cancelar" onClick={onCancel}>
+        <button type="button" class="settings-back" aria-label="Cancelar" onClick={cancel}>
           <ArrowLeft />
         </button>
       </header>
@@ -266,7 +300,7 @@ export function HymnEditor({ initial, isNew, onSave, onCancel, onDirty }: HymnEd
           <span />
         )}
         <div>
-          <button type="button" class="editor-cancel" onClick={onCancel}>
+          <button type="button" class="editor-cancel" onClick={cancel}>
             Cancelar
           </button>
           <button type="button" class="present" disabled={saving} onClick={save}>
@@ -274,6 +308,16 @@ export function HymnEditor({ initial, isNew, onSave, onCancel, onDirty }: HymnEd
           </button>
         </div>
       </footer>
+      {discarding && (
+        <ConfirmDialog
+          title="Descartar as alterações?"
+          detail="O que escreveu desde que abriu o hino perde-se."
+          stayLabel="Continuar a editar"
+          actLabel="Descartar"
+          onStay={() => setDiscarding(false)}
+          onAct={onCancel}
+        />
+      )}
     </article>
   );
 }

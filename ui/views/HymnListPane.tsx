@@ -1,6 +1,6 @@
 import type { ComponentChildren } from "preact";
 import { useRef, useState } from "preact/hooks";
-import type { HymnRecord, OwnHymnList, Section } from "../catalogue";
+import type { HymnRecord, OwnHymn, OwnHymnList, Section } from "../catalogue";
 import type { HistoryEntry } from "../state";
 import { MagnifyingGlass } from "../icons";
 import { HymnRows } from "./HymnRows";
@@ -19,6 +19,8 @@ export interface HymnListPaneProps {
   section: Exclude<Section, "settings">;
   query: string;
   visibleHymns: readonly HymnRecord[];
+  /** How many of the section's hymns the query hides. */
+  hiddenCount: number;
   /** Rows listed after `visibleHymns` whose hymns have not come yet: only their place is kept. */
   waitingRows: number;
   selectedId: number | undefined;
@@ -42,6 +44,8 @@ export interface HymnListPaneProps {
   /** "Guardar culto…" and "Abrir culto…". */
   onSaveService?: () => void;
   onOpenService?: () => void;
+  /** "Importar o hino" on an entry of the order this computer lacks. */
+  onImportAbsent?: (words: OwnHymn) => void;
   /** Shown under the section's bar: the import's summary, an export's or the order file's outcome. */
   notes?: ComponentChildren;
   /** Whether letters and digits typed outside a text field go to the search (not while covered). */
@@ -62,16 +66,27 @@ export interface HymnListPaneProps {
  * drag of the order's rows all work on.
  */
 export function HymnListPane(props: HymnListPaneProps) {
-  const { section, query, visibleHymns, waitingRows, selectedId, selectedFile, history, service, clock, navCollapsed, resizing, typeToSearch } = props;
+  const { section, query, visibleHymns, hiddenCount, waitingRows, selectedId, selectedFile, history, service, clock, navCollapsed, resizing, typeToSearch } = props;
   const { ownList, onNewHymn, onRestore, onQuery, onOpen, onShow, onResizing, onListWidth } = props;
-  const { onImport, onExportAll, onSaveService, onOpenService, notes } = props;
+  const { onImport, onExportAll, onSaveService, onOpenService, onImportAbsent, notes } = props;
   const [importMenu, setImportMenu] = useState(false);
   const mine = section === "mine";
   const inService = section === "service";
   const list = useRef<HTMLDivElement>(null);
   const input = useRef<HTMLInputElement>(null);
   const { drawn, placeholderHeight: later, reveal, onScroll } = useFirstFrameRows(visibleHymns, list);
-  const { onSearchKeyDown, onListKeyDown } = useListKeys({ list, input, visibleHymns, query, typeToSearch, reveal, onQuery, onOpen, onShow });
+  const closeOpen = () => {
+    if (!importMenu) return false;
+    setImportMenu(false);
+    return true;
+  };
+  // An entry of the order this computer lacks has nothing to open.
+  const isOpenable = (hymn: HymnRecord) => !service.absent.has(hymn.id);
+  const keys = useListKeys({ list, input, visibleHymns, query, typeToSearch, isOpenable, closeOpen, reveal, onQuery, onOpen, onShow });
+  const openRow = (hymn: HymnRecord) => {
+    keys.opened();
+    onOpen(hymn);
+  };
   const { drag, press } = useRowDrag(list, service.drop);
   const move = useServiceMoves(list, service, inService, selectedId);
   usePaneResize(resizing, navCollapsed, onListWidth, onResizing);
@@ -87,7 +102,8 @@ export function HymnListPane(props: HymnListPaneProps) {
             placeholder="Pesquise por título ou número..."
             value={query}
             onInput={(event) => onQuery(event.currentTarget.value)}
-            onKeyDown={onSearchKeyDown}
+            onKeyDown={keys.onSearchKeyDown}
+            onFocus={keys.onSearchFocus}
           />
         </div>
       </div>
@@ -105,7 +121,7 @@ export function HymnListPane(props: HymnListPaneProps) {
         />
       )}
       {(mine || inService) && notes}
-      <div ref={list} class={drag?.moving ? "hymn-sidebar-list dragging-row" : "hymn-sidebar-list"} onKeyDown={onListKeyDown} onScroll={onScroll}>
+      <div ref={list} class={drag?.moving ? "hymn-sidebar-list dragging-row" : "hymn-sidebar-list"} onKeyDown={keys.onListKeyDown} onScroll={onScroll}>
         <HymnRows
           section={section}
           drawnHymns={drawn < visibleHymns.length ? visibleHymns.slice(0, drawn) : visibleHymns}
@@ -116,11 +132,21 @@ export function HymnListPane(props: HymnListPaneProps) {
           clock={clock}
           service={service}
           drag={drag}
-          onOpen={onOpen}
+          onOpen={openRow}
           onMove={move}
           onPressRow={press}
+          onImportAbsent={onImportAbsent}
         />
-        <ListNotes section={section} visibleCount={visibleHymns.length} serviceCount={service.listed.length} ownList={ownList} onRestore={onRestore} />
+        <ListNotes
+          section={section}
+          visibleCount={visibleHymns.length}
+          hidden={hiddenCount}
+          query={query}
+          onClearQuery={() => onQuery("")}
+          serviceCount={service.listed.length}
+          ownList={ownList}
+          onRestore={onRestore}
+        />
       </div>
       <div
         class="hymn-sidebar-resizer"

@@ -1,5 +1,5 @@
 import { useCallback, useLayoutEffect, useRef } from "preact/hooks";
-import type { HymnRecord, Section } from "../catalogue";
+import type { HymnRecord, OwnHymn, Section } from "../catalogue";
 import { historyLabel, type HistoryEntry } from "../state";
 import { fileDate } from "./fileDate";
 import { HymnRow } from "./HymnRow";
@@ -31,6 +31,8 @@ export interface HymnRowsProps {
   onMove: (id: number, step: -1 | 1) => void;
   /** A press on a row of the order, which may become a drag. */
   onPressRow: (event: PointerEvent, id: number) => void;
+  /** "Importar o hino" on an entry of the order this computer lacks. */
+  onImportAbsent?: (words: OwnHymn) => void;
 }
 
 /**
@@ -38,7 +40,7 @@ export interface HymnRowsProps {
  * per hymn; then the stand-in for the rows still to come.
  */
 export function HymnRows(props: HymnRowsProps) {
-  const { section, drawnHymns, standInHeight, selectedId, selectedFile, history, clock, service, drag, onOpen, onMove, onPressRow } = props;
+  const { section, drawnHymns, standInHeight, selectedId, selectedFile, history, clock, service, drag, onOpen, onMove, onPressRow, onImportAbsent } = props;
   // The shell hands a new onOpen at every render. The rows get one that stays and calls the latest,
   // so that a keystroke redraws only the rows that come, go or change (HymnRow skips the others).
   const onOpenRef = useRef(onOpen);
@@ -62,6 +64,9 @@ export function HymnRows(props: HymnRowsProps) {
               onOpen={onOpen}
               onMove={onMove}
               onPressRow={onPressRow}
+              absent={service.absent.get(hymn.id)}
+              onImportAbsent={onImportAbsent}
+              onRemove={service.remove}
             />
           ))
         : drawnHymns.map((hymn) => (

@@ -8,10 +8,19 @@ export const EMPTY_SERVICE_TEXT =
 /** What "Meus hinos" says while the folder holds no hymn. */
 export const EMPTY_OWN_TEXT = "Ainda não há hinos da igreja. Carregue em \u201cNovo hino\u201d para escrever o primeiro.";
 
+/** What the list says of the section's hymns that the query leaves out: "2 hinos escondidos pela pesquisa «12»". */
+export function hiddenText(hidden: number, query: string): string {
+  return `${hidden === 1 ? "1 hino escondido" : `${hidden} hinos escondidos`} pela pesquisa \u00ab${query.trim()}\u00bb`;
+}
+
 export interface ListNotesProps {
   section: Exclude<Section, "settings">;
   /** How many rows the list shows. */
   visibleCount: number;
+  /** How many of the section's hymns the query hides. */
+  hidden: number;
+  query: string;
+  onClearQuery: () => void;
   /** How many hymns the service order lists. */
   serviceCount: number;
   ownList: OwnHymnList;
@@ -19,10 +28,12 @@ export interface ListNotesProps {
 }
 
 /**
- * What the list says under its rows: why it is empty, and in "Meus hinos" the folder's own notes
- * (the files the host could not read, the trash).
+ * What the list says under its rows: why it is empty, how many of the section's hymns the query
+ * hides (in every section but "Hinos", whose list is the whole collection and where the rows left
+ * out are the search's point), and in "Meus hinos" the folder's own notes (the files the host
+ * could not read, the trash).
  */
-export function ListNotes({ section, visibleCount, serviceCount, ownList, onRestore }: ListNotesProps) {
+export function ListNotes({ section, visibleCount, hidden, query, onClearQuery, serviceCount, ownList, onRestore }: ListNotesProps) {
   const mine = section === "mine";
   return (
     <>
@@ -32,6 +43,14 @@ export function ListNotes({ section, visibleCount, serviceCount, ownList, onRest
         <p class="hymn-sidebar-empty">{EMPTY_OWN_TEXT}</p>
       ) : (
         visibleCount === 0 && <p class="hymn-sidebar-empty">No hymns found.</p>
+      )}
+      {section !== "library" && hidden > 0 && (
+        <p class="hymn-sidebar-hidden" role="status">
+          <span>{hiddenText(hidden, query)}</span>
+          <button type="button" onClick={onClearQuery}>
+            Limpar pesquisa
+          </button>
+        </p>
       )}
       {mine && <OwnFolderNotes ownList={ownList} onRestore={onRestore} />}
     </>

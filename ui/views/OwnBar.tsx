@@ -1,3 +1,4 @@
+import { useLayoutEffect, useRef, useState } from "preact/hooks";
 import { Download, Files, FolderOpen, Plus, Upload } from "../icons";
 
 export interface OwnBarProps {
@@ -14,12 +15,52 @@ export interface OwnBarProps {
   onImportMenu: (open: boolean) => void;
 }
 
-/** The bar of "Meus hinos": "Novo hino", the "Importar…" menu and "Exportar…". */
+/** The margin the "Importar…" menu keeps from the window's edges. */
+const MENU_MARGIN = 8;
+
+/**
+ * The bar of "Meus hinos": "Novo hino", the "Importar…" menu and "Exportar…".
+ *
+ * The menu is placed on the window, under its button, rather than in the list pane, which clips
+ * what reaches past its edge: a narrow pane would cut the menu in two. A press outside it closes it
+ * (Escape too, through the pane's keys), and so does a change of the window's size.
+ */
 export function OwnBar({ onNewHymn, onImport, onExportAll, importMenu, onImportMenu }: OwnBarProps) {
+  const menuButton = useRef<HTMLButtonElement>(null);
+  const menu = useRef<HTMLDivElement>(null);
   const choose = (what: "files" | "folder") => {
     onImportMenu(false);
     onImport?.(what);
   };
+
+  // Where the open menu stands on the window; measured once it is drawn, before it is painted.
+  const [place, setPlace] = useState<{ left: number; top: number } | undefined>(undefined);
+  useLayoutEffect(() => {
+    const list = menu.current;
+    const button = menuButton.current;
+    if (!importMenu || !list || !button) {
+      setPlace(undefined);
+      return;
+    }
+    const at = button.getBoundingClientRect();
+    const left = Math.min(at.left, window.innerWidth - list.offsetWidth - MENU_MARGIN);
+    setPlace({ left: Math.max(MENU_MARGIN, left), top: at.bottom + 4 });
+  }, [importMenu]);
+
+  useLayoutEffect(() => {
+    if (!importMenu) return;
+    const press = (event: PointerEvent) => {
+      const target = event.target instanceof Node ? event.target : null;
+      if (!menu.current?.contains(target) && !menuButton.current?.contains(target)) onImportMenu(false);
+    };
+    const resize = () => onImportMenu(false);
+    document.addEventListener("pointerdown", press, true);
+    window.addEventListener("resize", resize);
+    return () => {
+      document.removeEventListener("pointerdown", press, true);
+      window.removeEventListener("resize", resize);
+    };
+  }, [importMenu, onImportMenu]);
   return (
     <div class="own-bar">
       <button type="button" class="own-new" onClick={onNewHymn}>
@@ -29,6 +70,7 @@ export function OwnBar({ onNewHymn, onImport, onExportAll, importMenu, onImportM
       {onImport && (
         <div class="own-menu">
           <button
+            ref={menuButton}
             type="button"
             class="own-new"
             aria-haspopup="menu"
@@ -39,7 +81,12 @@ export function OwnBar({ onNewHymn, onImport, onExportAll, importMenu, onImportM
             {" Importar…"}
           </button>
           {importMenu && (
-            <div class="own-menu-list" role="menu">
+            <div
+              ref={menu}
+              class="own-menu-list"
+              role="menu"
+              style={place ? { left: `${place.left}px`, top: `${place.top}px` } : { visibility: "hidden" }}
+            >
               <button type="button" role="menuitem" onClick={() => choose("files")}>
                 <Files />
                 Ficheiros…

@@ -1,5 +1,5 @@
 import type { Monitor } from "../host/bridge";
-import { monitorLabel } from "../projection/projector";
+import { isWindowMonitor, monitorLabel } from "../projection/projector";
 
 export interface ProjectorRowProps {
   monitors: readonly Monitor[];
@@ -10,10 +10,14 @@ export interface ProjectorRowProps {
 
 const LABEL = "Ecrã de projecção";
 
+/** What the row says when the monitor chosen is the one the window is on. */
+export const WINDOW_MONITOR_TEXT = "Este é o ecrã da janela do Orvanel: a projecção fica na janela.";
+
 /**
  * The choice of the projector's monitor: Automático, then each connected monitor by name and size.
  * A stored monitor that is not connected stays listed and chosen, marked as such, so the row never
- * claims Automático while the app would still go back to that monitor once it returns.
+ * claims Automático while the app would still go back to that monitor once it returns. The window's
+ * own monitor chosen is no projector, and the row says so.
  */
 export function ProjectorRow({ monitors, projector, setProjector }: ProjectorRowProps) {
   const absent = projector !== null && !monitors.some((monitor) => monitor.name === projector);
@@ -22,6 +26,11 @@ export function ProjectorRow({ monitors, projector, setProjector }: ProjectorRow
       <div>
         <b>{LABEL}</b>
         <small>Onde a congregação vê o hino quando há mais de um ecrã.</small>
+        {isWindowMonitor(monitors, projector) && (
+          <small class="projector-own" role="status">
+            {WINDOW_MONITOR_TEXT}
+          </small>
+        )}
       </div>
       <select
         class="settings-select"

@@ -1,5 +1,5 @@
 import type { ComponentChildren } from "preact";
-import { EMPTY_CATEGORY, type HymnRecord } from "../catalogue";
+import type { HymnRecord } from "../catalogue";
 import { Heart, NumberedList, Pencil, Play, Trash, Upload } from "../icons";
 
 export interface ReadingViewProps {
@@ -27,7 +27,7 @@ export function ReadingView({ hymn, favorite, onToggleFavorite, inService, onTog
         <div>
           <h1>{hymn.title}</h1>
           <p>
-            {hymn.own?.duplicate ? (hymn.category === EMPTY_CATEGORY ? hymn.own.file : `${hymn.category} · ${hymn.own.file}`) : hymn.category}
+            {hymn.own?.duplicate ? (hymn.category === "" ? hymn.own.file : `${hymn.category} · ${hymn.own.file}`) : hymn.category}
           </p>
         </div>
         <div class="hymn-detail-actions">

@@ -1,5 +1,7 @@
+import { useState } from "preact/hooks";
 import type { RemoteDevice } from "../host/bridge";
 import { seenLabel } from "../state/history";
+import { ConfirmDialog } from "./ConfirmDialog";
 
 export interface RemoteDevicesProps {
   devices: readonly RemoteDevice[];
@@ -10,8 +12,12 @@ export interface RemoteDevicesProps {
   onRevokeAll: () => void;
 }
 
-/** The paired devices, each with its role, its name (untrusted: drawn as text), when it was last seen, and "Revogar". */
+/**
+ * The paired devices, each with its role, its name (untrusted: drawn as text), when it was last
+ * seen, and "Revogar". "Revogar todos" asks first: every phone and tablet would have to pair again.
+ */
 export function RemoteDevices({ devices, address, clock, onRevoke, onRevokeAll }: RemoteDevicesProps) {
+  const [asking, setAsking] = useState(false);
   if (devices.length === 0) return <p class="remote-none">Nenhum dispositivo emparelhado.</p>;
   return (
     <div class="remote-devices">
@@ -32,9 +38,22 @@ export function RemoteDevices({ devices, address, clock, onRevoke, onRevokeAll }
           </li>
         ))}
       </ul>
-      <button type="button" class="remote-revoke-all" onClick={onRevokeAll}>
+      <button type="button" class="remote-revoke-all" onClick={() => setAsking(true)}>
         Revogar todos
       </button>
+      {asking && (
+        <ConfirmDialog
+          title="Revogar todos os dispositivos?"
+          detail="Cada telemóvel e tablet terá de ser emparelhado de novo."
+          stayLabel="Cancelar"
+          actLabel="Revogar todos"
+          onStay={() => setAsking(false)}
+          onAct={() => {
+            setAsking(false);
+            onRevokeAll();
+          }}
+        />
+      )}
     </div>
   );
 }

@@ -1,4 +1,4 @@
-import { useEffect, useState } from "preact/hooks";
+import { useEffect, useLayoutEffect, useState } from "preact/hooks";
 import type { RemoteDevice, RemoteRole } from "../host/bridge";
 import { RemoteDevices } from "./RemoteDevices";
 import { RemoteHelp } from "./RemoteHelp";
@@ -42,6 +42,18 @@ export function RemoteRow({ remote, clock }: RemoteRowProps) {
   useEffect(() => {
     if (hostPort !== undefined) setPortText(String(hostPort));
   }, [hostPort]);
+  // Escape takes the choice of device back a level, as "Cancelar" does: listening from the commit
+  // that draws the choice, so that an Escape pressed at once is not lost.
+  useLayoutEffect(() => {
+    if (!choosing) return;
+    const listener = (event: KeyboardEvent) => {
+      if (event.key !== "Escape" || event.defaultPrevented) return;
+      event.preventDefault();
+      setChoosing(false);
+    };
+    window.addEventListener("keydown", listener);
+    return () => window.removeEventListener("keydown", listener);
+  }, [choosing]);
   if (!status) return null;
 
   const failing = (message: string) => () => setError(message);

@@ -1,5 +1,6 @@
-import type { HymnRecord } from "../catalogue";
-import { ChevronDown, ChevronUp } from "../icons";
+import type { HymnRecord, OwnHymn } from "../catalogue";
+import { ChevronDown, ChevronUp, Cross } from "../icons";
+import { ABSENT_REASON, type AbsentEntry } from "./serviceFile";
 
 /** Where a dragged row would land: just before or just after this row. */
 export type DropSide = "before" | "after";
@@ -18,6 +19,12 @@ export interface ServiceRowProps {
   onOpen: (hymn: HymnRecord) => void;
   onMove: (id: number, step: -1 | 1) => void;
   onPressRow: (event: PointerEvent, id: number) => void;
+  /** What an opened file said of the hymn, when this computer lacks it. */
+  absent?: AbsentEntry;
+  /** "Importar o hino" on an absent own hymn whose words came. */
+  onImportAbsent?: (words: OwnHymn) => void;
+  /** "Retirar do culto" on an absent entry, which has no page of its own to do it from. */
+  onRemove?: (id: number) => void;
 }
 
 /**
@@ -25,25 +32,51 @@ export interface ServiceRowProps {
  * front, and two small buttons that move it up and down.
  */
 export function ServiceRow(props: ServiceRowProps) {
-  const { hymn, position, count, selected, dragging, drop, onOpen, onMove, onPressRow } = props;
+  const { hymn, position, count, selected, dragging, drop, onOpen, onMove, onPressRow, absent, onImportAbsent, onRemove } = props;
   let itemClass = "service-item";
   if (dragging) itemClass += " dragging";
   if (drop) itemClass += ` drop-${drop}`;
+  if (absent) itemClass += " absent";
   return (
     <div class={itemClass} data-hymn-id={hymn.id}>
-      <button
-        type="button"
-        class={selected ? "hymn-sidebar-item selected" : "hymn-sidebar-item"}
-        onClick={() => onOpen(hymn)}
-        onPointerDown={(event) => onPressRow(event, hymn.id)}
-      >
-        <i class="service-position">{position}.</i>
-        <span>{hymn.number}</span>
-        <div>
-          <b>{hymn.title}</b>
-          <small>{hymn.category}</small>
+      {absent ? (
+        // Nothing here to open: the row says why, and offers what can be done. It takes the focus
+        // as the other rows do, so that the arrow keys run through it.
+        <div class="hymn-sidebar-item" tabIndex={-1} onPointerDown={(event) => onPressRow(event, hymn.id)}>
+          <i class="service-position">{position}.</i>
+          <span>{hymn.number}</span>
+          <div>
+            <b>{hymn.title}</b>
+            <small class="absent-reason">{absent.reason ?? ABSENT_REASON.missing}</small>
+            <span class="absent-actions">
+              {absent.words && onImportAbsent && (
+                <button type="button" class="own-undo-action" onClick={() => absent.words && onImportAbsent(absent.words)}>
+                  Importar o hino
+                </button>
+              )}
+              {onRemove && (
+                <button type="button" class="absent-remove" aria-label="Retirar do culto" title="Retirar do culto" onClick={() => onRemove(hymn.id)}>
+                  <Cross />
+                </button>
+              )}
+            </span>
+          </div>
         </div>
-      </button>
+      ) : (
+        <button
+          type="button"
+          class={selected ? "hymn-sidebar-item selected" : "hymn-sidebar-item"}
+          onClick={() => onOpen(hymn)}
+          onPointerDown={(event) => onPressRow(event, hymn.id)}
+        >
+          <i class="service-position">{position}.</i>
+          <span>{hymn.number}</span>
+          <div>
+            <b>{hymn.title}</b>
+            <small>{hymn.category}</small>
+          </div>
+        </button>
+      )}
       <div class="service-moves">
         <button type="button" aria-label="Subir" disabled={position <= 1} onClick={() => onMove(hymn.id, -1)}>
           <ChevronUp />

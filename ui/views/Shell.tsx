@@ -10,7 +10,7 @@ import { useProjection } from "../projection/useProjection";
 import { favoriteCount, isFavorite, isSwitchOn, toggleFavorite } from "../state";
 import { BLANK_HYMN, HymnEditor } from "./HymnEditor";
 import { HymnListPane } from "./HymnListPane";
-import { FileNotice } from "./FileNotice";
+import { FileNotice, type FileNoticeValue } from "./FileNotice";
 import { ImportSummary } from "./ImportSummary";
 import { LeaveDialog } from "./LeaveDialog";
 import { columnTemplate } from "./layout";
@@ -20,6 +20,7 @@ import { serviceFileActions } from "./serviceFileActions";
 import { SettingsPage } from "./SettingsPage";
 import { StoreNotice } from "./StoreNotice";
 import { UndoBar } from "./UndoBar";
+import { useDropHint } from "./useDropHint";
 import { useEditorGuard } from "./useEditorGuard";
 import { useImport } from "./useImport";
 import { useLibraryRemote } from "./useLibraryRemote";
@@ -28,6 +29,7 @@ import { useNotices } from "./useNotices";
 import { useOwnHymns } from "./useOwnHymns";
 import { usePreferences } from "./usePreferences";
 import { useRemoteSettings } from "./useRemoteSettings";
+import { useReveal } from "./useReveal";
 import { useSelection } from "./useSelection";
 import { useServiceOrder } from "./useServiceOrder";
 import { useVisibleHymns } from "./useVisibleHymns";
@@ -62,14 +64,24 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   const [navCollapsed, setNavCollapsed] = useState(false);
   const clock = useMinuteClock();
   const notices = useNotices();
-  const own = useOwnHymns(ownHymnFeed, initialIds, notices.notify);
+  // A file's notice belongs to a section: the one given, or the one open when it was asked for.
+  const notify = (notice: FileNoticeValue) => notices.notify({ section, ...notice });
+  const own = useOwnHymns(ownHymnFeed, initialIds, notify);
   const allHymns = useMemo(() => (own.records.length === 0 ? hymns : [...hymns, ...own.records]), [own.records]);
   const selection = useSelection(hymns[0], own.records, preferences.changeHistory);
   const { selected } = selection;
+  const searchOptions = { searchReference: isSwitchOn(preferences.searchReference), searchLyrics: isSwitchOn(preferences.searchLyrics) };
+  // A hymn just saved, imported or restored is selected, and shown in the list.
+  const reveal = useReveal(allHymns, query, searchOptions, selection.show, () => setQuery(""));
   // Whether a hymn is projected, in this window or on the projector, and on which slide.
   const projection = useProjection(selected?.id, preferences.projectorMonitor, preferences.storeProjectorMonitor);
-  const order = useServiceOrder(service, changeService, allHymns, own.waitingIds);
+  const order = useServiceOrder(
+    { order: service, changeOrder: changeService, absent: preferences.serviceAbsent, changeAbsent: preferences.changeServiceAbsent },
+    allHymns,
+    own.waitingIds,
+  );
   const remote = useRemoteSettings();
+  const dragging = useDropHint();
   const editor = useEditorGuard();
   const { editing } = editor;
   const songImport = useImport({
@@ -78,9 +90,16 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     onStart: () => {
       if (!editing) setSection("mine");
     },
-    notify: notices.notify,
+    onImported: (ids) => reveal({ ids }),
+    notify: (notice) => notify({ section: "mine", ...notice }),
   });
-  const serviceFile = serviceFileActions({ order, hymns: allHymns, showService: () => setSection("service"), notify: notices.notify });
+  const serviceFile = serviceFileActions({
+    order,
+    hymns: allHymns,
+    showService: () => setSection("service"),
+    onImported: (ids) => reveal({ ids }),
+    notify: (notice) => notify({ section: "service", ...notice }),
+  });
 
   const present = () => {
     selection.recordShown();
@@ -98,7 +117,14 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     open: selection.open,
     closeEditor: editor.close,
   });
-  const visible = useVisibleHymns(allHymns, section, query, preferences);
+  // "Culto" lists the entries this computer lacks too, in their places.
+  const listedHymns = useMemo(
+    () => (section === "service" && order.standIns.length > 0 ? [...allHymns, ...order.standIns] : allHymns),
+    [section, allHymns, order.standIns],
+  );
+  const { visible, hidden } = useVisibleHymns(listedHymns, section, query, preferences);
+  // The hymn being edited has left the folder (deleted in another window): saved, it is a new file.
+  const editedGone = editing?.handle != null && !own.list.hymns.some((entry) => entry.handle === editing.handle);
 
   // Stepping past either end of a hymn of the order opens its neighbour, as a press on its row would.
   const around = selected ? order.neighbours(selected.id) : undefined;
@@ -155,6 +181,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           section={section}
           query={query}
           visibleHymns={visible}
+          hiddenCount={hidden}
           waitingRows={section === "library" && query.trim() === "" ? own.waitingIds.length : 0}
           selectedId={selected?.id}
           selectedFile={selected?.own?.handle}
@@ -169,6 +196,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           onExportAll={own.exportAll}
           onSaveService={serviceFile.save}
           onOpenService={serviceFile.open}
+          onImportAbsent={(words) => serviceFile.importMissing([words])}
           notes={
             section === "mine" && songImport.outcome ? (
               <ImportSummary
@@ -180,7 +208,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
               />
             ) : undefined
           }
-          onRestore={own.restore}
+          onRestore={(trash) => void own.restore(trash).then((handle) => handle !== undefined && reveal({ handle }))}
           typeToSearch={!operating && !editing && !editor.asking}
           onQuery={setQuery}
           onOpen={(hymn) => editor.leave(() => selection.open(hymn))}
@@ -191,8 +219,16 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
       )}
       <main>
         <section class="content">
-          {notices.file && <FileNotice notice={notices.file} onImportMissing={serviceFile.importMissing} onDismiss={notices.dismissFile} />}
-          {deleted && <UndoBar title={deleted.title} onUndo={() => own.restore(deleted.trash)} onDismiss={own.dismissDeleted} />}
+          {notices.file && notices.file.section === section && (
+            <FileNotice notice={notices.file} onImportMissing={serviceFile.importMissing} onDismiss={notices.dismissFile} />
+          )}
+          {deleted && (
+            <UndoBar
+              title={deleted.title}
+              onUndo={() => void own.restore(deleted.trash).then((handle) => handle !== undefined && reveal({ handle }))}
+              onDismiss={own.dismissDeleted}
+            />
+          )}
           {editing ? (
             <HymnEditor
               key={editing.handle ?? "new"}
@@ -200,11 +236,12 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
               isNew={editing.handle === null}
               onDirty={editor.setDirty}
               onCancel={editor.close}
+              gone={editedGone}
               onSave={async (hymn) => {
-                // The host's news of the save has come before its reply: the hymn is listed.
-                const reply = await saveOwnHymn(editing.handle, hymn);
+                // The host's news of the save comes with its reply: the hymn shows as its record does.
+                const reply = await saveOwnHymn(editedGone ? null : editing.handle, hymn);
                 editor.close();
-                selection.selectWhenListed(reply.id);
+                reveal({ ids: [reply.id] });
               }}
             />
           ) : section === "settings" ? (
@@ -244,6 +281,11 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
         </section>
       </main>
       {editor.asking && <LeaveDialog onStay={editor.stay} onLeave={editor.leaveAnyway} />}
+      {dragging && (
+        <div class="drop-hint" aria-hidden="true">
+          <p>Largue para importar</p>
+        </div>
+      )}
       {operating && (
         <OperatorView
           hymn={selected}

@@ -1,6 +1,19 @@
 import { describe, expect, it } from "vitest";
 import { deriveHymn, deriveOwnHymn, type OwnHymn } from "../catalogue";
-import { openedService, readServiceFile, serviceFileText, storeNumber } from "./serviceFile";
+import { REFUSAL_TEXT } from "../host/bridge";
+import {
+  ABSENT_REASON,
+  absentEntry,
+  absentFileEntry,
+  openedService,
+  ownHymnProblem,
+  readServiceFile,
+  recordEntry,
+  serviceFileText,
+  storableAbsent,
+  storeNumber,
+  type ServiceFileEntry,
+} from "./serviceFile";
 
 const words: OwnHymn = {
   identity: "1b4e28ba-2fa1-41d2-883f-0016d3cca427",
@@ -14,8 +27,22 @@ const words: OwnHymn = {
   copyright: "",
   ccli: "",
 };
+const other: OwnHymn = { ...words, identity: "0b1e9a5c-3f2d-4e6a-9b7c-1d2e3f405162", title: "Outro", code: "S13" };
 const collection = [1, 2, 3].map((id) => deriveHymn({ id, title: `Hino ${id}`, reference: "", verses: [`Linha ${id}`], chorus: "" }));
 const own = deriveOwnHymn({ handle: 4, id: storeNumber(words.identity), file: "Rio da vida.xml", modified: 0, duplicate: false, hymn: words });
+
+/** A file's text with these entries. */
+const fileOf = (hymns: unknown[]) => JSON.stringify({ format: "orvanel-culto", version: 1, hymns });
+const ownEntry = (hymn: OwnHymn, extra: Record<string, unknown> = {}) => ({ identity: hymn.identity, number: hymn.code, title: hymn.title, words: hymn, ...extra });
+
+/** `count` verses, each of `lines`. */
+const parts = (count: number, lines: string[] = ["linha"]) => Array.from({ length: count }, (_, i) => ({ kind: "verse", name: `v${i + 1}`, lines }));
+
+function entriesOf(text: string): ServiceFileEntry[] {
+  const read = readServiceFile(text);
+  if (!("entries" in read)) throw new Error(`refused: ${read.refused}`);
+  return read.entries;
+}
 
 describe("the service order's file", () => {
   it("derives an own hymn's number as the host does", () => {
@@ -24,19 +51,34 @@ describe("the service order's file", () => {
   });
 
   it("comes back as the same order, and the own hymn's whole words with it", () => {
-    const text = serviceFileText([collection[2]!, own, collection[0]!]);
-    const read = readServiceFile(text);
-    expect(read).toEqual({
-      entries: [
-        { identity: "colecao:3", number: "3", title: "Hino 3" },
-        { identity: words.identity, number: "S12", title: "Rio da vida", words },
-        { identity: "colecao:1", number: "1", title: "Hino 1" },
-      ],
-    });
-    if (!("entries" in read)) return;
-    expect(openedService(read.entries, [...collection, own])).toEqual({ order: [3, own.id, 1], missing: [], unknown: [] });
+    const entries = entriesOf(serviceFileText([collection[2]!, own, collection[0]!].map(recordEntry)));
+    expect(entries).toEqual([
+      { identity: "colecao:3", number: "3", title: "Hino 3" },
+      { identity: words.identity, number: "S12", title: "Rio da vida", words },
+      { identity: "colecao:1", number: "1", title: "Hino 1" },
+    ]);
+    expect(openedService(entries, [...collection, own])).toEqual({ order: [3, own.id, 1], absent: [], missing: [], unknown: [] });
+  });
+
+  it("keeps every entry in its place on a computer that lacks it, and writes it again whole", () => {
+    const entries = entriesOf(fileOf([{ identity: "colecao:3", number: "3", title: "Hino 3" }, ownEntry(words), { identity: "colecao:1", number: "1", title: "Hino 1" }, ownEntry(other)]));
     // Another computer: no own hymn, and a collection without hymn 3.
-    expect(openedService(read.entries, collection.slice(0, 2))).toEqual({ order: [own.id, 1], missing: [words], unknown: ["3 Hino 3"] });
+    const opened = openedService(entries, collection.slice(0, 2));
+    expect(opened.order).toEqual([3, own.id, 1, storeNumber(other.identity)]);
+    expect(opened.absent).toEqual([
+      { id: 3, identity: "colecao:3", number: "3", title: "Hino 3", reason: ABSENT_REASON.collection },
+      { id: own.id, identity: words.identity, number: "S12", title: "Rio da vida", words },
+      { id: storeNumber(other.identity), identity: other.identity, number: "S13", title: "Outro", words: other },
+    ]);
+    expect(opened.missing).toEqual([words, other]);
+    expect(opened.unknown).toEqual(["3 Hino 3"]);
+
+    // Saved again from there, the file names the same entries with the same words.
+    const again = opened.order.map((id) => {
+      const absent = opened.absent.find((entry) => entry.id === id);
+      return absent ? absentFileEntry(absent) : recordEntry(collection.find((hymn) => hymn.id === id)!);
+    });
+    expect(entriesOf(serviceFileText(again))).toEqual(entries);
   });
 
   it.each([
@@ -44,13 +86,76 @@ describe("the service order's file", () => {
     ["another JSON", '{"hymns": []}', "não é um ficheiro de culto"],
     ["a later version", '{"format":"orvanel-culto","version":2,"hymns":[]}', "versão"],
     ["no list", '{"format":"orvanel-culto","version":1,"hymns":{}}', "lista"],
-    ["an entry that is no hymn", '{"format":"orvanel-culto","version":1,"hymns":[3]}', "mal escrito"],
-    ["a collection number that is none", '{"format":"orvanel-culto","version":1,"hymns":[{"identity":"colecao:0x1","number":"1","title":"a"}]}', "mal escrito"],
-    ["an own hymn without its words", `{"format":"orvanel-culto","version":1,"hymns":[{"identity":"${words.identity}","number":"","title":"a"}]}`, "mal escrito"],
-    ["words of another identity", `{"format":"orvanel-culto","version":1,"hymns":[{"identity":"${words.identity}","number":"","title":"a","words":${JSON.stringify({ ...words, identity: "0b1e9a5c-3f2d-4e6a-9b7c-1d2e3f405162" })}}]}`, "mal escrito"],
-    ["too many hymns", JSON.stringify({ format: "orvanel-culto", version: 1, hymns: Array.from({ length: 201 }, () => ({ identity: "colecao:1", number: "1", title: "a" })) }), "mais de 200"],
+    ["an entry that is no hymn", fileOf([3]), "mal escrito"],
+    ["a collection number that is none", fileOf([{ identity: "colecao:0x1", number: "1", title: "a" }]), "mal escrito"],
+    ["an identity that is neither", fileOf([{ identity: "S12", number: "S12", title: "a", words }]), "mal escrito"],
+    ["too many hymns", fileOf(Array.from({ length: 201 }, () => ({ identity: "colecao:1", number: "1", title: "a" }))), "mais de 200"],
   ])("refuses %s, saying why", (_name, text, reason) => {
     const read = readServiceFile(text);
     expect("refused" in read && read.refused).toContain(reason);
+  });
+});
+
+describe("what an entry may carry", () => {
+  // The host's own refusals, as the editor says them.
+  const tooLong = REFUSAL_TEXT["too-long"]!;
+  const badText = REFUSAL_TEXT.text!;
+  // [name, the entry as the file has it, the reason it stands marked with]
+  it.each<[string, Record<string, unknown>, string]>([
+    ["words of 1,000 parts", ownEntry({ ...words, parts: parts(1000) as OwnHymn["parts"], order: "" }), tooLong],
+    ["a part of 201 lines", ownEntry({ ...words, parts: parts(1, Array.from({ length: 201 }, () => "l")) as OwnHymn["parts"], order: "" }), tooLong],
+    ["a line of 501 characters", ownEntry({ ...words, parts: parts(1, ["a".repeat(501)]) as OwnHymn["parts"], order: "" }), tooLong],
+    ["a title of 781 KiB in the words", ownEntry({ ...words, title: "a".repeat(781 * 1024) }), tooLong],
+    ["a title of 781 KiB in the entry", ownEntry(words, { title: "a".repeat(781 * 1024) }), tooLong],
+    ["a line break in the title", ownEntry({ ...words, title: "Rio\nda vida" }), badText],
+    ["a control character in a line", ownEntry({ ...words, parts: parts(1, ["Há um\u0007 rio"]) as OwnHymn["parts"], order: "" }), badText],
+    ["a line break in the entry's number", ownEntry(words, { number: "S\r12" }), badText],
+    ["a title of blanks", ownEntry({ ...words, title: "  " }), REFUSAL_TEXT.title!],
+    ["no line of words", ownEntry({ ...words, parts: [], order: "" }), REFUSAL_TEXT.parts!],
+    ["a CCLI number of letters", ownEntry({ ...words, ccli: "abc" }), REFUSAL_TEXT.ccli!],
+    ["no words", { identity: words.identity, number: "S12", title: "Rio da vida" }, ABSENT_REASON.noWords],
+    ["words that are not a hymn", ownEntry(words, { words: { title: 3 } }), ABSENT_REASON.badWords],
+    ["words of another identity", ownEntry(words, { words: other }), ABSENT_REASON.badWords],
+  ])("an own hymn with %s keeps its place, marked, without its words, and is never offered", (_name, entry, reason) => {
+    const entries = entriesOf(fileOf([{ identity: "colecao:1", number: "1", title: "Hino 1" }, entry, { identity: "colecao:2", number: "2", title: "Hino 2" }]));
+    expect(entries[1]).toMatchObject({ identity: words.identity, problem: reason });
+    expect(entries[1]!.words).toBeUndefined();
+    // What the list shows of it is one line of a field's length at most.
+    expect([...entries[1]!.title].length).toBeLessThanOrEqual(200);
+    expect(entries[1]!.number).not.toMatch(/[\r\n]/);
+    const opened = openedService(entries, collection);
+    expect(opened.order).toEqual([1, storeNumber(words.identity), 2]);
+    expect(opened.absent).toEqual([expect.objectContaining({ id: storeNumber(words.identity), reason })]);
+    expect(opened.missing).toEqual([]);
+  });
+
+  it("takes a marked entry's hymn as it is here when this computer has it", () => {
+    const entries = entriesOf(fileOf([ownEntry({ ...words, parts: parts(1000) as OwnHymn["parts"] })]));
+    expect(openedService(entries, [...collection, own])).toEqual({ order: [own.id], absent: [], missing: [], unknown: [] });
+  });
+
+  it("finds nothing to say of a hymn the editor would save", () => {
+    expect(ownHymnProblem(words)).toBeUndefined();
+    expect(ownHymnProblem({ ...words, title: "a".repeat(200), parts: parts(100, ["a".repeat(500)]) as OwnHymn["parts"] })).toBeUndefined();
+  });
+});
+
+describe("absent entries as the store keeps them", () => {
+  it("checks their words again, and keeps what names them however they are marked", () => {
+    const id = storeNumber(words.identity);
+    expect(absentEntry({ id, identity: words.identity, number: "S12", title: "Rio", words })).toEqual({ id, identity: words.identity, number: "S12", title: "Rio", words });
+    expect(absentEntry({ id, identity: words.identity, number: "S12", title: "Rio", words: { ...words, title: "a\nb" } })).toMatchObject({ reason: REFUSAL_TEXT.text });
+    expect(absentEntry({ id, identity: words.identity, number: "S12", title: "Rio", words, reason: "dito" })).toEqual({ id, identity: words.identity, number: "S12", title: "Rio", reason: "dito" });
+    expect(absentEntry({ id: 999, identity: "colecao:999", number: "999", title: "Outro" })).toMatchObject({ reason: ABSENT_REASON.collection });
+  });
+
+  it("keeps words while they fit the store's bound, and past it the places and names only", () => {
+    // About 400 KB of words each: the third does not fit under 1 MiB of text.
+    const big = (n: number): OwnHymn => ({ ...words, identity: `1b4e28ba-2fa1-41d2-883f-0016d3cca42${n}`, parts: parts(8, Array.from({ length: 100 }, () => "a".repeat(500))) as OwnHymn["parts"], order: "" });
+    const entries = [1, 2, 3].map((n) => ({ id: n, identity: big(n).identity, number: "", title: `Grande ${n}`, words: big(n) }));
+    const kept = storableAbsent(entries);
+    expect(kept.map((entry) => entry.words !== undefined)).toEqual([true, true, false]);
+    expect(kept[2]).toEqual({ id: 3, identity: big(3).identity, number: "", title: "Grande 3", reason: ABSENT_REASON.tooLarge });
+    expect(JSON.stringify(kept).length).toBeLessThanOrEqual(1_048_576);
   });
 });

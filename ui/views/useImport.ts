@@ -3,6 +3,7 @@ import type { HymnRecord, OwnHymn, OwnHymnEntry } from "../catalogue";
 import { chooseImport, importDropped, saveOwnHymn, savingRefusalText, type ChosenFiles } from "../host/bridge";
 import type { FileNoticeValue } from "./FileNotice";
 import type { HeldSong, ImportOutcome } from "./importer";
+import { carriesFiles } from "./useDropHint";
 
 /** The import of song files: what the last one came to, and how the user settles what it held back. */
 export interface SongImport {
@@ -26,6 +27,8 @@ export interface SongImportInputs {
   readonly ownEntries: readonly OwnHymnEntry[];
   /** Called as an import starts, before its files are read: the shell shows "Meus hinos". */
   readonly onStart: () => void;
+  /** The store numbers of the songs just saved, which the host's news of each save lists. */
+  readonly onImported: (ids: readonly number[]) => void;
   readonly notify: (notice: FileNoticeValue) => void;
 }
 
@@ -34,7 +37,7 @@ export interface SongImportInputs {
  * loaded the first time something is imported. A drop is seen by the page, which asks the host
  * for the files it took from the drop itself.
  */
-export function useImport({ hymns, ownEntries, onStart, notify }: SongImportInputs): SongImport {
+export function useImport({ hymns, ownEntries, onStart, onImported, notify }: SongImportInputs): SongImport {
   const [outcome, setOutcome] = useState<ImportOutcome | undefined>(undefined);
 
   const run = async (chosen: ChosenFiles) => {
@@ -42,11 +45,13 @@ export function useImport({ hymns, ownEntries, onStart, notify }: SongImportInpu
     onStart();
     const { importFiles } = await import("./importer");
     // Each song saved comes into the list with the host's news of it.
-    setOutcome(await importFiles(chosen, hymns, ownEntries, saveOwnHymn));
+    const saved: number[] = [];
+    const save = (handle: number | null, hymn: OwnHymn) => saveOwnHymn(handle, hymn).then(({ id }) => saved.push(id));
+    setOutcome(await importFiles(chosen, hymns, ownEntries, save));
+    if (saved.length > 0) onImported(saved);
   };
 
   useEffect(() => {
-    const carriesFiles = (event: DragEvent) => [...(event.dataTransfer?.types ?? [])].some((type) => type === "Files" || type === "text/uri-list");
     const over = (event: DragEvent) => {
       if (!carriesFiles(event)) return;
       event.preventDefault();
@@ -74,7 +79,10 @@ export function useImport({ hymns, ownEntries, onStart, notify }: SongImportInpu
       conflicts: current.conflicts.filter((held) => held !== song),
     });
     saveOwnHymn(handle, hymn).then(
-      () => setOutcome((current) => current && { ...without(current), imported: current.imported + 1 }),
+      ({ id }) => {
+        setOutcome((current) => current && { ...without(current), imported: current.imported + 1 });
+        onImported([id]);
+      },
       (error: unknown) =>
         setOutcome((current) => current && { ...without(current), refused: [...current.refused, { file: song.file, reason: savingRefusalText(error) }] }),
     );

@@ -12,6 +12,9 @@ export interface DeletedHymn {
   readonly title: string;
 }
 
+/** A file's handle, or undefined when the host could not do what was asked. */
+type Handled = Promise<number | undefined>;
+
 /** The church's own hymns as the shell holds them, and the requests on their files. */
 export interface OwnHymns {
   /** The host's list (the folder, the trash, the files it could not read): empty until it has come. */
@@ -28,8 +31,11 @@ export interface OwnHymns {
   readonly deleted: DeletedHymn | undefined;
   /** "Apagar": the file goes to the trash, and "Desfazer" offers it back. */
   readonly remove: (entry: OwnHymnEntry) => void;
-  /** "Restaurar" and "Desfazer": a file of the trash back among the hymns. */
-  readonly restore: (trash: number) => void;
+  /**
+   * "Restaurar" and "Desfazer": a file of the trash back among the hymns. Resolves to its handle
+   * among them, which the host's news of the move (come before the reply) lists.
+   */
+  readonly restore: (trash: number) => Handled;
   readonly dismissDeleted: () => void;
   /** "Manter esta": this copy stays, and the other copies of its hymn go to the trash. */
   readonly keep: (entry: OwnHymnEntry) => void;
@@ -85,12 +91,14 @@ export function useOwnHymns(feed: OwnHymnFeed, initialIds: readonly number[] | u
         () => undefined,
       );
     },
-    restore: (trash) => {
+    restore: (trash) =>
       restoreOwnHymn(trash).then(
-        () => setDeleted((current) => (current?.trash === trash ? undefined : current)),
+        (handle) => {
+          setDeleted((current) => (current?.trash === trash ? undefined : current));
+          return handle;
+        },
         () => undefined,
-      );
-    },
+      ),
     dismissDeleted: () => setDeleted(undefined),
     keep: ({ handle }) => {
       keepOwnHymn(handle).then(

@@ -13,6 +13,7 @@ export interface Preferences extends StoredValues {
   readonly changeSearchReference: Change<StoredValues["searchReference"]>;
   readonly changeSearchLyrics: Change<StoredValues["searchLyrics"]>;
   readonly changeService: Change<StoredValues["service"]>;
+  readonly changeServiceAbsent: Change<StoredValues["serviceAbsent"]>;
   /** Stores a choice of projector monitor (null for Automático). */
   readonly storeProjectorMonitor: (name: string | null) => void;
 }
@@ -29,6 +30,7 @@ export function usePreferences(): Preferences {
   const [searchLyrics, changeSearchLyrics] = useStored("searchLyrics", loaded.searchLyrics);
   const [service, changeService] = useStored("service", loaded.service);
   const [projectorMonitor, changeProjectorMonitor] = useStored("projectorMonitor", loaded.projectorMonitor);
+  const [serviceAbsent, changeServiceAbsent] = useStored("serviceAbsent", loaded.serviceAbsent);
   const storeProjectorMonitor = useCallback((name: string | null) => changeProjectorMonitor(() => name), [changeProjectorMonitor]);
   return {
     favorites,
@@ -43,5 +45,7 @@ export function usePreferences(): Preferences {
     changeService,
     projectorMonitor,
     storeProjectorMonitor,
+    serviceAbsent,
+    changeServiceAbsent,
   };
 }

@@ -11,14 +11,12 @@ export interface Selection {
   readonly show: (hymn: HymnRecord) => void;
   /** Records the selected hymn if it was only shown: presenting it counts as opening it. */
   readonly recordShown: () => void;
-  /** Selects the hymn of store number `id` as soon as the own hymns' records hold it (one just saved). */
-  readonly selectWhenListed: (id: number) => void;
 }
 
 /**
  * The selection, starting at `first`. A new list of own hymns holds new records: the selected own
  * hymn is swapped for its new record (by its file, then by its number), or let go when it left the
- * folder; a hymn waiting to be selected is selected once its record is there.
+ * folder. (A hymn that has just come is selected by useReveal, once its record is there.)
  *
  * A hymn the arrow keys reached in the list is shown but not yet recorded: it is recorded when it
  * is opened or presented, so that running through the list leaves the history alone.
@@ -29,20 +27,14 @@ export function useSelection(
   changeHistory: (apply: (current: readonly HistoryEntry[]) => readonly HistoryEntry[]) => void,
 ): Selection {
   const [selected, setSelected] = useState<HymnRecord | undefined>(first);
-  const [waiting, setWaiting] = useState<number | undefined>(undefined);
 
   useEffect(() => {
     setSelected((current) => {
-      if (waiting !== undefined) {
-        const made = ownRecords.find((hymn) => hymn.id === waiting);
-        if (made) return made;
-      }
       if (!current?.own) return current;
       const handle = current.own.handle;
       return ownRecords.find((hymn) => hymn.own?.handle === handle) ?? ownRecords.find((hymn) => hymn.id === current.id);
     });
-    if (waiting !== undefined && ownRecords.some((hymn) => hymn.id === waiting)) setWaiting(undefined);
-  }, [ownRecords, waiting]);
+  }, [ownRecords]);
 
   const shownOnlyRef = useRef<number | undefined>(undefined);
   const open = useCallback(
@@ -64,6 +56,5 @@ export function useSelection(
     recordShown: () => {
       if (selected && shownOnlyRef.current === selected.id) open(selected);
     },
-    selectWhenListed: setWaiting,
   };
 }

@@ -50,10 +50,6 @@ struct text_rule {
     text_format format = text_format::plain;
 };
 
-/// The characters of UTF-8 text as a person (and the page's JavaScript, by code point) counts
-/// them.
-std::size_t characters(std::string_view text) noexcept;
-
 /// The member `key` when it is a string; nullptr otherwise.
 const std::string* text_member(const json_value& object, std::string_view key) noexcept;
 /// `value` when it is a list; nullptr otherwise.
