@@ -59,6 +59,8 @@ export interface FakeHost {
   remoteLive: { live: RemoteLive | null; order: RemoteOrderEntry[] } | null;
   /** Whether the host leaves the page's "own-hymns" and "own-hymn-ids" requests unanswered, as one still reading its folder. */
   holdOwnHymns?: boolean;
+  /** Whether the data folder's disk is full: every save is refused as the host refuses it then. */
+  diskFull?: boolean;
 }
 
 /** The laptop's address in the fake host's network. */
@@ -169,6 +171,7 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
       case "own-hymn-ids":
         return JSON.stringify({ ids: folder.hymns.map((entry) => entry.id) });
       case "save-hymn": {
+        if (host.diskFull) throw new Refused("disk-full", "No space left on device");
         const hymn = message.hymn!;
         const old = message.handle === null ? undefined : hymnFile(message.handle!);
         const identity = hymn.identity || old?.hymn.identity || newIdentity();
@@ -423,6 +426,13 @@ export function holdOwnHymnList(page: Page, hold: boolean): Promise<void> {
     host.holdOwnHymns = hold;
     sessionStorage.setItem("fake-host", JSON.stringify({ ...host, sent: [] }));
   }, hold);
+}
+
+/** Whether the host's disk is full from now on: saves are refused as "disk-full". */
+export function fillDisk(page: Page, full: boolean): Promise<void> {
+  return page.evaluate((full) => {
+    (window as unknown as { __host: FakeHost }).__host.diskFull = full;
+  }, full);
 }
 
 /** Lets a host that held the page's requests for the own hymns answer them now. */

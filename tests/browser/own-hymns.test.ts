@@ -1,7 +1,7 @@
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { useApp } from "./browser";
-import { fakeHost, holdOwnHymnList, installFakeHost, releaseOwnHymnList, setOwnHymns, unplug } from "./fake-host";
+import { chooseFiles, fakeHost, fillDisk, holdOwnHymnList, installFakeHost, releaseOwnHymnList, setOwnHymns, unplug } from "./fake-host";
 import { present, shownLines } from "./presentation-page";
 import { ROW_HEIGHT } from "../../ui/views/useFirstFrameRows";
 
@@ -95,6 +95,28 @@ describe("writing a hymn", () => {
     await page.getByRole("button", { name: "Guardar" }).click();
     await expect.poll(() => page.getByRole("alert").textContent()).toContain("A ordem nomeia uma parte");
     expect(await field(page, "Título").inputValue()).toBe("Longo");
+    expect((await folder(page)).hymns).toEqual([]);
+  });
+});
+
+describe("a full disk", () => {
+  const DISK_FULL = "Não foi possível guardar o hino: o disco está cheio.";
+
+  it("says so in an import's summary, and in the editor, which keeps the edit", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await fillDisk(page, true);
+    await chooseFiles(page, [{ name: "Noite.txt", text: "Noite de paz\n\nNoite de amor\n" }]);
+    await sectionButton(page, "Meus hinos").click();
+    await page.getByRole("button", { name: "Importar…" }).click();
+    await page.getByRole("menuitem", { name: "Ficheiros…" }).click();
+    await expect.poll(() => page.locator(".import-summary").textContent()).toContain(`Noite.txt: ${DISK_FULL}`);
+
+    await page.getByRole("button", { name: "Novo hino" }).click();
+    await field(page, "Título").fill("Luz");
+    await part(page, 1).fill("Um verso");
+    await page.getByRole("button", { name: "Guardar" }).click();
+    await expect.poll(() => page.getByRole("alert").textContent()).toBe(DISK_FULL);
+    expect(await field(page, "Título").inputValue()).toBe("Luz");
     expect((await folder(page)).hymns).toEqual([]);
   });
 });

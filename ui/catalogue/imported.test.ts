@@ -87,6 +87,11 @@ describe("a song made into an own hymn", () => {
     expect(songToOwnHymn(song({ parts: [{ kind: "verse", label: "", lines: [""] }] }), "a.txt")).toEqual({ refused: "não tem nenhuma linha de letra" });
     expect(songToOwnHymn(song({ title: "t".repeat(201) }), "a.txt")).toHaveProperty("refused");
     expect(songToOwnHymn(song({ parts: [{ kind: "verse", label: "", lines: ["l".repeat(501)] }] }), "a.txt")).toHaveProperty("refused");
+    // Every count within its limit, and still more than a page may post to save it: the host
+    // lists such a file in its folder as one it cannot take, and an import refuses it the same.
+    const long = Array.from({ length: 100 }, (_, i) => ({ kind: "verse" as const, label: `v${i + 1}`, lines: Array.from({ length: 200 }, () => "l".repeat(20)) }));
+    expect(songToOwnHymn(song({ parts: long }), "a.txt")).toEqual({ refused: expect.stringContaining("grande demais") as unknown as string });
+    expect(songToOwnHymn(song({ parts: long.slice(0, 50) }), "a.txt")).toHaveProperty("hymn");
   });
 });
 
