@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { Song } from "../../song-files/song.ts";
 import { deriveHymn } from "./records";
+import { REFUSAL_TEXT } from "../../build/protocol/messages";
 import { duplicateKey, hymnKey, importHeading, recordKeys, songToOwnHymn, titleFromFileName } from "./imported";
 
 const song = (over: Partial<Song>): Song => ({
@@ -90,7 +91,7 @@ describe("a song made into an own hymn", () => {
     // Every count within its limit, and still more than a page may post to save it: the host
     // lists such a file in its folder as one it cannot take, and an import refuses it the same.
     const long = Array.from({ length: 100 }, (_, i) => ({ kind: "verse" as const, label: `v${i + 1}`, lines: Array.from({ length: 200 }, () => "l".repeat(20)) }));
-    expect(songToOwnHymn(song({ parts: long }), "a.txt")).toEqual({ refused: expect.stringContaining("grande demais") as unknown as string });
+    expect(songToOwnHymn(song({ parts: long }), "a.txt")).toEqual({ refused: REFUSAL_TEXT["too-long"] });
     expect(songToOwnHymn(song({ parts: long.slice(0, 50) }), "a.txt")).toHaveProperty("hymn");
   });
 });
