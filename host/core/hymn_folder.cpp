@@ -110,12 +110,27 @@ std::vector<std::string> hymn_folder::prepare(std::error_code& error) {
 }
 
 file_handle hymn_folder::handle_of(folder_place place, const std::string& name) {
-    auto [entry, added] = handles_.try_emplace({place, name}, next_handle_);
-    if (added) {
-        names_.emplace(next_handle_, std::make_pair(place, name));
-        ++next_handle_;
+    if (const auto known = handles_.find({place, name}); known != handles_.end()) {
+        return known->second;
     }
-    return entry->second;
+    const auto handle = next_handle_++;
+    const auto& [kept_place, kept_name] = names_.emplace(handle, std::make_pair(place, name)).first->second;
+    handles_.emplace(std::make_pair(kept_place, std::string_view{kept_name}), handle);
+    return handle;
+}
+
+std::optional<file_handle> hymn_folder::known_handle(folder_place place, std::string_view name) const {
+    const auto found = handles_.find({place, name});
+    return found == handles_.end() ? std::nullopt : std::optional{found->second};
+}
+
+std::vector<file_handle> hymn_folder::handles_in(folder_place place) const {
+    std::vector<file_handle> out;
+    for (auto it = handles_.lower_bound({place, std::string_view{}}); it != handles_.end() && it->first.first == place;
+         ++it) {
+        out.push_back(it->second);
+    }
+    return out;
 }
 
 const std::pair<folder_place, std::string>* hymn_folder::file_of(file_handle handle) const {

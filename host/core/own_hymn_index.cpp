@@ -15,7 +15,7 @@ indexed_reading for_index(file_reading reading, folder_place place) {
         out.identity = hymn->identity;
         out.title = hymn->title;
         if (place == folder_place::hymns) {
-            out.hymn_json = page_hymn_json(*hymn);
+            out.hymn_json = listed_hymn_json(*hymn);
         }
     } else {
         out.unreadable = std::get<unreadable_reason>(reading.content);
@@ -39,12 +39,11 @@ bool own_hymn_index::put(folder_place place, file_handle handle, const indexed_r
                          std::set<std::string>& touched) {
     index_entry next;
     next.place = place;
-    next.name = reading.name;
     next.stamp = reading.stamp;
     next.modified_ms = reading.modified_ms;
     next.unreadable = reading.unreadable;
     next.identity = reading.identity;
-    next.title = reading.title;
+    next.title = place == folder_place::trash ? reading.title : std::string{};
     next.id = reading.identity.empty() ? 0 : store_number(reading.identity);
     const auto found = entries_.find(handle);
     if (found != entries_.end()) {
@@ -60,7 +59,6 @@ bool own_hymn_index::put(folder_place place, file_handle handle, const indexed_r
         next.listed_duplicate = current.listed_duplicate;
         current = std::move(next);
     } else {
-        by_name_.emplace(std::make_pair(place, next.name), handle);
         entries_.emplace(handle, std::move(next));
     }
     if (place == folder_place::hymns && !reading.identity.empty()) {
@@ -84,13 +82,12 @@ void own_hymn_index::forget(file_handle handle, std::set<std::string>& touched) 
         }
         touched.insert(entry.identity);
     }
-    by_name_.erase({entry.place, entry.name});
     entries_.erase(found);
 }
 
 void own_hymn_index::list(file_handle handle, std::string hymn_json, own_hymn_changes& changes) {
     auto& entry = entries_.at(handle);
-    const std::string file = to_utf8_lossy(entry.name);
+    const std::string file = to_utf8_lossy(name_of(handle));
     if (entry.place == folder_place::trash) {
         changes.listed(trash_entry{handle, entry.title, file, entry.modified_ms});
     } else if (entry.unreadable) {
@@ -114,9 +111,8 @@ void own_hymn_index::take_batch(folder_place place, std::vector<indexed_reading>
         std::map<file_handle, std::string> unchanged_json;
         for (auto& reading : readings) {
             if (reading.gone) {
-                if (const auto found = by_name_.find({place, reading.name});
-                    found != by_name_.end()) {
-                    gone.push_back(found->second);
+                if (const auto known = folder_.known_handle(place, reading.name)) {
+                    gone.push_back(*known);
                 }
                 continue;
             }
@@ -157,7 +153,7 @@ void own_hymn_index::take_batch(folder_place place, std::vector<indexed_reading>
                     recopied.emplace_back(handle, std::move(json->second));
                     continue;
                 }
-                auto again = read_(folder_place::hymns, entry.name);
+                auto again = read_(folder_place::hymns, name_of(handle));
                 if (again.gone || again.stamp != entry.stamp) {
                     readings.push_back(std::move(again));
                 } else {
@@ -179,17 +175,17 @@ void own_hymn_index::take(folder_place place, indexed_reading reading, own_hymn_
 
 void own_hymn_index::take_all(folder_place place, std::vector<indexed_reading> readings,
                               own_hymn_changes& changes) {
-    std::set<std::string> found;
+    std::set<std::string_view> found;
     for (const auto& reading : readings) {
         found.insert(reading.name);
     }
     std::vector<file_handle> gone;
-    for (const auto& [key, handle] : by_name_) {
-        if (key.first == place && !found.contains(key.second)) {
+    for (const auto& [handle, entry] : entries_) {
+        if (entry.place == place && !found.contains(name_of(handle))) {
             gone.push_back(handle);
         }
     }
-    take_batch(place, std::move(readings), gone, changes);
+    take_batch(place, std::move(readings), std::move(gone), changes);
 }
 
 std::uint64_t own_hymn_index::advance(const own_hymn_changes& changes) noexcept {
@@ -207,11 +203,16 @@ const index_entry* own_hymn_index::find(file_handle handle) const {
 std::vector<std::pair<file_handle, const index_entry*>> own_hymn_index::files(
     folder_place place) const {
     std::vector<std::pair<file_handle, const index_entry*>> out;
-    for (auto it = by_name_.lower_bound({place, std::string{}});
-         it != by_name_.end() && it->first.first == place; ++it) {
-        out.emplace_back(it->second, &entries_.at(it->second));
+    for (const auto handle : folder_.handles_in(place)) {
+        if (const auto* entry = find(handle)) {
+            out.emplace_back(handle, entry);
+        }
     }
     return out;
+}
+
+const std::string& own_hymn_index::name_of(file_handle handle) const {
+    return folder_.file_of(handle)->second;
 }
 
 std::vector<std::int64_t> own_hymn_index::ids() const {
@@ -243,7 +244,7 @@ own_hymn_listing own_hymn_index::listing(
     own_hymn_listing out;
     out.version = version_;
     for (const auto& [handle, entry] : files(folder_place::hymns)) {
-        const std::string file = to_utf8_lossy(entry->name);
+        const std::string file = to_utf8_lossy(name_of(handle));
         if (entry->unreadable) {
             out.unreadable.push_back({handle, file, unreadable_text(*entry->unreadable)});
         } else {
@@ -252,7 +253,8 @@ own_hymn_listing own_hymn_index::listing(
         }
     }
     for (const auto& [handle, entry] : files(folder_place::trash)) {
-        out.trash.push_back({handle, entry->title, to_utf8_lossy(entry->name), entry->modified_ms});
+        out.trash.push_back(
+            {handle, entry->title, to_utf8_lossy(name_of(handle)), entry->modified_ms});
     }
     return out;
 }

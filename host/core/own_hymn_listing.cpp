@@ -99,7 +99,7 @@ std::string own_hymn_changes::event(std::uint64_t version) const {
     for (const auto handle : removed) {
         out.integer(static_cast<std::int64_t>(handle));
     }
-    return out.end_array().end_object().take();
+    return json_latin1(out.end_array().end_object().take());
 }
 
 std::string unreadable_text(unreadable_reason reason) {
@@ -130,7 +130,8 @@ std::string own_hymns_reply(const own_hymn_listing& listing) {
     write_list(out, "hymns", listing.hymns);
     write_list(out, "trash", listing.trash);
     write_list(out, "unreadable", listing.unreadable);
-    return out.end_object().take();
+    // Thousands of hymns' words: as a text the page keeps in a byte a character (json_latin1).
+    return json_latin1(out.end_object().take());
 }
 
 std::string own_hymn_ids_reply(const std::vector<std::int64_t>& ids) {

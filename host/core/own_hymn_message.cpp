@@ -144,6 +144,44 @@ std::string page_hymn_json(const own_hymn& hymn) {
     return out.take();
 }
 
+std::string packed_words(const own_hymn& hymn) {
+    constexpr char part_separator = '\x1e';
+    constexpr char field_separator = '\x1f';
+    std::string words;
+    for (const auto& part : hymn.parts) {
+        if (&part != &hymn.parts.front()) {
+            words += part_separator;
+        }
+        words.append(page_kind_of(part)).append(1, field_separator).append(part.name);
+        for (const auto& line : part.lines) {
+            words.append(1, field_separator).append(line);
+        }
+    }
+    return words;
+}
+
+std::string listed_hymn_json(const own_hymn& hymn) {
+    json_writer out;
+    out.begin_object()
+        .string_member("identity", hymn.identity)
+        .string_member("title", hymn.title)
+        .strings_member("otherTitles", hymn.other_titles)
+        .string_member("code", hymn.number)
+        .string_member("reference", hymn.reference)
+        .string_member("words", packed_words(hymn))
+        .string_member("order", format_part_order(hymn.order))
+        .key("authors")
+        .begin_array();
+    for (const auto& author : hymn.authors) {
+        out.string(author.name);
+    }
+    return out.end_array()
+        .string_member("copyright", hymn.copyright)
+        .string_member("ccli", hymn.ccli)
+        .end_object()
+        .take();
+}
+
 bool within_page_limits(const own_hymn& hymn) {
     const auto field = [](std::string_view text) { return utf8_length(text) <= limits::hymn_field_chars; };
     const auto fields = [&](const std::vector<std::string>& texts) { return std::ranges::all_of(texts, field); };

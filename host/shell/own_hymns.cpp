@@ -37,6 +37,17 @@ void give_back_memory() {
     ::malloc_trim(0);
 }
 
+/// Blocks of a megabyte and more (the whole list's text, a folder's reading) are mapped for
+/// themselves and unmapped when freed. glibc's own rule raises that bound to the largest block
+/// freed, and its threshold for giving back the free end of a heap to twice that: after one list
+/// of 5,000 hymns (7 MB of text), a worker thread's heap kept 16 MB, 3.5 MB of it resident, that
+/// nothing used. Fixed bounds turn that rule off.
+void keep_big_blocks_apart() {
+    constexpr int mapped_from = 1 << 20;
+    ::mallopt(M_MMAP_THRESHOLD, mapped_from);
+    ::mallopt(M_TRIM_THRESHOLD, 2 * mapped_from);
+}
+
 }  // namespace
 
 struct own_hymns::job {
@@ -53,6 +64,7 @@ own_hymns::own_hymns(const std::string& data_folder, announcer announce)
       index_{folder_, [this](folder_place place, const std::string& name) { return read_now(place, name); }},
       announce_{std::move(announce)},
       cancel_{adopt(g_cancellable_new())} {
+    keep_big_blocks_apart();
     std::error_code error;
     for (const auto& name : folder_.prepare(error)) {
         g_message("removed %s, left by an interrupted save", name.c_str());
@@ -311,9 +323,10 @@ void own_hymns::answer_listing() {
     // the index's own at the version it carries.
     std::vector<place_name> stale;
     for (const auto& [handle, entry] : index_.files(folder_place::hymns)) {
-        const auto words = words_.find(entry->name);
+        const auto& name = index_.name_of(handle);
+        const auto words = words_.find(name);
         if (!entry->unreadable && (words == words_.end() || words->second.first != entry->stamp)) {
-            stale.emplace_back(folder_place::hymns, entry->name);
+            stale.emplace_back(folder_place::hymns, name);
         }
     }
     own_hymn_changes changes;
@@ -327,8 +340,8 @@ void own_hymns::answer_listing() {
     announce(changes);
     std::string reply;
     try {
-        reply = own_hymns_reply(index_.listing([this](file_handle, const index_entry& entry) {
-            const auto words = words_.find(entry.name);
+        reply = own_hymns_reply(index_.listing([this](file_handle handle, const index_entry& entry) {
+            const auto words = words_.find(index_.name_of(handle));
             if (words == words_.end() || words->second.first != entry.stamp) {
                 throw std::runtime_error{"a hymn's words could not be read again"};
             }

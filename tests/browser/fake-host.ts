@@ -127,6 +127,13 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
     return 1_000_000 + Number(hash % (2n ** 53n - 1_000_000n));
   };
   const newIdentity = () => crypto.randomUUID();
+  // An entry as the host lists it: the hymn's parts packed in one text, `words`.
+  const listed = (entry: OwnHymnEntry) => {
+    const { parts, ...fields } = entry.hymn;
+    const words = parts.map((part) => [part.kind, part.name, ...part.lines].join("\u001f")).join("\u001e");
+    return { ...entry, hymn: { ...fields, words } };
+  };
+  const listedFolder = (folder: OwnHymnList) => ({ ...folder, hymns: folder.hymns.map(listed) });
   // What changed from `before` to the folder now, by handle, as the host tells it: an entry that
   // is new or differs, and the handles gone.
   const announce = (before: OwnHymnList) => {
@@ -135,14 +142,14 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
       now.filter((item) => !then.some((old) => handleOf(old) === handleOf(item) && same(old, item)));
     const handles = (list: OwnHymnList) => [...list.hymns.map((e) => e.handle), ...list.trash.map((t) => t.trash), ...list.unreadable.map((u) => u.handle)];
     const now = host.folder;
-    const listed = new Set(handles(now));
+    const present = new Set(handles(now));
     const news = {
       type: "own-hymns-changed",
       version: host.version + 1,
-      hymns: changed(now.hymns, before.hymns, (e) => e.handle),
+      hymns: changed(now.hymns, before.hymns, (e) => e.handle).map(listed),
       trash: changed(now.trash, before.trash, (t) => t.trash),
       unreadable: changed(now.unreadable, before.unreadable, (u) => u.handle),
-      removed: handles(before).filter((handle) => !listed.has(handle)),
+      removed: handles(before).filter((handle) => !present.has(handle)),
     };
     if (news.hymns.length + news.trash.length + news.unreadable.length + news.removed.length === 0) return;
     host.version = news.version;
@@ -167,7 +174,7 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
     switch (message.type) {
       case "own-hymns":
         // As its JSON text, as the host answers it.
-        return JSON.stringify({ version: host.version, ...folder });
+        return JSON.stringify({ version: host.version, ...listedFolder(folder) });
       case "own-hymn-ids":
         return JSON.stringify({ ids: folder.hymns.map((entry) => entry.id) });
       case "save-hymn": {

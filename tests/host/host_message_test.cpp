@@ -226,18 +226,62 @@ const json_value::array& list_of(const json_value& value, std::string_view key) 
     return list != nullptr ? *list : none;
 }
 
+std::vector<std::string> split_at(const std::string& text, char separator) {
+    std::vector<std::string> out{""};
+    for (const char c : text) {
+        if (c == separator) {
+            out.emplace_back();
+        } else {
+            out.back() += c;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> texts_of(const json_value& value, std::string_view key) {
+    std::vector<std::string> out;
+    for (const auto& item : list_of(value, key)) {
+        out.push_back(*item.as_string());
+    }
+    return out;
+}
+
+/// A listed hymn (its parts packed in `words`) as the host's own_hymn.
+own_hymn listed_from(const json_value& value) {
+    own_hymn hymn;
+    hymn.identity = text_of(value, "identity");
+    hymn.title = text_of(value, "title");
+    hymn.other_titles = texts_of(value, "otherTitles");
+    hymn.number = text_of(value, "code");
+    hymn.reference = text_of(value, "reference");
+    hymn.order = parse_part_order(text_of(value, "order")).value_or(std::vector<std::string>{});
+    for (const auto& name : texts_of(value, "authors")) {
+        hymn.authors.push_back({name, author_role::unspecified, {}});
+    }
+    hymn.copyright = text_of(value, "copyright");
+    hymn.ccli = text_of(value, "ccli");
+    const std::string words = text_of(value, "words");
+    for (const auto& packed : words.empty() ? std::vector<std::string>{} : split_at(words, '\x1e')) {
+        auto fields = split_at(packed, '\x1f');
+        const std::string& kind = fields.at(0);
+        hymn_part part{kind == "chorus" ? part_kind::chorus : kind == "bridge" ? part_kind::bridge
+                       : kind == "verse"  ? part_kind::verse : part_kind::other,
+                       fields.at(1), "", {fields.begin() + 2, fields.end()}};
+        hymn.parts.push_back(std::move(part));
+    }
+    return hymn;
+}
+
 /// The listing a reply or an event carries, as the host's values: each hymn's JSON written again
 /// from the hymn read.
 own_hymn_listing listing_from(const json_value& value) {
     own_hymn_listing listing;
     listing.version = static_cast<std::uint64_t>(number_of(value, "version"));
     for (const auto& e : list_of(value, "hymns")) {
-        own_hymn hymn;
-        EXPECT_FALSE(read_structure(*e.member("hymn"), hymn).has_value());
         listing.hymns.push_back({static_cast<file_handle>(number_of(e, "handle")),
                                  static_cast<std::int64_t>(number_of(e, "id")), text_of(e, "file"),
                                  static_cast<std::int64_t>(number_of(e, "modified")),
-                                 flag_of(e, "duplicate"), page_hymn_json(hymn)});
+                                 flag_of(e, "duplicate"), listed_hymn_json(listed_from(*e.member("hymn")))});
     }
     for (const auto& t : list_of(value, "trash")) {
         listing.trash.push_back({static_cast<file_handle>(number_of(t, "trash")), text_of(t, "title"),
@@ -432,6 +476,11 @@ TEST(host_message, replies_and_events_are_json_a_page_can_read) {
     const auto& list = std::get<json_value::array>(listed->member("monitors")->data);
     ASSERT_EQ(list.size(), 1U);
     EXPECT_EQ(*list[0].member("name")->as_string(), odd_name);
+
+    // Past Latin-1, a character is escaped, and the text reads back the same.
+    const std::string wide = "{\"t\":\"Senhor \xe2\x80\x93 Deus \xf0\x9f\x8e\xb5 \xc3\xa9\"}";
+    EXPECT_EQ(json_latin1(wide), "{\"t\":\"Senhor \\u2013 Deus \\ud83c\\udfb5 \xc3\xa9\"}");
+    EXPECT_EQ(*parse_json(json_latin1(wide))->member("t")->as_string(), *parse_json(wide)->member("t")->as_string());
 
     // Bytes that are no UTF-8 (a Latin-1 file name) come out replaced, in a text that parses.
     const auto latin1 = parse_json(json_string("Cora\xe7\xe3o.xml"));

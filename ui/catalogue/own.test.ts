@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { applyOwnHymnChanges, partNames, splitPastedSong, type OwnHymn, type OwnHymnChanges, type OwnHymnEntry, type OwnHymnList } from "./own";
 import { deriveOwnHymn, deriveOwnHymns, updateOwnHymns } from "./ownRecords";
+import { packParts, packedOwnHymn, unpackParts } from "./packedParts";
 import { filterHymns } from "./search";
 
 function entry(id: number, fields: Partial<OwnHymn> = {}): OwnHymnEntry {
@@ -198,5 +199,28 @@ describe("splitPastedSong", () => {
   it("does not take a word that only begins with a mark for one, and gives nothing for blank text", () => {
     expect(splitPastedSong("Coroa de glória\nrei")).toEqual([{ kind: "verse", lines: ["Coroa de glória", "rei"] }]);
     expect(splitPastedSong(" \n\n")).toEqual([]);
+  });
+});
+
+describe("packed parts", () => {
+  const fields = { identity: "", title: "T", otherTitles: [], code: "", reference: "", order: "", authors: [], copyright: "", ccli: "" };
+  it.each<[string, OwnHymn["parts"]]>([
+    ["no part at all", []],
+    ["a part without lines, and one of an empty line", [{ kind: "verse", name: "v1", lines: [] }, { kind: "chorus", name: "", lines: [""] }]],
+    ["every kind, empty lines among the words", PARTS.concat([{ kind: "ending", name: "e", lines: ["", "Amém", ""] }])],
+  ])("gives back the parts as they were: %s", (_name, parts) => {
+    expect(unpackParts(packParts(parts)!)).toEqual(parts);
+    const hymn = packedOwnHymn(fields, parts);
+    expect(hymn.parts).toEqual(parts);
+    // A copy and the JSON the page posts hold the parts, as of any hymn.
+    expect({ ...hymn, title: "U" }.parts).toEqual(parts);
+    expect((JSON.parse(JSON.stringify(hymn)) as OwnHymn).parts).toEqual(parts);
+    expect(hymn.parts).toBe(hymn.parts);
+  });
+
+  it("keeps as they are parts that hold one of its separators", () => {
+    const parts: OwnHymn["parts"] = [{ kind: "verse", name: "v1", lines: ["a\u001fb"] }];
+    expect(packParts(parts)).toBeUndefined();
+    expect(packedOwnHymn(fields, parts).parts).toBe(parts);
   });
 });

@@ -33,6 +33,71 @@ function orderedSequence(hymn: OwnHymn): SequenceStep[] | undefined {
   return steps.length === 0 ? undefined : steps;
 }
 
+/** What a hymn's slides are made from: worked out from its parts when a view first asks. */
+interface Sung {
+  readonly verses: readonly (readonly string[])[];
+  readonly chorus: readonly string[];
+  readonly sequence: readonly SequenceStep[] | undefined;
+}
+
+function sung(hymn: OwnHymn): Sung {
+  const chorusPart = hymn.parts.find((part) => part.kind === "chorus");
+  const sequence = orderedSequence(hymn);
+  return Object.freeze({
+    verses: Object.freeze(hymn.parts.filter((part) => part.kind !== "chorus").map((part) => Object.freeze(part.lines.filter((line) => line !== "")))),
+    chorus: Object.freeze(chorusPart ? chorusPart.lines.filter((line) => line !== "") : []),
+    sequence: sequence && Object.freeze(sequence),
+  });
+}
+
+/**
+ * The record of an own hymn. Its words are not copied into it: the verses, the chorus and the
+ * order's slides are made from the hymn's parts the first time a view reads them (kept from then
+ * on, for that one hymn), and the lyrics, which the search folds once, each time they are read. A
+ * library of thousands of own hymns reads the words of one or two at a time.
+ */
+class OwnHymnRecord implements HymnRecord {
+  readonly id: number;
+  readonly number: string;
+  readonly title: string;
+  readonly category: string;
+  readonly otherTitles: readonly string[];
+  readonly own: OwnHymnEntry;
+  #sung: Sung | undefined;
+
+  constructor(entry: OwnHymnEntry) {
+    const { hymn } = entry;
+    this.id = entry.id;
+    this.number = hymn.code;
+    this.title = hymn.title;
+    // The collection's " - " stands for a reference its data lacks; an own hymn written without
+    // one shows none.
+    this.category = hymn.reference;
+    this.otherTitles = hymn.otherTitles;
+    this.own = entry;
+  }
+
+  private get sung(): Sung {
+    return (this.#sung ??= sung(this.own.hymn));
+  }
+
+  get verses(): readonly (readonly string[])[] {
+    return this.sung.verses;
+  }
+
+  get chorus(): readonly string[] {
+    return this.sung.chorus;
+  }
+
+  get sequence(): readonly SequenceStep[] | undefined {
+    return this.sung.sequence;
+  }
+
+  get lyrics(): readonly string[] {
+    return this.own.hymn.parts.flatMap((part) => part.lines);
+  }
+}
+
 /**
  * The hymn record of one own hymn. Its number chip shows the code, its category the reference as
  * written (nothing when there is none); the first chorus is the chorus
@@ -40,28 +105,7 @@ function orderedSequence(hymn: OwnHymn): SequenceStep[] | undefined {
  * the collection's rule (the chorus after each verse). With an order, the slides follow the order.
  */
 export function deriveOwnHymn(entry: OwnHymnEntry): HymnRecord {
-  const { hymn } = entry;
-  const chorusPart = hymn.parts.find((part) => part.kind === "chorus");
-  const verses = Object.freeze(
-    hymn.parts.filter((part) => part.kind !== "chorus").map((part) => Object.freeze(part.lines.filter((line) => line !== ""))),
-  );
-  const chorus = Object.freeze(chorusPart ? chorusPart.lines.filter((line) => line !== "") : []);
-  const lyrics = hymn.parts.flatMap((part) => part.lines);
-  const sequence = orderedSequence(hymn);
-  return Object.freeze({
-    id: entry.id,
-    number: hymn.code,
-    title: hymn.title,
-    // The collection's " - " stands for a reference its data lacks; an own hymn written without
-    // one shows none.
-    category: hymn.reference,
-    verses,
-    chorus,
-    lyrics: Object.freeze(lyrics),
-    otherTitles: Object.freeze([...hymn.otherTitles]),
-    ...(sequence ? { sequence: Object.freeze(sequence) } : {}),
-    own: entry,
-  });
+  return new OwnHymnRecord(entry);
 }
 
 /** 0 for a number, 1 for another code, 2 for none: the three groups of the own hymns' order. */

@@ -2,6 +2,7 @@
 // data folder, and the page sees only these values, naming a file by its handle. Without a host
 // there are none, and nothing can be kept.
 import { EMPTY_OWN_LIST, applyOwnHymnChanges, type OwnHymn, type OwnHymnChanges, type OwnHymnEntry, type OwnHymnList, type OwnHymnPart, type TrashEntry, type UnreadableFile } from "../catalogue/own";
+import { ownHymnOfWords } from "../catalogue/packedParts";
 import { ask, hasHost, isCount, isString, isStrings, listenToHost } from "./channel";
 
 // The own hymns' values are the catalogue's, which derives hymn records from them.
@@ -23,7 +24,7 @@ function isPart(value: unknown): value is OwnHymnPart {
   return typeof p === "object" && p !== null && PART_KINDS.includes(p.kind as string) && isString(p.name) && isStrings(p.lines);
 }
 
-/** Reads an own hymn from the host, or null when it is not one. */
+/** Reads an own hymn as a page writes it (a service order's file), or null when it is not one. */
 export function ownHymn(value: unknown): OwnHymn | null {
   const h = value as Partial<Record<keyof OwnHymn, unknown>> | null;
   if (typeof h !== "object" || h === null) return null;
@@ -44,12 +45,38 @@ export function ownHymn(value: unknown): OwnHymn | null {
   };
 }
 
+/**
+ * Reads an own hymn as the host lists it, its parts packed in one text (`words`), or null when it
+ * is not one. The words stay packed until a view reads the parts.
+ */
+export function listedHymn(value: unknown): OwnHymn | null {
+  const h = value as Partial<Record<keyof OwnHymn | "words", unknown>> | null;
+  if (typeof h !== "object" || h === null) return null;
+  const { identity, title, otherTitles, code, reference, words, order, authors, copyright, ccli } = h;
+  if (![identity, title, code, reference, words, order, copyright, ccli].every(isString)) return null;
+  if (!isStrings(otherTitles) || !isStrings(authors)) return null;
+  return ownHymnOfWords(
+    {
+      identity: identity as string,
+      title: title as string,
+      otherTitles,
+      code: code as string,
+      reference: reference as string,
+      order: order as string,
+      authors,
+      copyright: copyright as string,
+      ccli: ccli as string,
+    },
+    words as string,
+  );
+}
+
 const items = (list: unknown): unknown[] => (Array.isArray(list) ? list : []);
 
 function entries(list: unknown): OwnHymnEntry[] {
   return items(list).flatMap((item): OwnHymnEntry[] => {
     const e = item as Partial<Record<keyof OwnHymnEntry, unknown>> | null;
-    const hymn = ownHymn(e?.hymn);
+    const hymn = listedHymn(e?.hymn);
     if (!e || !hymn || !isCount(e.handle) || !isCount(e.id) || !isString(e.file) || !isCount(e.modified) || typeof e.duplicate !== "boolean") {
       return [];
     }

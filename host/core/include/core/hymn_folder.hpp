@@ -96,6 +96,13 @@ class hymn_folder {
     /// The place and name of a handle's file; nothing for a handle never given.
     [[nodiscard]] const std::pair<folder_place, std::string>* file_of(file_handle handle) const;
 
+    /// The handle given to the file `name` of `place`, if one was.
+    [[nodiscard]] std::optional<file_handle> known_handle(folder_place place, std::string_view name) const;
+
+    /// Every handle given to a file of `place`, in the order of the files' names (a file gone
+    /// keeps its handle).
+    [[nodiscard]] std::vector<file_handle> handles_in(folder_place place) const;
+
     /// The hymn that the file of `handle` holds now (read again), when it is one of the hymns'
     /// folder that can be read.
     [[nodiscard]] std::optional<own_hymn> hymn_at(file_handle handle) const;
@@ -126,8 +133,9 @@ class hymn_folder {
     std::filesystem::path trash_;
     file_operations& files_;
     std::string program_;
-    std::map<std::pair<folder_place, std::string>, file_handle> handles_;
     std::map<file_handle, std::pair<folder_place, std::string>> names_;
+    /// By place and name, the names those of names_: a library of thousands keeps each once.
+    std::map<std::pair<folder_place, std::string_view>, file_handle> handles_;
     file_handle next_handle_ = 1;
 
     [[nodiscard]] const std::filesystem::path& folder_of(folder_place place) const noexcept;

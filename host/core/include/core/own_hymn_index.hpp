@@ -29,7 +29,7 @@ struct indexed_reading {
     std::optional<unreadable_reason> unreadable;
     std::string identity;
     std::string title;
-    /// page_hymn_json() of the hymn; empty for a file that cannot be read.
+    /// listed_hymn_json() of the hymn; empty for a file that cannot be read.
     std::string hymn_json;
 };
 
@@ -40,13 +40,13 @@ indexed_reading for_index(file_reading reading, folder_place place);
 /// One file of the index.
 struct index_entry {
     folder_place place = folder_place::hymns;
-    std::string name;
     file_stamp stamp;
     std::int64_t modified_ms = 0;
     std::optional<unreadable_reason> unreadable;
     /// A hymn's identity; empty for a file that cannot be read.
     std::string identity;
-    /// A hymn's title, or for a file that cannot be read its name as text: what the trash lists.
+    /// What the trash lists a file of it by: its hymn's title, or its name as text. (A file of
+    /// the hymns' folder is listed by its words, not by this.)
     std::string title;
     std::int64_t id = 0;
     /// The copy mark the pages were last told, so that a copy that comes or goes is told again.
@@ -82,6 +82,8 @@ class own_hymn_index {
     /// The files of `place` in their name's order.
     [[nodiscard]] std::vector<std::pair<file_handle, const index_entry*>> files(
         folder_place place) const;
+    /// A file's name, as the folder gave it its handle.
+    [[nodiscard]] const std::string& name_of(file_handle handle) const;
 
     /// The whole list at this version, each hymn's JSON given by `hymn_json` (from a read of its
     /// file whose stamp is the entry's).
@@ -92,7 +94,6 @@ class own_hymn_index {
     hymn_folder& folder_;
     reader read_;
     std::map<file_handle, index_entry> entries_;
-    std::map<std::pair<folder_place, std::string>, file_handle> by_name_;
     std::map<std::string, std::set<file_handle>> by_identity_;
     std::uint64_t version_ = 0;
 

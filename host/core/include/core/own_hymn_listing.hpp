@@ -25,7 +25,7 @@ struct own_hymn_entry {
     std::string file;
     std::int64_t modified = 0;
     bool duplicate = false;
-    /// page_hymn_json() of the hymn.
+    /// listed_hymn_json() of the hymn.
     std::string hymn_json;
 };
 

@@ -17,6 +17,14 @@ namespace orvanel {
 
 /// The hymn as the page's JSON has it.
 std::string page_hymn_json(const own_hymn& hymn);
+
+/// The hymn as the host lists it (the table's listed-hymn): the page's fields, with the parts
+/// packed in one text, `words`. Thousands of them go to a page at once.
+std::string listed_hymn_json(const own_hymn& hymn);
+
+/// The parts as listed-hymn's `words` has them: each part's kind, name and lines separated by
+/// U+001F, and the parts by U+001E.
+std::string packed_words(const own_hymn& hymn);
 void write_page_hymn(json_writer& out, const own_hymn& hymn);
 
 /// Whether the hymn keeps to the limits the message table holds a page's hymn to (characters of a
