@@ -10,6 +10,7 @@
 #include "core/ascii.hpp"
 #include "core/file_names.hpp"
 #include "core/own_hymn_message.hpp"
+#include "core/parallel.hpp"
 
 namespace orvanel {
 namespace {
@@ -191,7 +192,7 @@ file_reading read_folder_file(const std::filesystem::path& folder, const std::st
     return file;
 }
 
-std::vector<file_reading> read_folder(const std::filesystem::path& folder) {
+std::vector<std::string> hymn_file_names(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     std::error_code error;
     for (std::filesystem::directory_iterator entry{folder, error}, end; !error && entry != end;
@@ -203,15 +204,17 @@ std::vector<file_reading> read_folder(const std::filesystem::path& folder) {
         }
     }
     std::sort(names.begin(), names.end());
-    std::vector<file_reading> found;
-    found.reserve(names.size());
-    for (const auto& name : names) {
-        auto file = read_folder_file(folder, name);
-        if (!file.gone) {  // gone between the listing and the read
-            found.push_back(std::move(file));
-        }
-    }
-    return found;
+    return names;
+}
+
+std::vector<file_reading> read_folder(const std::filesystem::path& folder) {
+    const auto names = hymn_file_names(folder);
+    std::vector<file_reading> read(names.size());
+    in_parallel(names.size(), reading_threads(names.size()),
+                [&](std::size_t i) { read[i] = read_folder_file(folder, names[i]); });
+    // Gone between the listing and the read.
+    std::erase_if(read, [](const file_reading& file) { return file.gone; });
+    return read;
 }
 
 folder_outcome hymn_folder::write_new(folder_place place, const std::string& name,

@@ -1,11 +1,14 @@
 #include "core/own_hymn_index.hpp"
 
+#include <algorithm>
+
 #include "core/own_hymn_message.hpp"
+#include "core/parallel.hpp"
 #include "core/utf8.hpp"
 
 namespace orvanel {
 
-indexed_reading for_index(file_reading reading, folder_place place) {
+indexed_reading for_index(file_reading reading, folder_place place, bool with_words) {
     indexed_reading out;
     out.name = std::move(reading.name);
     out.gone = reading.gone;
@@ -14,7 +17,7 @@ indexed_reading for_index(file_reading reading, folder_place place) {
     if (auto* hymn = std::get_if<own_hymn>(&reading.content)) {
         out.identity = hymn->identity;
         out.title = hymn->title;
-        if (place == folder_place::hymns) {
+        if (place == folder_place::hymns && with_words) {
             out.hymn_json = listed_hymn_json(*hymn);
         }
     } else {
@@ -22,6 +25,47 @@ indexed_reading for_index(file_reading reading, folder_place place) {
         out.title = to_utf8_lossy(out.name);
     }
     return out;
+}
+
+std::vector<indexed_reading> read_folder_for_index(const std::filesystem::path& folder,
+                                                   folder_place place, bool with_words) {
+    const auto names = hymn_file_names(folder);
+    std::vector<indexed_reading> read(names.size());
+    in_parallel(names.size(), reading_threads(names.size()), [&](std::size_t i) {
+        read[i] = for_index(read_folder_file(folder, names[i]), place, with_words);
+    });
+    std::erase_if(read, [](const indexed_reading& file) { return file.gone; });
+    return read;
+}
+
+void folder_words::take(std::vector<indexed_reading>& readings) {
+    words_.clear();
+    words_.reserve(readings.size());
+    for (auto& reading : readings) {
+        if (!reading.hymn_json.empty()) {
+            words_.push_back({reading.name, reading.stamp, std::move(reading.hymn_json)});
+        }
+    }
+}
+
+std::vector<folder_words::words>::iterator folder_words::place_of(const std::string& name) {
+    return std::lower_bound(words_.begin(), words_.end(), name,
+                            [](const words& kept, const std::string& wanted) { return kept.name < wanted; });
+}
+
+void folder_words::put(const std::string& name, const file_stamp& stamp, std::string json) {
+    const auto at = place_of(name);
+    if (at != words_.end() && at->name == name) {
+        at->stamp = stamp;
+        at->json = std::move(json);
+    } else {
+        words_.insert(at, {name, stamp, std::move(json)});
+    }
+}
+
+std::string* folder_words::of(const std::string& name, const file_stamp& stamp) {
+    const auto found = place_of(name);
+    return found != words_.end() && found->name == name && found->stamp == stamp ? &found->json : nullptr;
 }
 
 own_hymn_index::own_hymn_index(hymn_folder& folder, reader read)
@@ -87,13 +131,16 @@ void own_hymn_index::forget(file_handle handle, std::set<std::string>& touched) 
 
 void own_hymn_index::list(file_handle handle, std::string hymn_json, own_hymn_changes& changes) {
     auto& entry = entries_.at(handle);
+    entry.listed_duplicate = entry.place == folder_place::hymns && !entry.unreadable && is_copy(entry);
+    if (!changes.told()) {
+        return;
+    }
     const std::string file = to_utf8_lossy(name_of(handle));
     if (entry.place == folder_place::trash) {
         changes.listed(trash_entry{handle, entry.title, file, entry.modified_ms});
     } else if (entry.unreadable) {
         changes.listed(unreadable_file{handle, file, unreadable_text(*entry.unreadable)});
     } else {
-        entry.listed_duplicate = is_copy(entry);
         changes.listed(own_hymn_entry{handle, entry.id, file, entry.modified_ms,
                                       entry.listed_duplicate, std::move(hymn_json)});
     }

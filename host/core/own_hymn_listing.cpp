@@ -54,21 +54,33 @@ std::string handle_reply(std::string_view key, file_handle handle) {
 }  // namespace
 
 void own_hymn_changes::listed(own_hymn_entry entry) {
+    if (!told_) {
+        return;
+    }
     const auto handle = entry.handle;
     changes_.insert_or_assign(handle, std::move(entry));
 }
 
 void own_hymn_changes::listed(trash_entry entry) {
+    if (!told_) {
+        return;
+    }
     const auto handle = entry.trash;
     changes_.insert_or_assign(handle, std::move(entry));
 }
 
 void own_hymn_changes::listed(unreadable_file entry) {
+    if (!told_) {
+        return;
+    }
     const auto handle = entry.handle;
     changes_.insert_or_assign(handle, std::move(entry));
 }
 
 void own_hymn_changes::removed(file_handle handle) {
+    if (!told_) {
+        return;
+    }
     changes_.insert_or_assign(handle, gone{});
 }
 

@@ -39,6 +39,7 @@ set(orvanel_core_sources
   own_hymn_listing.cpp
   own_hymn_message.cpp
   page_permissions.cpp
+  parallel.cpp
   projector_message.cpp
   refusal.cpp
   remote_address.cpp

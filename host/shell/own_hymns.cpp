@@ -21,16 +21,6 @@ std::string program_name() {
     return std::string{openlyrics_program} + " " + ORVANEL_VERSION;
 }
 
-std::vector<indexed_reading> read_for_index(const std::filesystem::path& folder, folder_place place) {
-    std::vector<indexed_reading> out;
-    auto files = read_folder(folder);
-    out.reserve(files.size());
-    for (auto& file : files) {
-        out.push_back(for_index(std::move(file), place));
-    }
-    return out;
-}
-
 /// Gives the C heap back what a big reading or a reply left free: a list of thousands of hymns
 /// passes through it as megabytes of text, on the thread that read it as well as this one.
 void give_back_memory() {
@@ -211,9 +201,11 @@ void own_hymns::run_job(GTask* task, gpointer /*source*/, gpointer data, GCancel
                     for_index(read_folder_file(place == folder_place::hymns ? work.hymns : work.trash, name), place));
             }
         } else {
-            work.hymn_files = read_for_index(work.hymns, folder_place::hymns);
+            // At start, only what the index and the first frame's numbers need: the words for the
+            // whole list are read when a page asks for it, after that frame.
+            work.hymn_files = read_folder_for_index(work.hymns, folder_place::hymns, work.kind != job_kind::first);
             if (work.kind != job_kind::list) {
-                work.trash_files = read_for_index(work.trash, folder_place::trash);
+                work.trash_files = read_folder_for_index(work.trash, folder_place::trash);
             }
         }
         g_task_return_boolean(task, TRUE);
@@ -272,15 +264,10 @@ void own_hymns::finish(job& done) {
     own_hymn_changes changes;
     switch (done.kind) {
         case job_kind::first: {
-            // Kept for the first page's whole list, which comes right after its first frame.
-            for (auto& reading : done.hymn_files) {
-                if (!reading.hymn_json.empty()) {
-                    words_.insert_or_assign(reading.name, std::pair{reading.stamp, std::move(reading.hymn_json)});
-                }
-            }
-            index_.take_all(folder_place::hymns, std::move(done.hymn_files), changes);
-            index_.take_all(folder_place::trash, std::move(done.trash_files), changes);
-            // No page has had a list yet: they all start from this one.
+            // No page has had a list yet: they all start from the whole one.
+            auto untold = own_hymn_changes::untold();
+            index_.take_all(folder_place::hymns, std::move(done.hymn_files), untold);
+            index_.take_all(folder_place::trash, std::move(done.trash_files), untold);
             give_back_memory();
             became_read();
             return;
@@ -298,12 +285,7 @@ void own_hymns::finish(job& done) {
             }
             break;
         case job_kind::list:
-            words_.clear();
-            for (auto& reading : done.hymn_files) {
-                if (!reading.hymn_json.empty()) {
-                    words_.insert_or_assign(reading.name, std::pair{reading.stamp, std::move(reading.hymn_json)});
-                }
-            }
+            words_.take(done.hymn_files);
             done.hymn_files.clear();
             answer_listing();
             return;
@@ -324,8 +306,7 @@ void own_hymns::answer_listing() {
     std::vector<place_name> stale;
     for (const auto& [handle, entry] : index_.files(folder_place::hymns)) {
         const auto& name = index_.name_of(handle);
-        const auto words = words_.find(name);
-        if (!entry->unreadable && (words == words_.end() || words->second.first != entry->stamp)) {
+        if (!entry->unreadable && words_.of(name, entry->stamp) == nullptr) {
             stale.emplace_back(folder_place::hymns, name);
         }
     }
@@ -333,7 +314,7 @@ void own_hymns::answer_listing() {
     for (const auto& [place, name] : stale) {
         auto reading = read_now(place, name);
         if (!reading.gone && !reading.hymn_json.empty()) {
-            words_.insert_or_assign(name, std::pair{reading.stamp, reading.hymn_json});
+            words_.put(name, reading.stamp, reading.hymn_json);
         }
         index_.take(place, std::move(reading), changes);
     }
@@ -341,11 +322,11 @@ void own_hymns::answer_listing() {
     std::string reply;
     try {
         reply = own_hymns_reply(index_.listing([this](file_handle handle, const index_entry& entry) {
-            const auto words = words_.find(index_.name_of(handle));
-            if (words == words_.end() || words->second.first != entry.stamp) {
+            auto* json = words_.of(index_.name_of(handle), entry.stamp);
+            if (json == nullptr) {
                 throw std::runtime_error{"a hymn's words could not be read again"};
             }
-            return std::move(words->second.second);
+            return std::move(*json);
         }));
     } catch (const std::exception& e) {
         for (auto& call : listing_) {
@@ -432,9 +413,9 @@ std::vector<own_hymn> own_hymns::hymns() const {
 void own_hymns::handle(const own_hymns_request& /*message*/, page_call_ptr call) {
     when_read([this, call = std::move(call)]() mutable {
         listing_.push_back(std::move(call));
-        // The first page's list comes from the words of the reading at start; a later one's from
-        // a reading of its own, off this thread.
-        if (!words_.empty() || index_.files(folder_place::hymns).empty()) {
+        // The words come from a reading of the folder off this thread (the one at start reads
+        // only what the index needs): pages asking meanwhile share it.
+        if (index_.files(folder_place::hymns).empty()) {
             answer_listing();
         } else {
             next_job();

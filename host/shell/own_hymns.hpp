@@ -83,9 +83,8 @@ class own_hymns : public own_hymns_handler<page_call_ptr> {
     bool whole_wanted_ = false;
     /// Pages waiting for the whole list.
     std::vector<page_call_ptr> listing_;
-    /// The hymns' words as the last read of the whole folder found them, by file name, with the
-    /// stamp they were read at: kept only until a page's whole list is made from them.
-    std::map<std::string, std::pair<file_stamp, std::string>> words_;
+    /// The hymns' words as the last read of the whole folder found them.
+    folder_words words_;
     bool read_ = false;
     bool busy_ = false;
     std::vector<std::function<void()>> waiting_;

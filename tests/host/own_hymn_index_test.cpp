@@ -1,5 +1,7 @@
 #include "core/own_hymn_index.hpp"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "core/json_reader.hpp"
@@ -188,6 +190,43 @@ TEST_F(own_hymn_index_test, a_copy_that_comes_or_goes_marks_the_others_again) {
               (std::vector<std::string>{"Castelo.xml*", "Castelo (2).xml*", "Castelo (3).xml*"}))
         << "in the order of their handles";
     EXPECT_EQ(rereads, 0);
+}
+
+TEST_F(own_hymn_index_test, the_first_reading_tells_nothing_yet_marks_the_copies_for_later_news) {
+    // Enough files for the folder to be read on several threads.
+    for (int i = 0; i < 300; ++i) {
+        const std::string n = std::to_string(i);
+        put(std::string{"h"}.append(n).append(".xml"), song(std::string{"Hino "}.append(n)));
+    }
+    put("Castelo.xml", song("Castelo forte", one_identity));
+    put("Castelo (2).xml", song("Castelo forte", one_identity));
+    put("velho.xml", song("Velho"), folder_place::trash);
+    // As at start: no words, since every page's whole list comes later and from the files.
+    auto untold = own_hymn_changes::untold();
+    auto hymns = read_folder_for_index(folder.hymns_path(), folder_place::hymns, false);
+    ASSERT_EQ(hymns.size(), 302U);
+    EXPECT_TRUE(std::is_sorted(hymns.begin(), hymns.end(),
+                               [](const auto& a, const auto& b) { return a.name < b.name; }));
+    EXPECT_TRUE(std::all_of(hymns.begin(), hymns.end(), [](const auto& reading) {
+        return reading.hymn_json.empty() && !reading.unreadable && !reading.title.empty();
+    }));
+    index.take_all(folder_place::hymns, std::move(hymns), untold);
+    index.take_all(folder_place::trash,
+                   read_folder_for_index(folder.trash_path(), folder_place::trash), untold);
+    EXPECT_TRUE(untold.empty());
+    EXPECT_EQ(index.advance(untold), 0U) << "the pages start from the whole list at version 0";
+    EXPECT_EQ(index.ids().size(), 302U);
+    EXPECT_EQ(rereads, 0);
+
+    // The pages have both copies marked from their whole list: the one left is told unmarked,
+    // with its words, read for it.
+    fs::remove(folder.hymns_path() / "Castelo (2).xml");
+    const auto gone = notice("Castelo (2).xml");
+    EXPECT_EQ(removed(gone), std::vector<file_handle>{handle("Castelo (2).xml")});
+    EXPECT_EQ(files(gone), std::vector<std::string>{"Castelo.xml"});
+    EXPECT_EQ(*list(gone, "hymns").at(0).member("hymn")->member("title")->as_string(),
+              "Castelo forte");
+    EXPECT_EQ(rereads, 1);
 }
 
 TEST_F(own_hymn_index_test, a_read_of_everything_tells_only_what_changed) {

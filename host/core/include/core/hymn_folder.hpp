@@ -53,9 +53,12 @@ file_reading read_folder_file(const std::filesystem::path& folder, const std::st
 /// Whether a file of that name is one of the folder's hymns: `*.xml`, no dot-file.
 bool names_a_hymn_file(std::string_view name) noexcept;
 
-/// Reads every hymn file of `folder` (names_a_hymn_file), by name (their bytes' order); files gone
-/// between the listing and the read are left out. Like read_folder_file, it may run on another
-/// thread: 1,000 hymns take some 60 ms to read.
+/// The names of the hymn files of `folder` (names_a_hymn_file), in their bytes' order.
+std::vector<std::string> hymn_file_names(const std::filesystem::path& folder);
+
+/// Reads every hymn file of `folder`, by name; files gone between the listing and the read are
+/// left out. Like read_folder_file, it may run on another thread, and it reads on several
+/// (reading_threads): 5,000 hymns take some 150 ms on one.
 std::vector<file_reading> read_folder(const std::filesystem::path& folder);
 
 /// What an operation on the folder came to. `problem` is empty on success; otherwise a word for

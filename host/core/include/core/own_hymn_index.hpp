@@ -33,9 +33,39 @@ struct indexed_reading {
     std::string hymn_json;
 };
 
-/// The reading of one file of `place`, for the index (the hymn's JSON only for the hymns' folder,
-/// whose words the pages show). Touches nothing but the reading.
-indexed_reading for_index(file_reading reading, folder_place place);
+/// The reading of one file of `place`, for the index: with the hymn's JSON for the pages when
+/// `with_words` and the file is of the hymns' folder (whose words the pages show). Touches nothing
+/// but the reading.
+indexed_reading for_index(file_reading reading, folder_place place, bool with_words = true);
+
+/// Reads every hymn file of `folder`, the folder of `place`, for the index, on several threads
+/// (read_folder's), the hymns' JSON made on them too. Files gone meanwhile are left out.
+std::vector<indexed_reading> read_folder_for_index(const std::filesystem::path& folder, folder_place place,
+                                                   bool with_words = true);
+
+/// The hymns' words as a reading of the whole folder found them, by file name, with the stamp each
+/// was read at: what a page's whole list is made from, kept only until it is.
+class folder_words {
+  public:
+    /// Takes the words of `readings`, a read_folder_for_index in the names' order.
+    void take(std::vector<indexed_reading>& readings);
+    /// Keeps the words of the file `name` read again at `stamp`, over those read before.
+    void put(const std::string& name, const file_stamp& stamp, std::string json);
+    /// The words of the file `name`, if they were read at `stamp`: words read before a change
+    /// are not the file's any more.
+    [[nodiscard]] std::string* of(const std::string& name, const file_stamp& stamp);
+    void clear() noexcept { words_.clear(); }
+
+  private:
+    struct words {
+        std::string name;
+        file_stamp stamp;
+        std::string json;
+    };
+    /// In the names' order, as the reading gives them: 5,000 of them cost a vector, not a tree.
+    std::vector<words> words_;
+    [[nodiscard]] std::vector<words>::iterator place_of(const std::string& name);
+};
 
 /// One file of the index.
 struct index_entry {

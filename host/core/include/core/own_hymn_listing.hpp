@@ -56,6 +56,16 @@ struct own_hymn_listing {
 /// only its last state, so that a file changed twice in one batch is told once.
 class own_hymn_changes {
   public:
+    own_hymn_changes() = default;
+    /// Changes no page is to be told: the first reading, which every page's whole list includes.
+    [[nodiscard]] static own_hymn_changes untold() {
+        own_hymn_changes changes;
+        changes.told_ = false;
+        return changes;
+    }
+    /// Whether these changes go to the pages (what is listed in them is made only then).
+    [[nodiscard]] bool told() const noexcept { return told_; }
+
     void listed(own_hymn_entry entry);
     void listed(trash_entry entry);
     void listed(unreadable_file entry);
@@ -68,6 +78,7 @@ class own_hymn_changes {
   private:
     struct gone {};
     std::map<file_handle, std::variant<own_hymn_entry, trash_entry, unreadable_file, gone>> changes_;
+    bool told_ = true;
 };
 
 /// Why a file cannot be read, as "Meus hinos" says it: a few Portuguese words.
