@@ -120,6 +120,12 @@ describe("own hymns in the real window", () => {
   }
 
   const byTitle = (listing: OwnHymnList, title: string): OwnHymnEntry | undefined => listing.hymns.find((entry) => entry.hymn.title === title);
+  /** A listed hymn's parts: the host packs them in one text, `words` (kind, name, lines). */
+  const partsOf = (entry: OwnHymnEntry) =>
+    (entry.hymn as unknown as { words: string }).words.split("\u001e").map((part) => {
+      const [kind, name, ...lines] = part.split("\u001f");
+      return { kind, name, lines };
+    });
 
   it("keeps a hymn written through the page as valid OpenLyrics, and lists it after a restart", async () => {
     const session = await desktop();
@@ -140,7 +146,7 @@ describe("own hymns in the real window", () => {
     const after = byTitle(await list(), "Grande é o Senhor");
     expect(after).toMatchObject({ id: saved.id, file: "Grande é o Senhor.xml", duplicate: false });
     expect(after!.hymn).toMatchObject({ order: "V1 C V1", code: "S1", authors: ["Ana"] });
-    expect(after!.hymn.parts.map((part) => part.name)).toEqual(["v1", "c"]);
+    expect(partsOf(after!).map((part) => part.name)).toEqual(["v1", "c"]);
   });
 
   it("follows other programs: a rewritten file, a new file without our identity, a file it cannot read and leaves alone", async () => {
@@ -275,7 +281,7 @@ describe("own hymns in the real window", () => {
     for (const name of readdirSync(hymns)) execFileSync("xmllint", ["--noout", join(hymns, name)]);
     const listing = await list();
     expect(listing.unreadable).toEqual([]);
-    expect(listing.hymns.map((entry) => entry.hymn.parts[0]!.lines.length)).toEqual([40, 40, 40]);
+    expect(listing.hymns.map((entry) => partsOf(entry)[0]!.lines.length)).toEqual([40, 40, 40]);
     expect(existsSync(join(hymns, "..", "trash")) && readdirSync(join(hymns, "..", "trash")).filter((name) => name.endsWith(".tmp"))).toEqual([]);
   });
 });
