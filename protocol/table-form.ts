@@ -14,7 +14,7 @@ export interface FieldForm {
   readonly min?: Bound;
   readonly max?: Bound;
   readonly values?: readonly string[];
-  readonly format?: "hex" | "digits" | "code" | "json-object";
+  readonly format?: "hex" | "digits" | "code" | "json-object" | "day" | "usage-key";
   /** For a list: its items' kind, a structure's name or a field. */
   readonly of?: string | FieldForm;
   readonly nullable?: boolean;
@@ -40,6 +40,8 @@ export interface MessageForm {
 export interface ChannelForm {
   readonly about: string;
   readonly maxBytes: Bound;
+  /** The limits the channel's server keeps beyond its messages' fields: rates, deadlines, rooms. */
+  readonly bounds?: readonly string[];
   readonly pages: Readonly<Record<string, string>>;
   readonly handlers?: Readonly<Record<string, string>>;
   readonly messages: readonly MessageForm[];

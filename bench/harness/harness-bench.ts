@@ -17,6 +17,9 @@
  *   - the remote alone under Xvfb: a phone's press to the window's changed page;
  *   - the Bible core on a real Bible (the World English Bible's 30 MB OSIS export): the import on
  *     one core, word searches over the whole Bible and passages, p50 and p95 (bench/bible);
+ *   - the Bible section in the real window (bench/bible-window): the same file imported through
+ *     the section, with the longest round trip through the page meanwhile, a reference's last key
+ *     to its passage painted and a search's last key to its results painted, p50 and p95;
  *   - the church's own hymns, 5,000 generated ones in the data folder (OWN_HYMNS): launch until the
  *     library is painted with them counted, and the summed PSS 5 s after, against the same build
  *     with none (a subject of the launch rounds); keystroke to frame with them against none; the
@@ -26,7 +29,10 @@
  *     CHURN_HYMNS (10,000) of them, another program replacing a file every half second for
  *     CHURN_SECONDS (20): the host's answers to the page meanwhile and the web process's memory.
  *     Each row gives, beside its ratio, the figure measured before the host kept an index of the
- *     folder (3 January 2027), where one was taken.
+ *     folder (3 January 2027), where one was taken;
+ *   - the import of 2,000 generated songs from one folder into an empty data folder: the time to
+ *     the summary, the gaps between the window's frames while it runs, and the songs the summary
+ *     reports against the files in hymns/.
  *
  * A peer worship-presentation program is a column of the table but is never run: this project
  * runs no existing program of its kind. The load average is printed before and after, since every
@@ -36,9 +42,15 @@ import { execFileSync } from "node:child_process";
 import { cpus, loadavg, totalmem } from "node:os";
 import { readFileSync } from "node:fs";
 import { IMPORT_GOAL_MS, PASSAGE_GOAL_P95_MS, SEARCH_GOAL_P95_MS, measureBible } from "../bible/bible-bench";
+import {
+  PASSAGE_GOAL_P95_MS as PAINTED_PASSAGE_GOAL_P95_MS,
+  SEARCH_GOAL_P95_MS as PAINTED_SEARCH_GOAL_P95_MS,
+  measureBibleWindow,
+} from "../bible-window/bible-window-bench";
 import { measureBundle } from "../bundle/bundle-bench";
 import { measureKeystrokes } from "../keystroke/keystroke-bench";
 import { OWN_HYMN_COUNT, OWN_PSS_GOAL, measureLaunch } from "../launch/launch-bench";
+import { IMPORT_SONGS, SONG_IMPORT_FRAME_GOAL_MS, SONG_IMPORT_GOAL_MS, measureImport, saveTenths } from "../import/import-bench";
 import { SAVE_GOAL_P95_MS, WATCH_GOAL_MS, measureChurn, measureOwnHymns } from "../own-hymns/own-hymns-bench";
 import { measureWebViewSteps } from "../presentation/webview-bench";
 import { measureProjector } from "../projector/projector-bench";
@@ -71,6 +83,8 @@ const GOALS = {
   ownPss: OWN_PSS_GOAL,
   watchMs: WATCH_GOAL_MS,
   saveP95Ms: SAVE_GOAL_P95_MS,
+  importMs: SONG_IMPORT_GOAL_MS,
+  importFrameMs: SONG_IMPORT_FRAME_GOAL_MS,
 };
 
 const PEER = "not measured";
@@ -153,8 +167,12 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
   const own = await measureOwnHymns(trials, saves);
   console.log(`\n== own hymns: ${churnHymns.toLocaleString("en")}, a file replaced every half second ==`);
   const churn = churnSeconds > 0 ? await measureChurn(churnHymns, churnSeconds) : undefined;
+  console.log(`\n== import of ${IMPORT_SONGS.toLocaleString("en")} songs ==`);
+  const imported = await measureImport(IMPORT_SONGS);
   console.log("\n== Bible core ==");
   const bible = measureBible();
+  console.log("\n== Bible section, in the window ==");
+  const bibleWindow = await measureBibleWindow(passes);
   const loadAfter = load();
 
   // One table: figure, the four subjects, ratios, goal.
@@ -310,6 +328,31 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
   } else if (churnSeconds > 0) {
     table.push(["own hymns: a file replaced every half second", "not measured (see above)", "", "", PEER, "", ""]);
   }
+  if (imported) {
+    const gaps = imported.frameGaps;
+    const over = gaps.filter((gap) => gap > GOALS.importFrameMs).length;
+    const tenths = saveTenths(imported.saves);
+    table.push([
+      `import of ${imported.songs.toLocaleString("en")} songs (${imported.files} files) -> summary, s`,
+      format(imported.totalMs / 1000, 1), "", "", PEER,
+      `a save +${format(tenths.per100, 1)} ms per 100 hymns in the folder; saves add up to ${format(tenths.sum / 1000, 1)} s`,
+      `${GOALS.importMs / 1000} s ${met(Number.isFinite(imported.totalMs) ? imported.totalMs < GOALS.importMs : undefined)}`,
+    ]);
+    table.push([
+      `import: frame gaps p50 / p95 / max, ms (${gaps.length})`,
+      `${ms(percentile(gaps, 50))} / ${ms(percentile(gaps, 95))} / ${ms(percentile(gaps, 100))}`, "", "", PEER,
+      `${over} of ${gaps.length} over ${GOALS.importFrameMs} ms`,
+      `none over ${GOALS.importFrameMs} ms ${met(gaps.length > 0 ? over === 0 : undefined)}`,
+    ]);
+    table.push([
+      "import: songs reported / files in hymns/",
+      `${imported.reported} / ${imported.onDisk}`, "", "", PEER,
+      `${imported.songs} songs in the folder`,
+      `equal ${met(imported.reported === imported.onDisk)}`,
+    ]);
+  } else {
+    table.push(["import", "not measured (see above)", "", "", PEER, "", ""]);
+  }
   rule();
   if (bible) {
     const importMs = median(bible.import_ms);
@@ -333,6 +376,29 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
     ]);
   } else {
     table.push(["bible core", "not measured (see above)", "", "", PEER, "", ""]);
+  }
+  if (bibleWindow) {
+    const { passages, searches } = bibleWindow;
+    table.push([
+      "bible: import in the window, press to summary, ms",
+      format(bibleWindow.importMs), "", "", PEER,
+      `longest round trip through the page meanwhile ${format(bibleWindow.longestAnswerMs)} ms`,
+      `${IMPORT_GOAL_MS.toLocaleString("en")} ms ${met(bibleWindow.importMs < IMPORT_GOAL_MS)}`,
+    ]);
+    table.push([
+      `bible: key -> passage painted p50 / p95, ms (${passages.length})`,
+      `${format(percentile(passages, 50), 1)} / ${format(percentile(passages, 95), 1)}`, "", "", PEER,
+      `worst ${format(percentile(passages, 100), 1)} ms`,
+      `p95 ${PAINTED_PASSAGE_GOAL_P95_MS} ms ${met(percentile(passages, 95) < PAINTED_PASSAGE_GOAL_P95_MS)}`,
+    ]);
+    table.push([
+      `bible: key -> search results painted p50 / p95, ms (${searches.length})`,
+      `${format(percentile(searches, 50), 1)} / ${format(percentile(searches, 95), 1)}`, "", "", PEER,
+      `worst ${format(percentile(searches, 100), 1)} ms`,
+      `p95 ${PAINTED_SEARCH_GOAL_P95_MS} ms ${met(percentile(searches, 95) < PAINTED_SEARCH_GOAL_P95_MS)}`,
+    ]);
+  } else {
+    table.push(["bible section in the window", "not measured (see above)", "", "", PEER, "", ""]);
   }
   rule();
   // The faces are one row: seven files that only ever change together.

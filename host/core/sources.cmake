@@ -10,6 +10,7 @@ set(orvanel_core_sources
   bible_build.cpp
   bible_collector.cpp
   bible_library.cpp
+  bible_message.cpp
   bible_model.cpp
   bible_opensong.cpp
   bible_osis.cpp
@@ -44,6 +45,7 @@ set(orvanel_core_sources
   refusal.cpp
   remote_address.cpp
   remote_devices.cpp
+  remote_frames.cpp
   remote_message.cpp
   remote_name.cpp
   remote_pairing.cpp
@@ -51,9 +53,11 @@ set(orvanel_core_sources
   request_path.cpp
   sqlite_file.cpp
   sqlite_handles.cpp
+  stream_look.cpp
   usage_csv.cpp
   usage_day.cpp
   usage_log.cpp
+  usage_message.cpp
   utf8.cpp)
 list(TRANSFORM orvanel_core_sources PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 set(orvanel_core_include "${CMAKE_CURRENT_LIST_DIR}/include")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "own_hymns.hpp"
 #include "page_call.hpp"
 #include "shell/hooks.hpp"
+#include "usage_recorder.hpp"
 
 namespace orvanel {
 
@@ -25,8 +27,9 @@ class file_dialogs : public file_dialogs_handler<page_call_ptr> {
     using answer = std::function<void(const std::string& reply_json)>;
 
     /// `program` names this program in the files it writes ("Orvanel 0.1.0"); `hymns` are what
-    /// an export writes.
-    file_dialogs(const shell_hooks& hooks, std::string program, const own_hymns& hymns);
+    /// an export writes, `usage` the log whose report "Exportar CSV…" writes.
+    file_dialogs(const shell_hooks& hooks, std::string program, const own_hymns& hymns,
+                 usage_recorder& usage);
     file_dialogs(const file_dialogs&) = delete;
     file_dialogs& operator=(const file_dialogs&) = delete;
     file_dialogs(file_dialogs&&) = delete;
@@ -39,6 +42,7 @@ class file_dialogs : public file_dialogs_handler<page_call_ptr> {
     void handle(const export_hymns_request& message, page_call_ptr call) override;
     void handle(const save_service_request& message, page_call_ptr call) override;
     void handle(const open_service_request& message, page_call_ptr call) override;
+    void handle(const usage_export_request& message, page_call_ptr call) override;
 
     /// "Importar…": several song files, or one folder with its sub-folders; answers with the
     /// files read (chosen_files_reply).
@@ -53,6 +57,12 @@ class file_dialogs : public file_dialogs_handler<page_call_ptr> {
     void save_service(GtkWindow* parent, std::string text, answer done);
     /// A service order's file to open; answers with its bytes as a chosen file.
     void open_service(GtkWindow* parent, answer done);
+    /// The usage report of `period` as CSV, where the user says (the dialog confirms a
+    /// replacement); the log is read and the file written off the main loop.
+    void export_usage(GtkWindow* parent, usage_period period, answer done);
+    /// "Importar Bíblia…": several Bible files, which the Bibles' import reads itself (a Bible is
+    /// far larger than a song file); answers with their paths, none when the user cancelled.
+    void choose_bibles(GtkWindow* parent, std::function<void(const std::vector<std::string>&)> chosen);
 
     /// Keeps the files of each drop on `view`'s window, from the drop itself, for the page's
     /// `import-dropped` that follows it.
@@ -60,11 +70,15 @@ class file_dialogs : public file_dialogs_handler<page_call_ptr> {
     /// The files of the drop just made on `view`, read; none when no drop was made there within
     /// the last seconds. Each drop is handed over once.
     static std::string take_dropped(WebKitWebView* view);
+    /// The paths of the drop just made on `view`, unread, for the Bibles' import; taken as
+    /// take_dropped() takes them, once and within the same seconds.
+    static std::vector<std::filesystem::path> take_dropped_paths(WebKitWebView* view);
 
   private:
     const shell_hooks& hooks_;
     std::string program_;
     const own_hymns& hymns_;
+    usage_recorder& usage_;
     /// One dialog at a time: a second request while one is open is refused.
     bool open_ = false;
     /// The folder of the last file chosen in this run, where the next dialog starts; before the

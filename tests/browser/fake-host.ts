@@ -21,6 +21,8 @@ import type {
   RemoteOrderEntry,
   RemoteStatus,
   TrashEntry,
+  UsageEntry,
+  UsageRow,
 } from "../../ui/host/bridge";
 import { messageReader, refusalRead, tableForPage, type HostMessage, type TableForPage } from "./fake-host-reader";
 
@@ -49,18 +51,29 @@ export interface FakeHost {
   chosen: { files: { name: string; data: string }[]; skipped: { name: string; reason: string }[] } | null;
   /** Where the next save dialog writes: a place to name, or null for a cancel. */
   savePlace: string | null;
-  /** What the page had written where the user chose: exported hymns and service order files. */
-  written: { kind: "hymn" | "hymns" | "service"; place: string; hymns?: OwnHymn[]; text?: string }[];
+  /**
+   * What the page had written where the user chose: exported hymns, service order files, and the
+   * usage report of a period (its rows as the CSV holds them).
+   */
+  written: { kind: "hymn" | "hymns" | "service" | "usage"; place: string; hymns?: OwnHymn[]; text?: string; from?: string; to?: string; rows?: UsageRow[] }[];
   /** The remote, in memory: what the host would report of its server, pairing and devices. */
   remote: RemoteStatus;
-  /** What the test makes the server do: fail to bind its port, fail to save a revocation. */
-  remoteFaults: { bind: boolean; revoke: boolean };
+  /** What the test makes the server do: fail to bind its port, fail to save a revocation or the stream's look. */
+  remoteFaults: { bind: boolean; revoke: boolean; look: boolean };
+  /** What the host put on the desktop's clipboard ("Copiar ligação"); null for nothing yet. */
+  clipboard: string | null;
   /** The last `remote-live` the page sent, as the host would relay it. */
   remoteLive: { live: RemoteLive | null; order: RemoteOrderEntry[] } | null;
   /** Whether the host leaves the page's "own-hymns" and "own-hymn-ids" requests unanswered, as one still reading its folder. */
   holdOwnHymns?: boolean;
   /** Whether the data folder's disk is full: every save is refused as the host refuses it then. */
   diskFull?: boolean;
+  /** The usage log as the host keeps it: one count per hymn and day, with the fields of that day. */
+  usage: (UsageEntry & { day: string })[];
+  /** What the log's file says to every call: "" when it works, else the host's word ("unwritable" …). */
+  usageProblem: string;
+  /** The host's today, "2025-03-09"; null for the browser's own. */
+  usageToday: string | null;
 }
 
 /** The laptop's address in the fake host's network. */
@@ -97,9 +110,23 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
         chosen: null,
         savePlace: null,
         written: [],
-        remote: { enabled: false, port: 8741, listening: false, error: "", address: "192.168.1.20", url: "", pairing: null, devices: [] },
-        remoteFaults: { bind: false, revoke: false },
+        remote: {
+          enabled: false,
+          port: 8741,
+          listening: false,
+          error: "",
+          address: "192.168.1.20",
+          url: "",
+          pairing: null,
+          devices: [],
+          stream: { place: "foot", band: 30, backdrop: false, mark: false },
+        },
+        remoteFaults: { bind: false, revoke: false, look: false },
+        clipboard: null,
         remoteLive: null,
+        usage: [],
+        usageProblem: "",
+        usageToday: null,
       };
   (window as unknown as { __host: FakeHost }).__host = host;
 
@@ -271,7 +298,7 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
         const secret = Array.from(crypto.getRandomValues(new Uint8Array(16)), (byte) => byte.toString(16).padStart(2, "0")).join("");
         host.remote = {
           ...status,
-          pairing: { role: message.role!, url: `${status.url}/pair#${secret}`, code: "048213", expires: Date.now() + 120_000, check: "", device: "" },
+          pairing: { role: message.role!, url: `${status.url}${message.role === "transmissao" ? "/stream" : "/pair"}#${secret}`, code: "048213", expires: Date.now() + 120_000, check: "", device: "", wrongTries: 0, refusedAddresses: 0 },
         };
         break;
       }
@@ -296,8 +323,23 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
         }
         break;
       }
+      case "remote-copy-link":
+        if (status.pairing) host.clipboard = status.pairing.url;
+        announceRemote();
+        return { copied: status.pairing !== null };
+      case "stream-look-set":
+        // Shown on the stream at once, kept or not, as the host does.
+        host.remote = { ...status, stream: { place: message.place!, band: message.band!, backdrop: message.backdrop!, mark: message.mark! } };
+        if (host.remoteFaults.look) {
+          announceRemote();
+          throw new Refused("not-saved", "stream.json");
+        }
+        break;
       case "remote-live":
         host.remoteLive = { live: message.live!, order: message.order! };
+        return {};
+      case "remote-refuse":
+        // What the host hands on to the phone; the test reads it from what the page sent.
         return {};
     }
     announceRemote();
@@ -308,7 +350,62 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
     announceRemote();
   };
 
+  // The usage log, as the host keeps it: a hymn counted once a day, dated by the host's today; a
+  // report grouped by hymn with the fields of its last day in the period, most days first.
+  const day = (date: Date) => `${String(date.getFullYear()).padStart(4, "0")}-${String(date.getMonth() + 1).padStart(2, "0")}-${String(date.getDate()).padStart(2, "0")}`;
+  const today = () => host.usageToday ?? day(new Date());
+  const sixMonthsBefore = (text: string) => {
+    const [year, month, date] = text.split("-").map(Number) as [number, number, number];
+    const first = new Date(year, month - 1 - 6, 1);
+    const last = new Date(first.getFullYear(), first.getMonth() + 1, 0).getDate();
+    return day(new Date(first.getFullYear(), first.getMonth(), Math.min(date, last)));
+  };
+  const lasting = () => ["unreadable", "foreign", "newer"].includes(host.usageProblem);
+  const usageRows = (from: string, to: string): UsageRow[] => {
+    if (lasting()) return [];
+    const byHymn = new Map<string, (UsageEntry & { day: string })[]>();
+    for (const count of host.usage.filter((item) => item.day >= from && item.day <= to)) byHymn.set(count.hymn, [...(byHymn.get(count.hymn) ?? []), count]);
+    const folded = (title: string) => title.normalize("NFD").replace(/\p{M}/gu, "").toLowerCase();
+    return [...byHymn.values()]
+      .map((days) => {
+        const last = days.reduce((a, b) => (b.day > a.day ? b : a));
+        return { hymn: last.hymn, number: last.number, title: last.title, authors: last.authors.join("; "), copyright: last.copyright, ccli: last.ccli, days: days.length };
+      })
+      .sort((a, b) => b.days - a.days || (folded(a.title) < folded(b.title) ? -1 : folded(a.title) > folded(b.title) ? 1 : 0) || (a.number < b.number ? -1 : a.number > b.number ? 1 : 0));
+  };
+  const usage = (message: HostMessage): unknown => {
+    const keep = () => sessionStorage.setItem("fake-host", JSON.stringify({ ...host, sent: [] }));
+    const asked = message as unknown as Partial<UsageEntry & { from: string; to: string }>;
+    const to = asked.to ?? today();
+    const from = asked.from ?? sixMonthsBefore(to);
+    if (message.type !== "usage-shown" && from > to) throw new Refused("out-of-range", "from: a day not after to");
+    switch (message.type) {
+      case "usage-shown": {
+        if (host.usageProblem !== "") return { problem: host.usageProblem };
+        const entry = asked as UsageEntry;
+        const hymn = entry.hymn.toLowerCase();
+        const date = today();
+        if (!host.usage.some((count) => count.hymn === hymn && count.day === date)) host.usage.push({ ...entry, hymn, day: date });
+        keep();
+        return { problem: "" };
+      }
+      case "usage-report":
+        return { from, to, problem: host.usageProblem, rows: usageRows(from, to) };
+      default: {
+        const place = host.savePlace;
+        host.savePlace = null;
+        if (place === null) return { saved: false, place: "", hymns: 0, problem: "" };
+        if (lasting()) return { saved: false, place, hymns: 0, problem: host.usageProblem };
+        const rows = usageRows(from, to);
+        host.written.push({ kind: "usage", place, from, to, rows });
+        keep();
+        return { saved: true, place, hymns: rows.length, problem: "" };
+      }
+    }
+  };
+
   const reply = (message: HostMessage): unknown => {
+    if (message.type.startsWith("usage-")) return usage(message);
     if (message.type === "own-hymns" || message.type === "own-hymn-ids") return ownHymns(message);
     // The file dialogs: the test has said what the user chooses.
     const keep = () => sessionStorage.setItem("fake-host", JSON.stringify({ ...host, sent: [] }));
@@ -337,7 +434,10 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
         return { exported: place === null ? 0 : hymns.length, place: place ?? "", failed: [] };
       }
     }
-    if (message.type.startsWith("remote-")) return remote(message);
+    if (message.type.startsWith("remote-") || message.type === "stream-look-set") return remote(message);
+    // The Bibles, when a test installs them (fake-bibles.ts).
+    const bibles = (window as unknown as { __fakeBibles?: (message: HostMessage) => unknown }).__fakeBibles;
+    if (bibles && (message.type === "bibles" || message.type.startsWith("bible-"))) return bibles(message);
     if (message.type.endsWith("-hymn")) {
       const answer = ownHymns(message);
       keepTrashed();
@@ -384,6 +484,9 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
             return Promise.resolve(reply(parsed.message));
           } catch (error) {
             if (error instanceof Refused) return Promise.reject(new Error(refusal(parsed.message.type, error.code, error.detail).error));
+            // The Bibles' stand-in refuses by its code the same way.
+            const code = (error as { refusal?: string }).refusal;
+            if (code) return Promise.reject(new Error(refusal(parsed.message.type, code, "").error));
             return Promise.reject(error as Error);
           }
         },
@@ -544,6 +647,25 @@ export function phoneWaits(page: Page, name: string, check = "4821"): Promise<vo
 }
 
 /** Delivers a press of a paired phone to the page, as the host does to the presenting window. */
+let presses = 0;
+
+/** A phone's press as the host hands it on, numbered as the host numbers them. */
 export function remoteAction(page: Page, action: string, more: Record<string, unknown> = {}): Promise<void> {
-  return hostEvent(page, { type: "remote-action", action, ...more });
+  return hostEvent(page, { type: "remote-action", action, press: ++presses, ...more });
+}
+
+/** Sets what the host's usage log says to every call ("" when it works), and its today ("2025-03-09"; null for the browser's own). */
+export function usageLog(page: Page, change: { problem?: string; today?: string | null; counts?: FakeHost["usage"] }): Promise<void> {
+  return page.evaluate((change) => {
+    const host = (window as unknown as { __host: FakeHost }).__host;
+    if (change.problem !== undefined) host.usageProblem = change.problem;
+    if (change.today !== undefined) host.usageToday = change.today;
+    if (change.counts !== undefined) host.usage = change.counts;
+    sessionStorage.setItem("fake-host", JSON.stringify({ ...host, sent: [] }));
+  }, change);
+}
+
+/** The usage log's counts as the fake host keeps them, oldest first. */
+export async function usageCounts(page: Page): Promise<FakeHost["usage"]> {
+  return (await fakeHost(page)).usage;
 }

@@ -3,7 +3,8 @@ import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { deriveHymns, parseCorpus } from "../../ui/catalogue/records";
 import { listDrawn, recordWrites, useApp, writes } from "./browser";
-import { installFakeHost } from "./fake-host";
+import type { OwnHymnEntry } from "../../ui/host/bridge";
+import { installFakeHost, setOwnHymns } from "./fake-host";
 
 const rows = (page: Page) => page.locator(".hymn-sidebar-item");
 const rowNumbers = (page: Page) => page.locator(".hymn-sidebar-item > span").allTextContents();
@@ -52,9 +53,9 @@ describe("first launch", () => {
 
   it("writes the kept values once, in order, after the first render", async () => {
     const page = await app().open({ clockAt: Date.UTC(2026, 11, 16, 10), initScript: recordWrites });
-    await expect.poll(() => writes(page)).toEqual(["favorites", "history", "searchReference", "searchLyrics", "service", "projectorMonitor", "serviceAbsent"]);
+    await expect.poll(() => writes(page)).toEqual(["favorites", "history", "searchReference", "searchLyrics", "service", "projectorMonitor", "serviceAbsent", "usageLog"]);
     const { history, ...switches } = await app().stored(page);
-    expect(switches).toEqual({ favorites: "[1,4]", searchReference: "true", searchLyrics: "true", service: "[]", projectorMonitor: "null", serviceAbsent: "[]" });
+    expect(switches).toEqual({ favorites: "[1,4]", searchReference: "true", searchLyrics: "true", service: "[]", projectorMonitor: "null", serviceAbsent: "[]", usageLog: "true" });
     // The default history's bare ids, stamped as they were converted at start.
     const entries = JSON.parse(history!) as { id: number; timestamp: number }[];
     expect(entries.map((entry) => entry.id)).toEqual([1, 3, 5]);
@@ -214,15 +215,44 @@ describe("what the query hides", () => {
   const search = (page: Page) => page.getByPlaceholder("Pesquise por título ou número...");
   const note = (page: Page) => page.locator(".hymn-sidebar-hidden");
 
-  it.each<{ section: string; stored: Record<string, string>; rows: string[]; says: string }>([
+  /** An own hymn of the fake host's folder, with the code the list shows. */
+  const ownEntry = (handle: number, code: string, title: string): OwnHymnEntry => ({
+    handle,
+    id: 0,
+    file: `${title}.xml`,
+    modified: 0,
+    duplicate: false,
+    hymn: {
+      identity: `00000000-0000-4000-8000-00000000000${handle}`,
+      title,
+      otherTitles: [],
+      code,
+      reference: "",
+      parts: [{ kind: "verse", name: "v1", lines: [title] }],
+      order: "",
+      authors: [],
+      copyright: "",
+      ccli: "",
+    },
+  });
+
+  it.each<{ section: string; stored: Record<string, string>; own?: OwnHymnEntry[]; rows: string[]; says: string }>([
     { section: "Favoritos", stored: { favorites: "[1,12,4]" }, rows: ["12"], says: "2 hinos escondidos pela pesquisa «12»" },
     { section: "Histórico", stored: { history: "[12,112]" }, rows: ["12", "112"], says: "" },
     { section: "Histórico", stored: { history: "[12,3]" }, rows: ["12"], says: "1 hino escondido pela pesquisa «12»" },
     { section: "Culto", stored: { service: "[5,12,7,8,9]" }, rows: ["12"], says: "4 hinos escondidos pela pesquisa «12»" },
+    {
+      section: "Meus hinos",
+      stored: {},
+      own: [ownEntry(1, "12", "Doze cestos"), ownEntry(2, "S3", "Rio da vida"), ownEntry(3, "S4", "Luz do mundo")],
+      rows: ["12"],
+      says: "2 hinos escondidos pela pesquisa «12»",
+    },
     // The collection's list is the search itself: nothing to say of what it leaves out.
     { section: "Hinos", stored: {}, rows: [], says: "" },
-  ])("$section: says $says under the rows", async ({ section, stored, rows: expected, says }) => {
-    const page = await app().open({ stored: { ...stored, searchReference: "false", searchLyrics: "false" } });
+  ])("$section: says $says under the rows", async ({ section, stored, own, rows: expected, says }) => {
+    const page = await app().open({ stored: { ...stored, searchReference: "false", searchLyrics: "false" }, ...(own && { initScript: installFakeHost }) });
+    if (own) await setOwnHymns(page, own);
     await sectionButton(page, section).click();
     await search(page).fill("12");
     if (expected.length > 0) await expect.poll(() => rowNumbers(page)).toEqual(expected);
@@ -254,16 +284,16 @@ describe("sections, favourites and history", () => {
 
   it("toggles a favourite from the reading view, writing only the favourites", async () => {
     const page = await app().open({ initScript: recordWrites });
-    await expect.poll(() => writes(page)).toHaveLength(7);
+    await expect.poll(() => writes(page)).toHaveLength(8);
     await rows(page).nth(1).click(); // hymn 2, which is not a favourite
-    await expect.poll(() => writes(page)).toHaveLength(8); // the history
+    await expect.poll(() => writes(page)).toHaveLength(9); // the history
     // Found by its accessible name, which says its state as the heart's colour does.
     const favourite = page.getByRole("button", { name: "Favourite", exact: true });
     expect(await favourite.getAttribute("aria-pressed")).toBe("false");
     await favourite.click();
     await expect.poll(() => page.locator(".detail-favorite").getAttribute("class")).toBe("detail-favorite active");
     expect(await favourite.getAttribute("aria-pressed")).toBe("true");
-    expect((await writes(page)).slice(8)).toEqual(["favorites"]);
+    expect((await writes(page)).slice(9)).toEqual(["favorites"]);
     expect((await app().stored(page)).favorites).toBe("[1,4,2]");
     expect(await sectionButton(page, "Favoritos").locator("em").textContent()).toBe("3");
     await sectionButton(page, "Favoritos").click();

@@ -2,8 +2,10 @@
  * A stand-in for the laptop's remote server, for the phone's and tablet's pages in Chromium: it
  * serves dist/remote/ as the host does (the pages by route, the assets, the pages' own
  * Content-Security-Policy), answers the pairing's POSTs from a pairing the test sets, and speaks
- * the WebSocket's messages through `ws`. The test plays the operator and the network: it accepts
- * the waiting phone, relays a state, drops the link or revokes the device.
+ * the WebSocket's messages through `ws`, beats included. The test plays the operator and the
+ * network: it accepts the waiting phone, relays a state, drops the link, lets it go silent, or
+ * revokes the device. Like the host, it sends a browser with no device's cookie from the stream
+ * page to its pairing (`/pair?stream`), and lets it back once paired.
  *
  *   const laptop = await serveRemote();
  *   laptop.pairing = { secret: SECRET, code: "048213", role: "palco" };
@@ -13,6 +15,7 @@ import { existsSync, readFileSync, readdirSync } from "node:fs";
 import { createServer, type IncomingMessage, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
 import { extname, join } from "node:path";
+import type { Duplex } from "node:stream";
 import { WebSocketServer, type WebSocket } from "ws";
 import { distDir } from "./server";
 
@@ -28,16 +31,26 @@ const CONTENT_TYPES: Readonly<Record<string, string>> = {
 export interface Pairing {
   secret: string;
   code: string;
-  role: "comando" | "palco";
+  role: "comando" | "palco" | "transmissao";
 }
 
 export interface RemoteServer {
   readonly origin: string;
   /** The pairing running on the laptop, or null. */
   pairing: Pairing | null;
-  /** Every POST body and WebSocket text frame the pages sent, with the Origin each came with. */
+  /** Every POST body and WebSocket text frame the pages sent (beats apart), with the Origin each came with. */
   readonly posts: { path: string; origin: string | undefined; body: unknown }[];
   readonly frames: unknown[];
+  /** The beats the pages sent. */
+  beats(): number;
+  /**
+   * The link goes silent, as a Wi-Fi that went away: no beats, nothing delivered either way, no
+   * close, and a new connection hangs. What a page sends meanwhile waits, as it would in its
+   * socket, and arrives once the link is back if the page still holds that socket.
+   */
+  quiet(): void;
+  /** The link is back. */
+  resume(): void;
   /** While true, WebSocket upgrades are refused, as a laptop out of reach would. */
   refuseLinks: boolean;
   /** Lets the waiting Comando phone in. */
@@ -46,6 +59,8 @@ export interface RemoteServer {
   broadcast(message: unknown): void;
   /** The number of open WebSockets. */
   links(): number;
+  /** The WebSocket upgrades asked for so far, refused ones included. */
+  upgrades(): number;
   /** Ends every WebSocket without a close frame, as a Wi-Fi that went away. */
   drop(): void;
   /** Closes every WebSocket as a revocation does. */
@@ -57,6 +72,14 @@ export interface RemoteServer {
 export function pagePolicy(host: string): string {
   return `default-src 'self'; connect-src 'self' ws://${host}; img-src 'self' data:; style-src 'self'; script-src 'self'; frame-ancestors 'none'; base-uri 'none'; form-action 'none'; object-src 'none'`;
 }
+
+/** The stream page's own, stricter policy. */
+export function streamPolicy(host: string): string {
+  return `default-src 'none'; script-src 'self'; style-src 'self'; font-src 'self'; connect-src ws://${host}; frame-ancestors 'none'; base-uri 'none'; form-action 'none'`;
+}
+
+/** The cookie the stand-in gives a paired device: the stream page lets in only a browser that has it. */
+const COOKIE = "orvanel=stand-in";
 
 function readBody(request: IncomingMessage): Promise<unknown> {
   return new Promise((done) => {
@@ -81,16 +104,28 @@ export async function serveRemote(): Promise<RemoteServer> {
     "/pair": readFileSync(join(REMOTE_DIR, "pair.html")),
     "/remote": readFileSync(join(REMOTE_DIR, "remote.html")),
     "/stage": readFileSync(join(REMOTE_DIR, "stage.html")),
+    "/stream": readFileSync(join(REMOTE_DIR, "stream.html")),
   };
   const CLAIM = "c".repeat(32);
   let claimed: { role: Pairing["role"]; accepted: boolean; waiters: ((answer: [number, unknown]) => void)[] } | null = null;
   const sockets = new Set<WebSocket>();
   const wss = new WebSocketServer({ noServer: true, perMessageDeflate: false });
+  let beatsHeard = 0;
+  let upgradesAsked = 0;
+  let silent = false;
+  // What pages sent while the link was silent, by socket, and the upgrades left hanging.
+  const held = new Map<WebSocket, unknown[]>();
+  const hanging: Duplex[] = [];
+  // The laptop's beats, as the host sends them every 2 s.
+  const beating = setInterval(() => {
+    if (!silent) for (const socket of sockets) socket.send(JSON.stringify({ type: "beat" }));
+  }, 2000);
 
-  const answer = (response: ServerResponse, status: number, body: unknown) => {
-    response.writeHead(status, { "content-type": "application/json" });
+  const answer = (response: ServerResponse, status: number, body: unknown, headers: Record<string, string> = {}) => {
+    response.writeHead(status, { "content-type": "application/json", ...headers });
     response.end(JSON.stringify(body));
   };
+  const paired = { "set-cookie": `${COOKIE}; HttpOnly; SameSite=Strict; Path=/` };
 
   const laptop: RemoteServer = {
     origin: "",
@@ -106,7 +141,18 @@ export async function serveRemote(): Promise<RemoteServer> {
     broadcast(message) {
       for (const socket of sockets) socket.send(JSON.stringify(message));
     },
+    beats: () => beatsHeard,
+    quiet() {
+      silent = true;
+    },
+    resume() {
+      silent = false;
+      for (const stalled of hanging.splice(0)) stalled.destroy();
+      for (const [socket, frames] of held) if (sockets.has(socket)) laptop.frames.push(...frames);
+      held.clear();
+    },
     links: () => sockets.size,
+    upgrades: () => upgradesAsked,
     drop() {
       for (const socket of sockets) socket.terminate();
     },
@@ -115,6 +161,8 @@ export async function serveRemote(): Promise<RemoteServer> {
     },
     close: () =>
       new Promise<void>((done) => {
+        clearInterval(beating);
+        for (const stalled of hanging.splice(0)) stalled.destroy();
         for (const socket of sockets) socket.terminate();
         wss.close();
         server.closeAllConnections();
@@ -134,13 +182,13 @@ export async function serveRemote(): Promise<RemoteServer> {
           if (!pairing) return answer(response, 410, { state: "ended" });
           if (sent.secret !== pairing.secret && sent.code !== pairing.code) return answer(response, 403, { state: "refused", reason: "wrong" });
           laptop.pairing = null;
-          if (pairing.role === "palco") return answer(response, 200, { state: "paired", role: "palco" });
+          if (pairing.role !== "comando") return answer(response, 200, { state: "paired", role: pairing.role }, paired);
           claimed = { role: pairing.role, accepted: false, waiters: [] };
           return answer(response, 202, { state: "waiting", check: "4821", claim: CLAIM });
         }
         if (path === "/pair/wait") {
           if (!claimed || sent.claim !== CLAIM) return answer(response, 410, { state: "ended" });
-          if (claimed.accepted) return answer(response, 200, { state: "paired", role: claimed.role });
+          if (claimed.accepted) return answer(response, 200, { state: "paired", role: claimed.role }, paired);
           const [status, reply] = await new Promise<[number, unknown]>((done) => {
             claimed!.waiters.push(done);
             // A short long poll, so a test sees the phone ask again.
@@ -155,15 +203,25 @@ export async function serveRemote(): Promise<RemoteServer> {
         response.writeHead(404).end();
         return;
       }
+      if (path === "/stream" && !(request.headers.cookie ?? "").split(/;\s*/).includes(COOKIE)) {
+        response.writeHead(303, { location: "/pair?stream" }).end();
+        return;
+      }
+      const host = request.headers.host ?? "";
       response.writeHead(200, {
         "content-type": CONTENT_TYPES[path in pages ? ".html" : extname(path)] ?? "application/octet-stream",
-        "content-security-policy": pagePolicy(request.headers.host ?? ""),
+        "content-security-policy": path === "/stream" ? streamPolicy(host) : pagePolicy(host),
         "cache-control": "no-store",
       });
       response.end(body);
     })();
   });
   server.on("upgrade", (request, socket, head) => {
+    upgradesAsked += 1;
+    if (silent) {
+      hanging.push(socket);
+      return;
+    }
     if (laptop.refuseLinks || new URL(request.url ?? "/", "http://localhost").pathname !== "/ws") {
       socket.end("HTTP/1.1 403 Forbidden\r\n\r\n");
       return;
@@ -172,7 +230,11 @@ export async function serveRemote(): Promise<RemoteServer> {
       sockets.add(ws);
       ws.on("close", () => sockets.delete(ws));
       ws.on("message", (data: Buffer, binary: boolean) => {
-        if (!binary) laptop.frames.push(JSON.parse(data.toString("utf8")));
+        if (binary) return;
+        const frame = JSON.parse(data.toString("utf8")) as { type?: string };
+        if (silent) held.set(ws, [...(held.get(ws) ?? []), frame]);
+        else if (frame.type === "beat") beatsHeard += 1;
+        else laptop.frames.push(frame);
       });
       ws.send(JSON.stringify({ type: "hello", role: "comando", name: "Telemóvel" }));
     });

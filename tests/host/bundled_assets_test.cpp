@@ -19,6 +19,7 @@
 #include "core/content_type.hpp"
 #include "core/idle_screen.hpp"
 #include "core/remote_pages.hpp"
+#include "tools/dist_layout.hpp"
 
 namespace orvanel {
 namespace {
@@ -44,11 +45,15 @@ TEST(bundled_assets, holds_the_page_three_hashed_documents_and_the_faces) {
         std::regex{"/assets/inter-latin-opsz-normal-[A-Za-z0-9_-]{8}\\.woff2"},
         std::regex{"/assets/playfair-display-latin-600-normal-[A-Za-z0-9_-]{8}\\.woff2"},
         std::regex{"/assets/playfair-display-latin-600-italic-[A-Za-z0-9_-]{8}\\.woff2"},
-        std::regex{"/assets/import-[A-Za-z0-9_-]{8}\\.js"},
     };
-    ASSERT_EQ(entries.size(), patterns.size());
+    // Then the scripts loaded on demand, in the build's list's order.
+    std::vector<std::regex> expected = patterns;
+    for (const std::string_view name : lazy_chunk_names) {
+        expected.emplace_back("/assets/" + std::string{name} + "-[A-Za-z0-9_-]{8}\\.js");
+    }
+    ASSERT_EQ(entries.size(), expected.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        EXPECT_TRUE(std::regex_match(std::string{entries[i].path}, patterns[i])) << entries[i].path;
+        EXPECT_TRUE(std::regex_match(std::string{entries[i].path}, expected[i])) << entries[i].path;
     }
 }
 
@@ -73,8 +78,8 @@ TEST(bundled_assets, every_document_decompresses_to_its_dist_file_byte_for_byte)
 
 TEST(bundled_assets, each_document_is_served_whole_with_the_type_the_web_view_needs) {
     // The table lists the page, the script, the stylesheet and the logo, in that order, then the
-    // faces, and last the import's script. Text carries its charset: without one WebKit decodes the page as windows-1252, and a
-    // module script needs a JavaScript type to run at all.
+    // faces, and last the scripts loaded on demand. Text carries its charset: without one WebKit
+    // decodes the page as windows-1252, and a module script needs a JavaScript type to run at all.
     struct served {
         std::string_view role;
         std::string_view content_type;
@@ -89,9 +94,9 @@ TEST(bundled_assets, each_document_is_served_whole_with_the_type_the_web_view_ne
     const auto entries = bundled_assets().entries();
     ASSERT_GT(entries.size(), expected.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        // The last document is the import's script, loaded later.
+        // The documents after the start's are scripts, loaded later.
         const served& want =
-            i + 1 == entries.size() ? expected[1] : expected.at(std::min(i, expected.size() - 1));
+            i >= start_document_count ? expected[1] : expected.at(std::min(i, expected.size() - 1));
         const std::string_view path = entries[i].path;
         const asset_response response = respond_to_request(bundled_assets(), path);
         EXPECT_EQ(response.status, 200) << want.role << " " << path;
@@ -113,7 +118,7 @@ TEST(bundled_remote_pages, are_the_phone_pages_decoded_with_only_the_pairing_pag
         const auto found = std::ranges::find_if(pages, [&](const remote_page& p) { return p.path == path; });
         return found != pages.end() ? &*found : nullptr;
     };
-    for (const char* name : {"/pair.html", "/remote.html", "/stage.html"}) {
+    for (const char* name : {"/pair.html", "/remote.html", "/stage.html", "/stream.html"}) {
         ASSERT_NE(find(name), nullptr) << name;
         EXPECT_EQ(find(name)->content_type, "text/html; charset=utf-8");
         EXPECT_EQ(find(name)->unpaired, std::string_view{name} == "/pair.html") << name;
@@ -130,10 +135,10 @@ TEST(bundled_remote_pages, are_the_phone_pages_decoded_with_only_the_pairing_pag
         }
         paired_only += page.unpaired ? 0 : 1;
     }
-    // The remote's and the stage's own scripts stay behind the pairing.
-    EXPECT_GE(paired_only, 4U);
+    // The remote's, the stage's and the stream's own scripts stay behind the pairing.
+    EXPECT_GE(paired_only, 6U);
     // No inline script: the pages' policy allows only files of their own origin.
-    for (const char* name : {"/pair.html", "/remote.html", "/stage.html"}) {
+    for (const char* name : {"/pair.html", "/remote.html", "/stage.html", "/stream.html"}) {
         const std::string html{reinterpret_cast<const char*>(find(name)->bytes.data()), find(name)->bytes.size()};
         EXPECT_FALSE(std::regex_search(html, std::regex{"<script(?![^>]*\\bsrc=)[^>]*>"})) << name;
     }

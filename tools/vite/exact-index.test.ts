@@ -38,6 +38,13 @@ describe("findPageDocuments", () => {
     });
   });
 
+  it("takes one chunk of each name of the list of parts loaded on demand", () => {
+    const chunk = (fileName: string): BundleEntry => ({ type: "chunk", fileName, isEntry: false });
+    const bundle = { page, stylesheet, script, a: chunk("assets/import-AAAAAAAA.js"), b: chunk("assets/bible-BBBBBBBB.js") };
+    expect(findPageDocuments(bundle, ["import", "bible"]).script).toBe("assets/index-a.js");
+    expect(() => findPageDocuments(bundle, ["import"])).toThrow(/extra script chunks \(assets\/bible-BBBBBBBB\.js\)/);
+  });
+
   it.each([
     ["no script", [stylesheet, logo], /0 entry scripts \(none\)/],
     [
@@ -49,6 +56,11 @@ describe("findPageDocuments", () => {
       "a split-off chunk that is not the import's",
       [script, { type: "chunk", fileName: "assets/lazy-e.js", isEntry: false }, stylesheet],
       /extra script chunks \(assets\/lazy-e\.js\)/,
+    ],
+    [
+      "a worker's script of the same name as a chunk",
+      [script, { type: "chunk", fileName: "assets/import-AAAAAAAA.js", isEntry: false }, { type: "asset", fileName: "assets/import-BBBBBBBB.js" }, stylesheet],
+      /extra script chunks \(assets\/import-BBBBBBBB\.js\)/,
     ],
     [
       "two split-off chunks",
@@ -90,7 +102,7 @@ describe("build with the repository's configuration", () => {
     if (outDir) await rm(outDir, { recursive: true, force: true });
   });
 
-  it("writes the page, one script, one stylesheet, the logo, the seven faces and the import's chunk, and nothing else", () => {
+  it("writes the page, one script, one stylesheet, the logo, the seven faces, the import's worker and the Bible's chunk, and nothing else", () => {
     const faces = [
       "dm-sans-latin-400-normal",
       "dm-sans-latin-500-normal",
@@ -100,8 +112,9 @@ describe("build with the repository's configuration", () => {
       "playfair-display-latin-600-normal",
       "playfair-display-latin-600-italic",
     ];
-    expect(files).toHaveLength(5 + faces.length);
+    expect(files).toHaveLength(6 + faces.length);
     pick(files, new RegExp(`^assets/import-${suffix}\\.js$`));
+    pick(files, new RegExp(`^assets/bible-${suffix}\\.js$`));
     expect(files).toContain("index.html");
     pick(files, new RegExp(`^assets/index-${suffix}\\.js$`));
     pick(files, new RegExp(`^assets/index-${suffix}\\.css$`));
@@ -138,8 +151,11 @@ describe("build of a small app with only this plugin", () => {
     await Promise.all(roots.map((root) => rm(root, { recursive: true, force: true })));
   });
 
-  /** Builds an app made of the given source files, in memory, and lists what it would write. */
-  async function buildApp(sources: Record<string, string>): Promise<string[]> {
+  /**
+   * Builds an app made of the given source files, in memory, and lists what it would write;
+   * `chunks` names the app's lazy chunks by their modules' paths in it.
+   */
+  async function buildApp(sources: Record<string, string>, chunks: Record<string, string> = {}): Promise<string[]> {
     const root = await mkdtemp(join(tmpdir(), "orvanel-app-"));
     roots.push(root);
     for (const [path, text] of Object.entries(sources)) {
@@ -151,7 +167,7 @@ describe("build of a small app with only this plugin", () => {
       root,
       logLevel: "silent",
       publicDir: false,
-      plugins: [exactIndexPlugin()],
+      plugins: [exactIndexPlugin(Object.fromEntries(Object.entries(chunks).map(([name, module]) => [name, join(root, module)])))],
       build: { write: false },
     });
     const [result] = Array.isArray(output) ? output : [output];
@@ -160,19 +176,43 @@ describe("build of a small app with only this plugin", () => {
 
   const page = '<script type="module" src="/src/main.js"></script>\n';
 
-  it("puts a dynamically imported module in the one later chunk, and what it shares in the script", async () => {
-    const names = await buildApp({
-      "index.html": page,
-      "src/main.js": 'import "./look.css";\nimport { shared } from "./shared.js";\nshared();\nimport("./later.js").then((m) => m.run());\n',
-      "src/later.js": "import { shared } from './shared.js';\nexport function run() { shared(); document.title = 'later'; }\n",
-      "src/shared.js": "export function shared() { document.body.dataset.x = '1'; }\n",
-      "src/look.css": "body { color: red; }\n",
-    });
-    expect(names).toHaveLength(4);
+  const later = {
+    "index.html": page,
+    "src/main.js": 'import "./look.css";\nimport { shared } from "./shared.js";\nshared();\nimport("./later.js").then((m) => m.run());\nimport("./other.js").then((m) => m.go());\n',
+    "src/later.js": "import { shared } from './shared.js';\nexport function run() { shared(); document.title = 'later'; }\n",
+    "src/other.js": "export function go() { document.title = 'other'; }\n",
+    "src/shared.js": "export function shared() { document.body.dataset.x = '1'; }\n",
+    "src/look.css": "body { color: red; }\n",
+  };
+
+  it("puts each dynamically imported module of the list in a chunk of its name, and what it shares in the script", async () => {
+    const names = await buildApp(later, { soon: "src/later.js", other: "src/other.js" });
+    expect(names).toHaveLength(5);
     expect(names).toContain("index.html");
     pick(names, new RegExp(`^assets/index-${suffix}\\.js$`));
     pick(names, new RegExp(`^assets/index-${suffix}\\.css$`));
-    pick(names, new RegExp(`^assets/import-${suffix}\\.js$`));
+    pick(names, new RegExp(`^assets/soon-${suffix}\\.js$`));
+    pick(names, new RegExp(`^assets/other-${suffix}\\.js$`));
+  });
+
+  it("stops at a module loaded on demand that the list does not name", async () => {
+    await expect(buildApp(later, { soon: "src/later.js" })).rejects.toThrow(/other\.js is loaded on demand but is no chunk of tools\/vite\/lazy-chunks\.json/);
+  });
+
+  it("builds a worker, with what it imports, whole, as a script of its listed name", async () => {
+    const names = await buildApp(
+      {
+        "index.html": page,
+        "src/main.js": 'import "./look.css";\nimport { shared } from "./shared.js";\nshared();\nnew Worker(new URL("./reader.js", import.meta.url), { type: "module" });\n',
+        "src/reader.js": "import { shared } from './shared.js';\nself.onmessage = () => shared();\n",
+        "src/shared.js": "export function shared() { return 1; }\n",
+        "src/look.css": "body { color: red; }\n",
+      },
+      { reader: "src/reader.js" },
+    );
+    expect(names).toHaveLength(4);
+    pick(names, new RegExp(`^assets/index-${suffix}\\.js$`));
+    pick(names, new RegExp(`^assets/reader-${suffix}\\.js$`));
   });
 
   it("fails with a clear message when the app has no stylesheet", async () => {

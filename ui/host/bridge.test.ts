@@ -9,11 +9,14 @@ import {
   audienceReady,
   chooseImport,
   cancelPairing,
+  copyPairingLink,
   getRemoteStatus,
   revokeAllDevices,
   revokeDevice,
+  refuseRemotePress,
   sendRemoteLive,
   setRemote,
+  setStreamLook,
   startPairing,
   closeAudience,
   deleteOwnHymn,
@@ -36,10 +39,25 @@ import {
   REFUSAL_TEXT,
   refusalText,
   savingRefusalText,
+  exportUsage,
+  recordUsage,
+  usageReport,
   type HostEvent,
   type OwnHymn,
   type RemoteLive,
 } from "./bridge";
+import {
+  askBibleBooks,
+  askChapter,
+  askPassage,
+  cancelBibleImport,
+  importBibleAgain,
+  importBibleFiles,
+  importDroppedBibles,
+  listBibles,
+  removeBible,
+  searchBible,
+} from "./bibles";
 
 let posted: unknown[];
 let answer: unknown;
@@ -100,6 +118,15 @@ describe("the host's replies", () => {
     exported: () => exportOwnHymns(),
     "saved-file": () => saveServiceFile("{}"),
     "remote-status": () => getRemoteStatus(),
+    copied: () => copyPairingLink(),
+    "usage-recorded": () => recordUsage({ hymn: "hino:12", number: "12", title: "Castelo forte", authors: [], copyright: "", ccli: "" }),
+    "usage-report": () => usageReport(),
+    "usage-exported": () => exportUsage({ from: "2024-09-09", to: "2025-03-09" }),
+    bibles: () => listBibles(),
+    "bible-books": () => askBibleBooks("a.sqlite"),
+    "bible-verses": () => askChapter("a.sqlite", "John", 3),
+    "bible-imported": () => importBibleFiles(),
+    "bible-removed": () => removeBible("a.sqlite"),
   };
   it.each(protocolCases.replies.map((c) => [c.name, c] as const))("%s", async (_name, c) => {
     answer = c.text ? c.json : JSON.parse(c.json);
@@ -134,10 +161,26 @@ describe("the requests it posts", () => {
     "remote-set": (read) => setRemote(read.enabled, read.port),
     "remote-pair": (read) => startPairing(read.role),
     "remote-pair-cancel": () => cancelPairing(),
+    "remote-copy-link": () => copyPairingLink(),
+    "stream-look-set": (read) => setStreamLook({ place: read.place, band: read.band, backdrop: read.backdrop, mark: read.mark }),
     "remote-pair-accept": () => acceptPairing(),
     "remote-revoke": (read) => revokeDevice(read.device),
     "remote-revoke-all": () => revokeAllDevices(),
     "remote-live": (read) => Promise.resolve(sendRemoteLive(read.live as RemoteLive | null, read.order)),
+    "usage-shown": ({ hymn, number, title, authors, copyright, ccli }) => recordUsage({ hymn, number, title, authors, copyright, ccli }),
+    "usage-report": ({ from, to }) => usageReport({ from, to }),
+    "usage-export": ({ from, to }) => exportUsage({ from, to }),
+    "remote-refuse": (read) => Promise.resolve(refuseRemotePress(read.press, read.reason, read.code)),
+    bibles: () => listBibles(),
+    "bible-books": (read) => askBibleBooks(read.bible),
+    "bible-chapter": (read) => askChapter(read.bible, read.book, read.chapter),
+    "bible-passage": (read) => askPassage(read.bible, read.ranges),
+    "bible-search": (read) => searchBible(read.bible, read.words),
+    "bible-import-files": () => importBibleFiles(),
+    "bible-import-dropped": () => importDroppedBibles(),
+    "bible-import-again": (read) => importBibleAgain(read.pending, read.choice),
+    "bible-import-cancel": () => Promise.resolve(cancelBibleImport()),
+    "bible-remove": (read) => removeBible(read.bible),
   };
   const read = [...new Map(protocolCases.messages.flatMap((c) => (c.parsed ? [[JSON.stringify(c.parsed), c.parsed] as const] : []))).values()];
 

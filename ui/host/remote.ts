@@ -9,12 +9,18 @@ import type {
   RemotePairing,
   RemoteSlide,
   RemoteStatus,
+  StreamLook,
 } from "../../build/protocol/messages";
+import { LIMITS } from "../../build/protocol/messages";
 import { ask, hasHost, isCount, isString } from "./channel";
+import { readStreamLook } from "./streamLook";
 
-export type { RemoteDevice, RemoteOrderEntry, RemotePairing, RemoteSlide, RemoteStatus } from "../../build/protocol/messages";
+export type { RemoteDevice, RemoteFit, RemoteOrderEntry, RemotePairing, RemoteSlide, RemoteStatus, StreamLook } from "../../build/protocol/messages";
 
-/** What a paired device may do: step the slides ("comando") or only watch them ("palco"). */
+/**
+ * What a paired device may do: step the slides ("comando"), only watch them ("palco"), or draw
+ * their words over a live stream's camera ("transmissao", a browser source of OBS Studio's).
+ */
 export type RemoteRole = RemotePairing["role"];
 
 /** What is live as the presenting page relays it: always with its hymn's id and the next slide. */
@@ -24,20 +30,36 @@ export interface RemoteLive extends RemoteLiveSlide {
 }
 
 /** A press on a paired phone, for the presenting window to apply. */
-export type RemoteAction =
+export type RemoteAction = (
   | { readonly action: "next" | "previous" | "chorus" | "black" | "end" | "present" }
   | { readonly action: "pick"; readonly hymnId: number }
-  | { readonly action: "pick"; readonly code: string };
+  | { readonly action: "pick"; readonly code: string }
+) & {
+  /** The press's number, for a refusal to name. */
+  readonly press: number;
+};
 
-const ROLES: readonly string[] = ["comando", "palco"];
+/** Why the page did not take a press, as the phone is told ("Não há hino 999"). */
+export type RemoteRefusal = Extract<PageMessage, { type: "remote-refuse" }>["reason"];
+
+const ROLES: readonly string[] = ["comando", "palco", "transmissao"] satisfies readonly RemoteRole[];
 const SIMPLE_ACTIONS: readonly string[] = ["next", "previous", "chorus", "black", "end", "present"];
 const isRole = (value: unknown): value is RemoteRole => ROLES.includes(value as string);
 
 function remotePairing(value: unknown): RemotePairing | null {
   const p = value as Partial<Record<keyof RemotePairing, unknown>> | null;
   if (typeof p !== "object" || p === null) return null;
-  if (!isRole(p.role) || ![p.url, p.code, p.check, p.device].every(isString) || !isCount(p.expires)) return null;
-  return { role: p.role, url: p.url as string, code: p.code as string, expires: p.expires, check: p.check as string, device: p.device as string };
+  if (!isRole(p.role) || ![p.url, p.code, p.check, p.device].every(isString) || ![p.expires, p.wrongTries, p.refusedAddresses].every(isCount)) return null;
+  return {
+    role: p.role,
+    url: p.url as string,
+    code: p.code as string,
+    expires: p.expires as number,
+    check: p.check as string,
+    device: p.device as string,
+    wrongTries: p.wrongTries as number,
+    refusedAddresses: p.refusedAddresses as number,
+  };
 }
 
 /** Reads the host's status of the remote, or null when it is not one; malformed devices are left out. */
@@ -45,7 +67,8 @@ export function remoteStatus(value: unknown): RemoteStatus | null {
   const s = value as Partial<Record<keyof RemoteStatus, unknown>> | null;
   if (typeof s !== "object" || s === null) return null;
   const { enabled, port, listening, error, address, url } = s;
-  if (typeof enabled !== "boolean" || typeof listening !== "boolean" || !isCount(port) || ![error, address, url].every(isString)) return null;
+  const stream = readStreamLook(s.stream);
+  if (typeof enabled !== "boolean" || typeof listening !== "boolean" || !isCount(port) || ![error, address, url].every(isString) || !stream) return null;
   const devices = (Array.isArray(s.devices) ? (s.devices as unknown[]) : []).flatMap((item): RemoteDevice[] => {
     const d = item as Partial<Record<keyof RemoteDevice, unknown>> | null;
     if (!d || !isString(d.id) || !isRole(d.role) || !isString(d.name) || !isCount(d.lastSeen) || !isString(d.address)) return [];
@@ -60,17 +83,19 @@ export function remoteStatus(value: unknown): RemoteStatus | null {
     url: url as string,
     pairing: remotePairing(s.pairing),
     devices,
+    stream,
   };
 }
 
 /** Reads a press relayed from a phone, or null when it is none the page knows. */
 export function remoteAction(value: unknown): RemoteAction | null {
-  const a = value as { action?: unknown; hymnId?: unknown; code?: unknown } | null;
-  if (typeof a !== "object" || a === null) return null;
-  if (SIMPLE_ACTIONS.includes(a.action as string)) return { action: a.action as "next" };
+  const a = value as { action?: unknown; hymnId?: unknown; code?: unknown; press?: unknown } | null;
+  if (typeof a !== "object" || a === null || !isCount(a.press) || a.press < 1) return null;
+  const { press } = a;
+  if (SIMPLE_ACTIONS.includes(a.action as string)) return { action: a.action as "next", press };
   if (a.action !== "pick") return null;
-  if (isCount(a.hymnId)) return { action: "pick", hymnId: a.hymnId };
-  if (isString(a.code) && a.code !== "") return { action: "pick", code: a.code };
+  if (isCount(a.hymnId)) return { action: "pick", hymnId: a.hymnId, press };
+  if (isString(a.code) && a.code !== "") return { action: "pick", code: a.code, press };
   return null;
 }
 
@@ -111,6 +136,31 @@ export function revokeDevice(device: string): Promise<RemoteStatus> {
 
 export function revokeAllDevices(): Promise<RemoteStatus> {
   return askStatus({ type: "remote-revoke-all" });
+}
+
+/**
+ * Has the host put the running pairing's link on the desktop's clipboard, for a stream's browser
+ * source, which has no camera to read the QR with: false when no pairing runs any more.
+ */
+export async function copyPairingLink(): Promise<boolean> {
+  const reply = (await ask({ type: "remote-copy-link" })) as { copied?: unknown } | null;
+  if (typeof reply?.copied !== "boolean") throw new Error("remote-copy-link: the host's reply is not whether it copied");
+  return reply.copied;
+}
+
+/** How the stream pages draw the words; the host keeps it and tells them at once. */
+export function setStreamLook(look: StreamLook): Promise<RemoteStatus> {
+  return askStatus({ type: "stream-look-set", ...look });
+}
+
+/**
+ * Tells the phone that pressed `press` why it did nothing, with the number or code it asked for
+ * (cut to what the phone shows). Nothing waits on it.
+ */
+export function refuseRemotePress(press: number, reason: RemoteRefusal, code?: string): void {
+  if (!hasHost()) return;
+  const shown = code === undefined ? {} : { code: [...code].slice(0, LIMITS.remoteNumberChars).join("") };
+  ask({ type: "remote-refuse", press, reason, ...shown }).catch(() => undefined);
 }
 
 /** Tells the remote what is live (null: nothing is presented). Nothing waits on it. */

@@ -7,6 +7,7 @@ import type { JSX } from "preact";
 
 export {
   ArrowLeft,
+  BookOpen,
   ChevronDown,
   ChevronLeft,
   ChevronRight,

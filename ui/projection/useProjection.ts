@@ -11,14 +11,16 @@ import {
 import {
   initialProjection,
   liveFor,
+  livePassageFor,
   liveSize,
   projectionReducer,
+  type PassageStage,
   type ProjectionEffect,
   type ProjectionEvent,
   type ProjectionView,
 } from "./projection";
 
-export type { ProjectionView } from "./projection";
+export type { PassageStage, ProjectionView } from "./projection";
 
 export interface Projection {
   readonly view: ProjectionView;
@@ -62,9 +64,15 @@ export interface Projection {
  * key or click that changed it.
  *
  * `storedMonitor` is the stored choice of monitor (shared by the windows through the store), and
- * `storeMonitor` stores a new one.
+ * `storeMonitor` stores a new one. While a Bible passage is presented, `passage` is its layout for
+ * the projector (null until it is laid out), and the audience is sent its slides rather than the hymn's.
  */
-export function useProjection(hymnId: number | undefined, storedMonitor: string | null, storeMonitor: (name: string | null) => void): Projection {
+export function useProjection(
+  hymnId: number | undefined,
+  storedMonitor: string | null,
+  storeMonitor: (name: string | null) => void,
+  passage?: PassageStage | null,
+): Projection {
   const [state, setState] = useState(() => initialProjection(storedMonitor));
   // The reducer runs here, outside a state updater, so that each event's effects run once.
   const stateRef = useRef(state);
@@ -92,11 +100,11 @@ export function useProjection(hymnId: number | undefined, storedMonitor: string 
   // Another window's choice, read from the store, or this window's own coming back.
   useEffect(() => dispatch({ type: "stored", name: storedMonitor }), [dispatch, storedMonitor]);
 
-  const live = liveFor(state, hymnId);
+  const live = passage === undefined ? liveFor(state, hymnId) : livePassageFor(state, passage);
   useLayoutEffect(() => {
     if (live) sendLive(live);
     // The audience object changes when the window moves: the new page is sent what is live.
-  }, [state.audience, live?.hymnId, live?.index, live?.size, live?.black]); // eslint-disable-line react-hooks/exhaustive-deps
+  }, [state.audience, live?.hymnId, live?.index, live?.size, live?.black, live?.passage?.key]); // eslint-disable-line react-hooks/exhaustive-deps
 
   const actions = useMemo(
     () => ({

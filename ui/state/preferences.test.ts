@@ -22,6 +22,10 @@ describe("loadStoredValue", () => {
     service: [],
     projectorMonitor: null,
     serviceAbsent: [],
+    usageLog: true,
+    bibleVersion: null,
+    biblePassages: [],
+    passageMinimum: 28,
   };
   const read = (value: unknown) => () => value;
 

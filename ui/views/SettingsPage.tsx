@@ -1,8 +1,11 @@
 import type { Monitor } from "../host/bridge";
 import { ArrowLeft } from "../icons";
+import { PassageSizeRow } from "./PassageSizeRow";
 import { ProjectorRow } from "./ProjectorRow";
 import { RemoteRow } from "./RemoteRow";
 import { SettingsRow } from "./SettingsRow";
+import { StreamLookRow } from "./StreamLookRow";
+import { UsageRow } from "./UsageRow";
 import type { RemoteSettings } from "./useRemoteSettings";
 
 export interface SettingsPageProps {
@@ -16,11 +19,18 @@ export interface SettingsPageProps {
   setProjector: (name: string | null) => void;
   remote: RemoteSettings;
   clock: number;
+  /** "Registar utilização": whether presented hymns are counted for the licence report. */
+  usageLog: boolean;
+  setUsageLog: (on: boolean) => void;
+  /** The smallest size a Bible passage is projected at. */
+  passageMinimum: number;
+  setPassageMinimum: (minimum: number) => void;
 }
 
 /**
- * The two search switches, the projector's monitor and the remote; a press only asks the shell
- * (or, for the remote, the host), which draws the page again.
+ * The two search switches, the projector's monitor, a passage's smallest size, the remote, the
+ * stream's look and the usage report; a press only asks the shell (or, for the remote, the stream
+ * and the report, the host), which draws the page again.
  */
 export function SettingsPage({
   onBack,
@@ -33,6 +43,10 @@ export function SettingsPage({
   setProjector,
   remote,
   clock,
+  usageLog,
+  setUsageLog,
+  passageMinimum,
+  setPassageMinimum,
 }: SettingsPageProps) {
   return (
     <article class="settings-page">
@@ -59,7 +73,10 @@ export function SettingsPage({
           onChange={setSearchLyrics}
         />
         <ProjectorRow monitors={monitors} projector={projector} setProjector={setProjector} />
+        <PassageSizeRow minimum={passageMinimum} setMinimum={setPassageMinimum} />
         <RemoteRow remote={remote} clock={clock} />
+        <StreamLookRow remote={remote} />
+        <UsageRow on={usageLog} setOn={setUsageLog} />
       </div>
     </article>
   );

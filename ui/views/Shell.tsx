@@ -1,4 +1,4 @@
-import { useMemo, useState } from "preact/hooks";
+import { useCallback, useLayoutEffect, useMemo, useState } from "preact/hooks";
 import { hymns, type Section } from "../catalogue";
 import { saveOwnHymn, type OwnHymnFeed } from "../host/bridge";
 import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
@@ -6,11 +6,13 @@ import { PresentationView } from "../presentation/PresentationView";
 import { OperatorView } from "../projection/OperatorView";
 import { ProjectionStatus } from "../projection/ProjectionStatus";
 import { ProjectorFit } from "../projection/ProjectorFit";
-import { useProjection } from "../projection/useProjection";
-import { favoriteCount, isFavorite, isSwitchOn, toggleFavorite } from "../state";
+import { useProjection, type PassageStage } from "../projection/useProjection";
+import { favoriteCount, isFavorite, isSwitchOn, rememberPassage, toggleFavorite, type PassageId } from "../state";
+import type { BibleMemory, PresentedPassage } from "./bible";
 import { BLANK_HYMN, HymnEditor } from "./HymnEditor";
 import { HymnListPane } from "./HymnListPane";
 import { FileNotice, type FileNoticeValue } from "./FileNotice";
+import { ImportProgress } from "./ImportProgress";
 import { ImportSummary } from "./ImportSummary";
 import { LeaveDialog } from "./LeaveDialog";
 import { columnTemplate } from "./layout";
@@ -19,9 +21,11 @@ import { ReadingView } from "./ReadingView";
 import { serviceFileActions } from "./serviceFileActions";
 import { SettingsPage } from "./SettingsPage";
 import { StoreNotice } from "./StoreNotice";
+import { RemoteAskedNotice } from "./RemoteAskedNotice";
 import { UndoBar } from "./UndoBar";
 import { useDropHint } from "./useDropHint";
 import { useEditorGuard } from "./useEditorGuard";
+import { useBibleChunk } from "./useBibleChunk";
 import { useImport } from "./useImport";
 import { useLibraryRemote } from "./useLibraryRemote";
 import { useMinuteClock } from "./useMinuteClock";
@@ -32,6 +36,7 @@ import { useRemoteSettings } from "./useRemoteSettings";
 import { useReveal } from "./useReveal";
 import { useSelection } from "./useSelection";
 import { useServiceOrder } from "./useServiceOrder";
+import { useUsageLog } from "./useUsageLog";
 import { useVisibleHymns } from "./useVisibleHymns";
 
 /** The hymn list pane's width at every start. */
@@ -71,10 +76,29 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   const selection = useSelection(hymns[0], own.records, preferences.changeHistory);
   const { selected } = selection;
   const searchOptions = { searchReference: isSwitchOn(preferences.searchReference), searchLyrics: isSwitchOn(preferences.searchLyrics) };
-  // A hymn just saved, imported or restored is selected, and shown in the list.
-  const reveal = useReveal(allHymns, query, searchOptions, selection.show, () => setQuery(""));
-  // Whether a hymn is projected, in this window or on the projector, and on which slide.
-  const projection = useProjection(selected?.id, preferences.projectorMonitor, preferences.storeProjectorMonitor);
+  // A hymn just saved, imported or restored is selected, and shown in the list: as its news
+  // (come before the reply) made it, not as a list held back in a burst had it.
+  const revealRecords = useReveal(allHymns, query, searchOptions, selection.show, () => setQuery(""));
+  const reveal = (wanted: Parameters<typeof revealRecords>[0]) => {
+    own.takeWaiting();
+    revealRecords(wanted);
+  };
+  // The Bible section's views, loaded when it is first shown; a passage handed to the stage, the
+  // operator's − and + on passages (carried over from one to the next), and its layout for the
+  // projector, which the audience is sent.
+  const bible = useBibleChunk(section === "bible");
+  const [bibleMemory, setBibleMemory] = useState<BibleMemory | undefined>(undefined);
+  const [presented, setPresented] = useState<PresentedPassage | undefined>(undefined);
+  const [passageSteps, setPassageSteps] = useState(0);
+  const [passageStage, setPassageStage] = useState<PassageStage | null>(null);
+  // Whether a hymn (or a passage) is projected, in this window or on the projector, and on which slide.
+  const projection = useProjection(presented ? undefined : selected?.id, preferences.projectorMonitor, preferences.storeProjectorMonitor, presented ? passageStage : undefined);
+  // A passage's presentation ends with the view's: back in the library, the next "Projectar" is anew.
+  useLayoutEffect(() => {
+    if (projection.view !== "library") return;
+    setPresented(undefined);
+    setPassageStage(null);
+  }, [projection.view]);
   const order = useServiceOrder(
     { order: service, changeOrder: changeService, absent: preferences.serviceAbsent, changeAbsent: preferences.changeServiceAbsent },
     allHymns,
@@ -82,6 +106,8 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   );
   const remote = useRemoteSettings();
   const dragging = useDropHint();
+  const usageOn = isSwitchOn(preferences.usageLog);
+  const usage = useUsageLog(usageOn);
   const editor = useEditorGuard();
   const { editing } = editor;
   const songImport = useImport({
@@ -92,6 +118,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     },
     onImported: (ids) => reveal({ ids }),
     notify: (notice) => notify({ section: "mine", ...notice }),
+    takesDrops: section !== "bible",
   });
   const serviceFile = serviceFileActions({
     order,
@@ -102,11 +129,19 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   });
 
   const present = () => {
+    setPresented(undefined);
     selection.recordShown();
     projection.present();
   };
-  const presenting = projection.view !== "library" && selected !== undefined;
-  const remoteOrder = useLibraryRemote({
+  const presentPassage = (passage: PresentedPassage) => {
+    setPresented(passage);
+    setPassageStage(null);
+    projection.present();
+  };
+  const { changeBiblePassages, changeBibleVersion } = preferences;
+  const rememberShown = useCallback((passage: PassageId) => changeBiblePassages((recent) => rememberPassage(recent, passage)), [changeBiblePassages]);
+  const presenting = projection.view !== "library" && (selected !== undefined || presented !== undefined);
+  const { order: remoteOrder, asked: remoteAsked } = useLibraryRemote({
     hymns: allHymns,
     listed: order.listed,
     selected,
@@ -114,7 +149,10 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     unsaved: editor.unsaved,
     projection,
     present,
-    open: selection.open,
+    open: (hymn) => {
+      setPresented(undefined);
+      selection.open(hymn);
+    },
     closeEditor: editor.close,
   });
   // "Culto" lists the entries this computer lacks too, in their places.
@@ -131,7 +169,21 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   // The selected own hymn's file, which its buttons act on.
   const selectedEntry = selected?.own;
   const { deleted } = own;
-  if (projection.view === "window" && selected) {
+  if (projection.view === "window" && presented && bible) {
+    return (
+      <bible.PassagePresentation
+        presented={presented}
+        minimum={preferences.passageMinimum}
+        steps={passageSteps}
+        setSteps={setPassageSteps}
+        close={projection.end}
+        initialIndex={projection.index}
+        onIndex={projection.setIndex}
+        remoteOrder={remoteOrder}
+      />
+    );
+  }
+  if (projection.view === "window" && selected && !presented) {
     return (
       <PresentationView
         hymn={selected}
@@ -144,13 +196,38 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
         nextHymn={around?.next}
         onCross={selection.open}
         remoteOrder={remoteOrder}
+        onFirstSlide={usage.count}
       />
     );
   }
 
   // The operator view covers the library, which stays in the document (hidden) so that Escape
   // finds it exactly as it was left, down to the list's scroll offset.
-  const operating = projection.view === "operator" && selected;
+  const operating = projection.view === "operator" && (presented ? bible !== undefined : selected !== undefined);
+  // What the content box says above the reading view (a file's notice, the undo of a deletion) and
+  // beside "Projectar", in every section that has them, the Bible's too.
+  const contentNotices = (
+    <>
+      {notices.file && notices.file.section === section && (
+        <FileNotice notice={notices.file} onImportMissing={serviceFile.importMissing} onDismiss={notices.dismissFile} />
+      )}
+      {deleted && (
+        <UndoBar
+          title={deleted.title}
+          onUndo={() => void own.restore(deleted.trash).then((handle) => handle !== undefined && reveal({ handle }))}
+          onDismiss={own.dismissDeleted}
+        />
+      )}
+      {remoteAsked && <RemoteAskedNotice hymn={remoteAsked} />}
+    </>
+  );
+  const footNotice =
+    notices.storeFailed || usage.notice ? (
+      <div class="hymn-detail-notices">
+        {notices.storeFailed && <StoreNotice onDismiss={notices.dismissStore} />}
+        {usage.notice && <StoreNotice text={usage.notice} onDismiss={usage.dismiss} />}
+      </div>
+    ) : undefined;
   return (
     <div
       class={`${resizing ? "shell resizing-sidebar" : "shell"}${operating ? " operating" : ""}`}
@@ -176,7 +253,31 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           )
         }
       />
-      {section !== "settings" && (
+      {section === "bible" &&
+        (bible ? (
+          <bible.BibleSection
+            version={preferences.bibleVersion}
+            onVersion={(file) => changeBibleVersion(() => file)}
+            recent={preferences.biblePassages}
+            remember={rememberShown}
+            memory={bibleMemory}
+            onMemory={setBibleMemory}
+            onPresent={presentPassage}
+            typeToSearch={!operating && !editor.asking}
+            notices={contentNotices}
+            footNotice={footNotice}
+            navCollapsed={navCollapsed}
+            resizing={resizing}
+            onResizing={setResizing}
+            onListWidth={setListWidth}
+          />
+        ) : (
+          <>
+            <aside class="hymn-sidebar" />
+            <main />
+          </>
+        ))}
+      {section !== "settings" && section !== "bible" && (
         <HymnListPane
           section={section}
           query={query}
@@ -198,7 +299,9 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           onOpenService={serviceFile.open}
           onImportAbsent={(words) => serviceFile.importMissing([words])}
           notes={
-            section === "mine" && songImport.outcome ? (
+            section === "mine" && songImport.running ? (
+              <ImportProgress job={songImport.running} />
+            ) : section === "mine" && songImport.outcome ? (
               <ImportSummary
                 outcome={songImport.outcome}
                 onImportAnyway={songImport.importAnyway}
@@ -217,76 +320,91 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           onListWidth={setListWidth}
         />
       )}
-      <main>
-        <section class="content">
-          {notices.file && notices.file.section === section && (
-            <FileNotice notice={notices.file} onImportMissing={serviceFile.importMissing} onDismiss={notices.dismissFile} />
-          )}
-          {deleted && (
-            <UndoBar
-              title={deleted.title}
-              onUndo={() => void own.restore(deleted.trash).then((handle) => handle !== undefined && reveal({ handle }))}
-              onDismiss={own.dismissDeleted}
-            />
-          )}
-          {editing ? (
-            <HymnEditor
-              key={editing.handle ?? "new"}
-              initial={editing.hymn}
-              isNew={editing.handle === null}
-              onDirty={editor.setDirty}
-              onCancel={editor.close}
-              gone={editedGone}
-              onSave={async (hymn) => {
-                // The host's news of the save comes with its reply: the hymn shows as its record does.
-                const reply = await saveOwnHymn(editedGone ? null : editing.handle, hymn);
-                editor.close();
-                reveal({ ids: [reply.id] });
-              }}
-            />
-          ) : section === "settings" ? (
-            <SettingsPage
-              onBack={() => setSection("library")}
-              searchReference={isSwitchOn(preferences.searchReference)}
-              setSearchReference={(on) => preferences.changeSearchReference(() => on)}
-              searchLyrics={isSwitchOn(preferences.searchLyrics)}
-              setSearchLyrics={(on) => preferences.changeSearchLyrics(() => on)}
-              monitors={projection.monitors}
-              projector={projection.storedMonitor}
-              setProjector={projection.choose}
-              remote={remote}
-              clock={clock}
-            />
-          ) : (
-            selected && (
-              <ReadingView
-                hymn={selected}
-                favorite={isFavorite(favorites, selected.id)}
-                onToggleFavorite={() => changeFavorites((current) => toggleFavorite(current, selected.id))}
-                inService={order.includes(selected.id)}
-                onToggleService={() => order.toggle(selected.id)}
-                onPresent={present}
-                own={
-                  selectedEntry && {
-                    onEdit: () => editor.edit({ handle: selectedEntry.handle, hymn: selectedEntry.hymn }),
-                    onDelete: () => own.remove(selectedEntry),
-                    onExport: () => own.exportOne(selectedEntry),
-                    onKeep: selectedEntry.duplicate ? () => own.keep(selectedEntry) : undefined,
-                  }
-                }
-                notice={notices.storeFailed ? <StoreNotice onDismiss={notices.dismissStore} /> : undefined}
+      {section !== "bible" && (
+        <main>
+          <section class="content">
+            {contentNotices}
+            {editing ? (
+              <HymnEditor
+                key={editing.handle ?? "new"}
+                initial={editing.hymn}
+                isNew={editing.handle === null}
+                onDirty={editor.setDirty}
+                onCancel={editor.close}
+                gone={editedGone}
+                onSave={async (hymn) => {
+                  // The host's news of the save comes with its reply: the hymn shows as its record does.
+                  const reply = await saveOwnHymn(editedGone ? null : editing.handle, hymn);
+                  editor.close();
+                  reveal({ ids: [reply.id] });
+                }}
               />
-            )
-          )}
-        </section>
-      </main>
+            ) : section === "settings" ? (
+              <SettingsPage
+                onBack={() => setSection("library")}
+                searchReference={isSwitchOn(preferences.searchReference)}
+                setSearchReference={(on) => preferences.changeSearchReference(() => on)}
+                searchLyrics={isSwitchOn(preferences.searchLyrics)}
+                setSearchLyrics={(on) => preferences.changeSearchLyrics(() => on)}
+                monitors={projection.monitors}
+                projector={projection.storedMonitor}
+                setProjector={projection.choose}
+                remote={remote}
+                clock={clock}
+                usageLog={usageOn}
+                setUsageLog={(on) => preferences.changeUsageLog(() => on)}
+                passageMinimum={preferences.passageMinimum}
+                setPassageMinimum={(minimum) => preferences.changePassageMinimum(() => minimum)}
+              />
+            ) : (
+              selected && (
+                <ReadingView
+                  hymn={selected}
+                  favorite={isFavorite(favorites, selected.id)}
+                  onToggleFavorite={() => changeFavorites((current) => toggleFavorite(current, selected.id))}
+                  inService={order.includes(selected.id)}
+                  onToggleService={() => order.toggle(selected.id)}
+                  onPresent={present}
+                  own={
+                    selectedEntry && {
+                      onEdit: () => editor.edit({ handle: selectedEntry.handle, hymn: selectedEntry.hymn }),
+                      onDelete: () => own.remove(selectedEntry),
+                      onExport: () => own.exportOne(selectedEntry),
+                      onKeep: selectedEntry.duplicate ? () => own.keep(selectedEntry) : undefined,
+                    }
+                  }
+                  notice={footNotice}
+                />
+              )
+            )}
+          </section>
+        </main>
+      )}
       {editor.asking && <LeaveDialog onStay={editor.stay} onLeave={editor.leaveAnyway} />}
       {dragging && (
         <div class="drop-hint" aria-hidden="true">
           <p>Largue para importar</p>
         </div>
       )}
-      {operating && (
+      {operating && presented && bible && (
+        <bible.PassageOperator
+          presented={presented}
+          projector={projection.audience}
+          index={projection.index}
+          black={projection.black}
+          setIndex={projection.setIndex}
+          setBlack={projection.setBlack}
+          end={projection.end}
+          minimum={preferences.passageMinimum}
+          steps={passageSteps}
+          setSteps={setPassageSteps}
+          onStage={setPassageStage}
+          failed={projection.failed}
+          retry={projection.retry}
+          remoteOrder={remoteOrder}
+        />
+      )}
+      {operating && !presented && selected && (
         <OperatorView
           hymn={selected}
           index={projection.index}
@@ -306,9 +424,10 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           failed={projection.failed}
           retry={projection.retry}
           remoteOrder={remoteOrder}
+          onFirstSlide={usage.count}
         />
       )}
-      {operating && projection.audience && (
+      {operating && !presented && selected && projection.audience && (
         <ProjectorFit hymn={selected} projector={projection.audience} onFitted={projection.fitted} />
       )}
     </div>

@@ -1,12 +1,15 @@
-import { useEffect, useState } from "preact/hooks";
+import { useRef, useState } from "preact/hooks";
 import type { HymnRecord, OwnHymn, OwnHymnEntry } from "../catalogue";
 import { chooseImport, importDropped, saveOwnHymn, savingRefusalText, type ChosenFiles } from "../host/bridge";
 import type { FileNoticeValue } from "./FileNotice";
-import type { HeldSong, ImportOutcome } from "./importer";
-import { carriesFiles } from "./useDropHint";
+import { startImport, type HeldSong, type ImportJob, type ImportOutcome } from "./importer";
+import { readInWorker } from "./importWorkerClient";
+import { useFileDrops } from "./useFileDrops";
 
 /** The import of song files: what the last one came to, and how the user settles what it held back. */
 export interface SongImport {
+  /** The import under way, with its progress and "Cancelar"; undefined when none is. */
+  readonly running: ImportJob | undefined;
   /** What the last import came to, shown in "Meus hinos" until dismissed. */
   readonly outcome: ImportOutcome | undefined;
   /** "Importar…": the file chooser for several files, or for a folder. */
@@ -29,47 +32,50 @@ export interface SongImportInputs {
   readonly onStart: () => void;
   /** The store numbers of the songs just saved, which the host's news of each save lists. */
   readonly onImported: (ids: readonly number[]) => void;
+  /** Whether files dropped on the window are songs; not while the Bible section takes them. */
+  readonly takesDrops?: boolean;
   readonly notify: (notice: FileNoticeValue) => void;
 }
 
 /**
- * Imports files the user chose or dropped on the window. The readers and the conversion are
- * loaded the first time something is imported. A drop is seen by the page, which asks the host
- * for the files it took from the drop itself.
+ * Imports files the user chose or dropped on the window. The files are read by the import's
+ * worker, which is started (and its script loaded) each time something is imported, so the
+ * window's thread only saves the songs. A drop is seen by the page, which asks the host for the
+ * files it took from the drop itself. One import at a time.
  */
-export function useImport({ hymns, ownEntries, onStart, onImported, notify }: SongImportInputs): SongImport {
+export function useImport({ hymns, ownEntries, onStart, onImported, notify, takesDrops = true }: SongImportInputs): SongImport {
   const [outcome, setOutcome] = useState<ImportOutcome | undefined>(undefined);
+  const [running, setRunning] = useState<ImportJob | undefined>(undefined);
+  // The drop handler is an earlier render's: it learns of an import under way from here.
+  const underWayRef = useRef<ImportJob | undefined>(undefined);
 
   const run = async (chosen: ChosenFiles) => {
     if (chosen.files.length === 0 && chosen.skipped.length === 0) return;
+    if (underWayRef.current) {
+      notify({ text: "Já está a decorrer uma importação: espere que acabe, ou cancele-a." });
+      return;
+    }
     onStart();
-    const { importFiles } = await import("./importer");
     // Each song saved comes into the list with the host's news of it.
     const saved: number[] = [];
-    const save = (handle: number | null, hymn: OwnHymn) => saveOwnHymn(handle, hymn).then(({ id }) => saved.push(id));
-    setOutcome(await importFiles(chosen, hymns, ownEntries, save));
+    const save = (handle: number | null, hymn: OwnHymn) =>
+      saveOwnHymn(handle, hymn).then((made) => {
+        saved.push(made.id);
+        return made;
+      });
+    const job = startImport({ chosen, existing: hymns, own: ownEntries, save, read: readInWorker });
+    underWayRef.current = job;
+    setOutcome(undefined);
+    setRunning(job);
+    const came = await job.outcome;
+    underWayRef.current = undefined;
+    setRunning(undefined);
+    setOutcome(came);
     if (saved.length > 0) onImported(saved);
   };
 
-  useEffect(() => {
-    const over = (event: DragEvent) => {
-      if (!carriesFiles(event)) return;
-      event.preventDefault();
-      if (event.dataTransfer) event.dataTransfer.dropEffect = "copy";
-    };
-    const drop = (event: DragEvent) => {
-      if (!carriesFiles(event)) return;
-      event.preventDefault();
-      importDropped().then(run, () => undefined);
-    };
-    window.addEventListener("dragover", over);
-    window.addEventListener("drop", drop);
-    return () => {
-      window.removeEventListener("dragover", over);
-      window.removeEventListener("drop", drop);
-    };
-    // Again with each render's import, which checks a dropped song against the hymns of now.
-  });
+  // Each drop is checked by this render's import, against the hymns of now.
+  useFileDrops(takesDrops, () => void importDropped().then(run, () => undefined));
 
   /** Saves a held song and takes it off the outcome: counted as imported, or refused with the host's reason. */
   const settle = (song: HeldSong, handle: number | null, hymn: OwnHymn) => {
@@ -89,6 +95,7 @@ export function useImport({ hymns, ownEntries, onStart, onImported, notify }: So
   };
 
   return {
+    running,
     outcome,
     choose: (what) => {
       chooseImport(what)

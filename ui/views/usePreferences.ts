@@ -16,6 +16,10 @@ export interface Preferences extends StoredValues {
   readonly changeServiceAbsent: Change<StoredValues["serviceAbsent"]>;
   /** Stores a choice of projector monitor (null for Automático). */
   readonly storeProjectorMonitor: (name: string | null) => void;
+  readonly changeUsageLog: Change<StoredValues["usageLog"]>;
+  readonly changeBibleVersion: Change<StoredValues["bibleVersion"]>;
+  readonly changeBiblePassages: Change<StoredValues["biblePassages"]>;
+  readonly changePassageMinimum: Change<StoredValues["passageMinimum"]>;
 }
 
 /**
@@ -31,7 +35,11 @@ export function usePreferences(): Preferences {
   const [service, changeService] = useStored("service", loaded.service);
   const [projectorMonitor, changeProjectorMonitor] = useStored("projectorMonitor", loaded.projectorMonitor);
   const [serviceAbsent, changeServiceAbsent] = useStored("serviceAbsent", loaded.serviceAbsent);
+  const [usageLog, changeUsageLog] = useStored("usageLog", loaded.usageLog);
   const storeProjectorMonitor = useCallback((name: string | null) => changeProjectorMonitor(() => name), [changeProjectorMonitor]);
+  const [bibleVersion, changeBibleVersion] = useStored("bibleVersion", loaded.bibleVersion);
+  const [biblePassages, changeBiblePassages] = useStored("biblePassages", loaded.biblePassages);
+  const [passageMinimum, changePassageMinimum] = useStored("passageMinimum", loaded.passageMinimum);
   return {
     favorites,
     changeFavorites,
@@ -47,5 +55,13 @@ export function usePreferences(): Preferences {
     storeProjectorMonitor,
     serviceAbsent,
     changeServiceAbsent,
+    usageLog,
+    changeUsageLog,
+    bibleVersion,
+    changeBibleVersion,
+    biblePassages,
+    changeBiblePassages,
+    passageMinimum,
+    changePassageMinimum,
   };
 }
