@@ -35,7 +35,8 @@ import type { OwnHymn, OwnHymnEntry, OwnHymnList, OwnHymnPart } from "../../ui/h
 import { HYMN_COUNT, startLibrary, waitForView } from "../../tests/webdriver/library-page";
 import { testHostPath } from "../../tests/window/support/app";
 import { DesktopSession } from "../../tests/window/support/desktop-session";
-import { hymnsFolder, ownHymnFiles, writeOwnHymns } from "../../tests/window/support/own-hymn-files";
+import type { DrivenApp } from "../../tests/webdriver/driver";
+import { type OwnHymnFile, hymnsFolder, ownHymnFiles, writeOwnHymns } from "../../tests/window/support/own-hymn-files";
 import { treeMemory } from "../../tests/window/support/proc";
 import { waitFor } from "../../tests/window/support/wait";
 import { format, percentile } from "../stats";
@@ -230,11 +231,15 @@ async function measureSaves(driver: WebDriver, folder: string, saves: number): P
   }
 }
 
-/** The watch over `trials` trials of each kind of change, and `saves` saves, with the own hymns. */
-export async function measureOwnHymns(trials: number, saves: number): Promise<OwnHymnFigures | undefined> {
+/**
+ * `count` generated own hymns in the data folder of a desktop of its own, the library started
+ * over them and shown with them all: `use` runs with it, and all is disposed of after. Undefined
+ * when the test host does not start.
+ */
+async function withOwnHymns<T>(count: number, use: (app: DrivenApp, folder: string, files: OwnHymnFile[]) => Promise<T>): Promise<T | undefined> {
   const session = await DesktopSession.start();
   try {
-    writeOwnHymns(session.dataHome, OWN_HYMNS);
+    const files = writeOwnHymns(session.dataHome, count);
     const app = await startLibrary(session).catch((error: Error) => {
       console.error(`bench:own-hymns: ${error.message} (is ${testHostPath} built? \`make build\`)`);
       process.exitCode = 1;
@@ -242,18 +247,23 @@ export async function measureOwnHymns(trials: number, saves: number): Promise<Ow
     });
     if (!app) return undefined;
     try {
-      const { driver } = app;
-      await waitForView(driver, "the library with the own hymns", (view) => view.listLength === HYMN_COUNT + OWN_HYMNS);
-      const folder = hymnsFolder(session.dataHome);
-      const watch = await measureWatch(driver, folder, trials, OWN_HYMNS);
-      const saved = await measureSaves(driver, folder, saves);
-      return { ownHymns: OWN_HYMNS, watch, saves: saved };
+      await waitForView(app.driver, "the library with the own hymns", (view) => view.listLength === HYMN_COUNT + count, 60_000);
+      return await use(app, hymnsFolder(session.dataHome), files);
     } finally {
       await app.dispose();
     }
   } finally {
     await session.dispose();
   }
+}
+
+/** The watch over `trials` trials of each kind of change, and `saves` saves, with the own hymns. */
+export function measureOwnHymns(trials: number, saves: number): Promise<OwnHymnFigures | undefined> {
+  return withOwnHymns(OWN_HYMNS, async ({ driver }, folder) => {
+    const watch = await measureWatch(driver, folder, trials, OWN_HYMNS);
+    const saved = await measureSaves(driver, folder, saves);
+    return { ownHymns: OWN_HYMNS, watch, saves: saved };
+  });
 }
 
 /** In the page: asks the host for the monitors every `everyMs` for `seconds`; resolves to each round trip, ms. */
@@ -290,42 +300,25 @@ function webProcessPss(serverPid: number): number {
  * while the page asks the host for the monitors every 100 ms: what a sync tool busy with a large
  * library costs the window.
  */
-export async function measureChurn(count: number, seconds: number): Promise<ChurnFigures | undefined> {
-  const session = await DesktopSession.start();
-  try {
-    const files = writeOwnHymns(session.dataHome, count);
-    const app = await startLibrary(session).catch((error: Error) => {
-      console.error(`bench:own-hymns: ${error.message} (is ${testHostPath} built? \`make build\`)`);
-      process.exitCode = 1;
-      return undefined;
-    });
-    if (!app) return undefined;
+export function measureChurn(count: number, seconds: number): Promise<ChurnFigures | undefined> {
+  return withOwnHymns(count, async (app, folder, files) => {
+    const webStart = webProcessPss(app.server.pid);
+    let replaced = 0;
+    const replacing = setInterval(() => {
+      const file = files[replaced % files.length]!;
+      writeThenRename(folder, file.name, file.text.replace(`<title>${file.title}</title>`, `<title>${file.title} (${replaced})</title>`));
+      replaced++;
+    }, 500);
+    let answers: number[] | string;
     try {
-      const { driver } = app;
-      await waitForView(driver, "the library with the own hymns", (view) => view.listLength === HYMN_COUNT + count, 60_000);
-      const folder = hymnsFolder(session.dataHome);
-      const webStart = webProcessPss(app.server.pid);
-      let replaced = 0;
-      const replacing = setInterval(() => {
-        const file = files[replaced % files.length]!;
-        writeThenRename(folder, file.name, file.text.replace(`<title>${file.title}</title>`, `<title>${file.title} (${replaced})</title>`));
-        replaced++;
-      }, 500);
-      let answers: number[] | string;
-      try {
-        await driver.manage().setTimeouts({ script: seconds * 1000 + 30_000 });
-        answers = await driver.executeAsyncScript<number[] | string>(askRepeatedly, seconds, 100);
-      } finally {
-        clearInterval(replacing);
-      }
-      if (typeof answers === "string") throw new Error(`a question failed: ${answers}`);
-      return { ownHymns: count, seconds, replaced, answers, webStart, webEnd: webProcessPss(app.server.pid) };
+      await app.driver.manage().setTimeouts({ script: seconds * 1000 + 30_000 });
+      answers = await app.driver.executeAsyncScript<number[] | string>(askRepeatedly, seconds, 100);
     } finally {
-      await app.dispose();
+      clearInterval(replacing);
     }
-  } finally {
-    await session.dispose();
-  }
+    if (typeof answers === "string") throw new Error(`a question failed: ${answers}`);
+    return { ownHymns: count, seconds, replaced, answers, webStart, webEnd: webProcessPss(app.server.pid) };
+  });
 }
 
 const figures = (values: number[]) => `${format(percentile(values, 50), 1)} / ${format(percentile(values, 95), 1)} / ${format(percentile(values, 100), 1)}`;
