@@ -76,13 +76,8 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   const selection = useSelection(hymns[0], own.records, preferences.changeHistory);
   const { selected } = selection;
   const searchOptions = { searchReference: isSwitchOn(preferences.searchReference), searchLyrics: isSwitchOn(preferences.searchLyrics) };
-  // A hymn just saved, imported or restored is selected, and shown in the list: as its news
-  // (come before the reply) made it, not as a list held back in a burst had it.
-  const revealRecords = useReveal(allHymns, query, searchOptions, selection.show, () => setQuery(""));
-  const reveal = (wanted: Parameters<typeof revealRecords>[0]) => {
-    own.takeWaiting();
-    revealRecords(wanted);
-  };
+  // A hymn just saved, imported or restored is selected, and shown in the list.
+  const reveal = useReveal(allHymns, query, searchOptions, selection.show, () => setQuery(""));
   // The Bible section's views, loaded when it is first shown; a passage handed to the stage, the
   // operator's − and + on passages (carried over from one to the next), and its layout for the
   // projector, which the audience is sent.

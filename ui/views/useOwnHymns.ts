@@ -6,55 +6,6 @@ import type { FileNoticeValue } from "./FileNotice";
 const NO_IDS: readonly number[] = Object.freeze([]);
 const NO_RECORDS: readonly HymnRecord[] = Object.freeze([]);
 
-/**
- * The host tells of every save: an import of a thousand songs is a thousand changes, and taking
- * each in (records, search, the list's rows) would keep the window's thread busy a thousand times.
- * Once lists come in a burst (a third within this gap), only the latest is taken in, at most once
- * per gap; a change and its answer (two lists) still show at once. A save's reply that comes
- * while its list waits is revealed when the list is taken in (useReveal waits for its records).
- */
-const BURST_GAP_MS = 500;
-
-/**
- * `take` applies a value at once unless it is the third within `gapMs`; then the latest of the
- * burst is applied at most once per `gapMs`. `drop` forgets a value still waiting, for when a
- * newer one has come another way; `flush` applies it at once, for what must find it in.
- */
-export function paced<T>(apply: (value: T) => void, gapMs: number): { take: (value: T) => void; drop: () => void; flush: () => void } {
-  let applied = -Infinity;
-  let before: number[] = [];
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  let held: { value: T } | undefined;
-  return {
-    take: (value) => {
-      const now = performance.now();
-      const burst = before.length === 2 && now - before[0]! < gapMs;
-      before = [before.at(-1) ?? now, now].slice(before.length === 0 ? 1 : 0);
-      if (timer === undefined && (!burst || now - applied >= gapMs)) {
-        applied = now;
-        apply(value);
-        return;
-      }
-      held = { value };
-      timer ??= setTimeout(() => {
-        timer = undefined;
-        applied = performance.now();
-        if (held) apply(held.value);
-        held = undefined;
-      }, applied + gapMs - now);
-    },
-    drop: () => (held = undefined),
-    flush: () => {
-      if (timer === undefined) return;
-      clearTimeout(timer);
-      timer = undefined;
-      applied = performance.now();
-      if (held) apply(held.value);
-      held = undefined;
-    },
-  };
-}
-
 /** The hymn deleted last, which "Desfazer" brings back until the next one is deleted. */
 export interface DeletedHymn {
   readonly trash: number;
@@ -78,11 +29,6 @@ export interface OwnHymns {
   /** What the "Meus hinos" badge counts: the list's hymns, or the numbers until it has come. */
   readonly count: number;
   readonly deleted: DeletedHymn | undefined;
-  /**
-   * Takes in at once the list a burst of news holds back: the host tells of this window's own
-   * change before it replies, so what the reply sets off (showing the hymn saved) finds it in.
-   */
-  readonly takeWaiting: () => void;
   /** "Apagar": the file goes to the trash, and "Desfazer" offers it back. */
   readonly remove: (entry: OwnHymnEntry) => void;
   /**
@@ -120,10 +66,10 @@ export function useOwnHymns(feed: OwnHymnFeed, initialIds: readonly number[] | u
   // place among the others.
   const [fromHost, setFromHost] = useState<{ list: OwnHymnList; records: readonly HymnRecord[] } | undefined>(undefined);
   const [deleted, setDeleted] = useState<DeletedHymn | undefined>(undefined);
-  const [news] = useState(() =>
-    paced((list: OwnHymnList) => setFromHost((current) => ({ list, records: updateOwnHymns(current?.records ?? [], list.hymns) })), BURST_GAP_MS),
+  useEffect(
+    () => feed.follow((list) => setFromHost((current) => ({ list, records: updateOwnHymns(current?.records ?? [], list.hymns) }))),
+    [feed],
   );
-  useEffect(() => feed.follow(news.take), [feed, news]);
   const list = fromHost?.list ?? EMPTY_OWN_LIST;
   const records = fromHost?.records ?? NO_RECORDS;
   const waitingIds = fromHost === undefined ? (initialIds ?? NO_IDS) : NO_IDS;
@@ -139,7 +85,6 @@ export function useOwnHymns(feed: OwnHymnFeed, initialIds: readonly number[] | u
     waitingIds,
     count: fromHost ? list.hymns.length : waitingIds.length,
     deleted,
-    takeWaiting: news.flush,
     remove: ({ handle, hymn }) => {
       deleteOwnHymn(handle).then(
         (trash) => setDeleted({ trash, title: hymn.title }),
