@@ -1,5 +1,4 @@
 import type { Monitor } from "../host/bridge";
-import { useEffect, useRef, useState } from "preact/hooks";
 import { ArrowLeft } from "../icons";
 import { PassageSizeRow } from "./PassageSizeRow";
 import { ProjectorRow } from "./ProjectorRow";
@@ -49,7 +48,6 @@ export function SettingsPage({
   passageMinimum,
   setPassageMinimum,
 }: SettingsPageProps) {
-  const [listRef, scrolls] = useScrolls();
   return (
     <article class="settings-page">
       <header class="settings-header">
@@ -61,7 +59,7 @@ export function SettingsPage({
           <ArrowLeft />
         </button>
       </header>
-      <div class={scrolls ? "settings-list scrolls" : "settings-list"} ref={listRef}>
+      <div class="settings-list">
         <SettingsRow
           label="Pesquisar por referência"
           description="Inclui a referência do hino nos resultados da pesquisa."
@@ -82,20 +80,4 @@ export function SettingsPage({
       </div>
     </article>
   );
-}
-
-/** Whether the list is taller than its box, followed as the window and the rows change size. */
-function useScrolls() {
-  const ref = useRef<HTMLDivElement>(null);
-  const [on, setOn] = useState(false);
-  useEffect(() => {
-    const list = ref.current;
-    if (!list) return;
-    const read = () => setOn(list.scrollHeight > list.clientHeight);
-    const observer = new ResizeObserver(read);
-    observer.observe(list);
-    for (const row of list.children) observer.observe(row);
-    return () => observer.disconnect();
-  });
-  return [ref, on] as const;
 }
