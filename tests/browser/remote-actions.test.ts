@@ -105,6 +105,8 @@ describe("a phone's presses in the single-window presentation", () => {
   it("picks a hymn by number or by an own hymn's code, live at once; an unknown one changes nothing and goes back with why", async () => {
     const page = await oneScreen();
     await setOwnHymns(page, [OWN]);
+    // A phone picks among the hymns the page lists: the own hymn, once the page has the list.
+    await expect.poll(() => page.locator("nav button", { hasText: /^Meus hinos/ }).locator("em").textContent()).toBe("1");
     await remoteAction(page, "pick", { code: "s12" });
     await page.locator(".presentation").waitFor();
     await expect.poll(async () => (await relayed(page))?.live).toMatchObject({ number: "S12", label: "Verso 1", lines: ["Grande é o Senhor"] });

@@ -80,7 +80,9 @@ export function HymnListPane(props: HymnListPaneProps) {
   const inService = section === "service";
   const list = useRef<HTMLDivElement>(null);
   const input = useRef<HTMLInputElement>(null);
-  const { drawn, placeholderHeight: later, reveal, onScroll } = useFirstFrameRows(visibleHymns, list);
+  // The order's rows are dragged among each other, all of them in the document.
+  const rows = useFirstFrameRows(visibleHymns, list, !inService);
+  const { reveal, onScroll } = rows;
   const closeOpen = () => {
     if (!importMenu) return false;
     setImportMenu(false);
@@ -88,7 +90,7 @@ export function HymnListPane(props: HymnListPaneProps) {
   };
   // An entry of the order this computer lacks has nothing to open; a passage whose Bible is missing opens to say so.
   const isOpenable = (hymn: HymnRecord) => !service.absent.has(hymn.id);
-  const keys = useListKeys({ list, input, visibleHymns, query, typeToSearch, isOpenable, closeOpen, reveal, onQuery, onOpen, onShow });
+  const keys = useListKeys({ list, input, visibleHymns, drawnFrom: rows.from, query, typeToSearch, isOpenable, closeOpen, reveal, onQuery, onOpen, onShow });
   const openRow = (hymn: HymnRecord) => {
     keys.opened();
     onOpen(hymn);
@@ -130,8 +132,11 @@ export function HymnListPane(props: HymnListPaneProps) {
       <div ref={list} class={drag?.moving ? "hymn-sidebar-list dragging-row" : "hymn-sidebar-list"} onKeyDown={keys.onListKeyDown} onScroll={onScroll}>
         <HymnRows
           section={section}
-          drawnHymns={drawn < visibleHymns.length ? visibleHymns.slice(0, drawn) : visibleHymns}
-          standInHeight={later + waitingRows * ROW_HEIGHT}
+          drawnHymns={rows.from === 0 && rows.to === visibleHymns.length ? visibleHymns : visibleHymns.slice(rows.from, rows.to)}
+          drawnFrom={rows.from}
+          windowOf={rows.windowed ? visibleHymns.length : undefined}
+          aboveHeight={rows.above}
+          standInHeight={rows.below + waitingRows * ROW_HEIGHT}
           selectedId={selectedId}
           selectedFile={selectedFile}
           history={history}

@@ -122,7 +122,6 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   const songImport = useImport({
     hymns: allHymns,
     ownEntries: own.list.hymns,
-    refreshOwn: own.refresh,
     onStart: () => {
       if (!editing) setSection("mine");
     },
@@ -134,7 +133,6 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     order,
     hymns: allHymns,
     showService: () => setSection("service"),
-    refreshOwn: own.refresh,
     onImported: (ids) => reveal({ ids }),
     notify: (notice) => notify({ section: "service", ...notice }),
   });
@@ -376,9 +374,9 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
                 onCancel={editor.close}
                 gone={editedGone}
                 onSave={async (hymn) => {
+                  // The host's news of the save comes with its reply: the hymn shows as its record does.
                   const reply = await saveOwnHymn(editedGone ? null : editing.handle, hymn);
                   editor.close();
-                  await own.refresh();
                   reveal({ ids: [reply.id] });
                 }}
               />

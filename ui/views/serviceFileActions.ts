@@ -19,8 +19,7 @@ export interface ServiceFileInputs {
   readonly hymns: readonly HymnRecord[];
   /** Shows the "Culto" section, once an order has been opened. */
   readonly showService: () => void;
-  readonly refreshOwn: () => Promise<void>;
-  /** The store numbers of the hymns just imported, once the own hymns have been asked for again. */
+  /** The store numbers of the hymns just imported, which the host's news of each save lists. */
   readonly onImported: (ids: readonly number[]) => void;
   readonly notify: (notice: FileNoticeValue) => void;
 }
@@ -29,7 +28,7 @@ export interface ServiceFileInputs {
  * The service order as a file where the user chooses; every outcome is a file notice. Made anew at
  * each render, over that render's order and hymns.
  */
-export function serviceFileActions({ order, hymns, showService, refreshOwn, onImported, notify }: ServiceFileInputs): ServiceFileActions {
+export function serviceFileActions({ order, hymns, showService, onImported, notify }: ServiceFileInputs): ServiceFileActions {
   const save = () => {
     // Every entry whole, those this computer lacks too, so that the file says what it said.
     const entries = order.listed.flatMap((id): ServiceFileEntry[] => {
@@ -87,11 +86,10 @@ export function serviceFileActions({ order, hymns, showService, refreshOwn, onIm
         () => ({ failed: hymn.title }),
       ),
     );
-    void Promise.all(each).then(async (results) => {
+    void Promise.all(each).then((results) => {
       const failed = results.flatMap((result) => ("failed" in result ? [result.failed] : []));
       const imported = results.flatMap((result) => ("id" in result ? [result.id] : []));
       notify({ text: failed.length === 0 ? (imported.length === 1 ? "Hino do culto importado." : "Hinos do culto importados.") : `Não foi possível importar: ${failed.join(", ")}.` });
-      await refreshOwn();
       // Here now: what the file said of them is no longer needed, and their places show them.
       order.forget(missing.map((hymn) => storeNumber(hymn.identity)).filter((id) => imported.includes(id)));
       if (imported.length > 0) onImported(imported);
