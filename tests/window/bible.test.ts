@@ -196,8 +196,16 @@ describe.skipIf(missing !== undefined)("the Bible on a laptop with a projector",
     });
     await press(driver, "aside.nav-sidebar nav button", "Bíblia");
     await chooseVersion(driver, "versículo longo");
-    await driver.executeScript(() => document.querySelector<HTMLElement>(".bible-pane input")?.focus());
-    for (const key of ["BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace"]) await session.x11.keys(key);
+    // The keys go where the focus is once the section is drawn again: the field is focused first,
+    // and its old reference selected, so that the typing replaces it whatever it held.
+    await waitFor("the reference field focused", () =>
+      driver.executeScript<true | undefined>(() => {
+        const input = document.querySelector<HTMLInputElement>(".bible-pane input");
+        input?.focus();
+        return input !== null && document.activeElement === input ? true : undefined;
+      }),
+    );
+    await session.x11.keys("ctrl+a");
     for (const key of ["E", "t", "space", "8", "colon", "9"]) await session.x11.keys(key);
     await waitForBible(driver, "Ester 8:9", (view) => view.title === "Ester 8:9");
     await press(driver, "button.present");

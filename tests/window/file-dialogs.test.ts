@@ -122,8 +122,11 @@ describe("the desktop's file dialogs in the real window", () => {
     await pressReturn(session, chooser, "Importar cânticos");
     await dialogGone(session, "Importar cânticos");
 
-    const summary = await waitFor("the import's summary", async () =>
-      (await driver.executeScript<string | null>("return document.querySelector('.import-summary b')?.textContent ?? null")) ?? undefined);
+    // The summary's heading reads "A importar…" while the import runs.
+    const summary = await waitFor("the import's summary", async () => {
+      const text = await driver.executeScript<string | null>("return document.querySelector('.import-summary b')?.textContent ?? null");
+      return text !== null && text !== "A importar…" ? text : undefined;
+    });
     expect(summary).toBe("1 importado, 0 recusados");
     await waitForOwnView(driver, "the song in Meus hinos", (view) => view.rows.some((row) => row.title === "Luz do mundo"));
     await keepShot(session, "file-chooser-import-summary.png");
