@@ -23,6 +23,10 @@ const std::vector<std::string> complete{
     "assets/playfair-display-latin-600-normal-CkGdCq3m.woff2",
     "assets/playfair-display-latin-600-italic-BqWr3Nm7.woff2",
     "assets/import-Dk3_a9Zq.js",
+    "assets/editor-x7_Qe0Lm.js",
+    "assets/settings-Zr4Lp_9a.js",
+    "assets/present-Qm2-x8Kt.js",
+    "assets/service-b3Ns0pQw.js",
 };
 
 std::vector<std::string> with(std::vector<std::string> files, const std::string& extra) {
@@ -102,6 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
         layout_case{"second_copy_of_a_face",
                     with(complete, "assets/playfair-display-latin-600-italic-AAAAAAAA.woff2"),
                     "dist/assets/playfair-display-latin-600-italic-BqWr3Nm7.woff2: unexpected document"},
+        // The scripts loaded on demand are those of the build's list, each once.
+        layout_case{"a_lazy_chunk_missing", without(complete, "assets/editor-x7_Qe0Lm.js"),
+                    "dist: no editor script assets/editor-*.js"},
+        layout_case{"a_lazy_chunk_twice", with(complete, "assets/editor-AAAAAAAA.js"),
+                    "dist/assets/editor-x7_Qe0Lm.js: unexpected document"},
+        layout_case{"a_chunk_of_no_name_listed", with(complete, "assets/later-AAAAAAAA.js"),
+                    "dist/assets/later-AAAAAAAA.js: unexpected document"},
+        layout_case{"a_chunk_named_by_its_module", with(without(complete, "assets/editor-x7_Qe0Lm.js"), "assets/index-Bq2bq_Ls.js"),
+                    "dist/assets/index-CATKA8Bj.js: unexpected document"},
         layout_case{"empty", {}, "dist: no page index.html"}),
     [](const auto& info) { return std::string{info.param.name}; });
 

@@ -3,7 +3,7 @@ import { tmpdir } from "node:os";
 import { dirname, join, relative, resolve } from "node:path";
 import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { exactIndexPlugin, findPageDocuments, type BundleEntry } from "./exact-index";
+import { exactIndexPlugin, findPageDocuments, lazyChunks, type BundleEntry } from "./exact-index";
 
 const repo = resolve(import.meta.dirname, "../..");
 const suffix = "[A-Za-z0-9_-]{8}";
@@ -36,6 +36,13 @@ describe("findPageDocuments", () => {
       script: "assets/index-a.js",
       stylesheet: "assets/index-b.css",
     });
+  });
+
+  it("takes one chunk of each name of the list of parts loaded on demand", () => {
+    const chunk = (fileName: string): BundleEntry => ({ type: "chunk", fileName, isEntry: false });
+    const bundle = { page, stylesheet, script, a: chunk("assets/import-AAAAAAAA.js"), b: chunk("assets/bible-BBBBBBBB.js") };
+    expect(findPageDocuments(bundle, ["import", "bible"]).script).toBe("assets/index-a.js");
+    expect(() => findPageDocuments(bundle, ["import"])).toThrow(/extra script chunks \(assets\/bible-BBBBBBBB\.js\)/);
   });
 
   it.each([
@@ -75,6 +82,8 @@ describe("findPageDocuments", () => {
 describe("build with the repository's configuration", () => {
   let outDir = "";
   let files: string[] = [];
+  /** Each script the build wrote, by file name: its modules, as paths from the repository. */
+  const modules = new Map<string, string[]>();
 
   beforeAll(async () => {
     outDir = await mkdtemp(join(tmpdir(), "orvanel-dist-"));
@@ -82,6 +91,16 @@ describe("build with the repository's configuration", () => {
       configFile: join(repo, "vite.config.ts"),
       logLevel: "silent",
       build: { outDir, emptyOutDir: true },
+      plugins: [
+        {
+          name: "record-modules",
+          generateBundle(_options, bundle) {
+            for (const chunk of Object.values(bundle)) {
+              if (chunk.type === "chunk") modules.set(chunk.fileName, chunk.moduleIds.map((id) => relative(repo, id)));
+            }
+          },
+        },
+      ],
     });
     files = await listFiles(outDir);
   }, 60_000);
@@ -90,7 +109,7 @@ describe("build with the repository's configuration", () => {
     if (outDir) await rm(outDir, { recursive: true, force: true });
   });
 
-  it("writes the page, one script, one stylesheet, the logo, the seven faces and the import's chunk, and nothing else", () => {
+  it("writes the page, one script, one stylesheet, the logo, the seven faces and the chunks loaded on demand, and nothing else", () => {
     const faces = [
       "dm-sans-latin-400-normal",
       "dm-sans-latin-500-normal",
@@ -100,13 +119,29 @@ describe("build with the repository's configuration", () => {
       "playfair-display-latin-600-normal",
       "playfair-display-latin-600-italic",
     ];
-    expect(files).toHaveLength(5 + faces.length);
-    pick(files, new RegExp(`^assets/import-${suffix}\\.js$`));
+    const chunks = Object.keys(lazyChunks());
+    expect(files).toHaveLength(4 + faces.length + chunks.length);
+    for (const chunk of chunks) pick(files, new RegExp(`^assets/${chunk}-${suffix}\\.js$`));
     expect(files).toContain("index.html");
     pick(files, new RegExp(`^assets/index-${suffix}\\.js$`));
     pick(files, new RegExp(`^assets/index-${suffix}\\.css$`));
     pick(files, new RegExp(`^assets/logo-${suffix}\\.png$`));
     for (const face of faces) pick(files, new RegExp(`^assets/${face}-${suffix}\\.woff2$`));
+  });
+
+  // What the library's first frame has no use for comes with its first use: a static import of any
+  // of it from the start's code would carry it, and what it imports, into the start script.
+  it.each<[string, string[]]>([
+    ["editor", ["ui/views/HymnEditor.tsx"]],
+    ["settings", ["ui/views/SettingsRows.tsx", "ui/views/ProjectorRow.tsx", "ui/views/RemoteRow.tsx", "ui/views/RemotePairingPanel.tsx", "ui/views/RemoteDevices.tsx", "ui/views/qr.ts", "node_modules/uqr/dist/index.mjs"]],
+    ["present", ["ui/presentation/PresentationView.tsx", "ui/projection/OperatorView.tsx", "ui/projection/ProjectorFit.tsx", "ui/projection/ProjectionStatus.tsx", "ui/projection/AudienceView.tsx", "ui/presentation/step.ts"]],
+    ["service", ["ui/views/serviceFileActions.ts", "ui/views/serviceFile.ts"]],
+    ["import", ["ui/views/importer.ts", "song-files/openlyrics.ts", "node_modules/fast-xml-parser/src/fxp.js"]],
+  ])("keeps the %s part's modules in its own script, none in the start's", (part, parts) => {
+    const start = modules.get(pick(files, /^assets\/index-.*\.js$/))!;
+    const own = modules.get(pick(files, new RegExp(`^assets/${part}-${suffix}\\.js$`)))!;
+    expect(parts.filter((module) => !own.includes(module))).toEqual([]);
+    expect(parts.filter((module) => start.includes(module))).toEqual([]);
   });
 
   it("writes the page as exactly three lines naming the real script and stylesheet", async () => {
@@ -138,8 +173,11 @@ describe("build of a small app with only this plugin", () => {
     await Promise.all(roots.map((root) => rm(root, { recursive: true, force: true })));
   });
 
-  /** Builds an app made of the given source files, in memory, and lists what it would write. */
-  async function buildApp(sources: Record<string, string>): Promise<string[]> {
+  /**
+   * Builds an app made of the given source files, in memory, and lists what it would write;
+   * `chunks` names the app's lazy chunks by their modules' paths in it.
+   */
+  async function buildApp(sources: Record<string, string>, chunks: Record<string, string> = {}): Promise<string[]> {
     const root = await mkdtemp(join(tmpdir(), "orvanel-app-"));
     roots.push(root);
     for (const [path, text] of Object.entries(sources)) {
@@ -151,7 +189,7 @@ describe("build of a small app with only this plugin", () => {
       root,
       logLevel: "silent",
       publicDir: false,
-      plugins: [exactIndexPlugin()],
+      plugins: [exactIndexPlugin(Object.fromEntries(Object.entries(chunks).map(([name, module]) => [name, join(root, module)])))],
       build: { write: false },
     });
     const [result] = Array.isArray(output) ? output : [output];
@@ -160,19 +198,27 @@ describe("build of a small app with only this plugin", () => {
 
   const page = '<script type="module" src="/src/main.js"></script>\n';
 
-  it("puts a dynamically imported module in the one later chunk, and what it shares in the script", async () => {
-    const names = await buildApp({
-      "index.html": page,
-      "src/main.js": 'import "./look.css";\nimport { shared } from "./shared.js";\nshared();\nimport("./later.js").then((m) => m.run());\n',
-      "src/later.js": "import { shared } from './shared.js';\nexport function run() { shared(); document.title = 'later'; }\n",
-      "src/shared.js": "export function shared() { document.body.dataset.x = '1'; }\n",
-      "src/look.css": "body { color: red; }\n",
-    });
-    expect(names).toHaveLength(4);
+  const later = {
+    "index.html": page,
+    "src/main.js": 'import "./look.css";\nimport { shared } from "./shared.js";\nshared();\nimport("./later.js").then((m) => m.run());\nimport("./other.js").then((m) => m.go());\n',
+    "src/later.js": "import { shared } from './shared.js';\nexport function run() { shared(); document.title = 'later'; }\n",
+    "src/other.js": "export function go() { document.title = 'other'; }\n",
+    "src/shared.js": "export function shared() { document.body.dataset.x = '1'; }\n",
+    "src/look.css": "body { color: red; }\n",
+  };
+
+  it("puts each dynamically imported module of the list in a chunk of its name, and what it shares in the script", async () => {
+    const names = await buildApp(later, { soon: "src/later.js", other: "src/other.js" });
+    expect(names).toHaveLength(5);
     expect(names).toContain("index.html");
     pick(names, new RegExp(`^assets/index-${suffix}\\.js$`));
     pick(names, new RegExp(`^assets/index-${suffix}\\.css$`));
-    pick(names, new RegExp(`^assets/import-${suffix}\\.js$`));
+    pick(names, new RegExp(`^assets/soon-${suffix}\\.js$`));
+    pick(names, new RegExp(`^assets/other-${suffix}\\.js$`));
+  });
+
+  it("stops at a module loaded on demand that the list does not name", async () => {
+    await expect(buildApp(later, { soon: "src/later.js" })).rejects.toThrow(/other\.js is loaded on demand but is no chunk of tools\/vite\/lazy-chunks\.json/);
   });
 
   it("fails with a clear message when the app has no stylesheet", async () => {

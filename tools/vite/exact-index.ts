@@ -1,10 +1,28 @@
+import { readFileSync } from "node:fs";
+import { resolve } from "node:path";
 import type { Plugin } from "vite";
 
 /** Name of the page in the build output; the main window opens it by this name. */
 const PAGE = "index.html";
 
-/** The name of the one chunk loaded after the start, the song import's. */
-const LAZY_CHUNK = /^assets\/import-[A-Za-z0-9_-]{8}\.js$/;
+/**
+ * The scripts the page loads after its start: each chunk's name (its file is
+ * `assets/<name>-<8 characters>.js`) and the absolute path of the module whose `import()` makes
+ * it. The host embeds exactly these beside the start's documents.
+ */
+export type LazyChunks = Readonly<Record<string, string>>;
+
+/** The build's list (tools/vite/lazy-chunks.json, which CMake reads too), its paths made absolute. */
+export function lazyChunks(): LazyChunks {
+  const repo = resolve(import.meta.dirname, "../..");
+  const listed = (JSON.parse(readFileSync(resolve(import.meta.dirname, "lazy-chunks.json"), "utf8")) as { chunks: Record<string, string> }).chunks;
+  return Object.fromEntries(Object.entries(listed).map(([name, module]) => [name, resolve(repo, module)]));
+}
+
+/** Whether `fileName` is `assets/<name>-<8 characters>.js`. */
+function isChunkOf(name: string, fileName: string): boolean {
+  return new RegExp(`^assets/${name}-[A-Za-z0-9_-]{8}\\.js$`).test(fileName);
+}
 
 /** The parts of an output bundle entry that the page is written from. */
 export interface BundleEntry {
@@ -37,7 +55,7 @@ export function renderPage({ script, stylesheet }: PageDocuments): string {
  * page naming a document the host does not embed (or missing one it does), so it is an error
  * rather than something to guess around.
  */
-export function findPageDocuments(bundle: Record<string, BundleEntry>): PageDocuments {
+export function findPageDocuments(bundle: Record<string, BundleEntry>, chunkNames: readonly string[] = Object.keys(lazyChunks())): PageDocuments {
   const entries = Object.values(bundle);
   const chunks = entries.filter((entry) => entry.type === "chunk");
   const scripts = chunks.filter((chunk) => chunk.isEntry);
@@ -49,10 +67,14 @@ export function findPageDocuments(bundle: Record<string, BundleEntry>): PageDocu
   if (scripts.length !== 1) {
     problems.push(`${scripts.length} entry scripts (${names(scripts)})`);
   }
-  // The one chunk the page loads later: the song import, which the start has no use for.
+  // The chunks the page loads later, each one of the list's once: parts the start has no use for.
   const lazy = chunks.filter((chunk) => !chunk.isEntry);
-  if (lazy.length > 1 || lazy.some((chunk) => !LAZY_CHUNK.test(chunk.fileName))) {
-    problems.push(`extra script chunks (${names(lazy)})`);
+  const extra = lazy.filter((chunk, i) => {
+    const name = chunkNames.find((listed) => isChunkOf(listed, chunk.fileName));
+    return name === undefined || lazy.slice(0, i).some((earlier) => isChunkOf(name, earlier.fileName));
+  });
+  if (extra.length > 0) {
+    problems.push(`extra script chunks (${names(extra)})`);
   }
   if (stylesheets.length !== 1) {
     problems.push(`${stylesheets.length} stylesheets (${names(stylesheets)})`);
@@ -70,14 +92,37 @@ function names(entries: BundleEntry[]): string {
   return entries.length === 0 ? "none" : entries.map((entry) => entry.fileName).join(", ");
 }
 
+/** What the build tells of a chunk it is naming. */
+interface ChunkInfo {
+  readonly facadeModuleId: string | null;
+  readonly moduleIds: readonly string[];
+}
+
+/**
+ * The file name of a chunk split off the entry: the listed name of the module whose `import()`
+ * makes it. Any other split (a module no list names, or code shared by two lazy chunks and none
+ * of the start's) stops the build with what it holds, since the host would not embed its file.
+ */
+export function lazyChunkFileName(chunk: ChunkInfo, chunks: LazyChunks): string {
+  const name = Object.keys(chunks).find((listed) => chunks[listed] === chunk.facadeModuleId);
+  // Rolldown names its runtime's chunk even when it ends up empty and is never written: the
+  // bundle's check (findPageDocuments) still refuses any chunk that is.
+  if (name === undefined && chunk.facadeModuleId === null && chunk.moduleIds.length === 0) return "assets/empty-[hash].js";
+  if (name === undefined) {
+    const what = chunk.facadeModuleId ?? `code shared by lazy chunks (${chunk.moduleIds.slice(0, 3).join(", ")})`;
+    throw new Error(`${what} is loaded on demand but is no chunk of tools/vite/lazy-chunks.json`);
+  }
+  return `assets/${name}-[hash].js`;
+}
+
 /**
  * Makes the build write exactly the documents the host embeds: the page, one module script, one
- * stylesheet, the logo and the fonts, and the one chunk the page imports later (the song import).
- * It turns off what would add files or inline the logo (the module-preload polyfill, source maps,
- * asset inlining), then replaces the page
- * Vite wrote with the three-line page, named from the bundle's real file names.
+ * stylesheet, the logo and the fonts, and one chunk for each entry of the list of parts loaded
+ * on demand (the song import, the Bible). It turns off what would add files or inline the logo
+ * (the module-preload polyfill, source maps, asset inlining), then replaces the page Vite wrote
+ * with the three-line page, named from the bundle's real file names.
  */
-export function exactIndexPlugin(): Plugin {
+export function exactIndexPlugin(chunks: LazyChunks = lazyChunks()): Plugin {
   return {
     name: "orvanel:exact-index",
     apply: "build",
@@ -87,10 +132,16 @@ export function exactIndexPlugin(): Plugin {
         sourcemap: false,
         manifest: false,
         ssrManifest: false,
-        modulePreload: { polyfill: false },
-        // A dynamic import is the one chunk beside the entry (the song import); anything
-        // shared stays in the entry, so that no third script appears.
-        rolldownOptions: { output: { chunkFileNames: "assets/import-[hash].js" } },
+        // The page fetches its parts itself once the window is idle (ui/parts.ts): Vite's
+        // preloading of a chunk's imports, and its helper in the start script, have nothing to do.
+        modulePreload: false,
+        rolldownOptions: {
+          // `import.defer()` fetches and compiles a part without running any of its code, which
+          // runs when the part is first used (ui/parts.ts).
+          experimental: { importDefer: true },
+          // Each dynamic import of a listed module is a chunk of its name beside the entry.
+          output: { chunkFileNames: (chunk: ChunkInfo) => lazyChunkFileName(chunk, chunks) },
+        },
       },
     }),
     generateBundle: {
@@ -101,7 +152,7 @@ export function exactIndexPlugin(): Plugin {
           this.error(`the bundle has no ${PAGE} to rewrite`);
         }
         try {
-          page.source = renderPage(findPageDocuments(bundle));
+          page.source = renderPage(findPageDocuments(bundle, Object.keys(chunks)));
         } catch (error) {
           this.error((error as Error).message);
         }

@@ -8,6 +8,7 @@ import {
   sendLive,
   type Monitor,
 } from "../host/bridge";
+import { presentPart, withPart } from "../parts";
 import {
   initialProjection,
   liveFor,
@@ -100,7 +101,8 @@ export function useProjection(hymnId: number | undefined, storedMonitor: string 
 
   const actions = useMemo(
     () => ({
-      present: () => dispatch({ type: "present", host: hasHost() }),
+      // The presenting views come with the first hymn presented (ui/parts.ts).
+      present: () => withPart(presentPart, () => dispatch({ type: "present", host: hasHost() })),
       end: () => dispatch({ type: "end" }),
       closeAudience: () => dispatch({ type: "close" }),
       setIndex: (index: number) => dispatch({ type: "index", index }),

@@ -2,7 +2,10 @@ import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/ho
 import { partNames, splitPastedSong, type OwnHymn, type PartKind } from "../catalogue";
 import { LIMITS, REFUSAL_TEXT, savingRefusalText } from "../host/bridge";
 import { ArrowLeft, ChevronDown, ChevronUp, Cross, Plus } from "../icons";
+import { ranMark } from "../partMarks";
 import { ConfirmDialog } from "./ConfirmDialog";
+
+performance.mark(ranMark("editor"));
 
 /** A new hymn's starting point: one empty verse. */
 export const BLANK_HYMN: OwnHymn = Object.freeze({

@@ -1,6 +1,6 @@
 import type { HymnRecord, OwnHymn } from "../catalogue";
 import { ChevronDown, ChevronUp, Cross } from "../icons";
-import { ABSENT_REASON, type AbsentEntry } from "./serviceFile";
+import { ABSENT_REASON, type AbsentEntry } from "./absentEntries";
 
 /** Where a dragged row would land: just before or just after this row. */
 export type DropSide = "before" | "after";

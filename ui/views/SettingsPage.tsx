@@ -1,7 +1,6 @@
 import type { Monitor } from "../host/bridge";
 import { ArrowLeft } from "../icons";
-import { ProjectorRow } from "./ProjectorRow";
-import { RemoteRow } from "./RemoteRow";
+import { settingsPart } from "../parts";
 import { SettingsRow } from "./SettingsRow";
 import type { RemoteSettings } from "./useRemoteSettings";
 
@@ -20,7 +19,8 @@ export interface SettingsPageProps {
 
 /**
  * The two search switches, the projector's monitor and the remote; a press only asks the shell
- * (or, for the remote, the host), which draws the page again.
+ * (or, for the remote, the host), which draws the page again. The rows below the switches are a
+ * part of their own, which the shell has in hand before it shows the page (ui/parts.ts).
  */
 export function SettingsPage({
   onBack,
@@ -34,6 +34,7 @@ export function SettingsPage({
   remote,
   clock,
 }: SettingsPageProps) {
+  const rows = settingsPart.module;
   return (
     <article class="settings-page">
       <header class="settings-header">
@@ -58,8 +59,7 @@ export function SettingsPage({
           checked={searchLyrics}
           onChange={setSearchLyrics}
         />
-        <ProjectorRow monitors={monitors} projector={projector} setProjector={setProjector} />
-        <RemoteRow remote={remote} clock={clock} />
+        {rows && <rows.SettingsRows monitors={monitors} projector={projector} setProjector={setProjector} remote={remote} clock={clock} />}
       </div>
     </article>
   );

@@ -2,13 +2,9 @@ import { useMemo, useState } from "preact/hooks";
 import { hymns, type Section } from "../catalogue";
 import { saveOwnHymn, type OwnHymnFeed } from "../host/bridge";
 import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
-import { PresentationView } from "../presentation/PresentationView";
-import { OperatorView } from "../projection/OperatorView";
-import { ProjectionStatus } from "../projection/ProjectionStatus";
-import { ProjectorFit } from "../projection/ProjectorFit";
+import { editorPart, presentPart, servicePart, settingsPart, withPart } from "../parts";
 import { useProjection } from "../projection/useProjection";
 import { favoriteCount, isFavorite, isSwitchOn, toggleFavorite } from "../state";
-import { BLANK_HYMN, HymnEditor } from "./HymnEditor";
 import { HymnListPane } from "./HymnListPane";
 import { FileNotice, type FileNoticeValue } from "./FileNotice";
 import { ImportSummary } from "./ImportSummary";
@@ -16,7 +12,7 @@ import { LeaveDialog } from "./LeaveDialog";
 import { columnTemplate } from "./layout";
 import { NavSidebar } from "./NavSidebar";
 import { ReadingView } from "./ReadingView";
-import { serviceFileActions } from "./serviceFileActions";
+import type { ServiceFileActions, ServiceFileInputs } from "./serviceFileActions";
 import { SettingsPage } from "./SettingsPage";
 import { StoreNotice } from "./StoreNotice";
 import { UndoBar } from "./UndoBar";
@@ -94,14 +90,24 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     onImported: (ids) => reveal({ ids }),
     notify: (notice) => notify({ section: "mine", ...notice }),
   });
-  const serviceFile = serviceFileActions({
+  const serviceInputs: ServiceFileInputs = {
     order,
     hymns: allHymns,
     showService: () => setSection("service"),
     refreshOwn: own.refresh,
     onImported: (ids) => reveal({ ids }),
     notify: (notice) => notify({ section: "service", ...notice }),
-  });
+  };
+  // The service file's code, the editor, the Settings page's rows and the presenting views come
+  // with their first use (ui/parts.ts).
+  const serviceFile: ServiceFileActions = {
+    save: () => withPart(servicePart, ({ serviceFileActions }) => serviceFileActions(serviceInputs).save()),
+    open: () => withPart(servicePart, ({ serviceFileActions }) => serviceFileActions(serviceInputs).open()),
+    importMissing: (missing) => withPart(servicePart, ({ serviceFileActions }) => serviceFileActions(serviceInputs).importMissing(missing)),
+  };
+  const showSection = (next: Section) => (next === "settings" ? withPart(settingsPart, () => setSection(next)) : setSection(next));
+  const presentViews = presentPart.module;
+  const editorView = editorPart.module;
 
   const present = () => {
     selection.recordShown();
@@ -133,9 +139,9 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   // The selected own hymn's file, which its buttons act on.
   const selectedEntry = selected?.own;
   const { deleted } = own;
-  if (projection.view === "window" && selected) {
+  if (projection.view === "window" && selected && presentViews) {
     return (
-      <PresentationView
+      <presentViews.PresentationView
         hymn={selected}
         size={presentationFontSize}
         setSize={setPresentationFontSize}
@@ -152,7 +158,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
 
   // The operator view covers the library, which stays in the document (hidden) so that Escape
   // finds it exactly as it was left, down to the list's scroll offset.
-  const operating = projection.view === "operator" && selected;
+  const operating = projection.view === "operator" && selected && presentViews;
   return (
     <div
       class={`${resizing ? "shell resizing-sidebar" : "shell"}${operating ? " operating" : ""}`}
@@ -164,11 +170,12 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
         favoriteCount={favoriteCount(favorites)}
         serviceCount={order.listed.length}
         ownCount={own.count}
-        onSection={(next) => editor.leave(() => setSection(next))}
+        onSection={(next) => editor.leave(() => showSection(next))}
         onToggleCollapsed={() => setNavCollapsed((collapsed) => !collapsed)}
         status={
-          projection.audience && (
-            <ProjectionStatus
+          projection.audience &&
+          presentViews && (
+            <presentViews.ProjectionStatus
               black={projection.black}
               setBlack={projection.setBlack}
               failed={projection.failed}
@@ -193,7 +200,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           navCollapsed={navCollapsed}
           resizing={resizing}
           ownList={own.list}
-          onNewHymn={() => editor.leave(() => editor.edit({ handle: null, hymn: BLANK_HYMN }))}
+          onNewHymn={() => editor.leave(() => withPart(editorPart, ({ BLANK_HYMN }) => editor.edit({ handle: null, hymn: BLANK_HYMN })))}
           onImport={songImport.choose}
           onExportAll={own.exportAll}
           onSaveService={serviceFile.save}
@@ -231,8 +238,8 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
               onDismiss={own.dismissDeleted}
             />
           )}
-          {editing ? (
-            <HymnEditor
+          {editing && editorView ? (
+            <editorView.HymnEditor
               key={editing.handle ?? "new"}
               initial={editing.hymn}
               isNew={editing.handle === null}
@@ -270,7 +277,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
                 onPresent={present}
                 own={
                   selectedEntry && {
-                    onEdit: () => editor.edit({ handle: selectedEntry.handle, hymn: selectedEntry.hymn }),
+                    onEdit: () => withPart(editorPart, () => editor.edit({ handle: selectedEntry.handle, hymn: selectedEntry.hymn })),
                     onDelete: () => own.remove(selectedEntry),
                     onExport: () => own.exportOne(selectedEntry),
                     onKeep: selectedEntry.duplicate ? () => own.keep(selectedEntry) : undefined,
@@ -289,7 +296,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
         </div>
       )}
       {operating && (
-        <OperatorView
+        <presentViews.OperatorView
           hymn={selected}
           index={projection.index}
           size={projection.size}
@@ -311,7 +318,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
         />
       )}
       {operating && projection.audience && (
-        <ProjectorFit hymn={selected} projector={projection.audience} onFitted={projection.fitted} />
+        <presentViews.ProjectorFit hymn={selected} projector={projection.audience} onFitted={projection.fitted} />
       )}
     </div>
   );

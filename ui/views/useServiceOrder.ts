@@ -10,7 +10,7 @@ import {
   type ServiceOrder,
   type StoredAbsent,
 } from "../state";
-import { absentEntry, storableAbsent, type AbsentEntry } from "./serviceFile";
+import { absentEntry, storableAbsent, type AbsentEntry } from "./absentEntries";
 
 /** What the views need of the service order: its hymns and the changes a user makes to it. */
 export interface ServiceOrderControls {
