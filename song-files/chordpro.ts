@@ -6,7 +6,7 @@
 import { isChordLine, isTablatureLine, withoutInlineChords } from "./chords.ts";
 import { oneSpaced, parseHeading, partKind } from "./headings.ts";
 import { PartCollector } from "./parts.ts";
-import { checkedCcli, count, referenceOf, type PartKind, type Song } from "./song.ts";
+import { checkedCcli, count, linesOf, referenceOf, type PartKind, type ReadingLimits, type Song } from "./song.ts";
 
 // Sections of music rather than words; they have no place among the lyrics. (A textblock is
 // words set apart on the page, and is read as a verse.)
@@ -46,26 +46,26 @@ function directive(line: string): Directive | undefined {
   return { name, value: oneSpaced(value) };
 }
 
-/** Reads every song of a ChordPro file. */
-export function readChordPro(text: string): Song[] {
+/** Reads every song of a ChordPro file; with `limits`, each song stops at the first one it passes. */
+export function readChordPro(text: string, limits?: ReadingLimits): Song[] {
   const songs: Song[] = [];
   let sheet: string[] = [];
-  for (const line of text.split(/\r\n|\r|\n/)) {
+  for (const line of linesOf(text)) {
     const found = directive(line);
     if (found?.name === "new_song" || found?.name === "ns") {
-      songs.push(readSheet(sheet));
+      songs.push(readSheet(sheet, limits));
       sheet = [];
     } else {
       sheet.push(line);
     }
   }
-  songs.push(readSheet(sheet));
+  songs.push(readSheet(sheet, limits));
   // A {new_song} at the top or the bottom of a file separates nothing.
   const kept = songs.filter((song) => song.parts.length > 0 || song.title !== "");
   return kept.length > 0 ? kept : songs.slice(0, 1);
 }
 
-function readSheet(lines: readonly string[]): Song {
+function readSheet(lines: readonly string[], limits: ReadingLimits | undefined): Song {
   const problems: string[] = [];
   const titles: string[] = [];
   const authors = new Set<string>();
@@ -73,7 +73,7 @@ function readSheet(lines: readonly string[]): Song {
   const entries: string[] = [];
   let copyright = "";
   let ccli = "";
-  const parts = new PartCollector();
+  const parts = new PartCollector(limits);
   // The section being read: "" outside one.
   let section = "";
   let chordLines = 0;
@@ -103,6 +103,7 @@ function readSheet(lines: readonly string[]): Song {
   };
 
   for (const line of lines) {
+    if (parts.beyond !== undefined) break;
     const found = directive(line);
     if (found) {
       const { name, value } = found;
@@ -198,6 +199,7 @@ function readSheet(lines: readonly string[]): Song {
     copyright,
     ccli,
     problems,
+    ...(parts.beyond === undefined ? {} : { beyond: parts.beyond }),
   };
 }
 

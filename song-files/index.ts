@@ -6,10 +6,10 @@ import { readChordPro } from "./chordpro.ts";
 import { decodeText } from "./decode.ts";
 import { readOpenLyrics } from "./openlyrics.ts";
 import { readPlainText } from "./plain-text.ts";
-import { MAX_SONG_FILE_BYTES, SONG_FILE_EXTENSIONS, type FileReading, type Song } from "./song.ts";
+import { MAX_SONG_FILE_BYTES, SONG_FILE_EXTENSIONS, type FileReading, type ReadingLimits, type Song } from "./song.ts";
 
 export { MAX_SONG_FILE_BYTES, REFUSAL_TEXT, SONG_FILE_EXTENSIONS } from "./song.ts";
-export type { FileReading, PartKind, Refusal, Song, SongPart, Songbook } from "./song.ts";
+export type { FileReading, LimitPassed, PartKind, ReadingLimits, Refusal, Song, SongPart, Songbook } from "./song.ts";
 
 /** The format of a file by its name's ending, or undefined when it is none the readers know. */
 export function formatOf(fileName: string): "openlyrics" | "chordpro" | "text" | undefined {
@@ -23,9 +23,10 @@ export function formatOf(fileName: string): "openlyrics" | "chordpro" | "text" |
 
 /**
  * The songs of one file, by the format its name says; or why it gives none. Never throws on any
- * content, and takes time in proportion to the file's size.
+ * content, and takes time in proportion to the file's size. With `limits`, a song's reading stops
+ * at the first limit it passes, and the song says which (`beyond`).
  */
-export function readSongFile(fileName: string, bytes: Uint8Array): FileReading {
+export function readSongFile(fileName: string, bytes: Uint8Array, limits?: ReadingLimits): FileReading {
   const format = formatOf(fileName);
   if (format === undefined) {
     return { refused: "format", detail: `the readers take ${SONG_FILE_EXTENSIONS.join(" ")}` };
@@ -36,15 +37,15 @@ export function readSongFile(fileName: string, bytes: Uint8Array): FileReading {
   const decoded = decodeText(bytes, format === "openlyrics");
   if ("refused" in decoded) return decoded;
   let reading: FileReading;
-  if (format === "openlyrics") reading = readOpenLyrics(decoded.text);
-  else reading = withLyrics(format === "chordpro" ? readChordPro(decoded.text) : [readPlainText(decoded.text)]);
+  if (format === "openlyrics") reading = readOpenLyrics(decoded.text, limits);
+  else reading = withLyrics(format === "chordpro" ? readChordPro(decoded.text, limits) : [readPlainText(decoded.text, limits)]);
   if ("refused" in reading || decoded.problems.length === 0) return reading;
   return { songs: reading.songs.map((song) => ({ ...song, problems: [...decoded.problems, ...song.problems] })) };
 }
 
-/** The songs that hold a lyric line; a file with none is refused. */
+/** The songs that hold a lyric line (or were too long to read to the end); a file with none is refused. */
 function withLyrics(songs: readonly Song[]): FileReading {
-  const sung = songs.filter((song) => song.parts.some((part) => part.lines.some((line) => line.trim() !== "")));
+  const sung = songs.filter((song) => song.beyond !== undefined || song.parts.some((part) => part.lines.some((line) => line.trim() !== "")));
   if (sung.length === 0) return { refused: "no-lyrics", detail: "nothing but titles, directives or chords" };
   return { songs: sung };
 }

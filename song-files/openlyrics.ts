@@ -11,7 +11,19 @@
 
 import { XMLParser, XMLValidator } from "fast-xml-parser";
 import { isChordLine } from "./chords.ts";
-import { checkedCcli, count, referenceOf, type FileReading, type PartKind, type Song, type SongPart, type Songbook } from "./song.ts";
+import {
+  checkedCcli,
+  count,
+  longerThan,
+  referenceOf,
+  type FileReading,
+  type LimitPassed,
+  type PartKind,
+  type ReadingLimits,
+  type Song,
+  type SongPart,
+  type Songbook,
+} from "./song.ts";
 
 const IDENTITY_PREFIX = "orvanel-id:";
 const REFERENCE_PREFIX = "orvanel-reference:";
@@ -37,8 +49,8 @@ const parser = new XMLParser({
   htmlEntities: true,
 });
 
-/** Reads one OpenLyrics document. */
-export function readOpenLyrics(xml: string): FileReading {
+/** Reads one OpenLyrics document; with `limits`, the song stops at the first one it passes. */
+export function readOpenLyrics(xml: string, limits?: ReadingLimits): FileReading {
   if (/<!DOCTYPE/i.test(xml)) {
     return { refused: "doctype", detail: "no declaration or entity of a document is read" };
   }
@@ -58,14 +70,14 @@ export function readOpenLyrics(xml: string): FileReading {
   if (root?.name !== "song") {
     return { refused: "not-a-song", detail: `the root element is <${root?.name ?? "none"}>` };
   }
-  const song = readSong(root);
-  if (!song.parts.some((part) => part.lines.some((line) => line.trim() !== ""))) {
+  const song = readSong(root, limits);
+  if (song.beyond === undefined && !song.parts.some((part) => part.lines.some((line) => line.trim() !== ""))) {
     return { refused: "no-lyrics", detail: "no part holds a line of words" };
   }
   return { songs: [song] };
 }
 
-function readSong(root: XmlElement): Song {
+function readSong(root: XmlElement, limits: ReadingLimits | undefined): Song {
   const problems: string[] = [];
   const properties = child(root, "properties");
 
@@ -109,7 +121,10 @@ function readSong(root: XmlElement): Song {
   const verses = inOneLanguage(children(lyrics, "verse"), problems);
   let chordLines = 0;
   const unnamed: string[] = [];
-  const parts = verses.map((verse): SongPart => {
+  const parts: SongPart[] = [];
+  let sung = 0;
+  let beyond: LimitPassed | undefined;
+  for (const verse of verses) {
     const label = dropLayout(verse.attributes.name ?? "").toLowerCase();
     const lines: string[] = [];
     for (const lines_ of children(verse, "lines")) {
@@ -118,10 +133,18 @@ function readSong(root: XmlElement): Song {
         else lines.push(line.text);
       }
     }
+    if (limits !== undefined) {
+      // A part without a lyric line is left out of an own hymn, so it counts for nothing.
+      if (lines.some((line) => line.trim() !== "")) sung++;
+      if (sung > limits.parts) beyond = "parts";
+      else if (lines.length > limits.partLines) beyond = "part-lines";
+      else if (lines.some((line) => longerThan(line, limits.lineLength))) beyond = "line-length";
+      if (beyond !== undefined) break;
+    }
     const kind = kindOfName(label);
     if (kind === undefined) unnamed.push(label);
-    return { kind: kind ?? "ending", label, lines };
-  });
+    parts.push({ kind: kind ?? "ending", label, lines });
+  }
   if (chordLines > 0) problems.push(`${count(chordLines, "line")} of chords only left out`);
   if (unnamed.length > 0) {
     const named = unnamed.slice(0, 10).map((name) => `"${shortened(name)}"`);
@@ -129,7 +152,8 @@ function readSong(root: XmlElement): Song {
     problems.push(`${named.join(", ")}: no OpenLyrics part ${unnamed.length === 1 ? "name" : "names"}, kept as ${unnamed.length === 1 ? "an ending" : "endings"}`);
   }
   const order = singingOrder(parts, textOf(child(properties, "verseOrder")), problems);
-  return { identity, title, otherTitles, code, reference, songbooks, parts, order, authors, copyright, ccli, problems };
+  const song = { identity, title, otherTitles, code, reference, songbooks, parts, order, authors, copyright, ccli, problems };
+  return beyond === undefined ? song : { ...song, beyond };
 }
 
 /**

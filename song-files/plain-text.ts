@@ -6,16 +6,20 @@
 import { isChordLine, isTablatureLine, withoutInlineChords } from "./chords.ts";
 import { oneSpaced, parseHeading, partKind } from "./headings.ts";
 import { PartCollector } from "./parts.ts";
-import { count, type Song } from "./song.ts";
+import { count, linesOf, type ReadingLimits, type Song } from "./song.ts";
 
-export function readPlainText(text: string): Song {
-  const lines = text.split(/\r\n|\r|\n/);
-  const titleAt = lines.findIndex((line) => line.trim() !== "");
-  const title = titleAt < 0 ? "" : oneSpaced(lines[titleAt]!);
-  const parts = new PartCollector();
+/** Reads the song; with `limits`, it stops at the first one the song passes. */
+export function readPlainText(text: string, limits?: ReadingLimits): Song {
+  let title: string | undefined;
+  const parts = new PartCollector(limits);
   let chordLines = 0;
   let notation = 0;
-  for (const line of lines.slice(titleAt + 1)) {
+  for (const line of linesOf(text)) {
+    if (parts.beyond !== undefined) break;
+    if (title === undefined) {
+      if (line.trim() !== "") title = oneSpaced(line);
+      continue;
+    }
     if (isTablatureLine(line)) {
       notation++;
       continue;
@@ -45,7 +49,7 @@ export function readPlainText(text: string): Song {
   if (notation > 0) problems.push(`${count(notation, "line")} of tablature left out`);
   return {
     identity: "",
-    title,
+    title: title ?? "",
     otherTitles: [],
     code: "",
     reference: "",
@@ -56,5 +60,6 @@ export function readPlainText(text: string): Song {
     copyright: "",
     ccli: "",
     problems,
+    ...(parts.beyond === undefined ? {} : { beyond: parts.beyond }),
   };
 }

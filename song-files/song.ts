@@ -41,6 +41,59 @@ export interface Song {
   readonly ccli: string;
   /** What was left out or placed elsewhere, one English sentence each, without the file's name. */
   readonly problems: readonly string[];
+  /**
+   * The limit the song passed, when its reader was given limits: the reader stopped there, so the
+   * parts are only those read before it.
+   */
+  readonly beyond?: LimitPassed;
+}
+
+/**
+ * Where a reader may stop reading a song: past any of these its user has no use for the rest (the
+ * running page's own hymns have such limits; the build's import has none).
+ */
+export interface ReadingLimits {
+  /** Parts that hold a lyric line. */
+  readonly parts: number;
+  /** Lines of one part. */
+  readonly partLines: number;
+  /** Characters (code points) of one lyric line. */
+  readonly lineLength: number;
+}
+
+export type LimitPassed = "parts" | "part-lines" | "line-length";
+
+/** Whether `line` has more than `limit` code points; looks at no more of it than it must. */
+export function longerThan(line: string, limit: number): boolean {
+  if (line.length <= limit) return false;
+  if (line.length > 2 * limit) return true;
+  let points = 0;
+  for (let i = 0; i < line.length; i++) {
+    const code = line.charCodeAt(i);
+    // A high surrogate followed by a low one is one code point.
+    if (code >= 0xd800 && code <= 0xdbff) {
+      const next = line.charCodeAt(i + 1);
+      if (next >= 0xdc00 && next <= 0xdfff) i++;
+    }
+    if (++points > limit) return true;
+  }
+  return false;
+}
+
+/**
+ * The lines of `text`, split at CR LF, CR or LF as `split(/\r\n|\r|\n/)` would, one at a time: a
+ * reader that stops early has not cut up the rest.
+ */
+export function* linesOf(text: string): Generator<string> {
+  let start = 0;
+  for (let i = 0; i < text.length; i++) {
+    const code = text.charCodeAt(i);
+    if (code !== 0x0a && code !== 0x0d) continue;
+    yield text.slice(start, i);
+    if (code === 0x0d && text.charCodeAt(i + 1) === 0x0a) i++;
+    start = i + 1;
+  }
+  yield text.slice(start);
 }
 
 /** Why a file gives no song at all. */

@@ -20,9 +20,12 @@ function relativeImports(text: string): string[] {
     .filter((name) => name.startsWith("./") || name.startsWith("../"));
 }
 
-/** A module's file as Vite and TypeScript find it: the path itself, with `.ts` or `.tsx`, or its folder's index. */
+/**
+ * A module's file as Vite and TypeScript find it: the path itself, with `.ts` or `.tsx`, or its
+ * folder's index; a query for Vite ("./importWorker.ts?worker&url") still names that module.
+ */
 function resolveModule(from: string, specifier: string, exists: (path: string) => boolean): string | undefined {
-  const base = resolve(dirname(from), specifier);
+  const base = resolve(dirname(from), specifier.replace(/\?.*$/, ""));
   const candidates = [base, `${base}.ts`, `${base}.tsx`, join(base, "index.ts"), join(base, "index.tsx")];
   return candidates.find((path) => /\.tsx?$/.test(path) && exists(path));
 }
@@ -88,7 +91,7 @@ describe("the document's modules", () => {
     modules.map((module) => {
       const targets = relativeImports(readFileSync(module, "utf8")).flatMap((specifier) => {
         const target = resolveModule(module, specifier, existsSync);
-        const inside = !relative(here, resolve(dirname(module), specifier)).startsWith("..");
+        const inside = !relative(here, resolve(dirname(module), specifier.replace(/\?.*$/, ""))).startsWith("..");
         // Stylesheets, images and the modules outside ui/ (corpus-form/, song-files/) are no part of a circle here.
         if (target === undefined && inside && !/\.(css|png|svg|woff2)$/.test(specifier)) unresolved.push(`${relative(here, module)}: ${specifier}`);
         return target !== undefined && known.has(target) ? [relative(here, target)] : [];

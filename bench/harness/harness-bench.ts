@@ -22,7 +22,10 @@
  *     launch rounds); keystroke to frame with them against none; the watch's delay from another
  *     process's rename or removal of a file to the frame that shows it, over TRIALS (10) trials
  *     of an addition, a change and a removal each; and SAVES (50) saves, from the page's request
- *     to the file renamed into place (inotify) and to the reply.
+ *     to the file renamed into place (inotify) and to the reply;
+ *   - the import of 2,000 generated songs from one folder into an empty data folder: the time to
+ *     the summary, the gaps between the window's frames while it runs, and the songs the summary
+ *     reports against the files in hymns/.
  *
  * A peer worship-presentation program is a column of the table but is never run: this project
  * runs no existing program of its kind. The load average is printed before and after, since every
@@ -35,6 +38,7 @@ import { IMPORT_GOAL_MS, PASSAGE_GOAL_P95_MS, SEARCH_GOAL_P95_MS, measureBible }
 import { measureBundle } from "../bundle/bundle-bench";
 import { measureKeystrokes } from "../keystroke/keystroke-bench";
 import { OWN_HYMN_COUNT, measureLaunch } from "../launch/launch-bench";
+import { IMPORT_SONGS, SONG_IMPORT_FRAME_GOAL_MS, SONG_IMPORT_GOAL_MS, measureImport, saveTenths } from "../import/import-bench";
 import { SAVE_GOAL_P95_MS, WATCH_GOAL_MS, measureOwnHymns } from "../own-hymns/own-hymns-bench";
 import { measureWebViewSteps } from "../presentation/webview-bench";
 import { measureProjector } from "../projector/projector-bench";
@@ -66,6 +70,8 @@ const GOALS = {
   ownKeystroke: 1.1,
   watchMs: WATCH_GOAL_MS,
   saveP95Ms: SAVE_GOAL_P95_MS,
+  importMs: SONG_IMPORT_GOAL_MS,
+  importFrameMs: SONG_IMPORT_FRAME_GOAL_MS,
 };
 
 const PEER = "not measured";
@@ -133,6 +139,8 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
   const remote = await measureRemote(steps);
   console.log("\n== own hymns: the watch and saves ==");
   const own = await measureOwnHymns(trials, saves);
+  console.log(`\n== import of ${IMPORT_SONGS.toLocaleString("en")} songs ==`);
+  const imported = await measureImport(IMPORT_SONGS);
   console.log("\n== Bible core ==");
   const bible = measureBible();
   const loadAfter = load();
@@ -273,6 +281,31 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
     ]);
   } else {
     table.push(["own hymns: watch and saves", "not measured (see above)", "", "", PEER, "", ""]);
+  }
+  if (imported) {
+    const gaps = imported.frameGaps;
+    const over = gaps.filter((gap) => gap > GOALS.importFrameMs).length;
+    const tenths = saveTenths(imported.saves);
+    table.push([
+      `import of ${imported.songs.toLocaleString("en")} songs (${imported.files} files) -> summary, s`,
+      format(imported.totalMs / 1000, 1), "", "", PEER,
+      `a save +${format(tenths.per100, 1)} ms per 100 hymns in the folder; saves add up to ${format(tenths.sum / 1000, 1)} s`,
+      `${GOALS.importMs / 1000} s ${met(Number.isFinite(imported.totalMs) ? imported.totalMs < GOALS.importMs : undefined)}`,
+    ]);
+    table.push([
+      `import: frame gaps p50 / p95 / max, ms (${gaps.length})`,
+      `${ms(percentile(gaps, 50))} / ${ms(percentile(gaps, 95))} / ${ms(percentile(gaps, 100))}`, "", "", PEER,
+      `${over} of ${gaps.length} over ${GOALS.importFrameMs} ms`,
+      `none over ${GOALS.importFrameMs} ms ${met(gaps.length > 0 ? over === 0 : undefined)}`,
+    ]);
+    table.push([
+      "import: songs reported / files in hymns/",
+      `${imported.reported} / ${imported.onDisk}`, "", "", PEER,
+      `${imported.songs} songs in the folder`,
+      `equal ${met(imported.reported === imported.onDisk)}`,
+    ]);
+  } else {
+    table.push(["import", "not measured (see above)", "", "", PEER, "", ""]);
   }
   rule();
   if (bible) {

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/utf8.hpp"
+#include "core/usage_day.hpp"
+#include "core/usage_log.hpp"
 
 namespace orvanel {
 namespace {
@@ -27,6 +29,10 @@ bool has_format(std::string_view text, text_format format) {
             const auto read = parse_json(text);
             return read && read->as_object() != nullptr;
         }
+        case text_format::day:
+            return parse_usage_day(text).has_value();
+        case text_format::usage_key:
+            return canonical_usage_key(text).has_value();
     }
     return false;
 }

@@ -52,6 +52,7 @@ set(orvanel_core_sources
   usage_csv.cpp
   usage_day.cpp
   usage_log.cpp
+  usage_message.cpp
   utf8.cpp)
 list(TRANSFORM orvanel_core_sources PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 set(orvanel_core_include "${CMAKE_CURRENT_LIST_DIR}/include")

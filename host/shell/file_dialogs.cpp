@@ -78,8 +78,9 @@ struct file_dialogs::request {
     std::vector<const char*> patterns;
 };
 
-file_dialogs::file_dialogs(const shell_hooks& hooks, std::string program, const own_hymns& hymns)
-    : hooks_{hooks}, program_{std::move(program)}, hymns_{hymns} {}
+file_dialogs::file_dialogs(const shell_hooks& hooks, std::string program, const own_hymns& hymns,
+                           usage_recorder& usage)
+    : hooks_{hooks}, program_{std::move(program)}, hymns_{hymns}, usage_{usage} {}
 
 void file_dialogs::ask(GtkWindow* parent, const request& how,
                        std::function<void(std::optional<std::vector<std::string>>)> chosen) {
@@ -245,6 +246,25 @@ void file_dialogs::open_service(GtkWindow* parent, answer done) {
     });
 }
 
+void file_dialogs::export_usage(GtkWindow* parent, usage_period period, answer done) {
+    request how{"export-usage", "Exportar o relatório de utilização", GTK_FILE_CHOOSER_ACTION_SAVE,
+                "Exportar"};
+    how.suggested_name = "Utilização " + format_usage_day(period.from) + " a " +
+                         format_usage_day(period.to) + ".csv";
+    how.filter_name = "CSV";
+    how.patterns = {"*.csv", "*.CSV"};
+    ask(parent, how, [this, period, done = std::move(done)](auto paths) {
+        if (!paths || paths->empty()) {
+            done(usage_exported_reply(false, "", 0, {}));
+            return;
+        }
+        usage_.export_csv(period, paths->front(), shown(paths->front()),
+                          [done](std::optional<std::string> reply) {
+                              done(reply ? *reply : usage_exported_reply(false, "", 0, {}));
+                          });
+    });
+}
+
 void file_dialogs::watch_drops(WebKitWebView* view) {
     g_signal_connect(view, "drag-data-received", G_CALLBACK(on_drag_data_received), nullptr);
     g_signal_connect(view, "drag-drop", G_CALLBACK(on_drag_drop), nullptr);
@@ -308,6 +328,15 @@ void file_dialogs::handle(const save_service_request& message, page_call_ptr cal
 void file_dialogs::handle(const open_service_request& /*message*/, page_call_ptr call) {
     GtkWindow* parent = call->window();
     open_service(parent, to(std::move(call)));
+}
+
+void file_dialogs::handle(const usage_export_request& message, page_call_ptr call) {
+    const auto period = usage_period_of(message.from, message.to, usage_day{});
+    if (!period) {
+        throw refusal_error{refusal_code::out_of_range, "from: a day not after to"};
+    }
+    GtkWindow* parent = call->window();
+    export_usage(parent, *period, to(std::move(call)));
 }
 
 }  // namespace orvanel

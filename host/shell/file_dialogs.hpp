@@ -12,6 +12,7 @@
 #include "own_hymns.hpp"
 #include "page_call.hpp"
 #include "shell/hooks.hpp"
+#include "usage_recorder.hpp"
 
 namespace orvanel {
 
@@ -25,8 +26,9 @@ class file_dialogs : public file_dialogs_handler<page_call_ptr> {
     using answer = std::function<void(const std::string& reply_json)>;
 
     /// `program` names this program in the files it writes ("Orvanel 0.1.0"); `hymns` are what
-    /// an export writes.
-    file_dialogs(const shell_hooks& hooks, std::string program, const own_hymns& hymns);
+    /// an export writes, `usage` the log whose report "Exportar CSV…" writes.
+    file_dialogs(const shell_hooks& hooks, std::string program, const own_hymns& hymns,
+                 usage_recorder& usage);
     file_dialogs(const file_dialogs&) = delete;
     file_dialogs& operator=(const file_dialogs&) = delete;
     file_dialogs(file_dialogs&&) = delete;
@@ -39,6 +41,7 @@ class file_dialogs : public file_dialogs_handler<page_call_ptr> {
     void handle(const export_hymns_request& message, page_call_ptr call) override;
     void handle(const save_service_request& message, page_call_ptr call) override;
     void handle(const open_service_request& message, page_call_ptr call) override;
+    void handle(const usage_export_request& message, page_call_ptr call) override;
 
     /// "Importar…": several song files, or one folder with its sub-folders; answers with the
     /// files read (chosen_files_reply).
@@ -52,6 +55,9 @@ class file_dialogs : public file_dialogs_handler<page_call_ptr> {
     void save_service(GtkWindow* parent, std::string text, answer done);
     /// A service order's file to open; answers with its bytes as a chosen file.
     void open_service(GtkWindow* parent, answer done);
+    /// The usage report of `period` as CSV, where the user says (the dialog confirms a
+    /// replacement); the log is read and the file written off the main loop.
+    void export_usage(GtkWindow* parent, usage_period period, answer done);
 
     /// Keeps the files of each drop on `view`'s window, from the drop itself, for the page's
     /// `import-dropped` that follows it.
@@ -64,6 +70,7 @@ class file_dialogs : public file_dialogs_handler<page_call_ptr> {
     const shell_hooks& hooks_;
     std::string program_;
     const own_hymns& hymns_;
+    usage_recorder& usage_;
     /// One dialog at a time: a second request while one is open is refused.
     bool open_ = false;
     /// The folder of the last file chosen in this run, where the next dialog starts; before the

@@ -23,9 +23,11 @@ page_message_router::page_message_router(shell_state& state)
     : state_{state},
       projector_{state},
       own_hymns_{app_data_folder(), [this](const std::string& event) { post_everywhere(event); }},
-      dialogs_{state.hooks, std::string{openlyrics_program} + " " + ORVANEL_VERSION, own_hymns_},
+      usage_{app_data_folder()},
+      dialogs_{state.hooks, std::string{openlyrics_program} + " " + ORVANEL_VERSION, own_hymns_,
+               usage_},
       remote_{state},
-      handlers_{projector_, own_hymns_, dialogs_, remote_} {}
+      handlers_{projector_, own_hymns_, dialogs_, remote_, usage_} {}
 
 void page_message_router::attach(WebKitUserContentManager* manager) {
     g_signal_connect(manager, "script-message-with-reply-received::orvanel",

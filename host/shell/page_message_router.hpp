@@ -10,6 +10,7 @@
 #include "page_call.hpp"
 #include "projector.hpp"
 #include "page_remote.hpp"
+#include "usage_recorder.hpp"
 
 namespace orvanel {
 
@@ -17,8 +18,8 @@ struct shell_state;
 
 /// The "orvanel" message handler of every page: it reads each message once, by its row of the
 /// message table, refuses what the asking page may not send, and hands the rest to the
-/// subsystem the row names (the projector, the own hymns, the file dialogs, the remote), which
-/// answers it now or later. It owns those subsystems, one each for the whole process: a hymn
+/// subsystem the row names (the projector, the own hymns, the file dialogs, the remote, the usage
+/// log), which answers it now or later. It owns those subsystems, one each for the whole process: a hymn
 /// saved in one window shows in all, and two remotes would fight over the port. Made once, at the
 /// first activation.
 class page_message_router {
@@ -37,6 +38,7 @@ class page_message_router {
     shell_state& state_;
     projector projector_;
     own_hymns own_hymns_;
+    usage_recorder usage_;
     file_dialogs dialogs_;
     page_remote remote_;
     page_handlers<page_call_ptr> handlers_;

@@ -1,5 +1,6 @@
 #include "web_context.hpp"
 
+#include <array>
 #include <cstdio>
 
 #include "automation.hpp"
@@ -42,6 +43,12 @@ gobject_ptr<WebKitWebContext> create_web_context(shell_state& state) {
         // GLib's user data is not const; the handler only reads the table.
         const_cast<asset_table*>(state.context->assets),  // NOLINT(*-const-cast)
         nullptr);
+
+    // The interface is Portuguese whatever the desktop's language: WebKit draws a date field's
+    // day, month and year in the order of the context's first language (03/07/2026 for the 3rd
+    // of July), not of the page's.
+    const std::array<const gchar*, 2> languages{"pt-PT", nullptr};
+    webkit_web_context_set_preferred_languages(context.get(), languages.data());
 
     if (state.hooks.automation) {
         enable_automation(state, context.get());

@@ -76,6 +76,15 @@ export function messageReader(table: TableForPage, refusal: typeof refusalRead):
         return false;
       }
     },
+    // As parse_usage_day() and canonical_usage_key() read them.
+    day: (text) => {
+      const [, year, month, day] = (/^(\d{4})-(\d{2})-(\d{2})$/.exec(text) ?? []).map(Number);
+      if (!year || !month || !day) return false;
+      const date = new Date(0);
+      date.setUTCFullYear(year, month - 1, day);
+      return date.getUTCFullYear() === year && date.getUTCMonth() === month - 1 && date.getUTCDate() === day;
+    },
+    "usage-key": (text) => /^hino:[1-9][0-9]{0,5}$/.test(text) || /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i.test(text),
   };
   type Field = TableForPage["structures"][string]["fields"][string];
   type Read = { value: unknown } | { code: string; field: string };

@@ -21,6 +21,8 @@ import type {
   RemoteOrderEntry,
   RemoteStatus,
   TrashEntry,
+  UsageEntry,
+  UsageRow,
 } from "../../ui/host/bridge";
 import { messageReader, refusalRead, tableForPage, type HostMessage, type TableForPage } from "./fake-host-reader";
 
@@ -47,8 +49,11 @@ export interface FakeHost {
   chosen: { files: { name: string; data: string }[]; skipped: { name: string; reason: string }[] } | null;
   /** Where the next save dialog writes: a place to name, or null for a cancel. */
   savePlace: string | null;
-  /** What the page had written where the user chose: exported hymns and service order files. */
-  written: { kind: "hymn" | "hymns" | "service"; place: string; hymns?: OwnHymn[]; text?: string }[];
+  /**
+   * What the page had written where the user chose: exported hymns, service order files, and the
+   * usage report of a period (its rows as the CSV holds them).
+   */
+  written: { kind: "hymn" | "hymns" | "service" | "usage"; place: string; hymns?: OwnHymn[]; text?: string; from?: string; to?: string; rows?: UsageRow[] }[];
   /** The remote, in memory: what the host would report of its server, pairing and devices. */
   remote: RemoteStatus;
   /** What the test makes the server do: fail to bind its port, fail to save a revocation. */
@@ -57,6 +62,12 @@ export interface FakeHost {
   remoteLive: { live: RemoteLive | null; order: RemoteOrderEntry[] } | null;
   /** Whether the host leaves the page's "own-hymns" and "own-hymn-ids" requests unanswered, as one still reading its folder. */
   holdOwnHymns?: boolean;
+  /** The usage log as the host keeps it: one count per hymn and day, with the fields of that day. */
+  usage: (UsageEntry & { day: string })[];
+  /** What the log's file says to every call: "" when it works, else the host's word ("unwritable" …). */
+  usageProblem: string;
+  /** The host's today, "2025-03-09"; null for the browser's own. */
+  usageToday: string | null;
 }
 
 /** The laptop's address in the fake host's network. */
@@ -95,6 +106,9 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
         remote: { enabled: false, port: 8741, listening: false, error: "", address: "192.168.1.20", url: "", pairing: null, devices: [] },
         remoteFaults: { bind: false, revoke: false },
         remoteLive: null,
+        usage: [],
+        usageProblem: "",
+        usageToday: null,
       };
   (window as unknown as { __host: FakeHost }).__host = host;
 
@@ -276,7 +290,62 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
     announceRemote();
   };
 
+  // The usage log, as the host keeps it: a hymn counted once a day, dated by the host's today; a
+  // report grouped by hymn with the fields of its last day in the period, most days first.
+  const day = (date: Date) => `${String(date.getFullYear()).padStart(4, "0")}-${String(date.getMonth() + 1).padStart(2, "0")}-${String(date.getDate()).padStart(2, "0")}`;
+  const today = () => host.usageToday ?? day(new Date());
+  const sixMonthsBefore = (text: string) => {
+    const [year, month, date] = text.split("-").map(Number) as [number, number, number];
+    const first = new Date(year, month - 1 - 6, 1);
+    const last = new Date(first.getFullYear(), first.getMonth() + 1, 0).getDate();
+    return day(new Date(first.getFullYear(), first.getMonth(), Math.min(date, last)));
+  };
+  const lasting = () => ["unreadable", "foreign", "newer"].includes(host.usageProblem);
+  const usageRows = (from: string, to: string): UsageRow[] => {
+    if (lasting()) return [];
+    const byHymn = new Map<string, (UsageEntry & { day: string })[]>();
+    for (const count of host.usage.filter((item) => item.day >= from && item.day <= to)) byHymn.set(count.hymn, [...(byHymn.get(count.hymn) ?? []), count]);
+    const folded = (title: string) => title.normalize("NFD").replace(/\p{M}/gu, "").toLowerCase();
+    return [...byHymn.values()]
+      .map((days) => {
+        const last = days.reduce((a, b) => (b.day > a.day ? b : a));
+        return { hymn: last.hymn, number: last.number, title: last.title, authors: last.authors.join("; "), copyright: last.copyright, ccli: last.ccli, days: days.length };
+      })
+      .sort((a, b) => b.days - a.days || (folded(a.title) < folded(b.title) ? -1 : folded(a.title) > folded(b.title) ? 1 : 0) || (a.number < b.number ? -1 : a.number > b.number ? 1 : 0));
+  };
+  const usage = (message: HostMessage): unknown => {
+    const keep = () => sessionStorage.setItem("fake-host", JSON.stringify({ ...host, sent: [] }));
+    const asked = message as unknown as Partial<UsageEntry & { from: string; to: string }>;
+    const to = asked.to ?? today();
+    const from = asked.from ?? sixMonthsBefore(to);
+    if (message.type !== "usage-shown" && from > to) throw new Refused("out-of-range", "from: a day not after to");
+    switch (message.type) {
+      case "usage-shown": {
+        if (host.usageProblem !== "") return { problem: host.usageProblem };
+        const entry = asked as UsageEntry;
+        const hymn = entry.hymn.toLowerCase();
+        const date = today();
+        if (!host.usage.some((count) => count.hymn === hymn && count.day === date)) host.usage.push({ ...entry, hymn, day: date });
+        keep();
+        return { problem: "" };
+      }
+      case "usage-report":
+        return { from, to, problem: host.usageProblem, rows: usageRows(from, to) };
+      default: {
+        const place = host.savePlace;
+        host.savePlace = null;
+        if (place === null) return { saved: false, place: "", hymns: 0, problem: "" };
+        if (lasting()) return { saved: false, place, hymns: 0, problem: host.usageProblem };
+        const rows = usageRows(from, to);
+        host.written.push({ kind: "usage", place, from, to, rows });
+        keep();
+        return { saved: true, place, hymns: rows.length, problem: "" };
+      }
+    }
+  };
+
   const reply = (message: HostMessage): unknown => {
+    if (message.type.startsWith("usage-")) return usage(message);
     if (message.type === "own-hymns" || message.type === "own-hymn-ids") return ownHymns(message);
     // The file dialogs: the test has said what the user chooses.
     const keep = () => sessionStorage.setItem("fake-host", JSON.stringify({ ...host, sent: [] }));
@@ -493,4 +562,20 @@ export function phoneWaits(page: Page, name: string, check = "4821"): Promise<vo
 /** Delivers a press of a paired phone to the page, as the host does to the presenting window. */
 export function remoteAction(page: Page, action: string, more: Record<string, unknown> = {}): Promise<void> {
   return hostEvent(page, { type: "remote-action", action, ...more });
+}
+
+/** Sets what the host's usage log says to every call ("" when it works), and its today ("2025-03-09"; null for the browser's own). */
+export function usageLog(page: Page, change: { problem?: string; today?: string | null; counts?: FakeHost["usage"] }): Promise<void> {
+  return page.evaluate((change) => {
+    const host = (window as unknown as { __host: FakeHost }).__host;
+    if (change.problem !== undefined) host.usageProblem = change.problem;
+    if (change.today !== undefined) host.usageToday = change.today;
+    if (change.counts !== undefined) host.usage = change.counts;
+    sessionStorage.setItem("fake-host", JSON.stringify({ ...host, sent: [] }));
+  }, change);
+}
+
+/** The usage log's counts as the fake host keeps them, oldest first. */
+export async function usageCounts(page: Page): Promise<FakeHost["usage"]> {
+  return (await fakeHost(page)).usage;
 }

@@ -140,14 +140,28 @@ describe("importing", () => {
     expect((await ownHymnFolder(page)).hymns.map((entry) => entry.hymn.title)).toEqual(["Hino trazido"]);
   });
 
-  it("loads the readers only when something is imported", async () => {
+  it("reads in a worker of the import's own script, started only when something is imported", async () => {
     const page = await app().open({ initScript: installFakeHost });
+    // The workers the page starts, as it starts them: one that reads a single small file is over
+    // before the browser's own news of it would always arrive.
+    await page.evaluate(() => {
+      const started: string[] = [];
+      const Original = window.Worker;
+      window.Worker = class extends Original {
+        constructor(url: string | URL, options?: WorkerOptions) {
+          super(url, options);
+          started.push(new URL(url, location.href).pathname);
+        }
+      };
+      (window as unknown as { startedWorkers: string[] }).startedWorkers = started;
+    });
+    const workers = () => page.evaluate(() => (window as unknown as { startedWorkers: string[] }).startedWorkers);
     const scripts = () => page.evaluate(() => performance.getEntriesByType("resource").map((entry) => entry.name).filter((name) => name.endsWith(".js")));
     expect((await scripts()).some((name) => name.includes("/assets/import-"))).toBe(false);
     await chooseFiles(page, [{ name: "a.txt", text: "A\n\numa linha\n" }]);
     await importChosen(page, "Uma pasta…");
     await expect.poll(() => summary(page).count()).toBe(1);
-    expect((await scripts()).some((name) => name.includes("/assets/import-"))).toBe(true);
+    expect(await workers()).toEqual([expect.stringMatching(/^\/assets\/import-[A-Za-z0-9_-]{8}\.js$/)]);
     expect((await sent(page, "choose-import"))[0]).toEqual({ type: "choose-import", what: "folder" });
   });
 });

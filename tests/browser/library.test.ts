@@ -52,9 +52,9 @@ describe("first launch", () => {
 
   it("writes the kept values once, in order, after the first render", async () => {
     const page = await app().open({ clockAt: Date.UTC(2026, 11, 16, 10), initScript: recordWrites });
-    await expect.poll(() => writes(page)).toEqual(["favorites", "history", "searchReference", "searchLyrics", "service", "projectorMonitor", "serviceAbsent"]);
+    await expect.poll(() => writes(page)).toEqual(["favorites", "history", "searchReference", "searchLyrics", "service", "projectorMonitor", "serviceAbsent", "usageLog"]);
     const { history, ...switches } = await app().stored(page);
-    expect(switches).toEqual({ favorites: "[1,4]", searchReference: "true", searchLyrics: "true", service: "[]", projectorMonitor: "null", serviceAbsent: "[]" });
+    expect(switches).toEqual({ favorites: "[1,4]", searchReference: "true", searchLyrics: "true", service: "[]", projectorMonitor: "null", serviceAbsent: "[]", usageLog: "true" });
     // The default history's bare ids, stamped as they were converted at start.
     const entries = JSON.parse(history!) as { id: number; timestamp: number }[];
     expect(entries.map((entry) => entry.id)).toEqual([1, 3, 5]);
@@ -254,16 +254,16 @@ describe("sections, favourites and history", () => {
 
   it("toggles a favourite from the reading view, writing only the favourites", async () => {
     const page = await app().open({ initScript: recordWrites });
-    await expect.poll(() => writes(page)).toHaveLength(7);
+    await expect.poll(() => writes(page)).toHaveLength(8);
     await rows(page).nth(1).click(); // hymn 2, which is not a favourite
-    await expect.poll(() => writes(page)).toHaveLength(8); // the history
+    await expect.poll(() => writes(page)).toHaveLength(9); // the history
     // Found by its accessible name, which says its state as the heart's colour does.
     const favourite = page.getByRole("button", { name: "Favourite", exact: true });
     expect(await favourite.getAttribute("aria-pressed")).toBe("false");
     await favourite.click();
     await expect.poll(() => page.locator(".detail-favorite").getAttribute("class")).toBe("detail-favorite active");
     expect(await favourite.getAttribute("aria-pressed")).toBe("true");
-    expect((await writes(page)).slice(8)).toEqual(["favorites"]);
+    expect((await writes(page)).slice(9)).toEqual(["favorites"]);
     expect((await app().stored(page)).favorites).toBe("[1,4,2]");
     expect(await sectionButton(page, "Favoritos").locator("em").textContent()).toBe("3");
     await sectionButton(page, "Favoritos").click();

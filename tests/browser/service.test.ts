@@ -35,7 +35,7 @@ async function openHymn(page: Page, id: number): Promise<void> {
 describe("adding and taking out", () => {
   it("adds the open hymn at the end and takes it out again, naming what a press does, with a badge", async () => {
     const page = await app().open({ initScript: recordWrites });
-    await expect.poll(() => writes(page)).toEqual(["favorites", "history", "searchReference", "searchLyrics", "service", "projectorMonitor", "serviceAbsent"]);
+    await expect.poll(() => writes(page)).toEqual(["favorites", "history", "searchReference", "searchLyrics", "service", "projectorMonitor", "serviceAbsent", "usageLog"]);
     expect(await stored(page)).toBe("[]");
     expect(await badge(page).count()).toBe(0);
 

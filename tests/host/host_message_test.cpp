@@ -20,6 +20,7 @@
 #include "core/page_permissions.hpp"
 #include "core/projector_message.hpp"
 #include "core/remote_message.hpp"
+#include "core/usage_message.hpp"
 
 namespace orvanel {
 namespace {
@@ -270,6 +271,18 @@ remote_status remote_status_from(const json_value& value) {
     return status;
 }
 
+/// The log's problem named by `word`, as usage_problem_name() names it.
+usage_status usage_status_named(const std::string& word) {
+    for (const usage_problem problem :
+         {usage_problem::invalid, usage_problem::unwritable, usage_problem::unreadable,
+          usage_problem::foreign, usage_problem::newer}) {
+        if (usage_problem_name(problem) == word) {
+            return {problem, "usage.sqlite: " + word};
+        }
+    }
+    return {};
+}
+
 class reply_case_test : public testing::TestWithParam<protocol_case> {};
 
 TEST_P(reply_case_test, is_the_text_the_host_builds_from_its_values) {
@@ -335,6 +348,23 @@ TEST_P(reply_case_test, is_the_text_the_host_builds_from_its_values) {
         EXPECT_EQ(saved_file_reply(flag_of(*value, "saved"), text_of(*value, "place")), json);
     } else if (reply == "remote-status") {
         EXPECT_EQ(remote_status_json(remote_status_from(*value)), json);
+    } else if (reply == "usage-recorded") {
+        EXPECT_EQ(usage_recorded_reply(usage_status_named(text_of(*value, "problem"))), json);
+    } else if (reply == "usage-report") {
+        const auto period = usage_period_of(text_of(*value, "from"), text_of(*value, "to"), {});
+        ASSERT_TRUE(period.has_value()) << json;
+        usage_report report{usage_status_named(text_of(*value, "problem")), {}};
+        for (const auto& r : list_of(*value, "rows")) {
+            report.rows.push_back({text_of(r, "hymn"), text_of(r, "number"), text_of(r, "title"),
+                                   text_of(r, "authors"), text_of(r, "copyright"), text_of(r, "ccli"),
+                                   static_cast<std::int64_t>(number_of(r, "days"))});
+        }
+        EXPECT_EQ(usage_report_reply(*period, report), json);
+    } else if (reply == "usage-exported") {
+        EXPECT_EQ(usage_exported_reply(flag_of(*value, "saved"), text_of(*value, "place"),
+                                       static_cast<std::size_t>(number_of(*value, "hymns")),
+                                       usage_status_named(text_of(*value, "problem"))),
+                  json);
     } else {
         ADD_FAILURE() << "no reply of the host is called " << reply;
     }

@@ -430,6 +430,17 @@ TEST_F(usage_log_files, a_read_only_folder_gives_the_error_and_keeps_the_log_as_
                  });
     EXPECT_EQ(kept, "unwritable 2 28 unwritable");
     EXPECT_EQ(snapshot(folder), before) << "the file as it was, and no journal beside it";
+
+    // Settings opened before anything is presented: the report is the first call, and still reads.
+    const std::string first =
+        in_child([&] { return make_read_only(folder); },
+                 [&] {
+                     usage_log log{file};
+                     const usage_report report = log.report(day(2025, 2, 1), day(2025, 3, 31));
+                     return summary(report.status) + " " + std::to_string(report.rows.size()) + " " +
+                            summary(log.status());
+                 });
+    EXPECT_EQ(first, " 2 unwritable") << "the rows read, the log said to be unwritable";
 }
 
 TEST_F(usage_log_files, a_full_disk_loses_nothing_kept_and_the_next_record_goes_in) {

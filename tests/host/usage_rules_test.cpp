@@ -1,4 +1,5 @@
-// The usage log's pure rules: the days it counts by and the keys it names hymns by.
+// The usage log's pure rules: the days it counts by, the keys it names hymns by, and the period a
+// page's report asks for.
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "core/usage_day.hpp"
 #include "core/usage_log.hpp"
+#include "core/usage_message.hpp"
 
 namespace orvanel {
 namespace {
@@ -155,6 +157,42 @@ TEST(usage_key, names_a_collection_hymn_by_its_id_and_an_own_hymn_by_its_identit
         EXPECT_EQ(canonical_usage_key(c.text), c.expected) << c.text;
     }
     EXPECT_EQ(collection_usage_key(12), "hino:12");
+}
+
+TEST(usage_period, fills_the_days_a_page_leaves_out_from_the_hosts_today) {
+    const usage_day today = day(2025, 8, 31);
+    const struct {
+        std::optional<std::string> from;
+        std::optional<std::string> to;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {std::nullopt, std::nullopt, "2025-02-28 2025-08-31"},  // the six months up to today
+        {std::nullopt, "2025-03-09", "2024-09-09 2025-03-09"},  // six months before the last day
+        {"2025-01-01", std::nullopt, "2025-01-01 2025-08-31"},
+        {"2024-02-29", "2025-03-09", "2024-02-29 2025-03-09"},
+        {"2025-03-09", "2025-03-09", "2025-03-09 2025-03-09"},  // one day
+        {"2025-03-10", "2025-03-09", std::nullopt},
+        {"2025-09-01", std::nullopt, std::nullopt},  // a first day after today
+    };
+    for (const auto& c : cases) {
+        const auto period = usage_period_of(c.from, c.to, today);
+        const std::optional<std::string> got =
+            period ? std::optional{format_usage_day(period->from) + " " + format_usage_day(period->to)}
+                   : std::nullopt;
+        EXPECT_EQ(got, c.expected) << c.from.value_or("-") << " " << c.to.value_or("-");
+    }
+}
+
+TEST(usage_entry, of_a_page_message_keeps_its_fields_and_puts_an_identity_in_lower_case) {
+    const usage_shown_request shown{"1B4E28BA-2FA1-41D2-883F-0016D3CCA427", "S12", "Grande é o Senhor",
+                                    {"Ana", "João"}, "© 2020", "1234567"};
+    const usage_entry entry = usage_entry_of(shown);
+    EXPECT_EQ(entry.hymn, "1b4e28ba-2fa1-41d2-883f-0016d3cca427");
+    EXPECT_EQ(entry.number, "S12");
+    EXPECT_EQ(entry.title, "Grande é o Senhor");
+    EXPECT_EQ(entry.authors, (std::vector<std::string>{"Ana", "João"}));
+    EXPECT_EQ(entry.copyright, "© 2020");
+    EXPECT_EQ(entry.ccli, "1234567");
 }
 
 }  // namespace

@@ -114,14 +114,18 @@ exec_name=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.orvanel.Orvan
 
 # --- lintian ------------------------------------------------------------------------------------------
 
-# Every tag down to pedantic and experimental fails the test. None remains; a tag that has to stay
-# is added to explained_tags with its reason.
-explained_tags=''
+# Every tag down to pedantic and experimental fails the test. A tag that has to stay is a line of
+# explained_tags (the tag and its context, as lintian prints them), with its reason:
+# - "Autor" is Portuguese for "author", a column of the usage report's CSV header, which the
+#   executable writes: no misspelling of the English word.
+explained_tags='spelling-error-in-binary Autor Author [usr/bin/orvanel]'
 tags=$(lintian --display-info --pedantic --display-experimental --no-tag-display-limit "$deb" 2>&1 |
     grep -E '^[EWIPXO]: ' || true)
-for tag in $explained_tags; do
-    tags=$(printf '%s\n' "$tags" | grep -v -F ": $tag" || true)
-done
+while IFS= read -r tag; do
+    [ -z "$tag" ] || tags=$(printf '%s\n' "$tags" | grep -v -F ": $tag" || true)
+done <<EXPLAINED
+$explained_tags
+EXPLAINED
 [ -z "$tags" ] || fail "lintian reports:
 $tags"
 echo "ok: $deb"

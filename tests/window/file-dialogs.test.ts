@@ -3,13 +3,14 @@
 // window of its own on the display; nothing in the test host answers in its place. Pictures of
 // the dialogs and of the import's summary are kept in ORVANEL_SHOTS (by default
 // /tmp/orvanel-shots) for a person to look at.
+import { execFileSync } from "node:child_process";
 import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { useDrivenLibrary } from "../webdriver/driven-library";
 import { openHymn, press, waitForView } from "../webdriver/library-page";
-import { openSection, waitForOwnView } from "../webdriver/own-hymns-page";
-import { APP_ID } from "./support/app";
+import { openRow, openSection, waitForOwnView } from "../webdriver/own-hymns-page";
+import { APP_ID, repoRoot } from "./support/app";
 import type { DesktopSession } from "./support/desktop-session";
 import { waitFor } from "./support/wait";
 
@@ -198,4 +199,78 @@ describe("the desktop's file dialogs in the real window", () => {
     await dialogGone(session, "Abrir um culto");
     await waitForView(driver, "the order opened from the file", (view) => view.rowNumbers.join() === "3,7");
   });
+
+  it("exports the usage report through the save dialog as CSV that Python's csv module reads back row for row", async () => {
+    // An own hymn whose fields need CSV's quoting: commas, quotes, accents.
+    const identity = "0b1e9a5c-3f2d-4c8e-9a1b-2c3d4e5f6a7b";
+    const { driver, session } = await driven({
+      prepare: (session) => {
+        const hymns = join(session.dataHome, APP_ID, "hymns");
+        mkdirSync(hymns, { recursive: true, mode: 0o700 });
+        writeFileSync(
+          join(hymns, "Grande.xml"),
+          `<?xml version="1.0" encoding="UTF-8"?>
+<song xmlns="http://openlyrics.info/namespace/2009/song" version="0.9" createdIn="Orvanel 0.1.0" modifiedIn="Orvanel 0.1.0" modifiedDate="2026-12-01T10:00:00Z">
+  <properties>
+    <titles><title>Grande é o "Senhor", Rei</title></titles>
+    <authors><author>Silva, Ana</author><author>João "Jota" Cossa</author></authors>
+    <copyright>© 2020 Igreja, Maputo</copyright>
+    <ccliNo>1234567</ccliNo>
+    <songbooks><songbook name="Meus hinos" entry="S12"/></songbooks>
+    <comments><comment>orvanel-id: ${identity}</comment></comments>
+  </properties>
+  <lyrics><verse name="v1"><lines>Grande é o Senhor</lines></verse></lyrics>
+</song>
+`,
+        );
+        return Promise.resolve();
+      },
+    });
+    const present = async () => {
+      await press(driver, "button.present");
+      await waitFor("the presentation", async () => (await driver.executeScript<boolean>("return document.querySelector('.presentation') !== null")) || undefined);
+      await press(driver, 'button[aria-label="Close presentation"]');
+    };
+    await openSection(driver, "Meus hinos");
+    await waitForOwnView(driver, "the own hymn", (view) => view.rows.length === 1);
+    await openRow(driver, 'Grande é o "Senhor", Rei');
+    await present();
+    await openSection(driver, "Hinos");
+    await openHymn(driver, "3");
+    await present();
+
+    await press(driver, ".aside-bottom button");
+    let shown: string[][] = [];
+    await waitFor("the report's two hymns", async () => {
+      shown = await driver.executeScript<string[][]>(() =>
+        [...document.querySelectorAll(".usage-table tr")].map((row) => [...row.children].map((cell) => cell.textContent ?? "")),
+      );
+      return shown.length === 3 || undefined;
+    }, { lastSeen: () => JSON.stringify(shown) });
+    expect(shown.slice(1)).toEqual([
+      ["3", "As Estações do Ano", "", "", "", "1"],
+      ["S12", 'Grande é o "Senhor", Rei', 'Silva, Ana; João "Jota" Cossa', "© 2020 Igreja, Maputo", "1234567", "1"],
+    ]);
+
+    const file = join(session.root, "relatórios", "Utilização 2027.csv");
+    mkdirSync(join(session.root, "relatórios"));
+    await press(driver, "button.usage-export");
+    const dialog = await dialogOpen(session, "Exportar o relatório de utilização");
+    await session.x11.keys("ctrl+a");
+    await type(session, file);
+    await keepShot(session, "file-chooser-usage-report.png");
+    await pressReturn(session, dialog, "Exportar o relatório de utilização");
+    await dialogGone(session, "Exportar o relatório de utilização");
+    const outcome = await waitFor("the export's outcome", async () =>
+      (await driver.executeScript<string | null>("return document.querySelector('.usage-outcome')?.textContent ?? null")) ?? undefined);
+    expect(outcome).toBe(`Relatório exportado para ${file} (2 hinos).`);
+
+    const bytes = readFileSync(file);
+    expect([...bytes.subarray(0, 3)], "a byte-order mark first").toEqual([0xef, 0xbb, 0xbf]);
+    const read = JSON.parse(
+      execFileSync("/usr/bin/python3", [join(repoRoot, "tests/host/usage_csv_read.py"), file], { encoding: "utf8" }),
+    ) as string[][];
+    expect(read).toEqual(shown);
+  });
 });
+

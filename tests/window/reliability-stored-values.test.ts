@@ -235,7 +235,7 @@ const CASES: Case[] = [
 /** Checks the store, once the app has ended, against what the case expects after the first render. */
 async function expectStored(session: DesktopSession, { stored }: Case, launchedAt: number, renderedBy: number): Promise<void> {
   const store = await session.readStorage();
-  expect([...store.keys()].sort(), "the keys stored").toEqual(["favorites", "history", "projectorMonitor", "searchLyrics", "searchReference", "service", "serviceAbsent"]);
+  expect([...store.keys()].sort(), "the keys stored").toEqual(["favorites", "history", "projectorMonitor", "searchLyrics", "searchReference", "service", "serviceAbsent", "usageLog"]);
   // A case that plants no service order finds the empty one written.
   expect(store.get("service"), "the stored service order").toBe(stored.service ?? "[]");
   expect({

@@ -58,6 +58,11 @@ describe("findPageDocuments", () => {
       /extra script chunks \(assets\/lazy-e\.js\)/,
     ],
     [
+      "a worker's script besides the import's chunk",
+      [script, { type: "chunk", fileName: "assets/import-AAAAAAAA.js", isEntry: false }, { type: "asset", fileName: "assets/import-BBBBBBBB.js" }, stylesheet],
+      /extra script chunks \(assets\/import-BBBBBBBB\.js\)/,
+    ],
+    [
       "two split-off chunks",
       [
         script,
@@ -136,12 +141,16 @@ describe("build with the repository's configuration", () => {
     ["settings", ["ui/views/SettingsRows.tsx", "ui/views/ProjectorRow.tsx", "ui/views/RemoteRow.tsx", "ui/views/RemotePairingPanel.tsx", "ui/views/RemoteDevices.tsx", "ui/views/qr.ts", "node_modules/uqr/dist/index.mjs"]],
     ["present", ["ui/presentation/PresentationView.tsx", "ui/projection/OperatorView.tsx", "ui/projection/ProjectorFit.tsx", "ui/projection/ProjectionStatus.tsx", "ui/projection/AudienceView.tsx", "ui/presentation/step.ts"]],
     ["service", ["ui/views/serviceFileActions.ts", "ui/views/serviceFile.ts"]],
-    ["import", ["ui/views/importer.ts", "song-files/openlyrics.ts", "node_modules/fast-xml-parser/src/fxp.js"]],
   ])("keeps the %s part's modules in its own script, none in the start's", (part, parts) => {
     const start = modules.get(pick(files, /^assets\/index-.*\.js$/))!;
     const own = modules.get(pick(files, new RegExp(`^assets/${part}-${suffix}\\.js$`)))!;
     expect(parts.filter((module) => !own.includes(module))).toEqual([]);
     expect(parts.filter((module) => start.includes(module))).toEqual([]);
+  });
+
+  it("keeps the song readers in the import's worker, none in the start script", () => {
+    const start = modules.get(pick(files, /^assets\/index-.*\.js$/))!;
+    expect(start.filter((module) => module.startsWith("song-files/") || module.includes("fast-xml-parser"))).toEqual([]);
   });
 
   it("writes the page as exactly three lines naming the real script and stylesheet", async () => {
@@ -219,6 +228,22 @@ describe("build of a small app with only this plugin", () => {
 
   it("stops at a module loaded on demand that the list does not name", async () => {
     await expect(buildApp(later, { soon: "src/later.js" })).rejects.toThrow(/other\.js is loaded on demand but is no chunk of tools\/vite\/lazy-chunks\.json/);
+  });
+
+  it("builds a worker, with what it imports, whole, as the import's script", async () => {
+    const names = await buildApp(
+      {
+      "index.html": page,
+      "src/main.js": 'import "./look.css";\nimport { shared } from "./shared.js";\nshared();\nnew Worker(new URL("./reader.js", import.meta.url), { type: "module" });\n',
+      "src/reader.js": "import { shared } from './shared.js';\nself.onmessage = () => shared();\n",
+      "src/shared.js": "export function shared() { return 1; }\n",
+      "src/look.css": "body { color: red; }\n",
+      },
+      { import: "src/reader.js" },
+    );
+    expect(names).toHaveLength(4);
+    pick(names, new RegExp(`^assets/index-${suffix}\\.js$`));
+    pick(names, new RegExp(`^assets/import-${suffix}\\.js$`));
   });
 
   it("fails with a clear message when the app has no stylesheet", async () => {

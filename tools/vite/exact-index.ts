@@ -67,8 +67,9 @@ export function findPageDocuments(bundle: Record<string, BundleEntry>, chunkName
   if (scripts.length !== 1) {
     problems.push(`${scripts.length} entry scripts (${names(scripts)})`);
   }
-  // The chunks the page loads later, each one of the list's once: parts the start has no use for.
-  const lazy = chunks.filter((chunk) => !chunk.isEntry);
+  // The scripts the page loads later, each one of the list's once: parts the start has no use for,
+  // as chunks the page imports or as a worker's script (which the bundle holds as an asset).
+  const lazy = [...chunks.filter((chunk) => !chunk.isEntry), ...entries.filter((entry) => entry.type === "asset" && entry.fileName.endsWith(".js"))];
   const extra = lazy.filter((chunk, i) => {
     const name = chunkNames.find((listed) => isChunkOf(listed, chunk.fileName));
     return name === undefined || lazy.slice(0, i).some((earlier) => isChunkOf(name, earlier.fileName));
@@ -117,8 +118,8 @@ export function lazyChunkFileName(chunk: ChunkInfo, chunks: LazyChunks): string 
 
 /**
  * Makes the build write exactly the documents the host embeds: the page, one module script, one
- * stylesheet, the logo and the fonts, and one chunk for each entry of the list of parts loaded
- * on demand (the song import, the Bible). It turns off what would add files or inline the logo
+ * stylesheet, the logo and the fonts, and one script for each entry of the list of parts loaded
+ * on demand (the song import's worker, the editor, ...). It turns off what would add files or inline the logo
  * (the module-preload polyfill, source maps, asset inlining), then replaces the page Vite wrote
  * with the three-line page, named from the bundle's real file names.
  */
@@ -142,6 +143,11 @@ export function exactIndexPlugin(chunks: LazyChunks = lazyChunks()): Plugin {
           // Each dynamic import of a listed module is a chunk of its name beside the entry.
           output: { chunkFileNames: (chunk: ChunkInfo) => lazyChunkFileName(chunk, chunks) },
         },
+      },
+      // A worker is built on its own, whole, under its part's name: the song import's worker.
+      worker: {
+        format: "es" as const,
+        rolldownOptions: { output: { entryFileNames: "assets/import-[hash].js", chunkFileNames: "assets/import-[hash].js" } },
       },
     }),
     generateBundle: {

@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
-import type { Song } from "../../song-files/song.ts";
+import type { Song, SongPart } from "../../song-files/song.ts";
+import { growth, measureWork } from "../../song-files/work-meter.ts";
 import { deriveHymn } from "./records";
-import { duplicateKey, hymnKey, importHeading, recordKeys, songToOwnHymn, titleFromFileName } from "./imported";
+import { duplicateKey, hymnKey, importHeading, nameParts, recordKeys, songToOwnHymn, titleFromFileName } from "./imported";
 
 const song = (over: Partial<Song>): Song => ({
   identity: "",
@@ -87,6 +88,39 @@ describe("a song made into an own hymn", () => {
     expect(songToOwnHymn(song({ parts: [{ kind: "verse", label: "", lines: [""] }] }), "a.txt")).toEqual({ refused: "não tem nenhuma linha de letra" });
     expect(songToOwnHymn(song({ title: "t".repeat(201) }), "a.txt")).toHaveProperty("refused");
     expect(songToOwnHymn(song({ parts: [{ kind: "verse", label: "", lines: ["l".repeat(501)] }] }), "a.txt")).toHaveProperty("refused");
+  });
+});
+
+describe("naming the parts", () => {
+  it.each<[string, [SongPart["kind"], string][], string[]]>([
+    ["unnamed verses count up", [["verse", ""], ["verse", ""], ["chorus", ""], ["chorus", ""]], ["v1", "v2", "c", "c2"]],
+    ["a file's names are kept, and the rest go round them", [["verse", "V2"], ["verse", ""], ["verse", ""], ["verse", "v1"]], ["v2", "v3", "v4", "v1"]],
+    ["a name given twice is kept once", [["verse", "v1"], ["verse", "v1"], ["verse", "v1"]], ["v1", "v2", "v3"]],
+    ["a name of another kind is no name", [["chorus", "v1"], ["verse", ""]], ["c", "v1"]],
+    ["later names taken further up are passed over", [["bridge", ""], ["bridge", "b2"], ["bridge", ""], ["bridge", "b4"], ["bridge", ""]], ["b", "b2", "b3", "b4", "b5"]],
+  ])("%s", (_, parts, names) => {
+    expect(nameParts(parts.map(([kind, label]) => ({ kind, label })))).toEqual(names);
+  });
+
+  it.each<[string, (n: number) => { kind: SongPart["kind"]; label: string }[]]>([
+    ["unnamed parts", (n) => Array.from({ length: n }, () => ({ kind: "verse", label: "" }))],
+    ["one name repeated", (n) => Array.from({ length: n }, () => ({ kind: "chorus", label: "c" }))],
+    ["names taken ahead of the unnamed", (n) => Array.from({ length: n }, (_, i) => ({ kind: "verse", label: i % 2 === 0 ? `v${i + 1}` : "" }))],
+  ])("takes work in proportion to the parts: %s", (_, make) => {
+    const [small, large] = [make(4_000), make(8_000)];
+    expect(growth(measureWork(() => nameParts(small)).work, measureWork(() => nameParts(large)).work)).toBeLessThan(2.5);
+  });
+
+  it("refuses a song of more parts than a hymn may have before naming them", () => {
+    const parts = (n: number): SongPart[] => Array.from({ length: n }, (_, i) => ({ kind: "verse", label: "", lines: [`linha ${i}`] }));
+    const [small, large] = [song({ parts: parts(20_000) }), song({ parts: parts(40_000) })];
+    const [atN, at2N] = [measureWork(() => songToOwnHymn(small, "a.txt")), measureWork(() => songToOwnHymn(large, "a.txt"))];
+    expect(at2N.result).toEqual({ refused: "O hino é grande demais: no máximo 200 caracteres num campo, 500 numa linha, 200 linhas numa parte e 100 partes." });
+    expect(growth(atN.work, at2N.work)).toBeLessThan(2.5);
+    expect(songToOwnHymn(song({ parts: parts(100) }), "a.txt")).toHaveProperty("hymn");
+    expect(songToOwnHymn(song({ parts: parts(101) }), "a.txt")).toHaveProperty("refused");
+    // A song its reader stopped at a limit is refused, whatever it kept.
+    expect(songToOwnHymn(song({ beyond: "part-lines" }), "a.txt")).toHaveProperty("refused");
   });
 });
 

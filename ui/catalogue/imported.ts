@@ -3,7 +3,7 @@
 // is the shared readers', the saving the host's.
 
 import { LIMITS, REFUSAL_TEXT } from "../../build/protocol/messages";
-import type { Refusal, Song } from "../../song-files/song.ts";
+import type { ReadingLimits, Refusal, Song } from "../../song-files/song.ts";
 import type { OwnHymn, OwnHymnPart, PartKind } from "./own";
 import type { HymnRecord } from "./records";
 import { foldText } from "./search";
@@ -29,6 +29,9 @@ export const SKIPPED_REASON: Readonly<Record<string, string>> = {
 };
 
 
+/** Where the readers may stop a song: past these the host would refuse it anyway. */
+export const READING_LIMITS: ReadingLimits = { parts: LIMITS.hymnParts, partLines: LIMITS.hymnPartLines, lineLength: LIMITS.hymnLineChars };
+
 const LETTER: Readonly<Record<PartKind, string>> = { verse: "v", chorus: "c", bridge: "b", "pre-chorus": "p", ending: "e" };
 
 /** The file's label as a part name the host takes for its kind ("v1", "c", "b2", "v1a"), else "". */
@@ -40,21 +43,27 @@ function partNameOf(kind: PartKind, label: string): string {
   return (kind === "verse" ? digits >= 1 && digits <= 3 : digits <= 2) ? name : "";
 }
 
-/** Names every part: a file's own name where it is one and free, else the next free name of its kind. */
-function nameParts(parts: readonly { kind: PartKind; label: string }[]): string[] {
+/**
+ * Names every part: a file's own name where it is one and free, else the next free name of its
+ * kind. Each kind's search for a free name goes on from where its last one stopped (the names
+ * taken only grow, so none below it comes free), which keeps the whole in proportion to the parts.
+ */
+export function nameParts(parts: readonly { kind: PartKind; label: string }[]): string[] {
   const names = parts.map((part) => partNameOf(part.kind, part.label));
   const taken = new Set<string>();
   names.forEach((name, i) => {
     if (name !== "" && taken.has(name)) names[i] = "";
     else if (name !== "") taken.add(name);
   });
+  const next = new Map<string, number>();
   return names.map((name, i) => {
     if (name !== "") return name;
     const letter = LETTER[parts[i]!.kind];
-    let n = letter === "v" ? 1 : 0;
+    let n = next.get(letter) ?? (letter === "v" ? 1 : 0);
     const named = () => (n === 0 ? letter : `${letter}${n}`);
     while (taken.has(named())) n = n === 0 ? 2 : n + 1;
     taken.add(named());
+    next.set(letter, n);
     return named();
   });
 }
@@ -75,6 +84,9 @@ export function titleFromFileName(fileName: string): string {
 export function songToOwnHymn(song: Song, fileName: string): { hymn: OwnHymn } | { refused: string } {
   const title = clean(song.title) || titleFromFileName(fileName);
   const kept = song.parts.map((part, index) => ({ part, index })).filter(({ part }) => part.lines.some((line) => line.trim() !== ""));
+  // Refused before anything is made of it: a song read only up to a limit, or with more parts
+  // than a hymn may have.
+  if (song.beyond !== undefined || kept.length > LIMITS.hymnParts) return { refused: REFUSAL_TEXT["too-long"]! };
   if (kept.length === 0) return { refused: REFUSAL_REASON["no-lyrics"] };
   const names = nameParts(kept.map(({ part }) => part));
   const nameAt = new Map(kept.map(({ index }, i) => [index, names[i]!]));

@@ -7,3 +7,5 @@ export { compareOwnHymns, deriveOwnHymn, deriveOwnHymns } from "./ownRecords";
 export type { OwnHymn, OwnHymnEntry, OwnHymnList, OwnHymnPart, PartKind, TrashEntry, UnreadableFile } from "./own";
 export { HymnSearch, filterHymns, foldText, hymnByCode, hymnByNumber, matchesQuery } from "./search";
 export type { SearchOptions, Section } from "./search";
+export { usageEntry } from "./usage";
+export type { Presented, UsageEntry } from "./usage";

@@ -36,6 +36,9 @@ import {
   REFUSAL_TEXT,
   refusalText,
   savingRefusalText,
+  exportUsage,
+  recordUsage,
+  usageReport,
   type HostEvent,
   type OwnHymn,
   type RemoteLive,
@@ -97,6 +100,9 @@ describe("the host's replies", () => {
     exported: () => exportOwnHymns(),
     "saved-file": () => saveServiceFile("{}"),
     "remote-status": () => getRemoteStatus(),
+    "usage-recorded": () => recordUsage({ hymn: "hino:12", number: "12", title: "Castelo forte", authors: [], copyright: "", ccli: "" }),
+    "usage-report": () => usageReport(),
+    "usage-exported": () => exportUsage({ from: "2024-09-09", to: "2025-03-09" }),
   };
   it.each(protocolCases.replies.map((c) => [c.name, c] as const))("%s", async (_name, c) => {
     answer = c.text ? c.json : JSON.parse(c.json);
@@ -135,6 +141,9 @@ describe("the requests it posts", () => {
     "remote-revoke": (read) => revokeDevice(read.device),
     "remote-revoke-all": () => revokeAllDevices(),
     "remote-live": (read) => Promise.resolve(sendRemoteLive(read.live as RemoteLive | null, read.order)),
+    "usage-shown": ({ hymn, number, title, authors, copyright, ccli }) => recordUsage({ hymn, number, title, authors, copyright, ccli }),
+    "usage-report": ({ from, to }) => usageReport({ from, to }),
+    "usage-export": ({ from, to }) => exportUsage({ from, to }),
   };
   const read = [...new Map(protocolCases.messages.flatMap((c) => (c.parsed ? [[JSON.stringify(c.parsed), c.parsed] as const] : []))).values()];
 

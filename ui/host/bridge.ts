@@ -1,13 +1,13 @@
 // The one way out of the document to the native host: the "orvanel" script message handler and
-// the host's `orvanel-host` events (channel.ts), and the four things the page asks about: the
+// the host's `orvanel-host` events (channel.ts), and the five things the page asks about: the
 // projector (projector.ts), the church's own hymns, which the host keeps as files (ownHymns.ts),
-// the files the user hands over or has written (files.ts), and the remote, paired phones and
-// tablets (remote.ts). Every message is a row of the message table (protocol/messages.json), whose
-// types and limits the page imports from build/protocol/messages.ts; the host's refusals come as
-// codes of the table's, which refusals.ts puts in words. Where no handler is installed (an
-// ordinary browser, the browser tests without the fake host) the document sees one monitor, the
-// one it is on, never an audience window and no own hymns, so the single-window presentation and
-// the collection are all there is.
+// the files the user hands over or has written (files.ts), the remote, paired phones and tablets
+// (remote.ts), and the usage log of the licence report (usage.ts). Every message is a row of the
+// message table (protocol/messages.json), whose types and limits the page imports from
+// build/protocol/messages.ts; the host's refusals come as codes of the table's, which refusals.ts
+// puts in words. Where no handler is installed (an ordinary browser, the browser tests without the
+// fake host) the document sees one monitor, the one it is on, never an audience window, no own
+// hymns and no usage log, so the single-window presentation and the collection are all there is.
 export { LIMITS, REFUSAL_TEXT } from "../../build/protocol/messages";
 export { HostRefusal, hasHost, refusalOf } from "./channel";
 export { onHostEvent, type HostEvent } from "./events";
@@ -66,3 +66,18 @@ export {
   type RemoteSlide,
   type RemoteStatus,
 } from "./remote";
+export {
+  USAGE_NOTICE,
+  exportUsage,
+  recordUsage,
+  usageExportReply,
+  usageProblem,
+  usageReport,
+  usageReportReply,
+  type UsageEntry,
+  type UsageExport,
+  type UsagePeriod,
+  type UsageProblem,
+  type UsageReport,
+  type UsageRow,
+} from "./usage";

@@ -149,11 +149,12 @@ describe("a start against the store", () => {
       service: "[]",
       projectorMonitor: "null",
       serviceAbsent: "[]",
+      usageLog: "true",
     });
     expect(keepsNothing, "the store keeps nothing").toBe(false);
   });
 
-  it("reads the seven keys in order, then writes the defaults in that order on a first run", () => {
+  it("reads the eight keys in order, then writes the defaults in that order on a first run", () => {
     const { values, log } = startWith({});
     expect(values).toEqual({
       favorites: [1, 4],
@@ -167,6 +168,7 @@ describe("a start against the store", () => {
       service: [],
       projectorMonitor: null,
       serviceAbsent: [],
+      usageLog: true,
     });
     expect(log).toEqual([
       "read favorites",
@@ -176,6 +178,7 @@ describe("a start against the store", () => {
       "read service",
       "read projectorMonitor",
       "read serviceAbsent",
+      "read usageLog",
       "write favorites [1,4]",
       `write history ${DEFAULT_HISTORY_STORED}`,
       "write searchReference true",
@@ -183,6 +186,7 @@ describe("a start against the store", () => {
       "write service []",
       "write projectorMonitor null",
       "write serviceAbsent []",
+      "write usageLog true",
     ]);
   });
 
@@ -191,7 +195,7 @@ describe("a start against the store", () => {
     ["replaces favourites that are not JSON with the default", { favorites: "1,4" }, { favorites: "[1,4]" }],
     ["makes favourites that are not an array empty", { favorites: '{"1":true}' }, { favorites: "[]" }],
     ["rewrites stored values compactly", { favorites: "[ 2, 2 ]", searchLyrics: " false " }, { favorites: "[2,2]", searchLyrics: "false" }],
-    ["writes a switch back as it was read", { searchReference: '"no"', searchLyrics: "0" }, { searchReference: '"no"', searchLyrics: "0" }],
+    ["writes a switch back as it was read", { searchReference: '"no"', searchLyrics: "0", usageLog: "false" }, { searchReference: '"no"', searchLyrics: "0", usageLog: "false" }],
     ["stores a legacy history as entries", { history: "[2,7]" }, { history: `[{"id":2,"timestamp":${NOW}},{"id":7,"timestamp":${NOW}}]` }],
     ["stores a history that is not an array as empty", { history: "5" }, { history: "[]" }],
     ["repairs the service order", { service: '[3, "3", 2.5, 3, 79, 1]' }, { service: "[3,79,1]" }],
@@ -207,8 +211,8 @@ describe("a start against the store", () => {
     ["empties absent entries that are not a list", { serviceAbsent: '{"id":7}' }, { serviceAbsent: "[]" }],
     [
       "replaces values nested too deep to write back by their defaults",
-      { favorites: DEEP, history: DEEP, searchReference: DEEP, searchLyrics: DEEP, service: DEEP, projectorMonitor: DEEP, serviceAbsent: DEEP },
-      { favorites: "[1,4]", history: DEFAULT_HISTORY_STORED, searchReference: "true", searchLyrics: "true", service: "[]", projectorMonitor: "null", serviceAbsent: "[]" },
+      { favorites: DEEP, history: DEEP, searchReference: DEEP, searchLyrics: DEEP, service: DEEP, projectorMonitor: DEEP, serviceAbsent: DEEP, usageLog: DEEP },
+      { favorites: "[1,4]", history: DEFAULT_HISTORY_STORED, searchReference: "true", searchLyrics: "true", service: "[]", projectorMonitor: "null", serviceAbsent: "[]", usageLog: "true" },
     ],
     ["replaces a 5 MiB array of zeros by the default", { favorites: FIVE_MIB_OF_ZEROS, service: FIVE_MIB_OF_ZEROS }, { favorites: "[1,4]", service: "[]" }],
     [

@@ -1,6 +1,6 @@
 import type { JSX } from "preact";
 import { useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
-import type { HymnRecord } from "../catalogue";
+import type { HymnRecord, Presented } from "../catalogue";
 import type { RemoteOrderEntry } from "../host/bridge";
 import { keyAction } from "./keys";
 import { OPENING_FADE, releaseWhenFinished } from "./motion";
@@ -9,6 +9,7 @@ import { PresentationHead } from "./PresentationHead";
 import { relayLive } from "./relay";
 import { buildSlides } from "./slides";
 import { StageBody } from "./StageBody";
+import { useFirstSlideShown } from "./useFirstSlideShown";
 import { openPlace, step, type Move, type Neighbours, type Place } from "./step";
 import { useRemoteActions } from "./useRemoteActions";
 import { useRemoteRelay } from "./useRemoteRelay";
@@ -31,6 +32,8 @@ interface PresentationViewProps {
   onIndex?: (index: number) => void;
   /** The service order as the remote lists it, sent with what is live. */
   remoteOrder?: readonly RemoteOrderEntry[];
+  /** Told when a hymn's first slide is first shown here, for the usage log. */
+  onFirstSlide?: (presented: Presented) => void;
 }
 
 const NO_ORDER: readonly RemoteOrderEntry[] = [];
@@ -43,7 +46,7 @@ const NO_ORDER: readonly RemoteOrderEntry[] = [];
  * only when stepping across the hymns of the service order.
  */
 export function PresentationView(props: PresentationViewProps): JSX.Element {
-  const { hymn, size, setSize, close, initialIndex = 0, onIndex, previousHymn, nextHymn, onCross, remoteOrder = NO_ORDER } = props;
+  const { hymn, size, setSize, close, initialIndex = 0, onIndex, previousHymn, nextHymn, onCross, remoteOrder = NO_ORDER, onFirstSlide } = props;
   const [held, setPlace] = useState<Place>(() => openPlace(hymn, initialIndex));
   // The shell's hymn wins: another hymn given from outside opens at its first slide.
   const place = held.hymn.id === hymn.id ? held : openPlace(hymn);
@@ -59,6 +62,7 @@ export function PresentationView(props: PresentationViewProps): JSX.Element {
 
   const currentIndex = place.index;
   useLayoutEffect(() => onIndex?.(currentIndex), [onIndex, currentIndex]);
+  useFirstSlideShown(place.hymn, currentIndex, onFirstSlide);
 
   const move = (how: Move) => {
     const to = step(place, how, around);

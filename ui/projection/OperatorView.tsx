@@ -1,11 +1,12 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
-import type { HymnRecord } from "../catalogue";
+import type { HymnRecord, Presented } from "../catalogue";
 import type { RemoteOrderEntry } from "../host/bridge";
 import { relayLive } from "../presentation/relay";
 import { keyAction } from "../presentation/keys";
 import { buildSlides, slideAt, type Slide } from "../presentation/slides";
 import { openPlace, step, type Move, type Neighbours, type Place } from "../presentation/step";
 import { useRemoteActions } from "../presentation/useRemoteActions";
+import { useFirstSlideShown } from "../presentation/useFirstSlideShown";
 import { useRemoteRelay } from "../presentation/useRemoteRelay";
 import { useWindowKeydown } from "../presentation/useWindowKeydown";
 import { Cross, Minus, MonitorOff, Plus } from "../icons";
@@ -44,6 +45,8 @@ export interface OperatorViewProps {
   retry?: () => void;
   /** The service order as the remote lists it, sent with what is live. */
   remoteOrder?: readonly RemoteOrderEntry[];
+  /** Told when a hymn's first slide is first live from here, for the usage log. */
+  onFirstSlide?: (presented: Presented) => void;
 }
 
 const NO_ORDER: readonly RemoteOrderEntry[] = [];
@@ -55,7 +58,7 @@ const NO_ORDER: readonly RemoteOrderEntry[] = [];
  * projector's size and scaled down.
  */
 export function OperatorView(props: OperatorViewProps) {
-  const { hymn, index, size, black, projector, setIndex, stepSize, setBlack, end, previousHymn, nextHymn, onCross, failed, retry, remoteOrder = NO_ORDER } = props;
+  const { hymn, index, size, black, projector, setIndex, stepSize, setBlack, end, previousHymn, nextHymn, onCross, failed, retry, remoteOrder = NO_ORDER, onFirstSlide } = props;
   // The hymn whose chorus was added after its last verse, for the rest of its presentation. Only the
   // index reaches the projector, so a view taking over at that index (after an unplug) finds it again.
   const [addedFor, setAddedFor] = useState(() => (openPlace(hymn, index).chorusAfterLast ? hymn.id : null));
@@ -74,6 +77,7 @@ export function OperatorView(props: OperatorViewProps) {
   };
   // What → would make live: the panel and the key cannot disagree.
   const upcoming = stepLive({ type: "next" });
+  useFirstSlideShown(hymn, index, onFirstSlide);
 
   // The library beneath keeps its focused element (the present button), where Enter would
   // start the hymn again from the top.

@@ -22,6 +22,7 @@ describe("loadStoredValue", () => {
     service: [],
     projectorMonitor: null,
     serviceAbsent: [],
+    usageLog: true,
   };
   const read = (value: unknown) => () => value;
 

@@ -18,6 +18,8 @@ export interface StoredValues {
   readonly projectorMonitor: string | null;
   /** What an opened service file said of the entries of the order this computer lacks. */
   readonly serviceAbsent: readonly StoredAbsent[];
+  /** "Registar utilização": whether the hymns presented are counted for the licence report. */
+  readonly usageLog: unknown;
 }
 
 /** The keys of the store, in the order they are read at start and written after the first render. */
@@ -32,6 +34,7 @@ export const STORED_DEFAULTS: {
   readonly service: ServiceOrder;
   readonly projectorMonitor: null;
   readonly serviceAbsent: readonly StoredAbsent[];
+  readonly usageLog: boolean;
 } = Object.freeze({
   favorites: Object.freeze([1, 4]),
   history: DEFAULT_HISTORY,
@@ -40,6 +43,7 @@ export const STORED_DEFAULTS: {
   service: DEFAULT_SERVICE,
   projectorMonitor: null,
   serviceAbsent: DEFAULT_SERVICE_ABSENT,
+  usageLog: true,
 });
 
 /** The keys in their reading and writing order. */
@@ -51,6 +55,7 @@ export const STORED_KEYS: readonly StoredKey[] = Object.freeze([
   "service",
   "projectorMonitor",
   "serviceAbsent",
+  "usageLog",
 ]);
 
 /** Reads one key with its default: the store's `loadStored`. */
@@ -84,6 +89,7 @@ export const STORED_KINDS: { readonly [K in StoredKey]: StoredKind<StoredValues[
   service: { fallback: STORED_DEFAULTS.service, fromStored: serviceFromStored },
   projectorMonitor: { fallback: STORED_DEFAULTS.projectorMonitor, fromStored: projectorFromStored },
   serviceAbsent: { fallback: STORED_DEFAULTS.serviceAbsent, fromStored: absentFromStored },
+  usageLog: { fallback: STORED_DEFAULTS.usageLog, fromStored: (value: unknown) => value },
 });
 
 /** The stored projector: a monitor's name; anything else (absent, empty, not a string) is Automático. */
@@ -150,7 +156,7 @@ export function loadStoredValue<K extends StoredKey>(key: K, read: ReadStored, n
 
 /**
  * Reads the values in the order "favorites", "history", "searchReference", "searchLyrics", "service",
- * "projectorMonitor", "serviceAbsent".
+ * "projectorMonitor", "serviceAbsent", "usageLog".
  * `now` stamps the history's bare ids as they are converted.
  */
 export function loadPreferences(read: ReadStored, now: () => number): StoredValues {
@@ -161,5 +167,6 @@ export function loadPreferences(read: ReadStored, now: () => number): StoredValu
   const service = loadStoredValue("service", read, now);
   const projectorMonitor = loadStoredValue("projectorMonitor", read, now);
   const serviceAbsent = loadStoredValue("serviceAbsent", read, now);
-  return { favorites, history, searchReference, searchLyrics, service, projectorMonitor, serviceAbsent };
+  const usageLog = loadStoredValue("usageLog", read, now);
+  return { favorites, history, searchReference, searchLyrics, service, projectorMonitor, serviceAbsent, usageLog };
 }

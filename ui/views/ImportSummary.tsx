@@ -19,7 +19,7 @@ export interface ImportSummaryProps {
  * identity a hymn here has. File names come from the disk and are drawn as text only.
  */
 export function ImportSummary({ outcome, onImportAnyway, onReplace, onKeepBoth, onDismiss }: ImportSummaryProps) {
-  const { imported, refused, duplicates, conflicts } = outcome;
+  const { imported, refused, duplicates, conflicts, cancelled } = outcome;
   return (
     <div class="import-summary" role="status">
       <div class="import-summary-head">
@@ -28,6 +28,11 @@ export function ImportSummary({ outcome, onImportAnyway, onReplace, onKeepBoth, 
           <Cross />
         </button>
       </div>
+      {cancelled && (
+        <small class="import-cancelled">
+          Importação cancelada: {cancelled.unfinished === 1 ? "1 ficheiro ficou" : `${cancelled.unfinished} ficheiros ficaram`} por importar.
+        </small>
+      )}
       {refused.length > 0 && (
         <ul class="import-refused">
           {refused.map((item, index) => (

@@ -15,12 +15,16 @@ export interface SettingsPageProps {
   setProjector: (name: string | null) => void;
   remote: RemoteSettings;
   clock: number;
+  /** "Registar utilização": whether presented hymns are counted for the licence report. */
+  usageLog: boolean;
+  setUsageLog: (on: boolean) => void;
 }
 
 /**
- * The two search switches, the projector's monitor and the remote; a press only asks the shell
- * (or, for the remote, the host), which draws the page again. The rows below the switches are a
- * part of their own, which the shell has in hand before it shows the page (ui/parts.ts).
+ * The two search switches, the projector's monitor, the remote and the usage report; a press only
+ * asks the shell (or, for the remote and the report, the host), which draws the page again. The
+ * rows below the switches are a part of their own, which the shell has in hand before it shows
+ * the page (ui/parts.ts).
  */
 export function SettingsPage({
   onBack,
@@ -33,6 +37,8 @@ export function SettingsPage({
   setProjector,
   remote,
   clock,
+  usageLog,
+  setUsageLog,
 }: SettingsPageProps) {
   const rows = settingsPart.module;
   return (
@@ -59,7 +65,17 @@ export function SettingsPage({
           checked={searchLyrics}
           onChange={setSearchLyrics}
         />
-        {rows && <rows.SettingsRows monitors={monitors} projector={projector} setProjector={setProjector} remote={remote} clock={clock} />}
+        {rows && (
+          <rows.SettingsRows
+            monitors={monitors}
+            projector={projector}
+            setProjector={setProjector}
+            remote={remote}
+            clock={clock}
+            usageLog={usageLog}
+            setUsageLog={setUsageLog}
+          />
+        )}
       </div>
     </article>
   );

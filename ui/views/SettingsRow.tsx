@@ -1,3 +1,5 @@
+import { SettingsSwitch } from "./SettingsSwitch";
+
 export interface SettingsRowProps {
   label: string;
   description: string;
@@ -13,16 +15,7 @@ export function SettingsRow({ label, description, checked, onChange }: SettingsR
         <b>{label}</b>
         <small>{description}</small>
       </div>
-      <button
-        type="button"
-        class={checked ? "settings-switch on" : "settings-switch"}
-        role="switch"
-        aria-checked={checked ? "true" : "false"}
-        aria-label={label}
-        onClick={() => onChange(!checked)}
-      >
-        <span />
-      </button>
+      <SettingsSwitch label={label} checked={checked} onChange={onChange} />
     </div>
   );
 }

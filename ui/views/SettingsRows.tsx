@@ -2,6 +2,7 @@ import type { Monitor } from "../host/bridge";
 import { ranMark } from "../partMarks";
 import { ProjectorRow } from "./ProjectorRow";
 import { RemoteRow } from "./RemoteRow";
+import { UsageRow } from "./UsageRow";
 import type { RemoteSettings } from "./useRemoteSettings";
 
 performance.mark(ranMark("settings"));
@@ -12,17 +13,20 @@ export interface SettingsRowsProps {
   setProjector: (name: string | null) => void;
   remote: RemoteSettings;
   clock: number;
+  usageLog: boolean;
+  setUsageLog: (on: boolean) => void;
 }
 
 /**
- * The Settings page below its two switches: the projector's monitor and the remote with its
- * pairing. Loaded with the page's first showing (ui/parts.ts), since the library never needs them.
+ * The Settings page below its two switches: the projector's monitor, the remote with its pairing,
+ * and the usage report. Loaded with the page's first showing (ui/parts.ts), since the library never needs them.
  */
-export function SettingsRows({ monitors, projector, setProjector, remote, clock }: SettingsRowsProps) {
+export function SettingsRows({ monitors, projector, setProjector, remote, clock, usageLog, setUsageLog }: SettingsRowsProps) {
   return (
     <>
       <ProjectorRow monitors={monitors} projector={projector} setProjector={setProjector} />
       <RemoteRow remote={remote} clock={clock} />
+      <UsageRow on={usageLog} setOn={setUsageLog} />
     </>
   );
 }

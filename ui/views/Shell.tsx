@@ -7,6 +7,7 @@ import { useProjection } from "../projection/useProjection";
 import { favoriteCount, isFavorite, isSwitchOn, toggleFavorite } from "../state";
 import { HymnListPane } from "./HymnListPane";
 import { FileNotice, type FileNoticeValue } from "./FileNotice";
+import { ImportProgress } from "./ImportProgress";
 import { ImportSummary } from "./ImportSummary";
 import { LeaveDialog } from "./LeaveDialog";
 import { columnTemplate } from "./layout";
@@ -28,6 +29,7 @@ import { useRemoteSettings } from "./useRemoteSettings";
 import { useReveal } from "./useReveal";
 import { useSelection } from "./useSelection";
 import { useServiceOrder } from "./useServiceOrder";
+import { useUsageLog } from "./useUsageLog";
 import { useVisibleHymns } from "./useVisibleHymns";
 
 /** The hymn list pane's width at every start. */
@@ -78,6 +80,8 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   );
   const remote = useRemoteSettings();
   const dragging = useDropHint();
+  const usageOn = isSwitchOn(preferences.usageLog);
+  const usage = useUsageLog(usageOn);
   const editor = useEditorGuard();
   const { editing } = editor;
   const songImport = useImport({
@@ -152,6 +156,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
         nextHymn={around?.next}
         onCross={selection.open}
         remoteOrder={remoteOrder}
+        onFirstSlide={usage.count}
       />
     );
   }
@@ -207,7 +212,9 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           onOpenService={serviceFile.open}
           onImportAbsent={(words) => serviceFile.importMissing([words])}
           notes={
-            section === "mine" && songImport.outcome ? (
+            section === "mine" && songImport.running ? (
+              <ImportProgress job={songImport.running} />
+            ) : section === "mine" && songImport.outcome ? (
               <ImportSummary
                 outcome={songImport.outcome}
                 onImportAnyway={songImport.importAnyway}
@@ -265,6 +272,8 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
               setProjector={projection.choose}
               remote={remote}
               clock={clock}
+              usageLog={usageOn}
+              setUsageLog={(on) => preferences.changeUsageLog(() => on)}
             />
           ) : (
             selected && (
@@ -283,7 +292,14 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
                     onKeep: selectedEntry.duplicate ? () => own.keep(selectedEntry) : undefined,
                   }
                 }
-                notice={notices.storeFailed ? <StoreNotice onDismiss={notices.dismissStore} /> : undefined}
+                notice={
+                  notices.storeFailed || usage.notice ? (
+                    <div class="hymn-detail-notices">
+                      {notices.storeFailed && <StoreNotice onDismiss={notices.dismissStore} />}
+                      {usage.notice && <StoreNotice text={usage.notice} onDismiss={usage.dismiss} />}
+                    </div>
+                  ) : undefined
+                }
               />
             )
           )}
@@ -315,6 +331,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           failed={projection.failed}
           retry={projection.retry}
           remoteOrder={remoteOrder}
+          onFirstSlide={usage.count}
         />
       )}
       {operating && projection.audience && (

@@ -1,12 +1,15 @@
-import { useEffect, useState } from "preact/hooks";
+import { useEffect, useRef, useState } from "preact/hooks";
 import type { HymnRecord, OwnHymn, OwnHymnEntry } from "../catalogue";
 import { chooseImport, importDropped, saveOwnHymn, savingRefusalText, type ChosenFiles } from "../host/bridge";
 import type { FileNoticeValue } from "./FileNotice";
-import type { HeldSong, ImportOutcome } from "./importer";
+import { startImport, type HeldSong, type ImportJob, type ImportOutcome } from "./importer";
+import { readInWorker } from "./importWorkerClient";
 import { carriesFiles } from "./useDropHint";
 
 /** The import of song files: what the last one came to, and how the user settles what it held back. */
 export interface SongImport {
+  /** The import under way, with its progress and "Cancelar"; undefined when none is. */
+  readonly running: ImportJob | undefined;
   /** What the last import came to, shown in "Meus hinos" until dismissed. */
   readonly outcome: ImportOutcome | undefined;
   /** "Importar…": the file chooser for several files, or for a folder. */
@@ -35,20 +38,38 @@ export interface SongImportInputs {
 }
 
 /**
- * Imports files the user chose or dropped on the window. The readers and the conversion are
- * loaded the first time something is imported. A drop is seen by the page, which asks the host
- * for the files it took from the drop itself.
+ * Imports files the user chose or dropped on the window. The files are read by the import's
+ * worker, which is started (and its script loaded) each time something is imported, so the
+ * window's thread only saves the songs. A drop is seen by the page, which asks the host for the
+ * files it took from the drop itself. One import at a time.
  */
 export function useImport({ hymns, ownEntries, refreshOwn, onStart, onImported, notify }: SongImportInputs): SongImport {
   const [outcome, setOutcome] = useState<ImportOutcome | undefined>(undefined);
+  const [running, setRunning] = useState<ImportJob | undefined>(undefined);
+  // The drop handler is an earlier render's: it learns of an import under way from here.
+  const underWayRef = useRef<ImportJob | undefined>(undefined);
 
   const run = async (chosen: ChosenFiles) => {
     if (chosen.files.length === 0 && chosen.skipped.length === 0) return;
+    if (underWayRef.current) {
+      notify({ text: "Já está a decorrer uma importação: espere que acabe, ou cancele-a." });
+      return;
+    }
     onStart();
-    const { importFiles } = await import("./importer");
     const saved: number[] = [];
-    const save = (handle: number | null, hymn: OwnHymn) => saveOwnHymn(handle, hymn).then(({ id }) => saved.push(id));
-    setOutcome(await importFiles(chosen, hymns, ownEntries, save));
+    const save = (handle: number | null, hymn: OwnHymn) =>
+      saveOwnHymn(handle, hymn).then((made) => {
+        saved.push(made.id);
+        return made;
+      });
+    const job = startImport({ chosen, existing: hymns, own: ownEntries, save, read: readInWorker });
+    underWayRef.current = job;
+    setOutcome(undefined);
+    setRunning(job);
+    const came = await job.outcome;
+    underWayRef.current = undefined;
+    setRunning(undefined);
+    setOutcome(came);
     await refreshOwn();
     if (saved.length > 0) onImported(saved);
   };
@@ -92,6 +113,7 @@ export function useImport({ hymns, ownEntries, refreshOwn, onStart, onImported, 
   };
 
   return {
+    running,
     outcome,
     choose: (what) => {
       chooseImport(what)

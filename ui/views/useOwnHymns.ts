@@ -14,6 +14,47 @@ import type { FileNoticeValue } from "./FileNotice";
 
 const NO_IDS: readonly number[] = Object.freeze([]);
 
+/**
+ * The host sends its whole list after every save: an import of a thousand songs is a thousand
+ * lists, each longer than the last, and taking each in (records, search, the list's rows) would
+ * keep the window's thread busy in proportion to their sum. Once lists come in a burst (a third
+ * within this gap), only the latest is taken in, at most once per gap; a change and its answer
+ * (two lists) still show at once.
+ */
+const BURST_GAP_MS = 500;
+
+/**
+ * `take` applies a value at once unless it is the third within `gapMs`; then the latest of the
+ * burst is applied at most once per `gapMs`. `drop` forgets a value still waiting, for when a
+ * newer one has come another way.
+ */
+export function paced<T>(apply: (value: T) => void, gapMs: number): { take: (value: T) => void; drop: () => void } {
+  let applied = -Infinity;
+  let before: number[] = [];
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  let held: { value: T } | undefined;
+  return {
+    take: (value) => {
+      const now = performance.now();
+      const burst = before.length === 2 && now - before[0]! < gapMs;
+      before = [before.at(-1) ?? now, now].slice(before.length === 0 ? 1 : 0);
+      if (timer === undefined && (!burst || now - applied >= gapMs)) {
+        applied = now;
+        apply(value);
+        return;
+      }
+      held = { value };
+      timer ??= setTimeout(() => {
+        timer = undefined;
+        applied = performance.now();
+        if (held) apply(held.value);
+        held = undefined;
+      }, applied + gapMs - now);
+    },
+    drop: () => (held = undefined),
+  };
+}
+
 /** The hymn deleted last, which "Desfazer" brings back until the next one is deleted. */
 export interface DeletedHymn {
   readonly trash: number;
@@ -73,14 +114,19 @@ function exportedText(reply: Exported, title: string | undefined): string | unde
 export function useOwnHymns(feed: OwnHymnFeed, initialIds: readonly number[] | undefined, notify: (notice: FileNoticeValue) => void): OwnHymns {
   const [fromHost, setFromHost] = useState<OwnHymnList | undefined>(undefined);
   const [deleted, setDeleted] = useState<DeletedHymn | undefined>(undefined);
-  useEffect(() => feed.follow(setFromHost), [feed]);
+  const [news] = useState(() => paced(setFromHost, BURST_GAP_MS));
+  useEffect(() => feed.follow(news.take), [feed, news]);
   const list = fromHost ?? EMPTY_OWN_LIST;
   const records = useMemo(() => deriveOwnHymns(list.hymns), [list]);
   const waitingIds = fromHost === undefined ? (initialIds ?? NO_IDS) : NO_IDS;
 
+  // The host answers in order: its answer is newer than any news that came before it.
   const refresh = () =>
     listOwnHymns().then(
-      (next) => setFromHost(next),
+      (next) => {
+        news.drop();
+        setFromHost(next);
+      },
       () => undefined,
     );
   const exported = (title: string | undefined) => (reply: Exported) => {

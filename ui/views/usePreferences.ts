@@ -16,6 +16,7 @@ export interface Preferences extends StoredValues {
   readonly changeServiceAbsent: Change<StoredValues["serviceAbsent"]>;
   /** Stores a choice of projector monitor (null for Automático). */
   readonly storeProjectorMonitor: (name: string | null) => void;
+  readonly changeUsageLog: Change<StoredValues["usageLog"]>;
 }
 
 /**
@@ -31,6 +32,7 @@ export function usePreferences(): Preferences {
   const [service, changeService] = useStored("service", loaded.service);
   const [projectorMonitor, changeProjectorMonitor] = useStored("projectorMonitor", loaded.projectorMonitor);
   const [serviceAbsent, changeServiceAbsent] = useStored("serviceAbsent", loaded.serviceAbsent);
+  const [usageLog, changeUsageLog] = useStored("usageLog", loaded.usageLog);
   const storeProjectorMonitor = useCallback((name: string | null) => changeProjectorMonitor(() => name), [changeProjectorMonitor]);
   return {
     favorites,
@@ -47,5 +49,7 @@ export function usePreferences(): Preferences {
     storeProjectorMonitor,
     serviceAbsent,
     changeServiceAbsent,
+    usageLog,
+    changeUsageLog,
   };
 }

@@ -20,8 +20,9 @@ namespace orvanel {
 
 /// A chosen file larger than this is not read at all: no song file comes near it.
 inline constexpr std::size_t max_chosen_file_bytes = std::size_t{1} << 20;
-/// At most this many files are read from one choice or drop, ...
-inline constexpr std::size_t max_chosen_files = 500;
+/// At most this many files are read from one choice or drop (a whole library moved from another
+/// program is a few thousand songs), ...
+inline constexpr std::size_t max_chosen_files = 5000;
 /// ... holding at most this many bytes together, so that one reply stays a size the page can take.
 inline constexpr std::size_t max_chosen_total_bytes = std::size_t{32} << 20;
 /// Folders are walked at most this deep below the one chosen.

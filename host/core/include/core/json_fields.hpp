@@ -39,6 +39,10 @@ enum class text_format : std::uint8_t {
     code,
     /// The JSON text of an object.
     json_object,
+    /// A calendar day that exists, "2025-03-09" (parse_usage_day()).
+    day,
+    /// A hymn as the usage log names it, "hino:12" or a UUID (canonical_usage_key()).
+    usage_key,
 };
 
 inline constexpr std::size_t no_text_limit = std::numeric_limits<std::size_t>::max();
