@@ -17,7 +17,7 @@
  *   - the remote alone under Xvfb: a phone's press to the window's changed page;
  *   - the Bible core on a real Bible (the World English Bible's 30 MB OSIS export): the import on
  *     one core, word searches over the whole Bible and passages, p50 and p95 (bench/bible);
- *   - the church's own hymns, 1,000 generated ones in the data folder: launch until the library is
+ *   - the church's own hymns, 5,000 generated ones in the data folder: launch until the library is
  *     painted with them listed and counted, against the same build with none (a subject of the
  *     launch rounds); keystroke to frame with them against none; the watch's delay from another
  *     process's rename or removal of a file to the frame that shows it, over TRIALS (10) trials
@@ -35,7 +35,7 @@ import { execFileSync } from "node:child_process";
 import { cpus, loadavg, totalmem } from "node:os";
 import { readFileSync } from "node:fs";
 import { IMPORT_GOAL_MS, PASSAGE_GOAL_P95_MS, SEARCH_GOAL_P95_MS, measureBible } from "../bible/bible-bench";
-import { measureBundle } from "../bundle/bundle-bench";
+import { SCRIPT_BEFORE_BYTES, SCRIPT_GOAL_BYTES, measureBundle } from "../bundle/bundle-bench";
 import { measureKeystrokes } from "../keystroke/keystroke-bench";
 import { OWN_HYMN_COUNT, measureLaunch } from "../launch/launch-bench";
 import { IMPORT_SONGS, SONG_IMPORT_FRAME_GOAL_MS, SONG_IMPORT_GOAL_MS, measureImport, saveTenths } from "../import/import-bench";
@@ -58,14 +58,14 @@ const GOALS = {
   paintChromium: 0.6,
   pssFloor: 1.15,
   pssChromium: 0.6,
-  scriptWithoutCorpus: 40_000,
+  scriptWithoutCorpus: SCRIPT_GOAL_BYTES,
   keystrokeP95: 16,
   frameMs: 33,
   /** The audience's entering frame may come this much later than the single window's (p95). */
   audienceBeyondMs: 33,
   /** A phone's press to the projector's first changed frame, p95. */
   remotePressMs: 50,
-  /** With 1,000 own hymns against none: launch to the painted library, and keystroke p95. */
+  /** With 5,000 own hymns against none: launch to the painted library, and keystroke p95. */
   ownPaint: 1.1,
   ownKeystroke: 1.1,
   watchMs: WATCH_GOAL_MS,
@@ -245,6 +245,12 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
       `${x(ownHymns.paint, none.paint)} none; PSS ${format(ownHymns.pss, 1)} / ${format(none.pss, 1)} MiB`,
       `${GOALS.ownPaint}x none ${met(within(ownHymns.paint, none.paint, GOALS.ownPaint))}`,
     ]);
+    table.push([
+      `own hymns: launch and PSS with ${thousand} against the empty page`,
+      `${format(ownHymns.paint)} ms / ${format(ownHymns.pss, 1)} MiB`, `${format(launch.empty.paint)} / ${format(launch.empty.pss, 1)}`, "", PEER,
+      `${x(ownHymns.paint, launch.empty.paint)} / ${x(ownHymns.pss, launch.empty.pss)} floor`,
+      `${GOALS.paintFloor}x floor ${met(within(ownHymns.paint, launch.empty.paint, GOALS.paintFloor))}, ${GOALS.pssFloor}x ${met(within(ownHymns.pss, launch.empty.pss, GOALS.pssFloor))}`,
+    ]);
   } else {
     table.push([`own hymns: launch with ${thousand}`, "not measured (see above)", "", "", PEER, "", ""]);
   }
@@ -353,8 +359,9 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
   }
   const without = bundle.withoutCorpus;
   table.push([
-    "script without the corpus, bytes",
-    without ? `${bytes(without.served)} / ${bytes(without.stored)}` : "corpus not found in the script", "", "", "", "",
+    "start script without the corpus, bytes",
+    without ? `${bytes(without.served)} / ${bytes(without.stored)}` : "corpus not found in the script", "", "", "",
+    without ? `${x(without.served, SCRIPT_BEFORE_BYTES)} of 3 January 2027's ${bytes(SCRIPT_BEFORE_BYTES)}` : "",
     `${GOALS.scriptWithoutCorpus.toLocaleString("en")} served ${met(without ? without.served <= GOALS.scriptWithoutCorpus : undefined)}`,
   ]);
 

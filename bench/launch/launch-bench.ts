@@ -8,9 +8,9 @@
  * COMPARE=path[,label=path...] adds other builds of Orvanel as subjects of the same run (a build
  * without one change, to see what that change costs against the same floor, under the same load).
  *
- * Orvanel is a subject twice: with no own hymns, and with 1,000 generated ones in its data folder
+ * Orvanel is a subject twice: with no own hymns, and with 5,000 generated ones in its data folder
  * before the first launch. The second counts as painted only when the same look also shows the
- * "Meus hinos" badge reading 1000, so its time is that of a first frame that already lists them.
+ * "Meus hinos" badge reading 5000, so its time is that of a first frame that already counts them.
  *
  * Each subject runs once to warm up and then `runs` times, the subjects taking turns, each in a
  * private desktop (Xvfb, session bus and XDG folders of its own, kept across its runs as a user's
@@ -50,14 +50,14 @@ const PAINT_TIMEOUT_MS = 30_000;
 const PAINT_GOAL = 1.1;
 const PSS_GOAL = 1.15;
 /** How many own hymns the second Orvanel subject has in its folder. */
-export const OWN_HYMN_COUNT = 1000;
+export const OWN_HYMN_COUNT = 5000;
 
 /**
- * The "Meus hinos" badge reading 1000, at 1440 x 900: a point of the stem of its "1", which only
- * a count of four digits starting with 1 puts there (the badge is right-aligned, and the sidebar's
- * teal is its background).
+ * The "Meus hinos" badge reading 5000, at 1440 x 900: a point of the left side of its "5", which
+ * no count of fewer digits, nor one starting with 1, 2, 3 or 4, puts there (the badge is
+ * right-aligned, and the sidebar's teal is its background).
  */
-export const OWN_BADGE_1000: ScreenPoint = { what: "the Meus hinos badge reading 1000", x: 176, y: 356, colour: "#e5edef" };
+export const OWN_BADGE_5000: ScreenPoint = { what: "the Meus hinos badge reading 5000", x: 172, y: 355, colour: "#fcfdfd" };
 
 export interface Subject {
   name: string;
@@ -203,7 +203,7 @@ export async function measureAll(subjects: readonly Subject[], runs: number, pro
   });
 }
 
-/** The subjects' medians: orvanel, the empty page, Chromium, orvanel with 1,000 own hymns, and the builds COMPARE names. */
+/** The subjects' medians: orvanel, the empty page, Chromium, orvanel with 5,000 own hymns, and the builds COMPARE names. */
 export interface LaunchFigures {
   own: Result;
   empty: Result;
@@ -261,7 +261,7 @@ export async function measureLaunch(runs: number): Promise<LaunchFigures | undef
       command: productPath,
       args: () => [],
       env: proxyEnv(refusing),
-      painted: [...LIBRARY_PAINTED, OWN_BADGE_1000],
+      painted: [...LIBRARY_PAINTED, OWN_BADGE_5000],
       prepare: (session) => void writeOwnHymns(session.dataHome, OWN_HYMN_COUNT),
     },
     ...comparedBuilds().map(({ name, path }) => ({
@@ -297,12 +297,14 @@ export async function runLaunchBench(runs: number): Promise<void> {
   console.log(`orvanel / empty page:          painted ${ratio(own.paint, empty.paint)}, PSS ${ratio(own.pss, empty.pss)}`);
   console.log(`orvanel / chromium:            painted ${ratio(own.paint, chromium.paint)}, PSS ${ratio(own.pss, chromium.pss)}`);
   console.log(`${ownHymns.name} / none: painted ${ratio(ownHymns.paint, own.paint)}, PSS ${ratio(ownHymns.pss, own.pss)}`);
+  console.log(`${ownHymns.name} / empty page: painted ${ratio(ownHymns.paint, empty.paint)}, PSS ${ratio(ownHymns.pss, empty.pss)}`);
   for (const other of compared) {
     console.log(`orvanel / ${other.name}: painted ${ratio(own.paint, other.paint)}, PSS ${ratio(own.pss, other.pss)}`);
   }
   console.log(
     `goals: painted within ${PAINT_GOAL}x of the empty page: ${within(own.paint, empty.paint, PAINT_GOAL)};` +
       ` PSS within ${PSS_GOAL}x: ${within(own.pss, empty.pss, PSS_GOAL)};` +
-      ` with ${OWN_HYMN_COUNT.toLocaleString("en")} own hymns painted within ${PAINT_GOAL}x of none: ${within(ownHymns.paint, own.paint, PAINT_GOAL)}`,
+      ` with ${OWN_HYMN_COUNT.toLocaleString("en")} own hymns painted within ${PAINT_GOAL}x of the empty page: ${within(ownHymns.paint, empty.paint, PAINT_GOAL)},` +
+      ` PSS within ${PSS_GOAL}x: ${within(ownHymns.pss, empty.pss, PSS_GOAL)}`,
   );
 }
