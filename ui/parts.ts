@@ -56,16 +56,16 @@ export const servicePart = part("service", () => import.defer("./views/serviceFi
 const PARTS: readonly Part<unknown>[] = [presentPart, settingsPart, editorPart, servicePart];
 
 /**
- * Runs `use` with the part's module: in this task when it has come, else once it has. A part
+ * Runs `then` with the part's module: in this task when it has come, else once it has. A part
  * that fails to come leaves the window as it was.
  */
-export function withPart<T>(part: Part<T>, use: (module: T) => void): void {
+export function withPart<T>(part: Part<T>, then: (module: T) => void): void {
   const { module } = part;
   if (module !== undefined) {
-    use(module);
+    then(module);
     return;
   }
-  part.load().then(use, () => undefined);
+  part.load().then(then, () => undefined);
 }
 
 /** How long after the first frame the window counts as idle, where the engine cannot say. */
