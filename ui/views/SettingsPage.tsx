@@ -1,23 +1,14 @@
-import type { Monitor } from "../host/bridge";
 import { ArrowLeft } from "../icons";
 import { settingsPart } from "../parts";
 import { SettingsRow } from "./SettingsRow";
-import type { RemoteSettings } from "./useRemoteSettings";
+import type { SettingsRowsProps } from "./SettingsRows";
 
-export interface SettingsPageProps {
+export interface SettingsPageProps extends SettingsRowsProps {
   onBack: () => void;
   searchReference: boolean;
   setSearchReference: (on: boolean) => void;
   searchLyrics: boolean;
   setSearchLyrics: (on: boolean) => void;
-  monitors: readonly Monitor[];
-  projector: string | null;
-  setProjector: (name: string | null) => void;
-  remote: RemoteSettings;
-  clock: number;
-  /** "Registar utilização": whether presented hymns are counted for the licence report. */
-  usageLog: boolean;
-  setUsageLog: (on: boolean) => void;
 }
 
 /**
@@ -26,20 +17,7 @@ export interface SettingsPageProps {
  * rows below the switches are a part of their own, which the shell has in hand before it shows
  * the page (ui/parts.ts).
  */
-export function SettingsPage({
-  onBack,
-  searchReference,
-  setSearchReference,
-  searchLyrics,
-  setSearchLyrics,
-  monitors,
-  projector,
-  setProjector,
-  remote,
-  clock,
-  usageLog,
-  setUsageLog,
-}: SettingsPageProps) {
+export function SettingsPage({ onBack, searchReference, setSearchReference, searchLyrics, setSearchLyrics, ...below }: SettingsPageProps) {
   const rows = settingsPart.module;
   return (
     <article class="settings-page">
@@ -65,17 +43,7 @@ export function SettingsPage({
           checked={searchLyrics}
           onChange={setSearchLyrics}
         />
-        {rows && (
-          <rows.SettingsRows
-            monitors={monitors}
-            projector={projector}
-            setProjector={setProjector}
-            remote={remote}
-            clock={clock}
-            usageLog={usageLog}
-            setUsageLog={setUsageLog}
-          />
-        )}
+        {rows && <rows.SettingsRows {...below} />}
       </div>
     </article>
   );

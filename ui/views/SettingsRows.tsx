@@ -13,6 +13,7 @@ export interface SettingsRowsProps {
   setProjector: (name: string | null) => void;
   remote: RemoteSettings;
   clock: number;
+  /** "Registar utilização": whether presented hymns are counted for the licence report. */
   usageLog: boolean;
   setUsageLog: (on: boolean) => void;
 }
