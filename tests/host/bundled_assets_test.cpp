@@ -19,6 +19,7 @@
 #include "core/content_type.hpp"
 #include "core/idle_screen.hpp"
 #include "core/remote_pages.hpp"
+#include "tools/dist_layout.hpp"
 
 namespace orvanel {
 namespace {
@@ -32,7 +33,7 @@ std::vector<std::uint8_t> read_dist_file(std::string_view table_path) {
 
 TEST(bundled_assets, holds_the_page_three_hashed_documents_and_the_faces) {
     const auto entries = bundled_assets().entries();
-    const std::vector<std::regex> patterns{
+    std::vector<std::regex> patterns{
         std::regex{"/index\\.html"},
         std::regex{"/assets/index-[A-Za-z0-9_-]{8}\\.js"},
         std::regex{"/assets/index-[A-Za-z0-9_-]{8}\\.css"},
@@ -44,8 +45,11 @@ TEST(bundled_assets, holds_the_page_three_hashed_documents_and_the_faces) {
         std::regex{"/assets/inter-latin-opsz-normal-[A-Za-z0-9_-]{8}\\.woff2"},
         std::regex{"/assets/playfair-display-latin-600-normal-[A-Za-z0-9_-]{8}\\.woff2"},
         std::regex{"/assets/playfair-display-latin-600-italic-[A-Za-z0-9_-]{8}\\.woff2"},
-        std::regex{"/assets/import-[A-Za-z0-9_-]{8}\\.js"},
     };
+    // Then the scripts loaded on demand, in the build's list's order.
+    for (const std::string_view name : lazy_chunk_names) {
+        patterns.emplace_back("/assets/" + std::string{name} + "-[A-Za-z0-9_-]{8}\\.js");
+    }
     ASSERT_EQ(entries.size(), patterns.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         EXPECT_TRUE(std::regex_match(std::string{entries[i].path}, patterns[i])) << entries[i].path;
@@ -73,7 +77,7 @@ TEST(bundled_assets, every_document_decompresses_to_its_dist_file_byte_for_byte)
 
 TEST(bundled_assets, each_document_is_served_whole_with_the_type_the_web_view_needs) {
     // The table lists the page, the script, the stylesheet and the logo, in that order, then the
-    // faces, and last the import's script. Text carries its charset: without one WebKit decodes the page as windows-1252, and a
+    // faces, and last the scripts loaded on demand. Text carries its charset: without one WebKit decodes the page as windows-1252, and a
     // module script needs a JavaScript type to run at all.
     struct served {
         std::string_view role;
@@ -89,9 +93,9 @@ TEST(bundled_assets, each_document_is_served_whole_with_the_type_the_web_view_ne
     const auto entries = bundled_assets().entries();
     ASSERT_GT(entries.size(), expected.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        // The last document is the import's script, loaded later.
+        // The documents after the start's are the scripts loaded on demand.
         const served& want =
-            i + 1 == entries.size() ? expected[1] : expected.at(std::min(i, expected.size() - 1));
+            i >= start_document_count ? expected[1] : expected.at(std::min(i, expected.size() - 1));
         const std::string_view path = entries[i].path;
         const asset_response response = respond_to_request(bundled_assets(), path);
         EXPECT_EQ(response.status, 200) << want.role << " " << path;

@@ -22,11 +22,12 @@ const std::vector<std::string> complete{
     "assets/inter-latin-opsz-normal-CZVxXo2R.woff2",
     "assets/playfair-display-latin-600-normal-CkGdCq3m.woff2",
     "assets/playfair-display-latin-600-italic-BqWr3Nm7.woff2",
-    "assets/import-Dk3_a9Zq.js",
+    // The scripts loaded on demand, in the order CMake reads the build's list: by name.
     "assets/editor-x7_Qe0Lm.js",
-    "assets/settings-Zr4Lp_9a.js",
+    "assets/import-Dk3_a9Zq.js",
     "assets/present-Qm2-x8Kt.js",
     "assets/service-b3Ns0pQw.js",
+    "assets/settings-Zr4Lp_9a.js",
 };
 
 std::vector<std::string> with(std::vector<std::string> files, const std::string& extra) {
