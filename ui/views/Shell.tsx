@@ -1,4 +1,4 @@
-import { useMemo, useState } from "preact/hooks";
+import { useEffect, useMemo, useState } from "preact/hooks";
 import { hymns, type Section } from "../catalogue";
 import { saveOwnHymn, type OwnHymnFeed } from "../host/bridge";
 import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
@@ -111,6 +111,11 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   };
   const showSection = (next: Section) => (next === "settings" ? withPart(settingsPart, () => setSection(next)) : setSection(next));
   const presentViews = presentPart.module;
+  // A page loaded anew under an open projection learns of it from the host, not from a press.
+  const [, setPresentCame] = useState(false);
+  useEffect(() => {
+    if (projection.audience && !presentPart.module) void presentPart.load().then(() => setPresentCame(true));
+  }, [projection.audience]);
   const editorView = editorPart.module;
 
   const present = () => {
