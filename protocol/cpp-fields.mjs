@@ -27,7 +27,7 @@ export function deeper(text) {
 /** The C++ type a limit is kept as, by its unit. */
 export function limitType(limit) {
   if (limit.unit === "px") return "double";
-  if (limit.unit === "number") return "std::int64_t";
+  if (limit.unit === "number" || limit.unit === "ms") return "std::int64_t";
   return "std::size_t";
 }
 

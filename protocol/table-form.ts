@@ -40,6 +40,8 @@ export interface MessageForm {
 export interface ChannelForm {
   readonly about: string;
   readonly maxBytes: Bound;
+  /** The limits the channel's server keeps beyond its messages' fields: rates, deadlines, rooms. */
+  readonly bounds?: readonly string[];
   readonly pages: Readonly<Record<string, string>>;
   readonly handlers?: Readonly<Record<string, string>>;
   readonly messages: readonly MessageForm[];

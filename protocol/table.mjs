@@ -11,7 +11,7 @@ export const TABLE_PATH = new URL("./messages.json", import.meta.url);
 export const SCALAR_KINDS = ["boolean", "string", "enum", "whole", "integer", "number", "id", "handle", "list"];
 /** What a string field's `format` may ask for. */
 export const FORMATS = ["hex", "digits", "code", "json-object", "day", "usage-key"];
-const UNITS = ["bytes", "characters", "items", "px", "number"];
+const UNITS = ["bytes", "characters", "items", "px", "number", "ms", "per-second"];
 
 /** "page-hymn", "hymnId" → "page_hymn", "hymn_id". */
 export function snake(name) {
@@ -92,6 +92,7 @@ export function tableProblems(table) {
   for (const [name, structure] of Object.entries(structures)) checkFields(`structure ${name}`, structure.fields);
   for (const [channelName, channel] of Object.entries(table.channels ?? {})) {
     bound(`channel ${channelName}`, channel.maxBytes);
+    for (const name of channel.bounds ?? []) if (!(name in limits)) problems.push(`channel ${channelName}: it keeps the bound ${name}, which is no limit`);
     const pages = Object.keys(channel.pages ?? {});
     const handlers = Object.keys(channel.handlers ?? {});
     const seen = new Set();

@@ -71,6 +71,9 @@ export async function pairPhone(driver: WebDriver, port: number): Promise<Paired
     socket.once("open", () => resolve());
     socket.once("error", reject);
   });
+  // The host closes a device's socket it has not heard from in 5 s: the bench's phone beats, as
+  // the phone's page does.
+  const beats = setInterval(() => socket.send(JSON.stringify({ type: "beat" })), 2000);
   return {
     press(action) {
       // Node's global clock, the same epoch as a page's time origin plus its own time.
@@ -78,7 +81,10 @@ export async function pairPhone(driver: WebDriver, port: number): Promise<Paired
       socket.send(JSON.stringify({ type: "action", action }));
       return sent;
     },
-    close: () => socket.close(),
+    close: () => {
+      clearInterval(beats);
+      socket.close();
+    },
   };
 }
 

@@ -44,6 +44,16 @@ std::optional<unsigned long> hex_field(std::string_view field) {
 
 }  // namespace
 
+std::string remote_peer_key(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t prefix_bytes = 8;
+    if (bytes.size() == 16) {
+        const bool mapped = std::all_of(bytes.begin(), bytes.begin() + 10, [](auto b) { return b == 0; }) &&
+                            bytes[10] == 0xFF && bytes[11] == 0xFF;
+        bytes = mapped ? bytes.subspan(12) : bytes.first(prefix_bytes);
+    }
+    return {bytes.begin(), bytes.end()};
+}
+
 bool is_local_peer(std::span<const std::uint8_t> bytes) noexcept {
     if (bytes.size() == 4) {
         return is_local_ipv4(bytes);

@@ -1,6 +1,7 @@
 #include "core/remote_devices.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <variant>
 
@@ -43,18 +44,43 @@ std::optional<remote_device> read_device(const json_value& entry) {
 
 }  // namespace
 
+namespace {
+
+/// Each kind of device: its name in the files and messages, the page it opens on, and whether it
+/// may press. A new kind is a row here (and a value of the table's role enums).
+struct role_row {
+    remote_role role;
+    std::string_view name;
+    std::string_view page;
+    bool presses;
+};
+
+constexpr std::array<role_row, 2> role_rows{{
+    {remote_role::comando, "comando", "/remote", true},
+    {remote_role::palco, "palco", "/stage", false},
+}};
+
+const role_row& row_of(remote_role role) noexcept {
+    return *std::ranges::find(role_rows, role, &role_row::role);
+}
+
+}  // namespace
+
 std::string_view role_name(remote_role role) noexcept {
-    return role == remote_role::comando ? "comando" : "palco";
+    return row_of(role).name;
 }
 
 std::optional<remote_role> role_named(std::string_view name) noexcept {
-    if (name == "comando") {
-        return remote_role::comando;
-    }
-    if (name == "palco") {
-        return remote_role::palco;
-    }
-    return std::nullopt;
+    const auto* found = std::ranges::find(role_rows, name, &role_row::name);
+    return found != role_rows.end() ? std::optional{found->role} : std::nullopt;
+}
+
+std::string_view role_page(remote_role role) noexcept {
+    return row_of(role).page;
+}
+
+bool role_presses(remote_role role) noexcept {
+    return row_of(role).presses;
 }
 
 remote_settings read_remote_settings(std::string_view text) {

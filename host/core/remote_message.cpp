@@ -71,6 +71,8 @@ void write_status_members(json_writer& out, const remote_status& status) {
             .integer_member("expires", p.expires)
             .string_member("check", p.check)
             .string_member("device", p.device)
+            .integer_member("wrongTries", p.wrong_tries)
+            .integer_member("refusedAddresses", p.refused_peers)
             .end_object();
     } else {
         out.null();
@@ -110,22 +112,29 @@ std::string remote_live_json(const remote_live& live) {
     return out.end_object().take();
 }
 
-std::optional<remote_action> parse_phone_message(std::string_view json) {
+phone_input read_phone_input(std::string_view json) {
     auto message = read_phone_message(json);
     if (!message) {
-        return std::nullopt;
+        return {};
+    }
+    if (std::holds_alternative<phone_beat_message>(*message)) {
+        return {true, std::nullopt};
     }
     auto& press = std::get<phone_action_message>(*message);
     if (press.action != "pick") {
-        return remote_action{std::move(press.action), std::nullopt, {}};
+        return {false, remote_action{std::move(press.action), std::nullopt, {}}};
     }
     if (press.hymn_id) {
-        return remote_action{"pick", press.hymn_id, {}};
+        return {false, remote_action{"pick", press.hymn_id, {}}};
     }
     if (press.code) {
-        return remote_action{"pick", std::nullopt, std::move(*press.code)};
+        return {false, remote_action{"pick", std::nullopt, std::move(*press.code)}};
     }
-    return std::nullopt;
+    return {};
+}
+
+std::optional<remote_action> parse_phone_message(std::string_view json) {
+    return read_phone_input(json).action;
 }
 
 std::optional<pairing_offer> parse_pair_body(std::string_view json) {
@@ -151,7 +160,7 @@ std::optional<std::string> parse_wait_body(std::string_view json) {
     return std::move(body->claim);
 }
 
-std::string remote_action_event(const remote_action& action) {
+std::string remote_action_event(const remote_action& action, std::int64_t press) {
     json_writer out;
     out.begin_object().string_member("type", "remote-action").string_member("action", action.action);
     if (action.hymn_id) {
@@ -159,7 +168,7 @@ std::string remote_action_event(const remote_action& action) {
     } else if (!action.code.empty()) {
         out.string_member("code", action.code);
     }
-    return out.end_object().take();
+    return out.integer_member("press", press).end_object().take();
 }
 
 std::string remote_hello_frame(remote_role role, std::string_view name) {
@@ -179,9 +188,18 @@ std::string remote_state_frame(const remote_live& live) {
     return out.end_object().take();
 }
 
-std::string remote_refused_frame() {
+std::string remote_refused_frame(std::string_view reason, std::string_view code) {
     json_writer out;
-    return out.begin_object().string_member("type", "refused").end_object().take();
+    out.begin_object().string_member("type", "refused").string_member("reason", reason);
+    if (!code.empty()) {
+        out.string_member("code", code);
+    }
+    return out.end_object().take();
+}
+
+std::string remote_beat_frame() {
+    json_writer out;
+    return out.begin_object().string_member("type", "beat").end_object().take();
 }
 
 std::string remote_url(std::string_view address, std::uint16_t port) {

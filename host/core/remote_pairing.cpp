@@ -24,8 +24,8 @@ const pairing_view& pairing_desk::start(remote_role role) {
     constexpr std::size_t secret_bytes = 16;
     constexpr std::size_t code_digits = 6;
     running_ = pairing_view{role, random_hex(random_, secret_bytes), digits(code_digits),
-                            clock_() + pairing_lifetime_ms, "", ""};
-    wrong_ = 0;
+                            clock_() + pairing_lifetime_ms, "", "", 0, 0};
+    wrong_by_peer_.clear();
     claimed_ = false;
     accepted_ = false;
     claim_.clear();
@@ -44,11 +44,23 @@ pairing_answer pairing_desk::offer(const pairing_offer& offer) {
     if (!current() || claimed_) {
         return answer;
     }
+    int& peer_wrong = wrong_by_peer_[offer.peer];
+    if (peer_wrong >= pairing_attempts_per_peer) {
+        answer.result = pairing_answer::state::refused;
+        return answer;
+    }
     const bool right = (!offer.secret.empty() && equal_in_constant_time(offer.secret, running_->secret)) ||
                        (!offer.code.empty() && equal_in_constant_time(offer.code, running_->code));
     if (!right) {
-        if (++wrong_ >= pairing_attempts) {
+        ++peer_wrong;
+        ++running_->wrong_tries;
+        if (running_->wrong_tries >= pairing_attempts) {
             running_.reset();
+            return answer;
+        }
+        if (peer_wrong >= pairing_attempts_per_peer) {
+            ++running_->refused_peers;
+            answer.result = pairing_answer::state::refused;
             return answer;
         }
         answer.result = pairing_answer::state::wrong;

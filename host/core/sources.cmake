@@ -42,6 +42,7 @@ set(orvanel_core_sources
   refusal.cpp
   remote_address.cpp
   remote_devices.cpp
+  remote_frames.cpp
   remote_message.cpp
   remote_name.cpp
   remote_pairing.cpp

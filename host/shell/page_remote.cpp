@@ -76,6 +76,10 @@ void page_remote::handle(const remote_live_message& message, page_call_ptr call)
     server_->relay(message.live);
 }
 
+void page_remote::handle(const remote_refuse_message& message, page_call_ptr /*call*/) {
+    server_->answer(message);
+}
+
 void page_remote::act(const std::string& event_json) {
     if (presenting_ != nullptr) {
         post_event(presenting_, event_json);

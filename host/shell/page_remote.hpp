@@ -33,6 +33,7 @@ class page_remote : public remote_handler<page_call_ptr> {
     void handle(const remote_revoke_request& message, page_call_ptr call) override;
     void handle(const remote_revoke_all_request& message, page_call_ptr call) override;
     void handle(const remote_live_message& message, page_call_ptr call) override;
+    void handle(const remote_refuse_message& message, page_call_ptr call) override;
 
   private:
     shell_state& state_;

@@ -35,7 +35,7 @@ remote_server::~remote_server() {
     if (network_handler_ != 0) {
         g_signal_handler_disconnect(network_monitor_.get(), network_handler_);
     }
-    for (guint* source : {&expiry_source_, &save_source_}) {
+    for (guint* source : {&expiry_source_, &save_source_, &beat_source_}) {
         if (*source != 0) {
             g_source_remove(*source);
         }
@@ -47,10 +47,14 @@ remote_server::~remote_server() {
     end_waiters(true);
     for (auto& entry : sockets_) {
         g_signal_handlers_disconnect_by_data(entry->connection.get(), entry.get());
+        if (entry->silence_check != 0) {
+            g_source_remove(entry->silence_check);
+        }
     }
     sockets_.clear();
     g_signal_handlers_disconnect_by_data(server_.get(), this);
-    for (const auto& [connection, peer] : connections_) {
+    for (const auto& [connection, entry] : connections_) {
+        end_deadlines(*entry);
         g_object_weak_unref(G_OBJECT(connection), on_connection_finalized, this);
     }
     connections_.clear();

@@ -53,6 +53,14 @@ struct remote_server_options {
     unsigned idle_timeout_s = 60;
     /// How long POST /pair/wait holds its answer.
     unsigned wait_s = 25;
+    /// Within how long of its opening a connection's request must have arrived whole, and how
+    /// long a connection that is not a device's WebSocket may last in all.
+    std::int64_t request_deadline_ms = limits::remote_request_deadline_ms;
+    std::int64_t connection_ms = limits::remote_connection_ms;
+    /// How often the server sends each device's socket a beat, and how long without a frame
+    /// from the device is silence, which closes the socket.
+    std::int64_t heartbeat_ms = limits::phone_heartbeat_ms;
+    std::int64_t silence_ms = limits::phone_silence_ms;
 };
 
 /// The remote's server, one per process: a GSocketService of our own that refuses every peer
@@ -62,11 +70,11 @@ struct remote_server_options {
 /// presenting page sends to every connected phone and tablet.
 class remote_server {
   public:
-    static constexpr std::size_t max_connections_per_peer = 8;
-    static constexpr std::size_t max_connections = 64;
-    static constexpr std::size_t max_body_bytes = std::size_t{64} * 1024;
-    static constexpr std::size_t max_frame_bytes = std::size_t{64} * 1024;
-    static constexpr unsigned ping_interval_s = 15;
+    static constexpr std::size_t max_connections_per_peer = limits::remote_connections_per_peer;
+    static constexpr std::size_t max_connections = limits::remote_connections;
+    static constexpr std::size_t max_body_bytes = limits::remote_body_bytes;
+    /// A WebSocket message as a whole: its frames summed, counted on the stream libsoup reads.
+    static constexpr std::size_t max_message_bytes = limits::phone_socket_message_bytes;
     /// The close code that tells a page its token was revoked.
     static constexpr gushort revoked_close_code = 4401;
 
@@ -88,17 +96,53 @@ class remote_server {
     [[nodiscard]] remote_status status();
     /// The port listened on; 0 while not listening.
     [[nodiscard]] std::uint16_t port() const noexcept { return bound_port_; }
-    [[nodiscard]] std::size_t connections() const noexcept { return connections_.size(); }
+    /// Connections open and not being closed.
+    [[nodiscard]] std::size_t connections() const noexcept;
+    /// Devices' WebSockets open.
+    [[nodiscard]] std::size_t sockets() const noexcept { return sockets_.size(); }
+    /// A paired device's messages dropped for coming faster than a person presses.
+    [[nodiscard]] std::uint64_t dropped_messages() const noexcept { return dropped_; }
 
     static std::span<const remote_route> routes() noexcept;
 
   private:
+    /// An open connection, from its accept until libsoup lets it go.
+    struct connection_entry {
+        remote_server* server = nullptr;
+        GSocketConnection* connection = nullptr;
+        /// The peer's address bytes, for the cap per peer.
+        std::string peer;
+        /// The address object handed to libsoup with the stream: how a request finds its
+        /// connection (soup_server_message_get_remote_address gives it back).
+        gobject_ptr<GSocketAddress> remote;
+        /// The stream libsoup reads, which counts a WebSocket's messages.
+        GInputStream* counted = nullptr;
+        std::uint64_t order = 0;
+        /// A request on it showed a paired device's token or a waiting phone's claim: it never
+        /// makes room for a stranger.
+        bool trusted = false;
+        bool request_read = false;
+        /// A device's WebSocket: it lives by its beats, not by the deadlines.
+        bool websocket = false;
+        bool closing = false;
+        guint request_deadline = 0;
+        guint life_deadline = 0;
+    };
     /// An open WebSocket of a paired device.
     struct socket_entry {
         remote_server* server = nullptr;
         gobject_ptr<SoupWebsocketConnection> connection;
+        GSocketConnection* socket = nullptr;
         std::string device_id;
         remote_role role = remote_role::palco;
+        /// When the device last sent a frame (monotonic µs), and the check of its silence.
+        std::int64_t heard_us = 0;
+        guint silence_check = 0;
+    };
+    /// A device's presses: a bucket that fills at the rate a person presses.
+    struct press_bucket {
+        double tokens = static_cast<double>(limits::phone_press_burst);
+        std::int64_t at_ms = 0;
     };
     /// A POST /pair/wait held open until the laptop accepts, the pairing ends or wait_s pass.
     struct waiter {
@@ -121,9 +165,17 @@ class remote_server {
     gulong network_handler_ = 0;
     std::uint16_t bound_port_ = 0;
     std::string error_;
-    /// Open connections and their peer, for the caps.
-    std::map<GSocketConnection*, std::string> connections_;
+    /// Open connections, for the caps and the deadlines.
+    std::map<GSocketConnection*, std::unique_ptr<connection_entry>> connections_;
+    std::uint64_t accepted_ = 0;
     std::vector<std::unique_ptr<socket_entry>> sockets_;
+    guint beat_source_ = 0;
+    std::map<std::string, press_bucket, std::less<>> buckets_;
+    std::uint64_t dropped_ = 0;
+    /// The presses handed to a page, by number, with the device that pressed: a refusal names
+    /// one. Only the last few are kept: a refusal comes at once.
+    std::int64_t presses_ = 0;
+    std::vector<std::pair<std::int64_t, std::string>> recent_presses_;
     std::vector<std::unique_ptr<waiter>> waiters_;
     guint expiry_source_ = 0;
     guint save_source_ = 0;
@@ -141,7 +193,16 @@ class remote_server {
     static gboolean on_incoming(GSocketService* service, GSocketConnection* connection,
                                 GObject* source, gpointer self) noexcept;
     static void on_connection_finalized(gpointer self, GObject* connection) noexcept;
-
+    /// Makes room for a new connection, when the places are full, by closing the oldest that has
+    /// not shown a token; false when every place is a paired device's.
+    bool make_room();
+    static void close_connection(connection_entry& entry);
+    /// Ends the deadlines of a connection that is closing, going, or a device's socket now.
+    static void end_deadlines(connection_entry& entry);
+    /// The connection a request came on, if it is still open.
+    [[nodiscard]] connection_entry* connection_of(SoupServerMessage* message);
+    static gboolean on_request_deadline(gpointer raw) noexcept;
+    static gboolean on_life_deadline(gpointer raw) noexcept;
     // The routes and the gate of every request (remote_server_routes.cpp).
     struct holder {
         const remote_device* device = nullptr;
@@ -154,7 +215,7 @@ class remote_server {
     static void on_request_started(SoupServer* server, SoupServerMessage* message,
                                    gpointer self) noexcept;
     static void on_got_headers(SoupServerMessage* message, gpointer self) noexcept;
-
+    static void on_got_body(SoupServerMessage* message, gpointer self) noexcept;
     // The phone's pages (remote_server_pages.cpp).
     void serve(SoupServerMessage* message, const char* path);
     void serve_page(SoupServerMessage* message, const remote_page& page, const holder& by);
@@ -178,6 +239,14 @@ class remote_server {
     /// The open WebSockets of a device, or of every device for an empty id.
     [[nodiscard]] std::vector<SoupWebsocketConnection*> open_sockets(const std::string& device_id) const;
     void close_sockets_of(const std::string& device_id);
+    /// Whether a message of `device_id` fits its bucket; counts the one that does not.
+    bool within_rate(const std::string& device_id);
+    /// Tells the device that pressed `press` why the page did not take it.
+    void refuse_press(std::int64_t press, std::string_view reason, std::string_view code);
+    void send_beats();
+    void end_socket(socket_entry& entry);
+    static gboolean on_beat_due(gpointer self) noexcept;
+    static gboolean on_silence_check(gpointer raw) noexcept;
     static void on_websocket(SoupServer* server, SoupServerMessage* message, const char* path,
                              SoupWebsocketConnection* connection, gpointer self) noexcept;
     static void on_socket_message(SoupWebsocketConnection* connection, gint type, GBytes* bytes,

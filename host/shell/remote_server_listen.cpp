@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/remote_address.hpp"
+#include "remote_counted_stream.hpp"
 #include "remote_server.hpp"
 
 namespace orvanel {
@@ -73,9 +74,82 @@ void remote_server::stop_listening() {
     for (SoupWebsocketConnection* connection : open_sockets({})) {
         soup_websocket_connection_close(connection, SOUP_WEBSOCKET_CLOSE_GOING_AWAY, nullptr);
     }
-    for (const auto& [connection, peer] : connections_) {
-        g_socket_close(g_socket_connection_get_socket(connection), nullptr);
+    for (const auto& [connection, entry] : connections_) {
+        close_connection(*entry);
     }
+}
+
+std::size_t remote_server::connections() const noexcept {
+    return static_cast<std::size_t>(std::ranges::count_if(
+        connections_, [](const auto& entry) { return !entry.second->closing; }));
+}
+
+bool remote_server::make_room() {
+    if (connections() < max_connections) {
+        return true;
+    }
+    connection_entry* oldest = nullptr;
+    for (const auto& [connection, entry] : connections_) {
+        if (!entry->closing && !entry->trusted && (oldest == nullptr || entry->order < oldest->order)) {
+            oldest = entry.get();
+        }
+    }
+    if (oldest == nullptr) {
+        return false;
+    }
+    g_debug("the remote's connections are full: the oldest without a token makes room");
+    close_connection(*oldest);
+    return true;
+}
+
+void remote_server::close_connection(connection_entry& entry) {
+    if (entry.closing) {
+        return;
+    }
+    entry.closing = true;
+    end_deadlines(entry);
+    // Closing the socket under libsoup makes its next read or write fail, and libsoup lets the
+    // connection go; the entry goes with it (on_connection_finalized).
+    g_socket_close(g_socket_connection_get_socket(entry.connection), nullptr);
+}
+
+void remote_server::end_deadlines(connection_entry& entry) {
+    for (guint* source : {&entry.request_deadline, &entry.life_deadline}) {
+        if (*source != 0) {
+            g_source_remove(*source);
+            *source = 0;
+        }
+    }
+}
+
+remote_server::connection_entry* remote_server::connection_of(SoupServerMessage* message) {
+    GSocketAddress* remote = soup_server_message_get_remote_address(message);
+    for (const auto& [connection, entry] : connections_) {
+        if (entry->remote.get() == remote) {
+            return entry->closing ? nullptr : entry.get();
+        }
+    }
+    return nullptr;
+}
+
+gboolean remote_server::on_request_deadline(gpointer raw) noexcept {
+    auto* entry = static_cast<connection_entry*>(raw);
+    entry->request_deadline = 0;
+    if (!entry->request_read) {
+        g_debug("the remote closed a connection whose request did not arrive in time");
+        close_connection(*entry);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+gboolean remote_server::on_life_deadline(gpointer raw) noexcept {
+    auto* entry = static_cast<connection_entry*>(raw);
+    entry->life_deadline = 0;
+    if (!entry->websocket) {
+        g_debug("the remote closed a connection that outlasted its exchange");
+        close_connection(*entry);
+    }
+    return G_SOURCE_REMOVE;
 }
 
 gboolean remote_server::on_incoming(GSocketService* /*service*/, GSocketConnection* connection,
@@ -87,27 +161,44 @@ gboolean remote_server::on_incoming(GSocketService* /*service*/, GSocketConnecti
                                                    : socket_peer(connection);
         const std::string key{peer.begin(), peer.end()};
         const auto same_peer = static_cast<std::size_t>(std::ranges::count_if(
-            me.connections_, [&](const auto& entry) { return entry.second == key; }));
-        if (!is_local_peer(peer) || me.connections_.size() >= max_connections ||
-            same_peer >= max_connections_per_peer) {
+            me.connections_,
+            [&](const auto& entry) { return !entry.second->closing && entry.second->peer == key; }));
+        const bool local = is_local_peer(peer);
+        if (!local || same_peer >= max_connections_per_peer || !me.make_room()) {
             g_debug("the remote refused a connection: %s",
-                    !is_local_peer(peer) ? "not a local peer" : "too many connections");
+                    !local ? "not a local peer" : "too many connections");
             // Closed before a byte is read: nothing of the request reaches libsoup.
             g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
             return TRUE;
         }
         GSocket* socket = g_socket_connection_get_socket(connection);
         g_socket_set_timeout(socket, me.options_.idle_timeout_s);
-        me.connections_.emplace(connection, key);
+        auto entry = std::make_unique<connection_entry>();
+        entry->server = &me;
+        entry->connection = connection;
+        entry->peer = key;
+        entry->order = ++me.accepted_;
+        entry->remote = adopt(g_socket_connection_get_remote_address(connection, nullptr));
+        const auto local_address = adopt(g_socket_connection_get_local_address(connection, nullptr));
+        // libsoup reads through a stream that counts a WebSocket's messages; the stream keeps the
+        // connection (and so its socket) alive for as long as libsoup holds it.
+        const auto counted = adopt(counted_stream_new(G_IO_STREAM(connection), max_message_bytes));
+        const auto stream = adopt(g_simple_io_stream_new(
+            counted.get(), g_io_stream_get_output_stream(G_IO_STREAM(connection))));
+        entry->counted = counted.get();
+        entry->request_deadline = g_timeout_add(static_cast<guint>(me.options_.request_deadline_ms),
+                                                on_request_deadline, entry.get());
+        entry->life_deadline = g_timeout_add(static_cast<guint>(me.options_.connection_ms),
+                                             on_life_deadline, entry.get());
+        connection_entry& kept = *entry;
+        me.connections_.emplace(connection, std::move(entry));
         g_object_weak_ref(G_OBJECT(connection), on_connection_finalized, self);
-        const auto local = adopt(g_socket_connection_get_local_address(connection, nullptr));
-        const auto remote = adopt(g_socket_connection_get_remote_address(connection, nullptr));
         gerror_ptr error;
-        if (soup_server_accept_iostream(me.server_.get(), G_IO_STREAM(connection), local.get(),
-                                        remote.get(), out_param(error)) == FALSE) {
+        if (soup_server_accept_iostream(me.server_.get(), stream.get(), local_address.get(),
+                                        kept.remote.get(), out_param(error)) == FALSE) {
             g_warning("the remote could not take a connection: %s",
                       error ? error->message : "unknown error");
-            g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
+            me.close_connection(kept);
         }
     } catch (...) {
         g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
@@ -116,8 +207,13 @@ gboolean remote_server::on_incoming(GSocketService* /*service*/, GSocketConnecti
 }
 
 void remote_server::on_connection_finalized(gpointer self, GObject* connection) noexcept {
-    static_cast<remote_server*>(self)->connections_.erase(
-        reinterpret_cast<GSocketConnection*>(connection));
+    auto& me = *static_cast<remote_server*>(self);
+    const auto found = me.connections_.find(reinterpret_cast<GSocketConnection*>(connection));
+    if (found == me.connections_.end()) {
+        return;
+    }
+    end_deadlines(*found->second);
+    me.connections_.erase(found);
 }
 
 }  // namespace orvanel

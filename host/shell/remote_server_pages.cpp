@@ -26,10 +26,15 @@ void remote_server::serve(SoupServerMessage* message, const char* raw_path) {
         return;
     }
     const holder by = holder_of(message);
+    if (path == "/") {
+        redirect(message, by.device != nullptr ? std::string{role_page(by.device->role)}.c_str() : "/pair");
+        return;
+    }
     std::string file{path};
     if (path == "/pair" || path == "/remote" || path == "/stage") {
-        if (path == "/remote" && by.device != nullptr && by.device->role == remote_role::palco) {
-            redirect(message, "/stage");
+        // The remote page presses: a device that only watches is sent to its own page.
+        if (path == "/remote" && by.device != nullptr && !role_presses(by.device->role)) {
+            redirect(message, std::string{role_page(by.device->role)}.c_str());
             return;
         }
         file += ".html";

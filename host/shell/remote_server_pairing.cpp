@@ -4,10 +4,17 @@
 #include <algorithm>
 
 #include "core/json_writer.hpp"
+#include "core/remote_address.hpp"
 #include "remote_server.hpp"
 #include "remote_server_http.hpp"
 
 namespace orvanel {
+namespace {
+
+/// 429, which libsoup 3.2 has no name for.
+constexpr guint too_many_requests = 429;
+
+}  // namespace
 
 void remote_server::answer_paired(SoupServerMessage* message, const pairing_answer& answer) {
     const std::string token =
@@ -19,10 +26,14 @@ void remote_server::answer_paired(SoupServerMessage* message, const pairing_answ
 }
 
 void remote_server::pair(SoupServerMessage* message) {
-    const auto offer = parse_pair_body(body_of(message));
+    auto offer = parse_pair_body(body_of(message));
     if (!offer) {
         respond(message, SOUP_STATUS_BAD_REQUEST, R"({"state":"refused","reason":"bad"})");
         return;
+    }
+    if (const connection_entry* connection = connection_of(message)) {
+        const std::string& peer = connection->peer;
+        offer->peer = remote_peer_key({reinterpret_cast<const std::uint8_t*>(peer.data()), peer.size()});
     }
     const pairing_answer answer = desk_.offer(*offer);
     switch (answer.result) {
@@ -36,6 +47,9 @@ void remote_server::pair(SoupServerMessage* message) {
             break;
         case pairing_answer::state::wrong:
             respond(message, SOUP_STATUS_FORBIDDEN, R"({"state":"refused","reason":"wrong"})");
+            break;
+        case pairing_answer::state::refused:
+            respond(message, too_many_requests, R"({"state":"refused","reason":"too-many"})");
             break;
         case pairing_answer::state::ended:
             respond(message, SOUP_STATUS_GONE, R"({"state":"ended"})");
@@ -51,6 +65,11 @@ void remote_server::wait(SoupServerMessage* message) {
         return;
     }
     const pairing_answer answer = desk_.collect(*claim);
+    if (connection_entry* connection = connection_of(message);
+        connection != nullptr && answer.result != pairing_answer::state::ended) {
+        // A phone that holds the claim is as good as paired: its long poll keeps its place.
+        connection->trusted = true;
+    }
     if (answer.result == pairing_answer::state::waiting) {
         auto entry = std::make_unique<waiter>();
         entry->server = this;

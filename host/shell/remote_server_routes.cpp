@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/remote_address.hpp"
+#include "remote_counted_stream.hpp"
 #include "remote_server.hpp"
 #include "remote_server_http.hpp"
 
@@ -11,7 +12,9 @@ namespace orvanel {
 namespace {
 
 // The order matters only for the reader: a request is matched exactly, an asset by its prefix.
-constexpr std::array<remote_route, 7> route_table{{
+constexpr std::array<remote_route, 8> route_table{{
+    // The bare address leads to the pairing page, or a paired device to its own.
+    {"GET", "/", false, true, true},
     {"GET", "/pair", false, true, true},
     {"POST", "/pair", false, true, false},
     {"POST", "/pair/wait", false, true, false},
@@ -26,6 +29,37 @@ bool matches(const remote_route& route, std::string_view path) {
                         : path == route.path;
 }
 
+/// How many Host headers the request has: libsoup keeps each, and answers one of them.
+std::size_t host_headers(SoupMessageHeaders* headers) {
+    std::size_t count = 0;
+    SoupMessageHeadersIter iter;
+    soup_message_headers_iter_init(&iter, headers);
+    const char* name = nullptr;
+    const char* value = nullptr;
+    while (soup_message_headers_iter_next(&iter, &name, &value) != FALSE) {
+        count += g_ascii_strcasecmp(name, "Host") == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+/// Whether the request's target names the host its Host header names. libsoup builds the URI
+/// from the Host header for a path, but takes an absolute target ("GET http://other/pair") as
+/// it is, with whatever host it names. (A Host without a port is refused later, by its port.)
+bool target_names_host(SoupServerMessage* message, std::string_view host) {
+    GUri* uri = soup_server_message_get_uri(message);
+    const char* target_host = g_uri_get_host(uri);
+    if (target_host == nullptr) {
+        return false;
+    }
+    const std::size_t colon = host.rfind(':');
+    const bool has_port = colon != std::string_view::npos && host.find(']', colon) == std::string_view::npos;
+    const std::string name{has_port ? host.substr(0, colon) : host};
+    if (g_ascii_strcasecmp(url_host(target_host).c_str(), name.c_str()) != 0) {
+        return false;
+    }
+    return !has_port || std::to_string(g_uri_get_port(uri)) == host.substr(colon + 1);
+}
+
 }  // namespace
 
 std::span<const remote_route> remote_server::routes() noexcept {
@@ -35,6 +69,14 @@ std::span<const remote_route> remote_server::routes() noexcept {
 void remote_server::on_request_started(SoupServer* /*server*/, SoupServerMessage* message,
                                        gpointer self) noexcept {
     g_signal_connect(message, "got-headers", G_CALLBACK(on_got_headers), self);
+    g_signal_connect(message, "got-body", G_CALLBACK(on_got_body), self);
+}
+
+// The request has arrived whole: its deadline is met.
+void remote_server::on_got_body(SoupServerMessage* message, gpointer self) noexcept {
+    if (connection_entry* entry = static_cast<remote_server*>(self)->connection_of(message)) {
+        entry->request_read = true;
+    }
 }
 
 void remote_server::on_got_headers(SoupServerMessage* message, gpointer self) noexcept {
@@ -84,7 +126,13 @@ remote_server::holder remote_server::holder_of(SoupServerMessage* message) const
 // ends it, and libsoup neither reads the body nor calls a handler.
 void remote_server::gate(SoupServerMessage* message) {
     SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
+    // Two Host headers, or a target naming another host than the Host header, leave the
+    // request's host to whichever one a reader takes: refused, whatever either says.
     const char* host = soup_message_headers_get_one(headers, "Host");
+    if (host_headers(headers) > 1 || (host != nullptr && !target_names_host(message, host))) {
+        respond(message, SOUP_STATUS_BAD_REQUEST);
+        return;
+    }
     if (host == nullptr || !is_own_host(host, addresses_.all, bound_port_)) {
         respond(message, SOUP_STATUS_FORBIDDEN);
         return;
@@ -118,11 +166,15 @@ void remote_server::gate(SoupServerMessage* message) {
         respond(message, SOUP_STATUS_REQUEST_ENTITY_TOO_LARGE);
         return;
     }
+    const holder by = holder_of(message);
+    connection_entry* connection = connection_of(message);
+    if (by.device != nullptr && connection != nullptr) {
+        connection->trusted = true;
+    }
     const bool open = route->unpaired || (asset != nullptr && asset->unpaired);
     if (open) {
         return;
     }
-    const holder by = holder_of(message);
     if (by.device == nullptr) {
         if (route->page) {
             redirect(message, "/pair");
@@ -133,6 +185,10 @@ void remote_server::gate(SoupServerMessage* message) {
     }
     if (path == "/ws") {
         give_cookie(message, by.token);
+        // What follows the upgrade's headers is frames, each message of them bounded whole.
+        if (connection != nullptr) {
+            counted_stream_count_frames(connection->counted);
+        }
     }
 }
 

@@ -253,7 +253,7 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
         const secret = Array.from(crypto.getRandomValues(new Uint8Array(16)), (byte) => byte.toString(16).padStart(2, "0")).join("");
         host.remote = {
           ...status,
-          pairing: { role: message.role!, url: `${status.url}/pair#${secret}`, code: "048213", expires: Date.now() + 120_000, check: "", device: "" },
+          pairing: { role: message.role!, url: `${status.url}/pair#${secret}`, code: "048213", expires: Date.now() + 120_000, check: "", device: "", wrongTries: 0, refusedAddresses: 0 },
         };
         break;
       }
@@ -280,6 +280,9 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
       }
       case "remote-live":
         host.remoteLive = { live: message.live!, order: message.order! };
+        return {};
+      case "remote-refuse":
+        // What the host hands on to the phone; the test reads it from what the page sent.
         return {};
     }
     announceRemote();
@@ -560,8 +563,11 @@ export function phoneWaits(page: Page, name: string, check = "4821"): Promise<vo
 }
 
 /** Delivers a press of a paired phone to the page, as the host does to the presenting window. */
+let presses = 0;
+
+/** A phone's press as the host hands it on, numbered as the host numbers them. */
 export function remoteAction(page: Page, action: string, more: Record<string, unknown> = {}): Promise<void> {
-  return hostEvent(page, { type: "remote-action", action, ...more });
+  return hostEvent(page, { type: "remote-action", action, press: ++presses, ...more });
 }
 
 /** Sets what the host's usage log says to every call ("" when it works), and its today ("2025-03-09"; null for the browser's own). */

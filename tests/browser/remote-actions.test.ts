@@ -100,7 +100,7 @@ describe("a phone's presses in the single-window presentation", () => {
     expect((await relayed(page))?.live?.lines).toEqual([...hymn1.chorus]);
   });
 
-  it("picks a hymn by number or by an own hymn's code, live at once; an unknown one changes nothing", async () => {
+  it("picks a hymn by number or by an own hymn's code, live at once; an unknown one changes nothing and goes back with why", async () => {
     const page = await oneScreen();
     await setOwnHymns(page, [OWN]);
     await remoteAction(page, "pick", { code: "s12" });
@@ -113,25 +113,42 @@ describe("a phone's presses in the single-window presentation", () => {
     await expect.poll(async () => (await relayed(page))?.live?.hymnId).toBe(3);
     await expect.poll(() => page.locator(".presentation .pbody").textContent()).toBe(shippedHymn(3).verses[0]!.join(""));
     const before = (await sent(page, "remote-live")).length;
-    await remoteAction(page, "pick", { code: "S99" });
-    await remoteAction(page, "pick", { hymnId: 99_999 });
+    await remoteAction(page, "pick", { code: " S99 ", press: 901 });
+    await remoteAction(page, "pick", { hymnId: 99_999, press: 902 });
     await remoteAction(page, "next");
     await expect.poll(() => liveLabel(page)).toBe("Coro");
     expect((await sent(page, "remote-live")).length).toBe(before + 1);
+    // The phone is told why, naming what it asked for.
+    expect(await sent(page, "remote-refuse")).toEqual([
+      { type: "remote-refuse", press: 901, reason: "no-hymn", code: "S99" },
+      { type: "remote-refuse", press: 902, reason: "no-hymn" },
+    ]);
   });
 
-  it("presents nothing while an edit is unsaved", async () => {
+  it("presents nothing while an edit is unsaved, tells the phone why and the operator what it asked for", async () => {
     const page = await oneScreen();
     await page.locator("nav button", { hasText: /^Meus hinos/ }).click();
     await page.getByRole("button", { name: "Novo hino" }).click();
     await page.getByRole("textbox", { name: "Título", exact: true }).fill("A meio");
     // The shell knows the edit is unsaved once closing the window would ask.
     await expect.poll(() => page.evaluate(() => window.onbeforeunload !== null)).toBe(true);
-    await remoteAction(page, "present");
-    await remoteAction(page, "pick", { code: "3" });
+    await remoteAction(page, "present", { press: 801 });
+    await expect.poll(() => page.getByRole("status").filter({ hasText: "telemóvel" }).textContent()).toBe("O telemóvel pediu o hino 1");
+    await remoteAction(page, "pick", { code: "3", press: 802 });
     await remoteAction(page, "next");
+    await expect.poll(() => page.getByRole("status").filter({ hasText: "telemóvel" }).textContent()).toBe("O telemóvel pediu o hino 3");
     expect(await page.locator(".presentation").count()).toBe(0);
     expect(await page.getByRole("textbox", { name: "Título", exact: true }).inputValue()).toBe("A meio");
+    expect(await sent(page, "remote-refuse")).toEqual([
+      { type: "remote-refuse", press: 801, reason: "unsaved" },
+      { type: "remote-refuse", press: 802, reason: "unsaved" },
+    ]);
+    // Dropping the edit ends the line; the phone may ask again.
+    await page.locator(".editor-cancel").click();
+    await page.getByRole("alertdialog").getByRole("button", { name: "Descartar" }).click();
+    await expect.poll(() => page.getByRole("status").filter({ hasText: "telemóvel" }).count()).toBe(0);
+    await remoteAction(page, "pick", { code: "3" });
+    await page.locator(".presentation").waitFor();
   });
 });
 

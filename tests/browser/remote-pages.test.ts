@@ -188,6 +188,48 @@ describe("the remote page", () => {
     await expect.poll(() => laptop.frames).toEqual([{ type: "action", action: "next" }]);
   });
 
+  it("knows within the silence that a link went quiet without closing, takes no press, and comes back by itself", async () => {
+    const { page } = await remote();
+    // The page beats, as the laptop does.
+    await expect.poll(() => laptop.beats(), { timeout: 10_000 }).toBeGreaterThan(0);
+    laptop.quiet();
+    await expect.poll(() => page.getByRole("status").textContent(), { timeout: 15_000 }).toContain("Sem ligação ao portátil");
+    expect(await page.getByRole("button", { name: "Seguinte" }).isDisabled()).toBe(true);
+    expect(await page.getByRole("button", { name: "Terminar" }).isDisabled()).toBe(true);
+    await page.getByRole("button", { name: "Seguinte" }).click({ force: true });
+    await page.getByRole("button", { name: "Coro" }).click({ force: true });
+
+    laptop.resume();
+    await expect.poll(() => laptop.links(), { timeout: 30_000 }).toBe(1);
+    laptop.broadcast(STATE);
+    await expect.poll(() => page.getByRole("button", { name: "Seguinte" }).isEnabled()).toBe(true);
+    expect(await page.getByRole("status").count()).toBe(0);
+    // Nothing pressed while the link was silent arrived, then or later.
+    expect(laptop.frames).toEqual([]);
+    await page.getByRole("button", { name: "Seguinte" }).click();
+    await expect.poll(() => laptop.frames).toEqual([{ type: "action", action: "next" }]);
+  });
+
+  it("says why the laptop did not take a press, until the next one", async () => {
+    const { page, refused } = await remote();
+    await page.getByLabel("Número ou código do hino").fill("999");
+    await page.getByLabel("Número ou código do hino").press("Enter");
+    await expect.poll(() => laptop.frames).toEqual([{ type: "action", action: "pick", code: "999" }]);
+    for (const [reason, code, text] of [
+      ["no-hymn", "999", "Não há hino 999"],
+      ["unsaved", undefined, "O portátil tem uma edição por guardar"],
+      ["nothing-open", undefined, "Não há hino aberto no portátil"],
+    ] as const) {
+      laptop.broadcast({ type: "refused", reason, ...(code ? { code } : {}) });
+      await expect.poll(() => page.getByRole("alert").textContent()).toBe(text);
+    }
+    // A reason the page has no words for is no message at all.
+    laptop.broadcast({ type: "refused", reason: "busy" });
+    await page.getByRole("button", { name: "Seguinte" }).click();
+    await expect.poll(() => page.getByRole("alert").count()).toBe(0);
+    expect(refused).toEqual([]);
+  });
+
   it("says a revoked phone is no longer paired", async () => {
     const { page } = await remote();
     laptop.revoke();
@@ -236,4 +278,43 @@ describe("the stage page", () => {
       expect(refused).toEqual([]);
     });
   }
+
+  it("fits a phone's width: each line whole where it can be, and a line too long for it broken at spaces only", async () => {
+    const { page, refused } = await device(PHONE);
+    await page.goto(`${laptop.origin}/stage`);
+    await expect.poll(() => laptop.links()).toBe(1);
+    // Lines as long as a hymn's usually are: at the tablet's size they would take two rows each.
+    const lines = ["Grande é o Senhor e mui digno", "de louvor na cidade do nosso Deus"];
+    laptop.broadcast({ ...STATE, live: { ...STATE.live, lines } });
+    await expect.poll(() => page.locator(".stage-live .lyrics p").allTextContents()).toEqual(lines);
+    await page.waitForFunction(() => document.getAnimations().length === 0);
+    const measured = () =>
+      page.evaluate(() => {
+        const block = document.querySelector<HTMLElement>(".stage-live .lyrics")!;
+        const lineHeight = parseFloat(getComputedStyle(block).lineHeight);
+        return {
+          size: parseFloat(getComputedStyle(block).fontSize),
+          rows: [...block.querySelectorAll("p")].map((p) => Math.round(p.getBoundingClientRect().height / lineHeight)),
+          right: Math.max(...[...block.querySelectorAll(".word")].map((word) => word.getBoundingClientRect().right)),
+          brokenWords: [...block.querySelectorAll(".word")].filter((word) => word.getClientRects().length > 1).map((word) => word.textContent),
+        };
+      });
+    await expect.poll(async () => (await measured()).rows).toEqual([1, 1]);
+    const fitted = await measured();
+    expect(fitted.right).toBeLessThanOrEqual(PHONE.width);
+    expect(fitted.size).toBeGreaterThan(14);
+    if (SHOTS) await page.screenshot({ path: `${SHOTS}/stage-phone-fitted.png` });
+
+    // Too long for the phone even at the smallest size: it wraps between words, never inside one.
+    const long = ["Santo-santo, glorioso, poderosíssimo Senhor dos exércitos celestiais e da terra inteira, aleluia"];
+    laptop.broadcast({ ...STATE, live: { ...STATE.live, label: "Coro", lines: long } });
+    await expect.poll(() => page.locator(".stage-live .lyrics p").allTextContents()).toEqual(long);
+    await page.waitForFunction(() => document.getAnimations().length === 0);
+    const wrapped = await measured();
+    expect(wrapped.size).toBe(14);
+    expect(wrapped.rows[0]).toBeGreaterThan(1);
+    expect(wrapped.brokenWords).toEqual([]);
+    expect(wrapped.right).toBeLessThanOrEqual(PHONE.width);
+    expect(refused).toEqual([]);
+  });
 });

@@ -114,7 +114,7 @@ describe("the remote's settings row", () => {
     expect(await page.locator(".remote-devices img").count()).toBe(0);
   });
 
-  it("shows a Palco pairing without a check code, and cancels it", async () => {
+  it("shows a Palco pairing without a check code, says when wrong codes were refused, and cancels it", async () => {
     const page = await switchedOn();
     // Escape takes the choice of device back, starting nothing.
     await page.getByRole("button", { name: "Adicionar dispositivo" }).click();
@@ -124,8 +124,19 @@ describe("the remote's settings row", () => {
     expect(await sent(page, "remote-pair")).toEqual([]);
     await page.getByRole("button", { name: "Adicionar dispositivo" }).click();
     await page.getByRole("button", { name: /^Palco/ }).click();
-    await page.getByRole("group", { name: "Emparelhar: Palco" }).waitFor();
+    const panel = page.getByRole("group", { name: "Emparelhar: Palco" });
+    await panel.waitFor();
     expect(await page.getByRole("button", { name: "Aceitar" }).count()).toBe(0);
+    expect(await panel.getByRole("status").count()).toBe(0);
+    const pairing = (await fakeHost(page)).remote.pairing!;
+    for (const [wrongTries, refusedAddresses, text] of [
+      [1, 0, "1 código errado."],
+      [5, 1, "5 códigos errados; 1 endereço já não pode tentar."],
+      [12, 2, "12 códigos errados; 2 endereços já não podem tentar."],
+    ] as const) {
+      await changeRemote(page, { pairing: { ...pairing, wrongTries, refusedAddresses } });
+      await expect.poll(() => panel.getByRole("status").textContent()).toBe(text);
+    }
     await page.getByRole("group", { name: "Emparelhar: Palco" }).getByRole("button", { name: "Cancelar" }).click();
     await page.getByRole("button", { name: "Adicionar dispositivo" }).waitFor();
     expect((await sent(page, "remote-pair-cancel")).length).toBe(1);

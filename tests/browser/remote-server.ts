@@ -2,8 +2,9 @@
  * A stand-in for the laptop's remote server, for the phone's and tablet's pages in Chromium: it
  * serves dist/remote/ as the host does (the pages by route, the assets, the pages' own
  * Content-Security-Policy), answers the pairing's POSTs from a pairing the test sets, and speaks
- * the WebSocket's messages through `ws`. The test plays the operator and the network: it accepts
- * the waiting phone, relays a state, drops the link or revokes the device.
+ * the WebSocket's messages through `ws`, beats included. The test plays the operator and the
+ * network: it accepts the waiting phone, relays a state, drops the link, lets it go silent, or
+ * revokes the device.
  *
  *   const laptop = await serveRemote();
  *   laptop.pairing = { secret: SECRET, code: "048213", role: "palco" };
@@ -13,6 +14,7 @@ import { existsSync, readFileSync, readdirSync } from "node:fs";
 import { createServer, type IncomingMessage, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
 import { extname, join } from "node:path";
+import type { Duplex } from "node:stream";
 import { WebSocketServer, type WebSocket } from "ws";
 import { distDir } from "./server";
 
@@ -35,9 +37,19 @@ export interface RemoteServer {
   readonly origin: string;
   /** The pairing running on the laptop, or null. */
   pairing: Pairing | null;
-  /** Every POST body and WebSocket text frame the pages sent, with the Origin each came with. */
+  /** Every POST body and WebSocket text frame the pages sent (beats apart), with the Origin each came with. */
   readonly posts: { path: string; origin: string | undefined; body: unknown }[];
   readonly frames: unknown[];
+  /** The beats the pages sent. */
+  beats(): number;
+  /**
+   * The link goes silent, as a Wi-Fi that went away: no beats, nothing delivered either way, no
+   * close, and a new connection hangs. What a page sends meanwhile waits, as it would in its
+   * socket, and arrives once the link is back if the page still holds that socket.
+   */
+  quiet(): void;
+  /** The link is back. */
+  resume(): void;
   /** While true, WebSocket upgrades are refused, as a laptop out of reach would. */
   refuseLinks: boolean;
   /** Lets the waiting Comando phone in. */
@@ -86,6 +98,15 @@ export async function serveRemote(): Promise<RemoteServer> {
   let claimed: { role: Pairing["role"]; accepted: boolean; waiters: ((answer: [number, unknown]) => void)[] } | null = null;
   const sockets = new Set<WebSocket>();
   const wss = new WebSocketServer({ noServer: true, perMessageDeflate: false });
+  let beatsHeard = 0;
+  let silent = false;
+  // What pages sent while the link was silent, by socket, and the upgrades left hanging.
+  const held = new Map<WebSocket, unknown[]>();
+  const hanging: Duplex[] = [];
+  // The laptop's beats, as the host sends them every 2 s.
+  const beating = setInterval(() => {
+    if (!silent) for (const socket of sockets) socket.send(JSON.stringify({ type: "beat" }));
+  }, 2000);
 
   const answer = (response: ServerResponse, status: number, body: unknown) => {
     response.writeHead(status, { "content-type": "application/json" });
@@ -106,6 +127,16 @@ export async function serveRemote(): Promise<RemoteServer> {
     broadcast(message) {
       for (const socket of sockets) socket.send(JSON.stringify(message));
     },
+    beats: () => beatsHeard,
+    quiet() {
+      silent = true;
+    },
+    resume() {
+      silent = false;
+      for (const stalled of hanging.splice(0)) stalled.destroy();
+      for (const [socket, frames] of held) if (sockets.has(socket)) laptop.frames.push(...frames);
+      held.clear();
+    },
     links: () => sockets.size,
     drop() {
       for (const socket of sockets) socket.terminate();
@@ -115,6 +146,8 @@ export async function serveRemote(): Promise<RemoteServer> {
     },
     close: () =>
       new Promise<void>((done) => {
+        clearInterval(beating);
+        for (const stalled of hanging.splice(0)) stalled.destroy();
         for (const socket of sockets) socket.terminate();
         wss.close();
         server.closeAllConnections();
@@ -164,6 +197,10 @@ export async function serveRemote(): Promise<RemoteServer> {
     })();
   });
   server.on("upgrade", (request, socket, head) => {
+    if (silent) {
+      hanging.push(socket);
+      return;
+    }
     if (laptop.refuseLinks || new URL(request.url ?? "/", "http://localhost").pathname !== "/ws") {
       socket.end("HTTP/1.1 403 Forbidden\r\n\r\n");
       return;
@@ -172,7 +209,11 @@ export async function serveRemote(): Promise<RemoteServer> {
       sockets.add(ws);
       ws.on("close", () => sockets.delete(ws));
       ws.on("message", (data: Buffer, binary: boolean) => {
-        if (!binary) laptop.frames.push(JSON.parse(data.toString("utf8")));
+        if (binary) return;
+        const frame = JSON.parse(data.toString("utf8")) as { type?: string };
+        if (silent) held.set(ws, [...(held.get(ws) ?? []), frame]);
+        else if (frame.type === "beat") beatsHeard += 1;
+        else laptop.frames.push(frame);
       });
       ws.send(JSON.stringify({ type: "hello", role: "comando", name: "Telemóvel" }));
     });

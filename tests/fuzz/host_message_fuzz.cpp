@@ -14,6 +14,7 @@
 #include "core/json_reader.hpp"
 #include "core/json_writer.hpp"
 #include "core/projector_message.hpp"
+#include "core/remote_frames.hpp"
 #include "core/remote_message.hpp"
 #include "core/remote_name.hpp"
 #include "core/utf8.hpp"
@@ -62,10 +63,23 @@ void check_phone(std::string_view text) {
         check(orvanel::sanitise_device_name(offer->name) == offer->name);
     }
     if (const auto action = orvanel::parse_phone_message(text)) {
-        const auto event = orvanel::parse_json(orvanel::remote_action_event(*action));
+        const auto event = orvanel::parse_json(orvanel::remote_action_event(*action, 1));
         check(event.has_value() && event->as_object() != nullptr);
     }
     (void)orvanel::parse_wait_body(text);
+}
+
+/// Any bytes on a device's connection: the meter never reads past what it was given, and once it
+/// refuses it refuses for good, however the bytes are split.
+void check_frames(const std::uint8_t* data, std::size_t size) {
+    orvanel::websocket_meter whole{1000};
+    orvanel::websocket_meter split{1000};
+    const bool at_once = whole.take({data, size}) && whole.count_frames();
+    const std::size_t half = size / 2;
+    const bool in_two = split.take({data, half}) && split.count_frames() && split.take({data + half, size - half});
+    check(at_once == !whole.over());
+    check(in_two == !split.over());
+    check(!whole.take({data, size}) == whole.over());
 }
 
 }  // namespace
@@ -73,6 +87,7 @@ void check_phone(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text{reinterpret_cast<const char*>(data), size};
     check_phone(text);
+    check_frames(data, size);
     const orvanel::parsed_message parsed = orvanel::parse_host_message(text);
     if (!parsed.message) {
         // Every refusal is one of the table's codes, with the type it had when it had one.

@@ -261,7 +261,9 @@ remote_status remote_status_from(const json_value& value) {
                                       text_of(*p, "code"),
                                       static_cast<std::int64_t>(number_of(*p, "expires")),
                                       text_of(*p, "check"),
-                                      text_of(*p, "device")};
+                                      text_of(*p, "device"),
+                                      static_cast<int>(number_of(*p, "wrongTries")),
+                                      static_cast<int>(number_of(*p, "refusedAddresses"))};
     }
     for (const auto& d : list_of(value, "devices")) {
         status.devices.push_back({text_of(d, "id"), "", role_named(text_of(d, "role")).value_or(remote_role::palco),
@@ -398,7 +400,7 @@ TEST_P(event_case_test, is_the_text_the_host_builds_from_its_values) {
         if (value->member("hymnId") != nullptr) {
             action.hymn_id = static_cast<std::int64_t>(number_of(*value, "hymnId"));
         }
-        EXPECT_EQ(remote_action_event(action), json);
+        EXPECT_EQ(remote_action_event(action, static_cast<std::int64_t>(number_of(*value, "press"))), json);
     } else {
         ADD_FAILURE() << "no event of the host has the type " << type;
     }

@@ -116,12 +116,17 @@ TEST(parse_phone_message, reads_the_actions_and_nothing_else) {
         {R"({"type":"action","action":"reload"})", std::nullopt},
         {R"({"type":"state","action":"next"})", std::nullopt},
         {R"(["next"])", std::nullopt},
+        // A beat is no press.
+        {R"({"type":"beat"})", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parse_phone_message(c.json), c.action) << c.json;
     }
-    EXPECT_EQ(remote_action_event({"pick", {}, "S\"1"}),
-              R"({"type":"remote-action","action":"pick","code":"S\"1"})");
+    EXPECT_TRUE(read_phone_input(R"({"type":"beat"})").beat);
+    EXPECT_FALSE(read_phone_input(R"({"type":"beat","action":"next"})").action.has_value());
+    EXPECT_FALSE(read_phone_input(R"({"type":"action","action":"next"})").beat);
+    EXPECT_EQ(remote_action_event({"pick", {}, "S\"1"}, 3),
+              R"({"type":"remote-action","action":"pick","code":"S\"1","press":3})");
 }
 
 TEST(parse_pair_body, takes_a_secret_or_a_code_and_a_sanitised_name) {
@@ -148,13 +153,13 @@ TEST(remote_status_json, gives_the_row_everything_and_the_pairing_link) {
     status.listening = true;
     status.address = "192.168.1.20";
     status.pairing = pairing_view{remote_role::comando, "00112233445566778899aabbccddeeff",
-                                  "123456", 1000, "4821", "Telemóvel"};
+                                  "123456", 1000, "4821", "Telemóvel", 7, 1};
     status.devices = {phone};
     EXPECT_EQ(remote_status_json(status),
               R"({"enabled":true,"port":8741,"listening":true,"error":"","address":"192.168.1.20",)"
               R"("url":"http://192.168.1.20:8741","pairing":{"role":"comando",)"
               R"("url":"http://192.168.1.20:8741/pair#00112233445566778899aabbccddeeff",)"
-              R"("code":"123456","expires":1000,"check":"4821","device":"Telemóvel"},)"
+              R"("code":"123456","expires":1000,"check":"4821","device":"Telemóvel","wrongTries":7,"refusedAddresses":1},)"
               R"("devices":[{"id":"0123456789abcdef","role":"comando",)"
               R"("name":"Telemóvel \"do\" Pedro","lastSeen":1700000000000,"address":"192.168.1.20"}]})");
     // The hash never leaves the host.

@@ -20,8 +20,8 @@ struct desk_fixture : testing::Test {
                           }
                       }};
 
-    pairing_offer code(std::string c) { return {"", std::move(c), "Telemóvel"}; }
-    pairing_offer secret(std::string s) { return {std::move(s), "", "Tablet\u202E"}; }
+    pairing_offer code(std::string c) { return {"", std::move(c), "Telemóvel", ""}; }
+    pairing_offer secret(std::string s) { return {std::move(s), "", "Tablet\u202E", ""}; }
 };
 
 TEST_F(desk_fixture, a_pairing_has_a_128_bit_secret_a_six_digit_code_and_two_minutes) {
@@ -52,26 +52,56 @@ TEST_F(desk_fixture, a_palco_phone_is_paired_by_the_secret_or_the_code_once) {
     }
 }
 
-TEST_F(desk_fixture, five_wrong_codes_end_the_pairing) {
+TEST_F(desk_fixture, five_wrong_codes_shut_out_their_address_not_the_pairing) {
     const pairing_view view = desk.start(remote_role::comando);
     const std::string wrong = view.code == "000000" ? "111111" : "000000";
-    for (int i = 1; i < pairing_attempts; ++i) {
-        EXPECT_EQ(desk.offer(code(wrong)).result, pairing_answer::state::wrong) << i;
+    const auto from = [&](std::string peer, pairing_offer offer) {
+        offer.peer = std::move(peer);
+        return desk.offer(offer).result;
+    };
+    for (int i = 1; i < pairing_attempts_per_peer; ++i) {
+        EXPECT_EQ(from("stranger", code(wrong)), pairing_answer::state::wrong) << i;
     }
-    // A wrong secret counts as a wrong try too.
-    EXPECT_EQ(desk.offer(secret("ffffffffffffffffffffffffffffffff")).result,
-              pairing_answer::state::ended);
+    // A wrong secret counts as a wrong try too; the fifth shuts the stranger out...
+    EXPECT_EQ(from("stranger", secret("ffffffffffffffffffffffffffffffff")), pairing_answer::state::refused);
+    // ...even with the right code, which it is not allowed to try any more.
+    EXPECT_EQ(from("stranger", code(view.code)), pairing_answer::state::refused);
+    ASSERT_TRUE(desk.current().has_value());
+    EXPECT_EQ(desk.current()->wrong_tries, pairing_attempts_per_peer);
+    EXPECT_EQ(desk.current()->refused_peers, 1);
+    // The operator's phone, at another address, still pairs.
+    EXPECT_EQ(from("phone", code(view.code)), pairing_answer::state::waiting);
+}
+
+TEST_F(desk_fixture, fifty_wrong_codes_from_many_addresses_end_the_pairing) {
+    const pairing_view view = desk.start(remote_role::palco);
+    const std::string wrong = view.code == "000000" ? "111111" : "000000";
+    int tries = 0;
+    for (int peer = 0; tries < pairing_attempts - 1; ++peer) {
+        for (int i = 0; i < pairing_attempts_per_peer - 1 && tries < pairing_attempts - 1; ++i, ++tries) {
+            pairing_offer offer = code(wrong);
+            offer.peer = std::to_string(peer);
+            EXPECT_EQ(desk.offer(offer).result, pairing_answer::state::wrong) << tries;
+        }
+    }
+    EXPECT_EQ(desk.current()->refused_peers, 0);
+    pairing_offer last = code(wrong);
+    last.peer = "one more";
+    EXPECT_EQ(desk.offer(last).result, pairing_answer::state::ended);
     EXPECT_FALSE(desk.current().has_value());
     EXPECT_EQ(desk.offer(code(view.code)).result, pairing_answer::state::ended);
 }
 
 TEST_F(desk_fixture, a_new_pairing_replaces_the_running_one_and_its_tries) {
     const pairing_view first = desk.start(remote_role::palco);
-    for (int i = 1; i < pairing_attempts; ++i) {
+    for (int i = 0; i < pairing_attempts_per_peer; ++i) {
         desk.offer(code("999999"));
     }
+    EXPECT_EQ(desk.offer(secret(first.secret)).result, pairing_answer::state::refused);
     const pairing_view second = desk.start(remote_role::comando);
     EXPECT_NE(first.secret, second.secret);
+    EXPECT_EQ(second.wrong_tries, 0);
+    // The address shut out of the first pairing may try the second.
     EXPECT_EQ(desk.offer(secret(first.secret)).result, pairing_answer::state::wrong);
     EXPECT_EQ(desk.offer(secret(second.secret)).result, pairing_answer::state::waiting);
     desk.cancel();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/remote_address.hpp"
+#include "core/remote_frames.hpp"
 #include "core/remote_name.hpp"
 #include "core/remote_token.hpp"
 #include "core/utf8.hpp"
@@ -50,6 +51,101 @@ TEST(is_local_peer, admits_loopback_private_and_link_local_and_nothing_else) {
     }
     EXPECT_FALSE(is_local_peer(std::vector<std::uint8_t>{192, 168, 1}));
     EXPECT_FALSE(is_local_peer({}));
+}
+
+TEST(remote_peer_key, counts_an_ipv4_address_whole_and_an_ipv6_address_by_its_64) {
+    const struct {
+        const char* one;
+        const char* other;
+        bool same;
+    } cases[] = {
+        {"192.168.1.5", "192.168.1.5", true},
+        {"192.168.1.5", "192.168.1.6", false},
+        // A phone that takes a new address of its /64 for each connection is still one device.
+        {"fd00:1:2:3::1", "fd00:1:2:3:aaaa:bbbb:cccc:dddd", true},
+        {"fd00:1:2:3::1", "fd00:1:2:4::1", false},
+        // The same IPv4 phone, seen over an IPv6 socket.
+        {"::ffff:192.168.1.5", "192.168.1.5", true},
+        {"::ffff:192.168.1.5", "::ffff:192.168.1.6", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(remote_peer_key(bytes_of(c.one)) == remote_peer_key(bytes_of(c.other)), c.same)
+            << c.one << " and " << c.other;
+    }
+}
+
+/// A client's frame: FIN or not, its opcode, a masked payload of `length` bytes.
+std::vector<std::uint8_t> frame(bool fin, std::uint8_t opcode, std::size_t length) {
+    std::vector<std::uint8_t> out;
+    out.push_back(static_cast<std::uint8_t>((fin ? 0x80 : 0) | opcode));
+    int length_bytes = 0;
+    if (length < 126) {
+        out.push_back(static_cast<std::uint8_t>(0x80 | length));
+    } else if (length <= 0xFFFF) {
+        out.push_back(0x80 | 126);
+        length_bytes = 2;
+    } else {
+        out.push_back(0x80 | 127);
+        length_bytes = 8;
+    }
+    for (int i = length_bytes - 1; i >= 0; --i) {
+        out.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(length) >> (8 * i)));
+    }
+    for (std::uint8_t mask = 1; mask <= 4; ++mask) {
+        out.push_back(mask);
+    }
+    out.resize(out.size() + length, 'x');
+    return out;
+}
+
+TEST(websocket_meter, bounds_a_message_by_its_frames_summed) {
+    constexpr std::size_t limit = 1000;
+    const std::string request = "GET /ws HTTP/1.1\r\nHost: a:1\r\nUpgrade: websocket\r\n\r\n";
+    using frames = std::vector<std::vector<std::uint8_t>>;
+    const struct {
+        const char* what;
+        frames sent;
+        bool within;
+    } cases[] = {
+        {"one message at the bound", {frame(true, 1, limit)}, true},
+        {"one frame over it", {frame(true, 1, limit + 1)}, false},
+        {"a frame that claims 2^63 bytes", {{0x81, 0x7F, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}, false},
+        {"many messages, each within it", frames(20, frame(true, 1, 900)), true},
+        {"a message in pieces at the bound", {frame(false, 1, 400), frame(false, 0, 400), frame(true, 0, 200)}, true},
+        {"a message in pieces over it", {frame(false, 1, 400), frame(false, 0, 400), frame(true, 0, 201)}, false},
+        {"pieces without end", frames(30, frame(false, 0, 100)), false},
+        {"pings between the pieces do not count", {frame(false, 2, 500), frame(true, 9, 125), frame(true, 10, 125), frame(true, 0, 500)}, true},
+        {"after a message ends the next starts from nothing", {frame(false, 1, 600), frame(true, 0, 400), frame(false, 1, 600), frame(true, 0, 400)}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> stream{request.begin(), request.end()};
+        for (const auto& f : c.sent) {
+            stream.insert(stream.end(), f.begin(), f.end());
+        }
+        // Whole, and a byte at a time: where reads split the stream changes nothing.
+        for (const std::size_t step : {stream.size(), std::size_t{1}}) {
+            websocket_meter meter{limit};
+            bool within = true;
+            bool counting = false;
+            for (std::size_t at = 0; at < stream.size(); at += step) {
+                within = meter.take(std::span{stream}.subspan(at, std::min(step, stream.size() - at))) && within;
+                // The upgrade is known once the headers are read, with frames perhaps read past them.
+                if (!counting && at + step >= request.size()) {
+                    counting = true;
+                    within = meter.count_frames() && within;
+                }
+            }
+            EXPECT_EQ(within, c.within) << c.what << ", " << step << " bytes a read";
+            EXPECT_EQ(meter.over(), !c.within) << c.what;
+        }
+    }
+}
+
+TEST(websocket_meter, reads_no_frames_in_a_request_that_is_not_an_upgrade) {
+    const std::string request = "POST /pair HTTP/1.1\nHost: a:1\nContent-Length: 3000\n\n" + std::string(3000, '\x81');
+    websocket_meter meter{1000};
+    EXPECT_TRUE(meter.take({reinterpret_cast<const std::uint8_t*>(request.data()), request.size()}));
+    EXPECT_FALSE(meter.over());
 }
 
 TEST(is_own_host, names_this_server_by_an_address_of_it_and_the_port_only) {

@@ -2,6 +2,8 @@
 // every request runs the main loop until its answer comes, so no test sleeps.
 #include "remote_server.hpp"
 
+#include <malloc.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <future>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -40,10 +45,10 @@ const remote_page fixture_pages[] = {
     {"/assets/remote-2.js", bytes_of("console.log(2)"), "text/javascript", false},
 };
 
-/// Runs the main loop until `done` holds or five seconds pass; false on the time-out.
+/// Runs the main loop until `done` holds or `limit` passes; false on the time-out.
 template <typename condition>
-bool run_until(condition done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{5};
+bool run_until(condition done, std::chrono::seconds limit = std::chrono::seconds{5}) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
@@ -364,7 +369,7 @@ TEST_F(remote_server_test, a_palco_tablet_pairs_by_the_secret_and_only_watches) 
     EXPECT_EQ(socket->received[1], R"({"type":"state","live":null,"order":[]})");
     soup_websocket_connection_send_text(socket->connection.get(), R"({"type":"action","action":"next"})");
     ASSERT_TRUE(run_until([&] { return socket->received.size() >= 3; }));
-    EXPECT_EQ(socket->received[2], R"({"type":"refused"})");
+    EXPECT_EQ(socket->received[2], R"({"type":"refused","reason":"watch-only"})");
     EXPECT_TRUE(actions.empty());
     // No extension was agreed: compression stays off.
     EXPECT_EQ(soup_websocket_connection_get_extensions(socket->connection.get()), nullptr);
@@ -385,10 +390,11 @@ TEST_F(remote_server_test, a_comando_phone_steps_the_presenting_page_and_sees_wh
         soup_websocket_connection_send_text(socket->connection.get(), action);
     }
     ASSERT_TRUE(run_until([&] { return actions.size() >= 3; }));
+    // Each press the page gets is numbered, for a refusal to name; what the table refuses is none.
     EXPECT_EQ(actions, (std::vector<std::string>{
-                           R"({"type":"remote-action","action":"next"})",
-                           R"({"type":"remote-action","action":"pick","code":"S12"})",
-                           R"({"type":"remote-action","action":"black"})"}));
+                           R"({"type":"remote-action","action":"next","press":1})",
+                           R"({"type":"remote-action","action":"pick","code":"S12","press":2})",
+                           R"({"type":"remote-action","action":"black","press":3})"}));
 
     remote_live live;
     live.live = remote_live_slide{12, {"12", "Grandioso és Tu", "Verso 1", {"Senhor meu Deus"}}, false, std::nullopt};
@@ -399,6 +405,25 @@ TEST_F(remote_server_test, a_comando_phone_steps_the_presenting_page_and_sees_wh
               R"({"type":"state","live":{"hymnId":12,"number":"12","title":"Grandioso és Tu",)"
               R"("label":"Verso 1","lines":["Senhor meu Deus"],"black":false,"next":null},)"
               R"("order":[{"id":12,"number":"12","title":"Grandioso és Tu"}]})");
+}
+
+TEST_F(remote_server_test, a_press_the_page_refuses_comes_back_with_its_reason_to_that_phone_alone) {
+    const auto phone = open_socket(pair(remote_role::comando));
+    const auto other = open_socket(pair(remote_role::comando));
+    ASSERT_TRUE(run_until([&] { return phone->received.size() >= 2 && other->received.size() >= 2; }));
+    soup_websocket_connection_send_text(phone->connection.get(), R"({"type":"action","action":"pick","code":"999"})");
+    ASSERT_TRUE(run_until([&] { return !actions.empty(); }));
+    ASSERT_EQ(actions[0], R"({"type":"remote-action","action":"pick","code":"999","press":1})");
+    // A refusal naming no press handed out is nobody's.
+    server->answer(remote_refuse_message{2, "unsaved", std::nullopt});
+    server->answer(remote_refuse_message{1, "no-hymn", "999"});
+    const auto refusals = [](const socket_client& c) {
+        return std::ranges::count_if(c.received, [](const std::string& f) { return f.find(R"("refused")") != std::string::npos; });
+    };
+    ASSERT_TRUE(run_until([&] { return refusals(*phone) == 1; }));
+    EXPECT_NE(std::ranges::find(phone->received, std::string{R"({"type":"refused","reason":"no-hymn","code":"999"})"}),
+              phone->received.end());
+    EXPECT_EQ(refusals(*other), 0);
 }
 
 TEST_F(remote_server_test, a_comando_phone_waits_for_the_operator_with_the_check_code_both_show) {
@@ -441,18 +466,44 @@ TEST_F(remote_server_test, a_cancelled_pairing_ends_the_wait) {
     EXPECT_THROW(server->answer(remote_pair_accept_request{}), std::runtime_error);
 }
 
-TEST_F(remote_server_test, codes_are_throttled_and_work_once) {
+TEST_F(remote_server_test, codes_are_throttled_per_address_and_work_once) {
     server->answer(remote_pair_request{remote_role::palco});
     const std::string code = pairing_code();
     const std::string wrong = code == "000000" ? "111111" : "000000";
-    for (int i = 1; i < pairing_attempts; ++i) {
+    // A stranger's wrong codes shut the stranger out, not the operator's pairing.
+    peer = {192, 168, 1, 66};
+    for (int i = 1; i < pairing_attempts_per_peer; ++i) {
         const response r = post("/pair", R"({"code":")" + wrong + R"("})");
         EXPECT_EQ(r.status, 403U);
         EXPECT_EQ(r.body, R"({"state":"refused","reason":"wrong"})");
     }
-    EXPECT_EQ(post("/pair", R"({"code":")" + wrong + R"("})").status, 410U);
-    EXPECT_EQ(post("/pair", R"({"code":")" + code + R"("})").status, 410U);
-    EXPECT_TRUE(server->status().devices.empty());
+    for (const std::string& tried : {wrong, code}) {
+        const response r = post("/pair", R"({"code":")" + tried + R"("})");
+        EXPECT_EQ(r.status, 429U);
+        EXPECT_EQ(r.body, R"({"state":"refused","reason":"too-many"})");
+    }
+    // The Settings row hears of it.
+    ASSERT_TRUE(server->status().pairing.has_value());
+    EXPECT_EQ(server->status().pairing->wrong_tries, pairing_attempts_per_peer);
+    EXPECT_EQ(server->status().pairing->refused_peers, 1);
+    EXPECT_NE(events.back().find(R"("wrongTries":5,"refusedAddresses":1)"), std::string::npos) << events.back();
+    peer = {192, 168, 1, 5};
+    EXPECT_EQ(post("/pair", R"({"code":")" + code + R"("})").status, 200U);
+    EXPECT_EQ(server->status().devices.size(), 1U);
+
+    // Wrong codes from many addresses end a pairing, at fifty.
+    server->answer(remote_pair_request{remote_role::palco});
+    const std::string next = pairing_code();
+    const std::string miss = next == "000000" ? "111111" : "000000";
+    for (int i = 1; i < pairing_attempts; ++i) {
+        peer = {10, 0, static_cast<std::uint8_t>(i / 4), static_cast<std::uint8_t>(i)};
+        EXPECT_EQ(post("/pair", R"({"code":")" + miss + R"("})").status, 403U) << i;
+    }
+    peer = {10, 1, 0, 1};
+    EXPECT_EQ(post("/pair", R"({"code":")" + miss + R"("})").status, 410U);
+    EXPECT_EQ(post("/pair", R"({"code":")" + next + R"("})").status, 410U);
+    EXPECT_EQ(server->status().devices.size(), 1U);
+    peer = {192, 168, 1, 5};
 
     server->answer(remote_pair_request{remote_role::palco});
     const std::string secret = pairing_secret();
@@ -543,7 +594,293 @@ raw_connection connect_raw(std::uint16_t port) {
     return raw;
 }
 
-TEST_F(remote_server_test, at_most_8_connections_a_peer_and_64_in_all) {
+/// Connects from another loopback address (127.0.0.2, ...), as another peer would.
+raw_connection connect_raw_from(std::uint16_t port, const char* local) {
+    const auto client = adopt(g_socket_client_new());
+    const auto from = adopt(g_inet_socket_address_new_from_string(local, 0));
+    g_socket_client_set_local_address(client.get(), from.get());
+    raw_connection raw;
+    raw.connection = adopt(g_socket_client_connect_to_host(client.get(), "127.0.0.1", port, nullptr, nullptr));
+    return raw;
+}
+
+GSocket* socket_of(const raw_connection& raw) {
+    return g_socket_connection_get_socket(raw.connection.get());
+}
+
+/// Writes `bytes` whole, running the main loop while the socket is full; false once the server
+/// has closed the connection.
+bool write_all(const raw_connection& raw, std::string_view bytes) {
+    while (!bytes.empty()) {
+        gerror_ptr error;
+        const gssize sent = g_socket_send_with_blocking(socket_of(raw), bytes.data(), bytes.size(),
+                                                        FALSE, nullptr, out_param(error));
+        if (sent < 0 && !g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
+            return false;
+        }
+        if (sent > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+        } else {
+            g_main_context_iteration(nullptr, FALSE);
+        }
+    }
+    return true;
+}
+
+/// What the server sent, read until `done` holds for it or the connection ends (five seconds
+/// at most).
+std::string read_until(const raw_connection& raw, const std::function<bool(const std::string&)>& done) {
+    std::string got;
+    bool ended = false;
+    run_until([&] {
+        std::array<char, 4096> buffer{};
+        while (!ended && g_socket_condition_check(socket_of(raw), G_IO_IN) != 0) {
+            const gssize n = g_socket_receive_with_blocking(socket_of(raw), buffer.data(), buffer.size(),
+                                                            FALSE, nullptr, nullptr);
+            if (n <= 0) {
+                ended = true;
+            } else {
+                got.append(buffer.data(), static_cast<std::size_t>(n));
+            }
+        }
+        return ended || done(got);
+    });
+    return got;
+}
+
+std::string read_head(const raw_connection& raw) {
+    return read_until(raw, [](const std::string& got) { return got.find("\r\n\r\n") != std::string::npos; });
+}
+
+/// A client's frame, masked (with a zero key, so the payload stays as it is).
+std::string client_frame(bool fin, std::uint8_t opcode, std::string_view payload) {
+    std::string out(1, static_cast<char>((fin ? 0x80 : 0) | opcode));
+    const std::size_t n = payload.size();
+    if (n < 126) {
+        out += static_cast<char>(0x80 | n);
+    } else {
+        out += static_cast<char>(0x80 | 126);
+        out += static_cast<char>(n >> 8);
+        out += static_cast<char>(n & 0xFF);
+    }
+    out.append(4, '\0');
+    out.append(payload);
+    return out;
+}
+
+/// The upgrade to the device's WebSocket, written by hand; true once the server agreed.
+bool raw_upgrade(const raw_connection& raw, const std::string& host, const std::string& cookie) {
+    const std::string request = "GET /ws HTTP/1.1\r\nHost: " + host + "\r\nOrigin: http://" + host +
+                                "\r\nCookie: " + cookie +
+                                "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    return write_all(raw, request) && read_head(raw).starts_with("HTTP/1.1 101");
+}
+
+/// The heap in use, malloc's arenas and its mapped blocks together.
+std::size_t heap_in_use() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+TEST_F(remote_server_test, the_bare_address_leads_to_the_pairing_or_the_devices_own_page) {
+    const std::string phone = pair(remote_role::comando);
+    const std::string tablet = pair(remote_role::palco);
+    const struct {
+        const char* who;
+        std::string cookie;
+        const char* page;
+    } cases[] = {
+        {"a phone not paired", "", "/pair"},
+        {"a revoked or unknown token", "orvanel=" + new_token(system_random), "/pair"},
+        {"a Comando phone", phone, "/remote"},
+        {"a Palco tablet", tablet, "/stage"},
+    };
+    for (const auto& c : cases) {
+        const response r = fetch({"GET", "/", c.cookie});
+        EXPECT_EQ(r.status, 303U) << c.who;
+        EXPECT_EQ(r.location, c.page) << c.who;
+    }
+}
+
+TEST_F(remote_server_test, two_host_headers_or_an_absolute_target_naming_another_host_are_refused) {
+    const std::string own = "127.0.0.1:" + std::to_string(server->port());
+    const struct {
+        const char* what;
+        std::string request;
+        const char* status;
+    } cases[] = {
+        {"one Host, ours", "GET /pair HTTP/1.1\r\nHost: " + own + "\r\n\r\n", "HTTP/1.1 200"},
+        {"two Host headers, the last ours", "GET /pair HTTP/1.1\r\nHost: evil.example:80\r\nHost: " + own + "\r\n\r\n", "HTTP/1.1 400"},
+        {"two Host headers, the first ours", "GET /pair HTTP/1.1\r\nHost: " + own + "\r\nHost: evil.example:80\r\n\r\n", "HTTP/1.1 400"},
+        {"two Host headers, both ours", "GET /pair HTTP/1.1\r\nHost: " + own + "\r\nHost: " + own + "\r\n\r\n", "HTTP/1.1 400"},
+        {"an absolute target naming another host", "GET http://evil.example/pair HTTP/1.1\r\nHost: " + own + "\r\n\r\n", "HTTP/1.1 400"},
+        {"an absolute target naming another port", "GET http://127.0.0.1:1/pair HTTP/1.1\r\nHost: " + own + "\r\n\r\n", "HTTP/1.1 400"},
+        {"an absolute target naming this server", "GET http://" + own + "/pair HTTP/1.1\r\nHost: " + own + "\r\n\r\n", "HTTP/1.1 200"},
+    };
+    for (const auto& c : cases) {
+        const raw_connection raw = connect_raw(server->port());
+        ASSERT_TRUE(write_all(raw, c.request)) << c.what;
+        EXPECT_TRUE(read_head(raw).starts_with(c.status)) << c.what;
+    }
+}
+
+TEST_F(remote_server_test, slow_peers_never_shut_out_new_phones_nor_a_paired_phones_socket) {
+    server.reset();
+    auto o = options();
+    // The real peers, 127.0.0.2 to 127.0.0.9, with a short deadline and a short life for the
+    // connections that are not a device's socket.
+    o.peer_address = nullptr;
+    o.request_deadline_ms = 1500;
+    o.connection_ms = 2000;
+    o.heartbeat_ms = 100;
+    o.silence_ms = 60'000;
+    server = std::make_unique<remote_server>(o);
+    enable();
+    const std::string cookie = pair(remote_role::comando);
+    ASSERT_TRUE(run_until([&] { return server->connections() == 0; }));
+
+    // Eight from each of eight addresses, each a request line and then a byte at a time.
+    std::vector<raw_connection> slow;
+    for (int address = 2; address <= 9; ++address) {
+        const std::string local = "127.0.0." + std::to_string(address);
+        for (std::size_t i = 0; i < remote_server::max_connections_per_peer; ++i) {
+            slow.push_back(connect_raw_from(server->port(), local.c_str()));
+            ASSERT_TRUE(slow.back().connection);
+            ASSERT_TRUE(write_all(slow.back(), "GET /pair HTTP/1.1\r\n"));
+        }
+        // Accepted as they come, as a server's backlog is short.
+        ASSERT_TRUE(run_until([&] { return server->connections() == slow.size(); }));
+    }
+    ASSERT_TRUE(run_until([&] { return server->connections() == remote_server::max_connections; }));
+    auto last_drip = std::chrono::steady_clock::now();
+    const auto drip = [&] {
+        if (std::chrono::steady_clock::now() - last_drip < std::chrono::milliseconds{200}) {
+            return;
+        }
+        last_drip = std::chrono::steady_clock::now();
+        for (const auto& s : slow) {
+            write_all(s, "X");
+        }
+    };
+
+    // Every place is taken, by strangers: the paired phone's socket and a new phone still get in.
+    const auto socket = open_socket(cookie);
+    ASSERT_TRUE(socket->connection) << socket->error;
+    EXPECT_EQ(fetch({"GET", "/pair"}).status, 200U);
+    // The drips keep no connection past its deadline...
+    std::size_t closed = 0;
+    ASSERT_TRUE(run_until([&] {
+        drip();
+        closed = static_cast<std::size_t>(std::ranges::count_if(slow, [](const auto& s) { return s.closed_by_server(); }));
+        return closed == slow.size();
+    })) << closed << " of " << slow.size() << " slow connections closed";
+    // ...and the device's socket lives by its beats, past the deadlines of a request.
+    ASSERT_TRUE(run_until([&] { return socket->received.size() >= 2 + 30; }));
+    EXPECT_FALSE(socket->closed);
+    EXPECT_EQ(server->sockets(), 1U);
+}
+
+TEST_F(remote_server_test, a_device_that_beats_keeps_its_socket_and_a_silent_one_is_closed) {
+    server.reset();
+    auto o = options();
+    o.heartbeat_ms = 50;
+    o.silence_ms = 400;
+    server = std::make_unique<remote_server>(o);
+    enable();
+    const std::string phone = pair(remote_role::comando);
+    const std::string tablet = pair(remote_role::palco);
+    const auto beating = open_socket(phone);
+    const auto silent = open_socket(tablet);
+    ASSERT_TRUE(beating->connection && silent->connection);
+    const guint beats = g_timeout_add(
+        100,
+        +[](gpointer connection) -> gboolean {
+            soup_websocket_connection_send_text(static_cast<SoupWebsocketConnection*>(connection),
+                                                R"({"type":"beat"})");
+            return G_SOURCE_CONTINUE;
+        },
+        beating->connection.get());
+    EXPECT_TRUE(run_until([&] { return silent->closed; }));
+    const auto beats_heard = [](const socket_client& c) {
+        return std::ranges::count(c.received, std::string{R"({"type":"beat"})"});
+    };
+    // Ten beats heard is longer than the silence lasts: the phone that beats is kept.
+    EXPECT_TRUE(run_until([&] { return beats_heard(*beating) >= 10; }));
+    EXPECT_FALSE(beating->closed);
+    EXPECT_EQ(server->sockets(), 1U);
+    // A beat is no press, and a tablet's beat is not refused.
+    EXPECT_TRUE(actions.empty());
+    EXPECT_EQ(std::ranges::count(silent->received, std::string{R"({"type":"refused","reason":"watch-only"})"}), 0);
+    g_source_remove(beats);
+}
+
+TEST_F(remote_server_test, a_phones_presses_are_kept_to_a_persons_rate_and_the_rest_dropped_unanswered) {
+    const std::string cookie = pair(remote_role::comando);
+    const auto socket = open_socket(cookie);
+    ASSERT_TRUE(socket->connection);
+    ASSERT_TRUE(run_until([&] { return socket->received.size() >= 2; }));
+    const auto send = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            soup_websocket_connection_send_text(socket->connection.get(), R"({"type":"action","action":"next"})");
+        }
+    };
+    // A hundred at one instant: the burst passes, the rest is counted and dropped.
+    send(100);
+    ASSERT_TRUE(run_until([&] { return actions.size() + server->dropped_messages() == 100; }));
+    EXPECT_EQ(actions.size(), limits::phone_press_burst);
+    EXPECT_EQ(server->dropped_messages(), 100 - limits::phone_press_burst);
+    // A second later, a second's worth more.
+    now += 1000;
+    send(30);
+    ASSERT_TRUE(run_until([&] { return actions.size() + server->dropped_messages() == 130; }));
+    EXPECT_EQ(actions.size(), limits::phone_press_burst + limits::phone_presses_per_second);
+    // Nothing dropped was answered.
+    EXPECT_TRUE(std::ranges::none_of(socket->received, [](const std::string& f) { return f.find("refused") != std::string::npos; }));
+    // Another device has its own rate.
+    const auto other = open_socket(pair(remote_role::comando));
+    soup_websocket_connection_send_text(other->connection.get(), R"({"type":"action","action":"black"})");
+    EXPECT_TRUE(run_until([&] { return actions.back().find("black") != std::string::npos; }));
+}
+
+TEST_F(remote_server_test, an_endless_websocket_message_closes_the_device_and_leaves_the_heap_flat) {
+    // The silence of a message that never ends would close the socket too, in its time: not here.
+    server.reset();
+    auto o = options();
+    o.silence_ms = 600'000;
+    server = std::make_unique<remote_server>(o);
+    enable();
+    // Even a tablet that only watches, or anyone replaying its cookie.
+    const std::string cookie = pair(remote_role::palco);
+    const raw_connection raw = connect_raw(server->port());
+    ASSERT_TRUE(raw_upgrade(raw, "127.0.0.1:" + std::to_string(server->port()), cookie));
+    ASSERT_TRUE(run_until([&] { return server->sockets() == 1; }));
+    const std::size_t before = heap_in_use();
+    // A text frame without FIN, then continuation frames without end: 32 MiB in frames of 16 KiB,
+    // each well within libsoup's bound per frame.
+    const std::string piece(16 * 1024, 'a');
+    const std::string first = client_frame(false, 1, piece);
+    const std::string more = client_frame(false, 0, piece);
+    std::size_t sent = 0;
+    std::size_t most = before;
+    bool open = write_all(raw, first);
+    while (open && sent < std::size_t{32} * 1024 * 1024) {
+        open = write_all(raw, more);
+        sent += piece.size();
+        most = std::max(most, heap_in_use());
+    }
+    EXPECT_TRUE(run_until([&] { return server->sockets() == 0 && raw.closed_by_server(); }))
+        << "the server still reads a message of " << sent << " bytes";
+    EXPECT_LT(most - before, std::size_t{2} * 1024 * 1024) << "with " << sent << " bytes sent";
+    // A message within the bound, in pieces, is read whole as before.
+    const raw_connection phone = connect_raw(server->port());
+    ASSERT_TRUE(raw_upgrade(phone, "127.0.0.1:" + std::to_string(server->port()), pair(remote_role::comando)));
+    ASSERT_TRUE(write_all(phone, client_frame(false, 1, R"({"type":"action",)") + client_frame(true, 9, "ping") +
+                                     client_frame(true, 0, R"("action":"next"})")));
+    EXPECT_TRUE(run_until([&] { return !actions.empty(); }));
+}
+
+TEST_F(remote_server_test, at_most_8_connections_a_peer_and_64_in_all_the_oldest_stranger_making_room) {
     std::vector<raw_connection> held;
     for (std::size_t i = 0; i < remote_server::max_connections_per_peer; ++i) {
         held.push_back(connect_raw(server->port()));
@@ -565,11 +902,16 @@ TEST_F(remote_server_test, at_most_8_connections_a_peer_and_64_in_all) {
         ++host;
         ASSERT_TRUE(run_until([&] { return server->connections() == held.size(); })) << held.size();
     }
+    // Full: a new connection takes the place of the oldest that showed no token.
     peer = {192, 168, 3, 1};
-    const raw_connection over = connect_raw(server->port());
-    EXPECT_TRUE(run_until([&] { return over.closed_by_server(); }));
+    raw_connection over = connect_raw(server->port());
+    EXPECT_TRUE(run_until([&] { return held.front().closed_by_server(); }));
+    EXPECT_FALSE(over.closed_by_server());
+    EXPECT_FALSE(held.back().closed_by_server());
+    EXPECT_EQ(server->connections(), remote_server::max_connections);
     // A connection that goes makes room again.
     held.clear();
+    over.connection.reset();
     ASSERT_TRUE(run_until([&] { return server->connections() == 0; }));
     EXPECT_EQ(fetch({"GET", "/pair"}).status, 200U);
 }
@@ -592,9 +934,9 @@ TEST_F(remote_server_test, a_frame_over_64_kib_closes_the_socket) {
     const std::string cookie = pair(remote_role::comando);
     const auto socket = open_socket(cookie);
     ASSERT_TRUE(socket->connection);
-    const std::string small(remote_server::max_frame_bytes - 100, ' ');
+    const std::string small(remote_server::max_message_bytes - 100, ' ');
     soup_websocket_connection_send_text(socket->connection.get(), small.c_str());
-    const std::string big(remote_server::max_frame_bytes + 1, ' ');
+    const std::string big(remote_server::max_message_bytes + 1, ' ');
     soup_websocket_connection_send_text(socket->connection.get(), big.c_str());
     ASSERT_TRUE(run_until([&] { return socket->closed; }));
     // The frame under the limit passed: the server kept the socket until the big one.
@@ -706,6 +1048,40 @@ TEST_F(remote_server_test, an_idle_connection_is_closed) {
     EXPECT_TRUE(run_until([&] { return idle.closed_by_server(); }));
 }
 
+/// A server's options for a test in a network namespace of its own: the fixture's pages, a clock
+/// that stands still, the presses kept in `actions`.
+remote_server_options namespace_options(const testing_support::temporary_folder& folder,
+                                        std::vector<std::string>& actions) {
+    remote_server_options o;
+    o.data_folder = folder.path().string();
+    o.act = [&actions](const std::string& a) { actions.push_back(a); };
+    o.pages = fixture_pages;
+    o.clock = [] { return std::int64_t{1'700'000'000'000}; };
+    o.random = system_random;
+    return o;
+}
+
+/// Pairs a Comando phone the whole way over `base` ("http://address:port"), the operator
+/// accepting at once; the answer that carries its cookie.
+response pair_comando_over(remote_server& server, SoupSession* session, const std::string& base) {
+    const auto post = [&](const std::string& path, const std::string& body) {
+        auto message = adopt(soup_message_new("POST", (base + path).c_str()));
+        soup_message_headers_replace(soup_message_get_request_headers(message.get()), "Origin", base.c_str());
+        const gbytes_ptr bytes{g_bytes_new(body.data(), body.size())};
+        soup_message_set_request_body_from_bytes(message.get(), "application/json", bytes.get());
+        pending_fetch pending;
+        send_async(session, message.get(), pending);
+        EXPECT_TRUE(run_until([&] { return pending.done; }));
+        return remote_server_test::read(message.get(), pending);
+    };
+    server.answer(remote_pair_request{remote_role::comando});
+    const response offered = post("/pair", R"({"code":")" + server.status().pairing.value().code + R"("})");
+    EXPECT_EQ(offered.status, 202U) << offered.error;
+    server.answer(remote_pair_accept_request{});
+    const std::string claim = offered.body.substr(offered.body.find(R"("claim":")") + 9, 32);
+    return post("/pair/wait", R"({"claim":")" + claim + R"("})");
+}
+
 // Browsers treat 127.0.0.1 as a secure context and a phone's address is not one, so the server
 // is also reached the way a phone reaches it: over an address of an interface of its own, in a
 // network namespace of this test's own (nothing outside it sees the address). The test runs
@@ -730,38 +1106,17 @@ TEST(remote_server_network, is_reached_over_the_address_of_the_default_route) {
     }
     const testing_support::temporary_folder folder{"orvanel-remote"};
     std::vector<std::string> actions;
-    remote_server_options o;
-    o.data_folder = folder.path().string();
-    o.act = [&](const std::string& a) { actions.push_back(a); };
-    o.pages = fixture_pages;
-    o.clock = [] { return std::int64_t{1'700'000'000'000}; };
-    o.random = system_random;
+    const remote_server_options o = namespace_options(folder, actions);
     {
         remote_server server{o};
         server.answer(remote_set_request{true, 0});
         const remote_status status = server.status();
         ASSERT_EQ(status.address, namespace_address);
-        server.answer(remote_pair_request{remote_role::comando});
         const std::string base = "http://" + std::string{namespace_address} + ":" +
                                  std::to_string(server.port());
 
         const auto session = adopt(soup_session_new());
-        const auto post = [&](const std::string& path, const std::string& body) {
-            auto message = adopt(soup_message_new("POST", (base + path).c_str()));
-            soup_message_headers_replace(soup_message_get_request_headers(message.get()), "Origin", base.c_str());
-            const gbytes_ptr bytes{g_bytes_new(body.data(), body.size())};
-            soup_message_set_request_body_from_bytes(message.get(), "application/json", bytes.get());
-            pending_fetch pending;
-            send_async(session.get(), message.get(), pending);
-            EXPECT_TRUE(run_until([&] { return pending.done; }));
-            return remote_server_test::read(message.get(), pending);
-        };
-        const response offered =
-            post("/pair", R"({"code":")" + server.status().pairing.value().code + R"("})");
-        ASSERT_EQ(offered.status, 202U) << offered.error;
-        const std::string claim = offered.body.substr(offered.body.find(R"("claim":")") + 9, 32);
-        server.answer(remote_pair_accept_request{});
-        const response paired = post("/pair/wait", R"({"claim":")" + claim + R"("})");
+        const response paired = pair_comando_over(server, session.get(), base);
         ASSERT_EQ(paired.status, 200U);
         EXPECT_EQ(server.status().devices.at(0).address, namespace_address);
         // The peer is the laptop's own private address here, which the check at accept let in.
@@ -787,6 +1142,83 @@ TEST(remote_server_network, is_reached_over_the_address_of_the_default_route) {
         soup_websocket_connection_send_text(socket.get(), R"({"type":"action","action":"next"})");
         EXPECT_TRUE(run_until([&] { return !actions.empty(); }));
     }
+}
+
+// A link that goes silent, as a phone's Wi-Fi does when it leaves: no close, no reset, nothing.
+// The phone is a socket made in a network namespace of its own, joined to the server's by a veth
+// pair whose end is taken down; the test runs itself again inside a namespace for the server.
+TEST(remote_server_silent_link, closes_the_devices_socket_and_takes_nothing_it_sent_meanwhile) {
+    if (std::getenv("ORVANEL_REMOTE_NAMESPACE") == nullptr) {
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "needs root to make network namespaces of its own (CI runs as root)";
+        }
+        const std::string command = "unshare --net -- sh -ec 'ip link set lo up; "
+                                    "ORVANEL_REMOTE_NAMESPACE=1 exec /proc/" + std::to_string(::getpid()) +
+                                    "/exe --gtest_filter=remote_server_silent_link.*'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return;
+    }
+    ASSERT_EQ(std::system("ip link add orv2 type veth peer name orv3 && ip addr add 10.214.0.1/24 dev orv2 && "
+                          "ip link set orv2 up"),
+              0);
+    const testing_support::temporary_folder folder{"orvanel-remote"};
+    std::vector<std::string> actions;
+    remote_server_options o = namespace_options(folder, actions);
+    o.addresses = [] { return network_addresses{"10.214.0.1", {"10.214.0.1"}}; };
+    remote_server server{o};
+    server.answer(remote_set_request{true, 0});
+    const std::string host = "10.214.0.1:" + std::to_string(server.port());
+
+    // Paired over the server's own side of the link.
+    const auto session = adopt(soup_session_new());
+    const response paired = pair_comando_over(server, session.get(), "http://" + host);
+    ASSERT_EQ(paired.status, 200U);
+
+    // The phone's socket, made on a thread that moved to a namespace of its own: a socket stays
+    // in the namespace it was made in.
+    std::promise<pid_t> moved_to;
+    std::promise<void> moved;
+    std::promise<GSocketConnection*> made;
+    std::thread phone{[&] {
+        if (::unshare(CLONE_NEWNET) != 0) {
+            moved_to.set_value(0);
+            return;
+        }
+        moved_to.set_value(::gettid());
+        moved.get_future().wait();
+        // A child of this thread is in its namespace: the phone's end of the link, up.
+        const int set_up = std::system("ip link set lo up && ip addr add 10.214.0.2/24 dev orv3 && ip link set orv3 up");
+        const auto client = adopt(g_socket_client_new());
+        GSocketConnection* connection =
+            set_up == 0 ? g_socket_client_connect_to_host(client.get(), "10.214.0.1", server.port(), nullptr, nullptr)
+                        : nullptr;
+        made.set_value(connection);
+    }};
+    const pid_t tid = moved_to.get_future().get();
+    ASSERT_NE(tid, 0) << "no network namespace for the phone";
+    EXPECT_EQ(std::system(("ip link set orv3 netns " + std::to_string(tid)).c_str()), 0);
+    moved.set_value();
+    auto connecting = made.get_future();
+    // The server accepts in this thread's loop.
+    ASSERT_TRUE(run_until([&] { return connecting.wait_for(std::chrono::seconds{0}) == std::future_status::ready; }));
+    phone.join();
+    raw_connection raw;
+    raw.connection = adopt(connecting.get());
+    ASSERT_TRUE(raw.connection) << "the phone could not reach the server";
+    ASSERT_TRUE(raw_upgrade(raw, host, remote_server_test::cookie_of(paired)));
+    ASSERT_TRUE(write_all(raw, client_frame(true, 1, R"({"type":"beat"})")));
+    ASSERT_TRUE(run_until([&] { return server.sockets() == 1; }));
+
+    // The link goes silent; what the phone sends now waits in its own socket.
+    ASSERT_EQ(std::system("ip link set orv2 down"), 0);
+    ASSERT_TRUE(write_all(raw, client_frame(true, 1, R"({"type":"action","action":"next"})")));
+    EXPECT_TRUE(run_until([&] { return server.sockets() == 0; }, std::chrono::seconds{30}))
+        << "the server still holds the socket of a phone it has not heard from";
+    // The link comes back: the press arrives at a socket the server has closed, and is refused
+    // by the system (a reset), never read.
+    ASSERT_EQ(std::system("ip link set orv2 up"), 0);
+    EXPECT_TRUE(run_until([&] { return raw.closed_by_server(); }, std::chrono::seconds{60}));
+    EXPECT_TRUE(actions.empty());
 }
 
 }  // namespace

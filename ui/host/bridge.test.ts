@@ -12,6 +12,7 @@ import {
   getRemoteStatus,
   revokeAllDevices,
   revokeDevice,
+  refuseRemotePress,
   sendRemoteLive,
   setRemote,
   startPairing,
@@ -144,6 +145,7 @@ describe("the requests it posts", () => {
     "usage-shown": ({ hymn, number, title, authors, copyright, ccli }) => recordUsage({ hymn, number, title, authors, copyright, ccli }),
     "usage-report": ({ from, to }) => usageReport({ from, to }),
     "usage-export": ({ from, to }) => exportUsage({ from, to }),
+    "remote-refuse": (read) => Promise.resolve(refuseRemotePress(read.press, read.reason, read.code)),
   };
   const read = [...new Map(protocolCases.messages.flatMap((c) => (c.parsed ? [[JSON.stringify(c.parsed), c.parsed] as const] : []))).values()];
 

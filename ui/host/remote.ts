@@ -10,6 +10,7 @@ import type {
   RemoteSlide,
   RemoteStatus,
 } from "../../build/protocol/messages";
+import { LIMITS } from "../../build/protocol/messages";
 import { ask, hasHost, isCount, isString } from "./channel";
 
 export type { RemoteDevice, RemoteOrderEntry, RemotePairing, RemoteSlide, RemoteStatus } from "../../build/protocol/messages";
@@ -24,10 +25,17 @@ export interface RemoteLive extends RemoteLiveSlide {
 }
 
 /** A press on a paired phone, for the presenting window to apply. */
-export type RemoteAction =
+export type RemoteAction = (
   | { readonly action: "next" | "previous" | "chorus" | "black" | "end" | "present" }
   | { readonly action: "pick"; readonly hymnId: number }
-  | { readonly action: "pick"; readonly code: string };
+  | { readonly action: "pick"; readonly code: string }
+) & {
+  /** The press's number, for a refusal to name. */
+  readonly press: number;
+};
+
+/** Why the page did not take a press, as the phone is told ("Não há hino 999"). */
+export type RemoteRefusal = Extract<PageMessage, { type: "remote-refuse" }>["reason"];
 
 const ROLES: readonly string[] = ["comando", "palco"];
 const SIMPLE_ACTIONS: readonly string[] = ["next", "previous", "chorus", "black", "end", "present"];
@@ -36,8 +44,17 @@ const isRole = (value: unknown): value is RemoteRole => ROLES.includes(value as 
 function remotePairing(value: unknown): RemotePairing | null {
   const p = value as Partial<Record<keyof RemotePairing, unknown>> | null;
   if (typeof p !== "object" || p === null) return null;
-  if (!isRole(p.role) || ![p.url, p.code, p.check, p.device].every(isString) || !isCount(p.expires)) return null;
-  return { role: p.role, url: p.url as string, code: p.code as string, expires: p.expires, check: p.check as string, device: p.device as string };
+  if (!isRole(p.role) || ![p.url, p.code, p.check, p.device].every(isString) || ![p.expires, p.wrongTries, p.refusedAddresses].every(isCount)) return null;
+  return {
+    role: p.role,
+    url: p.url as string,
+    code: p.code as string,
+    expires: p.expires as number,
+    check: p.check as string,
+    device: p.device as string,
+    wrongTries: p.wrongTries as number,
+    refusedAddresses: p.refusedAddresses as number,
+  };
 }
 
 /** Reads the host's status of the remote, or null when it is not one; malformed devices are left out. */
@@ -65,12 +82,13 @@ export function remoteStatus(value: unknown): RemoteStatus | null {
 
 /** Reads a press relayed from a phone, or null when it is none the page knows. */
 export function remoteAction(value: unknown): RemoteAction | null {
-  const a = value as { action?: unknown; hymnId?: unknown; code?: unknown } | null;
-  if (typeof a !== "object" || a === null) return null;
-  if (SIMPLE_ACTIONS.includes(a.action as string)) return { action: a.action as "next" };
+  const a = value as { action?: unknown; hymnId?: unknown; code?: unknown; press?: unknown } | null;
+  if (typeof a !== "object" || a === null || !isCount(a.press) || a.press < 1) return null;
+  const { press } = a;
+  if (SIMPLE_ACTIONS.includes(a.action as string)) return { action: a.action as "next", press };
   if (a.action !== "pick") return null;
-  if (isCount(a.hymnId)) return { action: "pick", hymnId: a.hymnId };
-  if (isString(a.code) && a.code !== "") return { action: "pick", code: a.code };
+  if (isCount(a.hymnId)) return { action: "pick", hymnId: a.hymnId, press };
+  if (isString(a.code) && a.code !== "") return { action: "pick", code: a.code, press };
   return null;
 }
 
@@ -111,6 +129,16 @@ export function revokeDevice(device: string): Promise<RemoteStatus> {
 
 export function revokeAllDevices(): Promise<RemoteStatus> {
   return askStatus({ type: "remote-revoke-all" });
+}
+
+/**
+ * Tells the phone that pressed `press` why it did nothing, with the number or code it asked for
+ * (cut to what the phone shows). Nothing waits on it.
+ */
+export function refuseRemotePress(press: number, reason: RemoteRefusal, code?: string): void {
+  if (!hasHost()) return;
+  const shown = code === undefined ? {} : { code: [...code].slice(0, LIMITS.remoteNumberChars).join("") };
+  ask({ type: "remote-refuse", press, reason, ...shown }).catch(() => undefined);
 }
 
 /** Tells the remote what is live (null: nothing is presented). Nothing waits on it. */

@@ -1,3 +1,4 @@
+import { Fragment } from "preact";
 import { useRef, useState } from "preact/hooks";
 import type { Slide } from "./slides";
 import type { MotionEnd, SlidePhase } from "./stage";
@@ -9,6 +10,22 @@ interface SlideLyricsProps {
   size: number;
   phase: SlidePhase;
   report: (event: MotionEnd) => void;
+  /** Each word kept whole, so that a line too long for its box breaks at spaces only. */
+  wholeWords?: boolean;
+}
+
+/** A line as words that never break inside, with the spaces between them as they were. */
+function WholeWords({ line }: { line: string }) {
+  return (
+    <>
+      {line.split(" ").map((word, i) => (
+        <Fragment key={i}>
+          {i > 0 && " "}
+          <span class="word">{word}</span>
+        </Fragment>
+      ))}
+    </>
+  );
 }
 
 /**
@@ -16,7 +33,7 @@ interface SlideLyricsProps {
  * Keeping the lines it was created with lets a slide finish leaving even after the hymn under the
  * view has changed and the slide's index names another hymn's slide.
  */
-export function SlideLyrics({ slide: initialSlide, size, phase, report }: SlideLyricsProps) {
+export function SlideLyrics({ slide: initialSlide, size, phase, report, wholeWords = false }: SlideLyricsProps) {
   const [slide] = useState(initialSlide);
   const ref = useRef<HTMLDivElement>(null);
   useSlideMotion(ref, phase, report);
@@ -27,7 +44,7 @@ export function SlideLyrics({ slide: initialSlide, size, phase, report }: SlideL
       style={{ fontSize: `${size}px` }}
     >
       {slide.lines.map((line, i) => (
-        <p key={i}>{line}</p>
+        <p key={i}>{wholeWords ? <WholeWords line={line} /> : line}</p>
       ))}
     </div>
   );

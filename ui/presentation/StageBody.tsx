@@ -10,6 +10,8 @@ interface StageBodyProps {
   /** The current slide; the body follows it with the leave-then-enter of the stage. */
   index: number;
   size: number;
+  /** Words kept whole: a line that must wrap breaks at spaces only (the stage page's narrow screens). */
+  wholeWords?: boolean;
 }
 
 /**
@@ -18,14 +20,14 @@ interface StageBodyProps {
  * drawn. The single-window presentation and the projector (with the operator's preview of it) draw
  * this same body and differ only in what they draw around it.
  */
-export function StageBody({ hymnId, slides, index, size }: StageBodyProps) {
+export function StageBody({ hymnId, slides, index, size, wholeWords = false }: StageBodyProps) {
   const [stage, dispatch] = useReducer(stageReducer, null, () => openStage(hymnId, index));
   // Before paint, so the slide that is leaving is never drawn at rest for a frame first.
   useLayoutEffect(() => dispatch({ type: "show", hymnId, index }), [hymnId, index]);
   const { shown, phase } = stage;
   return (
     <div class="pbody">
-      <SlideLyrics key={`${shown.hymnId}:${shown.index}`} slide={slideAt(slides, shown.index)} size={size} phase={phase} report={dispatch} />
+      <SlideLyrics key={`${shown.hymnId}:${shown.index}`} slide={slideAt(slides, shown.index)} size={size} phase={phase} report={dispatch} wholeWords={wholeWords} />
     </div>
   );
 }

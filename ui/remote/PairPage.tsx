@@ -56,6 +56,7 @@ export function PairPage() {
       case "still-waiting":
         return setStep({ kind: "form", error: PAIR_ERRORS.failed });
       case "wrong":
+      case "too-many":
       case "ended":
       case "failed":
         return setStep({ kind: "form", error: PAIR_ERRORS[answer.kind] });

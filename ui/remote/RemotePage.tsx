@@ -1,6 +1,20 @@
 import { useState } from "preact/hooks";
 import { LinkNotice } from "./LinkNotice";
-import { useLink } from "./useLink";
+import { useLink, type Refusal } from "./useLink";
+
+/** Why a press did nothing, in the phone's words; null for a Palco device's, said on its own. */
+export function refusalText(refusal: Refusal): string | null {
+  switch (refusal.reason) {
+    case "no-hymn":
+      return refusal.code ? `Não há hino ${refusal.code}` : "Esse hino já não está no portátil";
+    case "unsaved":
+      return "O portátil tem uma edição por guardar";
+    case "nothing-open":
+      return "Não há hino aberto no portátil";
+    case "watch-only":
+      return null;
+  }
+}
 
 /**
  * The Comando phone: the hymn and slide that are live, the big steps, chorus, black and end, and
@@ -11,6 +25,7 @@ export function RemotePage() {
   const { state, role, live, order, refused, send } = useLink();
   const [code, setCode] = useState("");
   const off = state !== "open" || role === "palco";
+  const why = refused && refusalText(refused);
 
   const pick = (event: Event) => {
     event.preventDefault();
@@ -23,9 +38,14 @@ export function RemotePage() {
   return (
     <main class="remote">
       <LinkNotice state={state} />
-      {(role === "palco" || refused) && (
+      {(role === "palco" || refused?.reason === "watch-only") && (
         <p class="notice" role="alert">
           Este dispositivo está emparelhado como Palco: só pode ver. <a href="/stage">Abrir o palco</a>
+        </p>
+      )}
+      {why && (
+        <p class="notice refused" role="alert">
+          {why}
         </p>
       )}
       <header class="remote-hymn">

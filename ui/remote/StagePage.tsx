@@ -1,8 +1,9 @@
-import { useEffect, useMemo, useState } from "preact/hooks";
+import { useEffect, useRef, useState } from "preact/hooks";
 import { StageBody } from "../presentation/StageBody";
 import { LinkNotice } from "./LinkNotice";
 import { EMPTY_RUN, showLive, stageSize, type StageRun } from "./stageSlides";
 import { useLink } from "./useLink";
+import { useStageFit } from "./useStageFit";
 
 /** The hour and minute of the tablet's own clock, "10:05". */
 function timeOfDay(now: Date): string {
@@ -11,8 +12,9 @@ function timeOfDay(now: Date): string {
 
 /**
  * The musicians' tablet: the live slide large, drawn by the presentation's own stage body, the
- * next slide smaller, the hymn's number and title and the time of day, on a dark ground. It only
- * watches: nothing on it sends anything.
+ * next slide smaller, the hymn's number and title and the time of day, on a dark ground. The live
+ * slide's size fits the screen's width, each line on one line where it can, and a line breaks at
+ * spaces only. It only watches: nothing on it sends anything.
  */
 export function StagePage() {
   const { state, live } = useLink();
@@ -23,13 +25,9 @@ export function StagePage() {
     const timer = setInterval(() => setNow(new Date()), 10_000);
     return () => clearInterval(timer);
   }, []);
-  const [box, setBox] = useState(() => ({ width: innerWidth, height: innerHeight }));
-  useEffect(() => {
-    const resize = () => setBox({ width: innerWidth, height: innerHeight });
-    addEventListener("resize", resize);
-    return () => removeEventListener("resize", resize);
-  }, []);
-  const size = useMemo(() => stageSize(box.width, box.height * 0.62), [box]);
+  const stage = useRef<HTMLElement>(null);
+  const measure = useRef<HTMLDivElement>(null);
+  const size = useStageFit(stage, measure, live?.lines ?? [], stageSize);
 
   return (
     <main class="stage">
@@ -51,8 +49,13 @@ export function StagePage() {
         </time>
       </header>
       <LinkNotice state={state} />
-      <section class="stage-live" aria-label="Ao vivo">
-        {live && run.slides.length > 0 && <StageBody hymnId={0} slides={run.slides} index={run.slides.length - 1} size={size} />}
+      <section class="stage-live" aria-label="Ao vivo" ref={stage}>
+        {live && run.slides.length > 0 && <StageBody hymnId={0} slides={run.slides} index={run.slides.length - 1} size={size} wholeWords />}
+        <div class="stage-fit" aria-hidden="true" ref={measure}>
+          {(live?.lines ?? []).map((line, i) => (
+            <p key={i}>{line}</p>
+          ))}
+        </div>
       </section>
       <section class="stage-next" aria-label="A seguir">
         {live?.next ? (

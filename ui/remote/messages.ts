@@ -1,5 +1,6 @@
 // What the laptop tells a paired phone or tablet over its WebSocket, read without trusting it:
 // a frame that is not one of these is ignored. Lyrics and names stay strings, drawn as text.
+import type { RefusedFrame } from "../../build/protocol/messages";
 import type { RemoteLive, RemoteOrderEntry, RemoteRole, RemoteSlide } from "../host/bridge";
 
 export type { RemoteLive, RemoteOrderEntry, RemoteRole, RemoteSlide } from "../host/bridge";
@@ -7,11 +8,18 @@ export type { RemoteLive, RemoteOrderEntry, RemoteRole, RemoteSlide } from "../h
 /** The slide as the phone gets it: the laptop may leave the hymn's id out. */
 export type PhoneLive = Omit<RemoteLive, "hymnId"> & { readonly hymnId?: number };
 
+/** Why the laptop did not take a press. */
+export type RefusedReason = RefusedFrame["reason"];
+
 export type ServerMessage =
   | { readonly type: "hello"; readonly role: RemoteRole; readonly name: string }
   | { readonly type: "state"; readonly live: PhoneLive | null; readonly order: readonly RemoteOrderEntry[] }
-  /** A press the laptop did not take (a Palco device may only watch). */
-  | { readonly type: "refused" };
+  /** A press the laptop did not take, and why, with the number or code asked for. */
+  | { readonly type: "refused"; readonly reason: RefusedReason; readonly code?: string }
+  /** The laptop is there. */
+  | { readonly type: "beat" };
+
+const REASONS: readonly string[] = ["watch-only", "no-hymn", "unsaved", "nothing-open"] satisfies readonly RefusedReason[];
 
 /** A press sent to the laptop: the presentation's own moves, or a hymn to make live. */
 export type PhoneAction =
@@ -61,7 +69,10 @@ export function readServerMessage(text: string): ServerMessage | null {
       return { type: "state", live: shown, order };
     }
     case "refused":
-      return { type: "refused" };
+      if (!REASONS.includes(value.reason as string)) return null;
+      return { type: "refused", reason: value.reason as RefusedReason, ...(isString(value.code) ? { code: value.code } : {}) };
+    case "beat":
+      return { type: "beat" };
     default:
       return null;
   }

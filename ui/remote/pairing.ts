@@ -23,6 +23,8 @@ export type PairAnswer =
   /** The long poll ran out with the operator yet to accept: ask again. */
   | { readonly kind: "still-waiting" }
   | { readonly kind: "wrong" }
+  /** This device made too many wrong tries: the laptop refuses it until a new pairing. */
+  | { readonly kind: "too-many" }
   | { readonly kind: "ended" }
   | { readonly kind: "failed" };
 
@@ -35,6 +37,7 @@ export function readPairAnswer(status: number, body: unknown): PairAnswer {
     return { kind: "still-waiting" };
   }
   if (status === 403 && b.state === "refused") return { kind: "wrong" };
+  if (status === 429 && b.state === "refused") return { kind: "too-many" };
   if (status === 410) return { kind: "ended" };
   return { kind: "failed" };
 }
@@ -47,6 +50,7 @@ export function pageOf(role: RemoteRole): string {
 /** What the pair page says for an answer that ends the attempt. */
 export const PAIR_ERRORS = {
   wrong: "Código errado. Confira os seis algarismos no portátil e tente de novo.",
+  "too-many": "Demasiados códigos errados deste dispositivo. No portátil, carregue em «Adicionar dispositivo» outra vez para um código novo.",
   ended: "Este emparelhamento já terminou ou já foi usado. No portátil, na linha «Comando remoto» das Definições, carregue em «Adicionar dispositivo» outra vez.",
   failed: "O portátil não aceitou o pedido. Tente de novo.",
   offline: "Sem ligação ao portátil. Confirme que o telemóvel está na mesma rede Wi-Fi e não nos dados móveis.",

@@ -1,14 +1,20 @@
 import { useEffect, useRef, useState } from "preact/hooks";
 import { openLink, socketUrl, type Link, type LinkState } from "./link";
-import type { PhoneAction, PhoneLive, RemoteOrderEntry, RemoteRole } from "./messages";
+import type { PhoneAction, PhoneLive, RefusedReason, RemoteOrderEntry, RemoteRole } from "./messages";
+
+/** The laptop's refusal of the last press, and what was asked for. */
+export interface Refusal {
+  readonly reason: RefusedReason;
+  readonly code?: string;
+}
 
 export interface LinkView {
   readonly state: LinkState;
   readonly role: RemoteRole | null;
   readonly live: PhoneLive | null;
   readonly order: readonly RemoteOrderEntry[];
-  /** The laptop refused the last press (a Palco device). */
-  readonly refused: boolean;
+  /** Why the laptop did not take the last press; null when it took it, or nothing was pressed. */
+  readonly refused: Refusal | null;
   /** Sends a press now, or not at all. */
   readonly send: (action: PhoneAction) => void;
 }
@@ -19,14 +25,14 @@ export function useLink(): LinkView {
   const [role, setRole] = useState<RemoteRole | null>(null);
   const [live, setLive] = useState<PhoneLive | null>(null);
   const [order, setOrder] = useState<readonly RemoteOrderEntry[]>([]);
-  const [refused, setRefused] = useState(false);
+  const [refused, setRefused] = useState<Refusal | null>(null);
   const linkRef = useRef<Link | null>(null);
 
   useEffect(() => {
     const opened = openLink(socketUrl(), setState, (message) => {
       if (message.type === "hello") setRole(message.role);
-      else if (message.type === "refused") setRefused(true);
-      else {
+      else if (message.type === "refused") setRefused({ reason: message.reason, ...(message.code === undefined ? {} : { code: message.code }) });
+      else if (message.type === "state") {
         setLive(message.live);
         setOrder(message.order);
       }
@@ -42,6 +48,7 @@ export function useLink(): LinkView {
     order,
     refused,
     send: (action) => {
+      setRefused(null);
       linkRef.current?.send(action);
     },
   };

@@ -14,10 +14,20 @@ export function timeLeft(expires: number, now: number): string {
   return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, "0")}`;
 }
 
+/** "7 códigos errados; 2 endereços já não podem tentar.": what the pairing refused so far, or "". */
+export function refusedTries(pairing: Pick<RemotePairing, "wrongTries" | "refusedAddresses">): string {
+  const { wrongTries: wrong, refusedAddresses: refused } = pairing;
+  if (wrong === 0) return "";
+  const tries = wrong === 1 ? "1 código errado" : `${wrong} códigos errados`;
+  const shut = refused === 0 ? "" : refused === 1 ? "; 1 endereço já não pode tentar" : `; ${refused} endereços já não podem tentar`;
+  return `${tries}${shut}.`;
+}
+
 /**
  * A running pairing: the QR of its link (black on white, with its quiet zone), the six-digit code
- * for a phone that cannot read it, the time left, and, once a Comando phone waits, its check code
- * with the button that lets it in. Shown in the Settings row only: never on the projector.
+ * for a phone that cannot read it, the time left, the wrong codes it refused (a stranger's tries
+ * shut out that stranger's address, not the pairing), and, once a Comando phone waits, its check
+ * code with the button that lets it in. Shown in the Settings row only: never on the projector.
  */
 export function RemotePairingPanel({ pairing, onCancel, onAccept }: RemotePairingPanelProps) {
   const [now, setNow] = useState(Date.now);
@@ -50,6 +60,11 @@ export function RemotePairingPanel({ pairing, onCancel, onAccept }: RemotePairin
         <p class="remote-time" aria-label="Tempo restante">
           Expira em {timeLeft(pairing.expires, now)}
         </p>
+        {pairing.wrongTries > 0 && (
+          <p class="remote-refused" role="status">
+            {refusedTries(pairing)}
+          </p>
+        )}
         {pairing.check !== "" && (
           <div class="remote-check" role="alert">
             <p>

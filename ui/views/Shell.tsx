@@ -16,6 +16,7 @@ import { ReadingView } from "./ReadingView";
 import type { ServiceFileActions, ServiceFileInputs } from "./serviceFileActions";
 import { SettingsPage } from "./SettingsPage";
 import { StoreNotice } from "./StoreNotice";
+import { RemoteAskedNotice } from "./RemoteAskedNotice";
 import { UndoBar } from "./UndoBar";
 import { useDropHint } from "./useDropHint";
 import { useEditorGuard } from "./useEditorGuard";
@@ -123,7 +124,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     projection.present();
   };
   const presenting = projection.view !== "library" && selected !== undefined;
-  const remoteOrder = useLibraryRemote({
+  const { order: remoteOrder, asked: remoteAsked } = useLibraryRemote({
     hymns: allHymns,
     listed: order.listed,
     selected,
@@ -250,6 +251,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
               onDismiss={own.dismissDeleted}
             />
           )}
+          {remoteAsked && <RemoteAskedNotice hymn={remoteAsked} />}
           {editing && editorView ? (
             <editorView.HymnEditor
               key={editing.handle ?? "new"}

@@ -1,6 +1,6 @@
-import { useEffect, useMemo, useRef } from "preact/hooks";
+import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { hymnByCode, type HymnRecord } from "../catalogue";
-import { sendRemoteLive, type RemoteAction, type RemoteOrderEntry } from "../host/bridge";
+import { refuseRemotePress, sendRemoteLive, type RemoteAction, type RemoteOrderEntry } from "../host/bridge";
 import { relayOrder } from "../presentation/relay";
 import { useRemoteActions } from "../presentation/useRemoteActions";
 import type { Projection } from "../projection/useProjection";
@@ -22,14 +22,24 @@ export interface LibraryRemoteInputs {
   readonly closeEditor: () => void;
 }
 
+export interface LibraryRemote {
+  /** The service order as the remote lists it. */
+  readonly order: readonly RemoteOrderEntry[];
+  /** The hymn a phone asked for while an edit was unsaved, until the edit is saved or dropped. */
+  readonly asked: HymnRecord | undefined;
+}
+
 /**
  * The library window's side of the remote, and the service order as the remote lists it (which
  * the presenting views send with what is live). The presenting view relays what is live; once
  * this window stops presenting (or, never having presented, the order changes while it has the
  * focus) the remote learns that nothing is. A phone's "Projectar" and its pick of a hymn are
- * answered here; the moves within a hymn are the presenting view's.
+ * answered here, and a press that cannot be taken goes back to the phone with its reason: no
+ * hymn of that number, an unsaved edit (which a phone never takes the window out of; the window
+ * says what was asked for instead), nothing open to project. The moves within a hymn are the
+ * presenting view's.
  */
-export function useLibraryRemote(inputs: LibraryRemoteInputs): readonly RemoteOrderEntry[] {
+export function useLibraryRemote(inputs: LibraryRemoteInputs): LibraryRemote {
   const { hymns, listed, selected, presenting, unsaved, projection, present, open, closeEditor } = inputs;
   const remoteOrder = useMemo(() => {
     const byId = new Map(hymns.map((hymn) => [hymn.id, hymn]));
@@ -46,22 +56,44 @@ export function useLibraryRemote(inputs: LibraryRemoteInputs): readonly RemoteOr
     if (presentedRef.current || document.hasFocus()) sendRemoteLive(null, remoteOrder);
   }, [presenting, remoteOrderText]); // eslint-disable-line react-hooks/exhaustive-deps
 
+  const [asked, setAsked] = useState<HymnRecord | undefined>(undefined);
+  useEffect(() => {
+    if (!unsaved) setAsked(undefined);
+  }, [unsaved]);
+
   useRemoteActions((action: RemoteAction) => {
     if (action.action !== "present" && action.action !== "pick") return;
-    if (unsaved) return;
     if (action.action === "present") {
-      if (presenting || !selected) return;
+      if (presenting) return;
+      if (!selected) {
+        refuseRemotePress(action.press, "nothing-open");
+        return;
+      }
+      if (unsaved) {
+        refuseRemotePress(action.press, "unsaved");
+        setAsked(selected);
+        return;
+      }
       closeEditor();
       present();
       return;
     }
-    const hymn = "hymnId" in action ? hymns.find((item) => item.id === action.hymnId) : "code" in action ? hymnByCode(hymns, action.code) : undefined;
-    if (!hymn) return;
+    const code = "code" in action ? action.code : undefined;
+    const hymn = "hymnId" in action ? hymns.find((item) => item.id === action.hymnId) : code === undefined ? undefined : hymnByCode(hymns, code);
+    if (!hymn) {
+      refuseRemotePress(action.press, "no-hymn", code?.trim());
+      return;
+    }
+    if (unsaved) {
+      refuseRemotePress(action.press, "unsaved");
+      setAsked(hymn);
+      return;
+    }
     closeEditor();
     open(hymn);
     if (presenting) projection.cross(0);
     else projection.present();
   });
 
-  return remoteOrder;
+  return { order: remoteOrder, asked: unsaved ? asked : undefined };
 }

@@ -18,6 +18,10 @@ namespace orvanel {
 /// carries. `bytes` is the address in network order: 4 bytes or 16; any other length is refused.
 bool is_local_peer(std::span<const std::uint8_t> bytes) noexcept;
 
+/// The address a pairing counts wrong tries by: an IPv4 address (a mapped one too) whole, an IPv6
+/// address by its /64, since one device on an IPv6 network may take any address of its /64.
+std::string remote_peer_key(std::span<const std::uint8_t> bytes);
+
 /// Whether a request's Host header names this server: one of `addresses` (IPv6 ones written in
 /// brackets) or 127.0.0.1, [::1] or localhost, each followed by ":" and `port`. Anything else
 /// (another name, which is how DNS rebinding reaches a local server, no port, another port) is

@@ -15,6 +15,10 @@ enum class remote_role { comando, palco };
 
 std::string_view role_name(remote_role role) noexcept;
 std::optional<remote_role> role_named(std::string_view name) noexcept;
+/// The page a device of `role` opens on ("/remote", "/stage").
+std::string_view role_page(remote_role role) noexcept;
+/// Whether a device of `role` may press; one that may not only watches.
+bool role_presses(remote_role role) noexcept;
 
 /// The remote's switch and port, kept in remote.json of the data folder. Off by default.
 struct remote_settings {

@@ -31,8 +31,16 @@ struct remote_action {
     friend bool operator==(const remote_action&, const remote_action&) = default;
 };
 
-/// A phone's WebSocket message as an action: nothing for anything the table's row refuses, and
-/// for a "pick" that names neither a hymn nor a code.
+/// What a device's WebSocket message is: a beat (the page is there), an action, or neither (what
+/// the table's rows refuse, and a "pick" that names neither a hymn nor a code).
+struct phone_input {
+    bool beat = false;
+    std::optional<remote_action> action;
+};
+phone_input read_phone_input(std::string_view json);
+
+/// A phone's WebSocket message as an action: nothing for a beat, for anything the table's row
+/// refuses, and for a "pick" that names neither a hymn nor a code.
 std::optional<remote_action> parse_phone_message(std::string_view json);
 
 /// POST /pair's body: the secret or else the code, and the name, sanitised.
@@ -41,13 +49,17 @@ std::optional<pairing_offer> parse_pair_body(std::string_view json);
 /// POST /pair/wait's body: the claim.
 std::optional<std::string> parse_wait_body(std::string_view json);
 
-/// The event that hands an action to the presenting page.
-std::string remote_action_event(const remote_action& action);
+/// The event that hands an action to the presenting page, numbered so that a refusal names it.
+std::string remote_action_event(const remote_action& action, std::int64_t press);
 
 /// Frames the phone receives.
 std::string remote_hello_frame(remote_role role, std::string_view name);
 std::string remote_state_frame(const remote_live& live);
-std::string remote_refused_frame();
+/// A press not taken, and why: "watch-only" (a Palco device), or the page's reason, with the
+/// number or code asked for.
+std::string remote_refused_frame(std::string_view reason, std::string_view code = {});
+/// The laptop's heartbeat.
+std::string remote_beat_frame();
 
 /// Everything the Settings row shows of the remote.
 struct remote_status {

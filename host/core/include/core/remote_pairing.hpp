@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/remote_devices.hpp"
 #include "core/remote_token.hpp"
+#include "protocol/codes.hpp"
 
 namespace orvanel {
 
@@ -16,8 +18,10 @@ using clock_ms = std::function<std::int64_t()>;
 
 /// How long a pairing waits for its phone.
 inline constexpr std::int64_t pairing_lifetime_ms = std::int64_t{2} * 60 * 1000;
-/// Wrong secrets or codes that end a pairing.
-inline constexpr int pairing_attempts = 5;
+/// Wrong secrets or codes from one address after which that address is refused until the next
+/// pairing, and from all of them together after which the pairing ends.
+inline constexpr int pairing_attempts_per_peer = static_cast<int>(limits::pairing_tries_per_address);
+inline constexpr int pairing_attempts = static_cast<int>(limits::pairing_tries);
 
 /// A running pairing as the Settings row shows it.
 struct pairing_view {
@@ -31,6 +35,9 @@ struct pairing_view {
     std::string check;
     /// The name that phone gave itself.
     std::string device;
+    /// Wrong tries so far, and the addresses refused for the rest of the pairing, for the row.
+    int wrong_tries = 0;
+    int refused_peers = 0;
 };
 
 /// What a phone offered: the secret from the link, or the code typed in.
@@ -39,6 +46,9 @@ struct pairing_offer {
     std::string code;
     /// As the phone sent it; sanitised here.
     std::string name;
+    /// Who offered: the key of its address (remote_peer_key()), so that a stranger's wrong tries
+    /// shut out that stranger rather than the pairing.
+    std::string peer;
 };
 
 /// The answer to a phone's offer or wait.
@@ -50,6 +60,9 @@ struct pairing_answer {
         waiting,
         /// Neither the secret nor the code of the running pairing.
         wrong,
+        /// The offer's address made too many wrong tries: not even looked at, until the next
+        /// pairing.
+        refused,
         /// No pairing to answer: none ran, it expired, was cancelled, ended by too many wrong
         /// tries, or another phone got it first.
         ended,
@@ -65,7 +78,8 @@ struct pairing_answer {
 /// secret and code work once: the first phone that offers either wins, and every later offer
 /// finds the pairing ended. A Palco phone is paired at once; a Comando phone waits until the
 /// operator accepts the check code the phone shows, then collects its pairing with the claim it
-/// was given (which no other phone knows).
+/// was given (which no other phone knows). Wrong tries are counted per address: five from one
+/// shut that one out and leave the pairing to everyone else; fifty from all of them end it.
 class pairing_desk {
   public:
     pairing_desk(clock_ms clock, random_source random)
@@ -96,7 +110,7 @@ class pairing_desk {
     clock_ms clock_;
     random_source random_;
     std::optional<pairing_view> running_;
-    int wrong_ = 0;
+    std::map<std::string, int, std::less<>> wrong_by_peer_;
     /// Set once a phone offered the right secret or code.
     bool claimed_ = false;
     bool accepted_ = false;
