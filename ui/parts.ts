@@ -3,13 +3,14 @@
  * own beside the start's (tools/vite/lazy-chunks.json names them for the build and the host).
  *
  * Once the window is idle after its first frame, each part is fetched and compiled with
- * `import.defer()`, which runs none of its code: the build wraps the part's modules so that they
- * run the first time something is read from the part's module, synchronously. So the first use of
+ * `import()`, which runs none of its code: the build writes each part's script as its imports and
+ * one function holding the rest (tools/vite/deferred-parts.ts), which runs the first time something
+ * is read from the part's module, synchronously. So the first use of
  * a part (a press on "Definições", "Novo hino", "Projectar") runs its code in the task of that
  * press, and the frame after it shows the part whole. Something that needs a part before it has
  * come asks for it at once and waits for it: the window stays as it was until then, never blank.
  */
-import { cameMark } from "./partMarks";
+import { cameMark, RUN_PART } from "./partMarks";
 
 /** A part loaded on demand. */
 export interface Part<T> {
@@ -31,9 +32,10 @@ function part<T>(name: string, fetch: () => Promise<T>): Part<T> {
     load() {
       coming ??= fetch().then(
         (came) => {
-          module = came;
+          const deferred = deferredModule(came);
+          module = deferred;
           performance.mark(cameMark(name));
-          return came;
+          return deferred;
         },
         (error: unknown) => {
           // Served from memory, a part fails only with the page itself; the next use asks again.
@@ -46,11 +48,23 @@ function part<T>(name: string, fetch: () => Promise<T>): Part<T> {
   };
 }
 
-// Each specifier is written out whole: the build keeps a deferred import only for a literal.
-export const editorPart = part("editor", () => import.defer("./views/HymnEditor"));
-export const settingsPart = part("settings", () => import.defer("./views/SettingsRows"));
-export const presentPart = part("present", () => import.defer("./projection/presenting"));
-export const servicePart = part("service", () => import.defer("./views/serviceFileActions"));
+/**
+ * The module of a part's script as it came. In the build the script has run nothing yet, and its
+ * code runs the first time anything is read from the module this returns; elsewhere (the dev
+ * server, a unit test) the script is the module itself. "then" runs nothing: a promise resolved
+ * with the module asks for it.
+ */
+function deferredModule<T>(came: T): T {
+  const run = (came as Record<string, unknown>)[RUN_PART];
+  if (typeof run !== "function") return came;
+  return new Proxy({} as T & object, { get: (_target, key): unknown => (key === "then" ? undefined : Reflect.get((run as () => object)(), key)) });
+}
+
+// Each specifier is written out whole, so that the build makes each part's script of its own.
+export const editorPart = part("editor", () => import("./views/HymnEditor"));
+export const settingsPart = part("settings", () => import("./views/SettingsRows"));
+export const presentPart = part("present", () => import("./projection/presenting"));
+export const servicePart = part("service", () => import("./views/serviceFileActions"));
 
 /** Every part the window prepares once it is idle, the likelier to be used first first. */
 const PARTS: readonly Part<unknown>[] = [presentPart, settingsPart, editorPart, servicePart];

@@ -1,8 +1,10 @@
 import { mkdtemp, readdir, readFile, rm, writeFile, mkdir } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { dirname, join, relative, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
 import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { RUN_PART } from "../../ui/partMarks";
 import { exactIndexPlugin, findPageDocuments, lazyChunks, type BundleEntry } from "./exact-index";
 
 const repo = resolve(import.meta.dirname, "../..");
@@ -186,7 +188,7 @@ describe("build of a small app with only this plugin", () => {
    * Builds an app made of the given source files, in memory, and lists what it would write;
    * `chunks` names the app's lazy chunks by their modules' paths in it.
    */
-  async function buildApp(sources: Record<string, string>, chunks: Record<string, string> = {}): Promise<string[]> {
+  async function buildApp(sources: Record<string, string>, chunks: Record<string, string> = {}, outDir?: (root: string) => string): Promise<string[]> {
     const root = await mkdtemp(join(tmpdir(), "orvanel-app-"));
     roots.push(root);
     for (const [path, text] of Object.entries(sources)) {
@@ -199,7 +201,7 @@ describe("build of a small app with only this plugin", () => {
       logLevel: "silent",
       publicDir: false,
       plugins: [exactIndexPlugin(Object.fromEntries(Object.entries(chunks).map(([name, module]) => [name, join(root, module)])))],
-      build: { write: false },
+      build: outDir ? { outDir: outDir(root) } : { write: false },
     });
     const [result] = Array.isArray(output) ? output : [output];
     return (result as { output: BundleEntry[] }).output.map((entry) => entry.fileName).sort();
@@ -224,6 +226,29 @@ describe("build of a small app with only this plugin", () => {
     pick(names, new RegExp(`^assets/index-${suffix}\\.css$`));
     pick(names, new RegExp(`^assets/soon-${suffix}\\.js$`));
     pick(names, new RegExp(`^assets/other-${suffix}\\.js$`));
+  });
+
+  it("writes a part's script so that loading it runs none of its code, and its first use all of it, once", async () => {
+    let dist = "";
+    const names = await buildApp(
+      {
+        "index.html": page,
+        "src/main.js": 'import "./look.css";\nimport { log } from "./log.js";\nlog.push("start");\nglobalThis.partLog = log;\nglobalThis.soon = import("./later.js");\n',
+        "src/later.js": 'import { log } from "./log.js";\nlog.push("later");\nexport const later = () => log.length;\n',
+        "src/log.js": "export const log = [];\n",
+        "src/look.css": "body { color: red; }\n",
+      },
+      { soon: "src/later.js" },
+      (root) => (dist = join(root, "dist")),
+    );
+    await writeFile(join(dist, "package.json"), '{"type":"module"}\n');
+    const part = (await import(/* @vite-ignore */ pathToFileURL(join(dist, pick(names, /^assets\/soon-/))).href)) as Record<string, () => { later: () => number }>;
+    const log = (globalThis as unknown as { partLog: string[] }).partLog;
+    expect(Object.keys(part)).toEqual([RUN_PART]);
+    expect(log).toEqual(["start"]);
+    expect(part[RUN_PART]!().later()).toBe(2);
+    part[RUN_PART]!();
+    expect(log).toEqual(["start", "later"]);
   });
 
   it("stops at a module loaded on demand that the list does not name", async () => {

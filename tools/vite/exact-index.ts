@@ -1,6 +1,7 @@
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import type { Plugin } from "vite";
+import { deferredPartsPlugin } from "./deferred-parts.ts";
 
 /** Name of the page in the build output; the main window opens it by this name. */
 const PAGE = "index.html";
@@ -119,14 +120,22 @@ export function lazyChunkFileName(chunk: ChunkInfo, chunks: LazyChunks): string 
 /**
  * Makes the build write exactly the documents the host embeds: the page, one module script, one
  * stylesheet, the logo and the fonts, and one script for each entry of the list of parts loaded
- * on demand (the song import's worker, the editor, ...). It turns off what would add files or inline the logo
+ * on demand (the song import's worker, the editor, ...), each part's written so that loading it
+ * runs nothing of it (tools/vite/deferred-parts.ts). It turns off what would add files or inline the logo
  * (the module-preload polyfill, source maps, asset inlining), then replaces the page Vite wrote
  * with the three-line page, named from the bundle's real file names.
  */
-export function exactIndexPlugin(chunks: LazyChunks = lazyChunks()): Plugin {
-  return {
+export function exactIndexPlugin(chunks: LazyChunks = lazyChunks()): Plugin[] {
+  const plugin: Plugin = {
     name: "orvanel:exact-index",
     apply: "build",
+    enforce: "pre",
+    // Vite wraps every dynamic import in its preloading helper even with nothing to preload; the
+    // helper's 2 KB in the start script would only call the import.
+    load: {
+      filter: { id: /^\0vite\/preload-helper\.js$/ },
+      handler: () => "export const __vitePreload = (load) => load();\n",
+    },
     config: () => ({
       build: {
         assetsInlineLimit: 0,
@@ -134,12 +143,9 @@ export function exactIndexPlugin(chunks: LazyChunks = lazyChunks()): Plugin {
         manifest: false,
         ssrManifest: false,
         // The page fetches its parts itself once the window is idle (ui/parts.ts): Vite's
-        // preloading of a chunk's imports, and its helper in the start script, have nothing to do.
+        // preloading of a chunk's imports has nothing to do (its helper: `load` below).
         modulePreload: false,
         rolldownOptions: {
-          // `import.defer()` fetches and compiles a part without running any of its code, which
-          // runs when the part is first used (ui/parts.ts).
-          experimental: { importDefer: true },
           // Each dynamic import of a listed module is a chunk of its name beside the entry.
           output: { chunkFileNames: (chunk: ChunkInfo) => lazyChunkFileName(chunk, chunks) },
         },
@@ -165,4 +171,5 @@ export function exactIndexPlugin(chunks: LazyChunks = lazyChunks()): Plugin {
       },
     },
   };
+  return [plugin, deferredPartsPlugin(chunks)];
 }

@@ -7,8 +7,8 @@ const ICONS = fileURLToPath(new URL("../../node_modules/lucide-preact/dist/esm/i
 /**
  * The icon set's pictures one module each, as ui/icons takes them: `lucide-preact/icons/<name>`
  * is the package's own module of that icon (the package exports only its barrel of every icon,
- * which a part loaded on demand would carry whole into the start script, since a deferred import
- * keeps every module a barrel re-exports). ui/icons draws each picture from its data, so the
+ * which carries its component code and, wherever the barrel is not shaken, every icon).
+ * ui/icons draws each picture from its data, so the
  * component each of those modules makes at its top is marked pure, and goes with the set's
  * component code when nothing uses it.
  */
