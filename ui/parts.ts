@@ -62,12 +62,12 @@ function deferredModule<T>(came: T): T {
 
 // Each specifier is written out whole, so that the build makes each part's script of its own.
 export const editorPart = part("editor", () => import("./views/HymnEditor"));
-export const settingsPart = part("settings", () => import("./views/SettingsRows"));
+export const settingsPart = part("settings", () => import("./views/SettingsPage"));
 export const presentPart = part("present", () => import("./projection/presenting"));
-export const servicePart = part("service", () => import("./views/serviceFileActions"));
+export const sectionsPart = part("sections", () => import("./views/sectionViews"));
 
 /** Every part the window prepares once it is idle, the likelier to be used first first. */
-const PARTS: readonly Part<unknown>[] = [presentPart, settingsPart, editorPart, servicePart];
+const PARTS: readonly Part<unknown>[] = [presentPart, sectionsPart, settingsPart, editorPart];
 
 /**
  * Runs `then` with the part's module: in this task when it has come, else once it has. A part

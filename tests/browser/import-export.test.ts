@@ -207,7 +207,7 @@ describe("the lines about files", () => {
       expect(await notice(page).count(), other).toBe(0);
     }
     await sectionButton(page, "Meus hinos").click();
-    expect(await notice(page).count()).toBe(1);
+    await expect.poll(() => notice(page).count()).toBe(1);
 
     await sectionButton(page, "Culto").click();
     await chooseSavePlace(page, "/media/pen/domingo.culto");
@@ -216,7 +216,7 @@ describe("the lines about files", () => {
     await sectionButton(page, "Hinos").click();
     expect(await notice(page).count()).toBe(0);
     await sectionButton(page, "Culto").click();
-    expect(await notice(page).count()).toBe(1);
+    await expect.poll(() => notice(page).count()).toBe(1);
   });
 });
 

@@ -80,6 +80,20 @@ describe("a part loaded on demand", () => {
       {},
     ],
     [
+      "the order's rows and bars, under \"Culto\"",
+      "sections",
+      (page) => page.locator("nav button", { hasText: /^Culto/ }).click(),
+      { root: ".hymn-sidebar", elements: [".service-bar", ".service-file-bar", ".service-position", '.service-moves button[aria-label="Descer"]'], texts: ["Guardar culto…", hymn1.title] },
+      { setUp: (page) => page.getByRole("button", { name: "Adicionar ao culto" }).click() },
+    ],
+    [
+      "the own hymns' bar, under \"Meus hinos\"",
+      "sections",
+      (page) => page.locator("nav button", { hasText: /^Meus hinos/ }).click(),
+      { root: ".hymn-sidebar", elements: [".own-bar", ".own-menu"], texts: ["Novo hino", "Importar…"] },
+      {},
+    ],
+    [
       "the editor, for a new hymn",
       "editor",
       (page) => page.getByRole("button", { name: "Novo hino" }).click(),
@@ -114,15 +128,14 @@ describe("a part loaded on demand", () => {
     expect(await marks(page, ranMark(part))).toBe(1);
   });
 
-  it("the service file's code runs at the first save of the order, which it writes", async () => {
-    const page = await openPrepared("service");
+  it("the order's file is written by the code that came with \"Culto\", run once", async () => {
+    const page = await openPrepared("sections");
     await page.getByRole("button", { name: "Adicionar ao culto" }).click();
     await page.locator("nav button", { hasText: /^Culto/ }).click();
-    expect(await marks(page, ranMark("service"))).toBe(0);
     await chooseSavePlace(page, "/media/pen/domingo.culto");
     await page.getByRole("button", { name: "Guardar culto…" }).click();
     await expect.poll(() => page.locator(".file-notice-line").textContent()).toBe("Culto guardado em /media/pen/domingo.culto.");
-    expect(await marks(page, ranMark("service"))).toBe(1);
+    expect(await marks(page, ranMark("sections"))).toBe(1);
   });
 
   it("asked for before it has come, it comes at once and its first frame is still whole", async () => {

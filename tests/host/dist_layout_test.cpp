@@ -25,8 +25,9 @@ const std::vector<std::string> complete{
     // The scripts loaded on demand, in the order CMake reads the build's list: by name.
     "assets/editor-x7_Qe0Lm.js",
     "assets/import-Dk3_a9Zq.js",
+    "assets/monitors-Wc0p_7Rt.js",
     "assets/present-Qm2-x8Kt.js",
-    "assets/service-b3Ns0pQw.js",
+    "assets/sections-b3Ns0pQw.js",
     "assets/settings-Zr4Lp_9a.js",
 };
 

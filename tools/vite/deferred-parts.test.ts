@@ -4,7 +4,7 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { RUN_PART } from "../../ui/partMarks";
-import { deferChunk } from "./deferred-parts";
+import { deferChunk, importCycle } from "./deferred-parts";
 
 // Each script is written as the bundler writes a part's: it imports from the start's script
 // (here a `log` that every top-level statement of the part writes to) and exports its names.
@@ -47,6 +47,35 @@ describe("a part's script, rewritten", () => {
     expect(values).toEqual(names);
     expect(run()).toBe(first);
     expect(log).toEqual(["ran"]);
+  });
+
+  it("runs what it imports from another deferred script at its own first call, first, and that script only once", async () => {
+    const shared = join(folder, `shared-${count++}.js`);
+    await writeFile(shared, deferChunk('import{l as e}from"./start.js";e.push("shared");var a=20;export{a as t};', "shared.js"));
+    const name = shared.slice(folder.length + 1);
+    const isDeferred = (specifier: string) => specifier === `./${name}`;
+    const parts = await Promise.all(
+      [`import{l as e}from"./start.js";import{t as n}from"./${name}";e.push("first");export const one=n+1;`, `import*as s from"./${name}";import"./${name}";export const two=s.t+2;`].map(
+        async (code) => {
+          const file = join(folder, `part-${count++}.js`);
+          await writeFile(file, deferChunk(code, "part.js", isDeferred));
+          return (await import(/* @vite-ignore */ pathToFileURL(file).href)) as Record<string, () => Record<string, number>>;
+        },
+      ),
+    );
+    const { l: log } = (await import(/* @vite-ignore */ pathToFileURL(join(folder, "start.js")).href)) as { l: string[] };
+    log.length = 0;
+    expect(parts[0]![RUN_PART]!()).toEqual({ one: 21 });
+    expect(log).toEqual(["shared", "first"]);
+    expect(parts[1]![RUN_PART]!()).toEqual({ two: 22 });
+    expect(log).toEqual(["shared", "first"]);
+  });
+
+  it("finds a cycle among the deferred scripts' imports, which would never finish running", () => {
+    const imports = (entries: [string, string[]][]) => new Map(entries);
+    expect(importCycle(imports([["a", ["s"]], ["b", ["s"]], ["s", []]]))).toBeUndefined();
+    expect(importCycle(imports([["a", ["b"]], ["b", ["c"]], ["c", ["a"]]]))).toEqual(["a", "b", "c", "a"]);
+    expect(importCycle(imports([["a", ["a"]]]))).toEqual(["a", "a"]);
   });
 
   it.each([

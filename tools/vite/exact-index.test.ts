@@ -140,9 +140,27 @@ describe("build with the repository's configuration", () => {
   // of it from the start's code would carry it, and what it imports, into the start script.
   it.each<[string, string[]]>([
     ["editor", ["ui/views/HymnEditor.tsx"]],
-    ["settings", ["ui/views/SettingsRows.tsx", "ui/views/ProjectorRow.tsx", "ui/views/RemoteRow.tsx", "ui/views/RemotePairingPanel.tsx", "ui/views/RemoteDevices.tsx", "ui/views/qr.ts", "node_modules/uqr/dist/index.mjs"]],
-    ["present", ["ui/presentation/PresentationView.tsx", "ui/projection/OperatorView.tsx", "ui/projection/ProjectorFit.tsx", "ui/projection/ProjectionStatus.tsx", "ui/projection/AudienceView.tsx", "ui/presentation/step.ts"]],
-    ["service", ["ui/views/serviceFileActions.ts", "ui/views/serviceFile.ts"]],
+    ["settings", ["ui/views/SettingsPage.tsx", "ui/views/SettingsRow.tsx", "ui/views/SettingsSwitch.tsx", "ui/views/SettingsRows.tsx", "ui/views/ProjectorRow.tsx", "ui/views/RemoteRow.tsx", "ui/views/RemotePairingPanel.tsx", "ui/views/RemoteDevices.tsx", "ui/views/qr.ts", "node_modules/uqr/dist/index.mjs"]],
+    ["present", ["ui/presentation/PresentationView.tsx", "ui/projection/OperatorView.tsx", "ui/projection/ProjectorFit.tsx", "ui/projection/ProjectionStatus.tsx", "ui/projection/AudienceView.tsx", "ui/presentation/step.ts", "ui/projection/projection.ts"]],
+    ["monitors", ["ui/projection/projector.ts"]],
+    [
+      "sections",
+      [
+        "ui/views/sectionViews.ts",
+        "ui/views/ServiceRow.tsx",
+        "ui/views/ServiceBar.tsx",
+        "ui/views/ServiceFileBar.tsx",
+        "ui/views/serviceFileActions.ts",
+        "ui/views/serviceFile.ts",
+        "ui/views/OwnBar.tsx",
+        "ui/views/OwnFolderNotes.tsx",
+        "ui/views/ImportProgress.tsx",
+        "ui/views/ImportSummary.tsx",
+        "ui/views/importer.ts",
+        "ui/views/importWorkerClient.ts",
+        "ui/catalogue/imported.ts",
+      ],
+    ],
   ])("keeps the %s part's modules in its own script, none in the start's", (part, parts) => {
     const start = modules.get(pick(files, /^assets\/index-.*\.js$/))!;
     const own = modules.get(pick(files, new RegExp(`^assets/${part}-${suffix}\\.js$`)))!;
@@ -249,6 +267,23 @@ describe("build of a small app with only this plugin", () => {
     expect(part[RUN_PART]!().later()).toBe(2);
     part[RUN_PART]!();
     expect(log).toEqual(["start", "later"]);
+  });
+
+  it("puts what two parts share and the start does not in a chunk of the listed name of a module in it, or stops", async () => {
+    const sharing = {
+      "index.html": page,
+      "src/main.js": 'import "./look.css";\nimport("./later.js").then((m) => m.run());\nimport("./other.js").then((m) => m.go());\n',
+      "src/later.js": "import { common } from './common.js';\nexport function run() { common(); }\n",
+      "src/other.js": "import { common } from './common.js';\nexport function go() { common(); }\n",
+      "src/common.js": "export function common() { document.title = 'common'; }\n",
+      "src/look.css": "body { color: red; }\n",
+    };
+    const names = await buildApp(sharing, { soon: "src/later.js", other: "src/other.js", common: "src/common.js" });
+    expect(names).toHaveLength(6);
+    pick(names, new RegExp(`^assets/common-${suffix}\\.js$`));
+    await expect(buildApp(sharing, { soon: "src/later.js", other: "src/other.js" })).rejects.toThrow(
+      /code shared by parts loaded on demand and not by the start \(.*common\.js\) is in no chunk of tools\/vite\/lazy-chunks\.json/,
+    );
   });
 
   it("stops at a module loaded on demand that the list does not name", async () => {

@@ -102,17 +102,23 @@ interface ChunkInfo {
 
 /**
  * The file name of a chunk split off the entry: the listed name of the module whose `import()`
- * makes it. Any other split (a module no list names, or code shared by two lazy chunks and none
- * of the start's) stops the build with what it holds, since the host would not embed its file.
+ * makes it, or, for the code that two parts share and the start does not (which the bundler puts
+ * in a chunk of its own), the listed name of a module in it. Any other split stops the build with
+ * what it holds, since the host would not embed its file.
  */
 export function lazyChunkFileName(chunk: ChunkInfo, chunks: LazyChunks): string {
-  const name = Object.keys(chunks).find((listed) => chunks[listed] === chunk.facadeModuleId);
+  const name = Object.keys(chunks).find((listed) =>
+    chunk.facadeModuleId === null ? chunk.moduleIds.includes(chunks[listed]!) : chunks[listed] === chunk.facadeModuleId,
+  );
   // Rolldown names its runtime's chunk even when it ends up empty and is never written: the
   // bundle's check (findPageDocuments) still refuses any chunk that is.
   if (name === undefined && chunk.facadeModuleId === null && chunk.moduleIds.length === 0) return "assets/empty-[hash].js";
   if (name === undefined) {
-    const what = chunk.facadeModuleId ?? `code shared by lazy chunks (${chunk.moduleIds.slice(0, 3).join(", ")})`;
-    throw new Error(`${what} is loaded on demand but is no chunk of tools/vite/lazy-chunks.json`);
+    if (chunk.facadeModuleId !== null) throw new Error(`${chunk.facadeModuleId} is loaded on demand but is no chunk of tools/vite/lazy-chunks.json`);
+    throw new Error(
+      `code shared by parts loaded on demand and not by the start (${chunk.moduleIds.join(", ")}) is in no chunk of tools/vite/lazy-chunks.json: ` +
+        "name one of its modules there, as a chunk of its own, or keep the code to one part or give it to the start's",
+    );
   }
   return `assets/${name}-[hash].js`;
 }
@@ -171,5 +177,5 @@ export function exactIndexPlugin(chunks: LazyChunks = lazyChunks()): Plugin[] {
       },
     },
   };
-  return [plugin, deferredPartsPlugin(chunks)];
+  return [plugin, deferredPartsPlugin()];
 }

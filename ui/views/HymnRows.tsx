@@ -2,8 +2,8 @@ import { useCallback, useLayoutEffect, useRef } from "preact/hooks";
 import type { HymnRecord, OwnHymn, Section } from "../catalogue";
 import { historyLabel, type HistoryEntry } from "../state";
 import { fileDate } from "./fileDate";
+import { sectionsPart } from "../parts";
 import { HymnRow } from "./HymnRow";
-import { ServiceRow } from "./ServiceRow";
 import type { RowDrag } from "./useRowDrag";
 import type { ServiceOrderControls } from "./useServiceOrder";
 
@@ -48,12 +48,15 @@ export function HymnRows(props: HymnRowsProps) {
     onOpenRef.current = onOpen;
   });
   const openRow = useCallback((hymn: HymnRecord) => onOpenRef.current(hymn), []);
+  // The order's rows are the part of the sections beyond "Hinos", which "Culto" is shown with.
+  const sections = sectionsPart.module;
 
   return (
     <>
       {section === "service"
-        ? drawnHymns.map((hymn) => (
-            <ServiceRow
+        ? sections &&
+          drawnHymns.map((hymn) => (
+            <sections.ServiceRow
               key={hymn.id}
               hymn={hymn}
               position={service.position(hymn.id)}

@@ -1,7 +1,9 @@
 import { ArrowLeft } from "../icons";
-import { settingsPart } from "../parts";
+import { ranMark } from "../partMarks";
 import { SettingsRow } from "./SettingsRow";
-import type { SettingsRowsProps } from "./SettingsRows";
+import { SettingsRows, type SettingsRowsProps } from "./SettingsRows";
+
+performance.mark(ranMark("settings"));
 
 export interface SettingsPageProps extends SettingsRowsProps {
   onBack: () => void;
@@ -14,11 +16,10 @@ export interface SettingsPageProps extends SettingsRowsProps {
 /**
  * The two search switches, the projector's monitor, the remote and the usage report; a press only
  * asks the shell (or, for the remote and the report, the host), which draws the page again. The
- * rows below the switches are a part of their own, which the shell has in hand before it shows
- * the page (ui/parts.ts).
+ * page is a part of its own, which the shell has in hand before it shows it (ui/parts.ts), since
+ * the library never needs it.
  */
 export function SettingsPage({ onBack, searchReference, setSearchReference, searchLyrics, setSearchLyrics, ...below }: SettingsPageProps) {
-  const rows = settingsPart.module;
   return (
     <article class="settings-page">
       <header class="settings-header">
@@ -43,7 +44,7 @@ export function SettingsPage({ onBack, searchReference, setSearchReference, sear
           checked={searchLyrics}
           onChange={setSearchLyrics}
         />
-        {rows && <rows.SettingsRows {...below} />}
+        <SettingsRows {...below} />
       </div>
     </article>
   );

@@ -1,11 +1,8 @@
 import type { Monitor } from "../host/bridge";
-import { ranMark } from "../partMarks";
 import { ProjectorRow } from "./ProjectorRow";
 import { RemoteRow } from "./RemoteRow";
 import { UsageRow } from "./UsageRow";
 import type { RemoteSettings } from "./useRemoteSettings";
-
-performance.mark(ranMark("settings"));
 
 export interface SettingsRowsProps {
   monitors: readonly Monitor[];
@@ -18,10 +15,7 @@ export interface SettingsRowsProps {
   setUsageLog: (on: boolean) => void;
 }
 
-/**
- * The Settings page below its two switches: the projector's monitor, the remote with its pairing,
- * and the usage report. Loaded with the page's first showing (ui/parts.ts), since the library never needs them.
- */
+/** The Settings page below its two switches: the projector's monitor, the remote with its pairing, and the usage report. */
 export function SettingsRows({ monitors, projector, setProjector, remote, clock, usageLog, setUsageLog }: SettingsRowsProps) {
   return (
     <>

@@ -1,20 +1,17 @@
-import { useEffect, useMemo, useState } from "preact/hooks";
+import { useMemo, useState } from "preact/hooks";
 import { hymns, type Section } from "../catalogue";
 import { saveOwnHymn, type OwnHymnFeed } from "../host/bridge";
 import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
-import { editorPart, presentPart, servicePart, settingsPart, withPart } from "../parts";
+import { editorPart, presentPart, sectionsPart, settingsPart, withPart, type Part } from "../parts";
 import { useProjection } from "../projection/useProjection";
 import { favoriteCount, isFavorite, isSwitchOn, toggleFavorite } from "../state";
 import { HymnListPane } from "./HymnListPane";
 import { FileNotice, type FileNoticeValue } from "./FileNotice";
-import { ImportProgress } from "./ImportProgress";
-import { ImportSummary } from "./ImportSummary";
 import { LeaveDialog } from "./LeaveDialog";
 import { columnTemplate } from "./layout";
 import { NavSidebar } from "./NavSidebar";
 import { ReadingView } from "./ReadingView";
 import type { ServiceFileActions, ServiceFileInputs } from "./serviceFileActions";
-import { SettingsPage } from "./SettingsPage";
 import { StoreNotice } from "./StoreNotice";
 import { RemoteAskedNotice } from "./RemoteAskedNotice";
 import { UndoBar } from "./UndoBar";
@@ -90,7 +87,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     ownEntries: own.list.hymns,
     refreshOwn: own.refresh,
     onStart: () => {
-      if (!editing) setSection("mine");
+      if (!editing) showSection("mine");
     },
     onImported: (ids) => reveal({ ids }),
     notify: (notice) => notify({ section: "mine", ...notice }),
@@ -98,26 +95,28 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   const serviceInputs: ServiceFileInputs = {
     order,
     hymns: allHymns,
-    showService: () => setSection("service"),
+    showService: () => showSection("service"),
     refreshOwn: own.refresh,
     onImported: (ids) => reveal({ ids }),
     notify: (notice) => notify({ section: "service", ...notice }),
   };
-  // The service file's code, the editor, the Settings page's rows and the presenting views come
+  // The service file's code, the editor, the Settings page and the presenting views come
   // with their first use (ui/parts.ts).
   const serviceFile: ServiceFileActions = {
-    save: () => withPart(servicePart, ({ serviceFileActions }) => serviceFileActions(serviceInputs).save()),
-    open: () => withPart(servicePart, ({ serviceFileActions }) => serviceFileActions(serviceInputs).open()),
-    importMissing: (missing) => withPart(servicePart, ({ serviceFileActions }) => serviceFileActions(serviceInputs).importMissing(missing)),
+    save: () => withPart(sectionsPart, ({ serviceFileActions }) => serviceFileActions(serviceInputs).save()),
+    open: () => withPart(sectionsPart, ({ serviceFileActions }) => serviceFileActions(serviceInputs).open()),
+    importMissing: (missing) => withPart(sectionsPart, ({ serviceFileActions }) => serviceFileActions(serviceInputs).importMissing(missing)),
   };
-  const showSection = (next: Section) => (next === "settings" ? withPart(settingsPart, () => setSection(next)) : setSection(next));
+  // A section that is a part of its own (ui/parts.ts) is shown with it, never without.
+  const showSection = (next: Section) => {
+    const part: Part<unknown> | undefined = next === "settings" ? settingsPart : next === "service" || next === "mine" ? sectionsPart : undefined;
+    if (part) withPart(part, () => setSection(next));
+    else setSection(next);
+  };
   const presentViews = presentPart.module;
-  // A page loaded anew under an open projection learns of it from the host, not from a press.
-  const [, setPresentCame] = useState(false);
-  useEffect(() => {
-    if (projection.audience && !presentPart.module) void presentPart.load().then(() => setPresentCame(true));
-  }, [projection.audience]);
   const editorView = editorPart.module;
+  const settingsView = settingsPart.module;
+  const sectionViews = sectionsPart.module;
 
   const present = () => {
     selection.recordShown();
@@ -218,10 +217,10 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           onOpenService={serviceFile.open}
           onImportAbsent={(words) => serviceFile.importMissing([words])}
           notes={
-            section === "mine" && songImport.running ? (
-              <ImportProgress job={songImport.running} />
-            ) : section === "mine" && songImport.outcome ? (
-              <ImportSummary
+            section === "mine" && sectionViews && songImport.running ? (
+              <sectionViews.ImportProgress job={songImport.running} />
+            ) : section === "mine" && sectionViews && songImport.outcome ? (
+              <sectionViews.ImportSummary
                 outcome={songImport.outcome}
                 onImportAnyway={songImport.importAnyway}
                 onReplace={songImport.replace}
@@ -267,8 +266,8 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
                 reveal({ ids: [reply.id] });
               }}
             />
-          ) : section === "settings" ? (
-            <SettingsPage
+          ) : section === "settings" && settingsView ? (
+            <settingsView.SettingsPage
               onBack={() => setSection("library")}
               searchReference={isSwitchOn(preferences.searchReference)}
               setSearchReference={(on) => preferences.changeSearchReference(() => on)}

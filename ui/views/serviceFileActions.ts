@@ -1,12 +1,10 @@
 import type { HymnRecord, OwnHymn } from "../catalogue";
 import { SKIPPED_REASON } from "../catalogue/imported";
 import { openServiceFile, saveOwnHymn, saveServiceFile } from "../host/bridge";
-import { ranMark } from "../partMarks";
 import type { FileNoticeValue } from "./FileNotice";
 import { absentFileEntry, openedService, readServiceFile, recordEntry, serviceFileText, storeNumber, type ServiceFileEntry } from "./serviceFile";
 import type { ServiceOrderControls } from "./useServiceOrder";
 
-performance.mark(ranMark("service"));
 
 /** "Guardar culto…", "Abrir culto…", and the import of the own hymns an opened order lacks. */
 export interface ServiceFileActions {
