@@ -73,15 +73,17 @@ const songFileRules = {
 };
 
 /**
- * The Bible's logic and the reference parser are loaded only with the Bible section, by
- * `import("../bible")`, so that the start script never carries them: outside ui/bible/ a static
- * import of either is refused, a type-only import (which leaves nothing in the script) is not.
- * typescript-eslint's form of the rule, which knows type-only imports; a rule of its own name, so
- * that it adds to the layers' `no-restricted-imports` instead of replacing it.
+ * The Bible's logic, the reference parser and the section's views are loaded only with the Bible
+ * section, by `import("./bible")` (its chunk of tools/vite/lazy-chunks.json), so that the start
+ * script never carries them: outside ui/bible/ and the section's own views (ui/views/bible/) a
+ * static import of either folder or of the parser is refused, a type-only import (which leaves
+ * nothing in the script) is not. typescript-eslint's form of the rule, which knows type-only
+ * imports; a rule of its own name, so that it adds to the layers' `no-restricted-imports` instead
+ * of replacing it.
  */
 const bibleOnDemandRules = {
   files: ["ui/**/*.ts", "ui/**/*.tsx"],
-  ignores: ["ui/bible/**"],
+  ignores: ["ui/bible/**", "ui/views/bible/**"],
   rules: {
     "@typescript-eslint/no-restricted-imports": [
       "error",

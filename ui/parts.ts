@@ -65,9 +65,10 @@ export const editorPart = part("editor", () => import("./views/HymnEditor"));
 export const settingsPart = part("settings", () => import("./views/SettingsPage"));
 export const presentPart = part("present", () => import("./projection/presenting"));
 export const sectionsPart = part("sections", () => import("./views/sectionViews"));
+export const biblePart = part("bible", () => import("./views/bible"));
 
 /** Every part the window prepares once it is idle, the likelier to be used first first. */
-const PARTS: readonly Part<unknown>[] = [presentPart, sectionsPart, settingsPart, editorPart];
+const PARTS: readonly Part<unknown>[] = [presentPart, sectionsPart, settingsPart, editorPart, biblePart];
 
 /**
  * Runs `then` with the part's module: in this task when it has come, else once it has. A part

@@ -17,6 +17,9 @@
  *   - the remote alone under Xvfb: a phone's press to the window's changed page;
  *   - the Bible core on a real Bible (the World English Bible's 30 MB OSIS export): the import on
  *     one core, word searches over the whole Bible and passages, p50 and p95 (bench/bible);
+ *   - the Bible section in the real window (bench/bible-window): the same file imported through
+ *     the section, with the longest round trip through the page meanwhile, a reference's last key
+ *     to its passage painted and a search's last key to its results painted, p50 and p95;
  *   - the church's own hymns, 5,000 generated ones in the data folder: launch until the library is
  *     painted with them listed and counted, against the same build with none (a subject of the
  *     launch rounds); keystroke to frame with them against none; the watch's delay from another
@@ -35,6 +38,11 @@ import { execFileSync } from "node:child_process";
 import { cpus, loadavg, totalmem } from "node:os";
 import { readFileSync } from "node:fs";
 import { IMPORT_GOAL_MS, PASSAGE_GOAL_P95_MS, SEARCH_GOAL_P95_MS, measureBible } from "../bible/bible-bench";
+import {
+  PASSAGE_GOAL_P95_MS as PAINTED_PASSAGE_GOAL_P95_MS,
+  SEARCH_GOAL_P95_MS as PAINTED_SEARCH_GOAL_P95_MS,
+  measureBibleWindow,
+} from "../bible-window/bible-window-bench";
 import { SCRIPT_BEFORE_BYTES, SCRIPT_GOAL_BYTES, measureBundle } from "../bundle/bundle-bench";
 import { measureKeystrokes } from "../keystroke/keystroke-bench";
 import { OWN_HYMN_COUNT, measureLaunch } from "../launch/launch-bench";
@@ -143,6 +151,8 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
   const imported = await measureImport(IMPORT_SONGS);
   console.log("\n== Bible core ==");
   const bible = measureBible();
+  console.log("\n== Bible section, in the window ==");
+  const bibleWindow = await measureBibleWindow(passes);
   const loadAfter = load();
 
   // One table: figure, the four subjects, ratios, goal.
@@ -336,6 +346,29 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
     ]);
   } else {
     table.push(["bible core", "not measured (see above)", "", "", PEER, "", ""]);
+  }
+  if (bibleWindow) {
+    const { passages, searches } = bibleWindow;
+    table.push([
+      "bible: import in the window, press to summary, ms",
+      format(bibleWindow.importMs), "", "", PEER,
+      `longest round trip through the page meanwhile ${format(bibleWindow.longestAnswerMs)} ms`,
+      `${IMPORT_GOAL_MS.toLocaleString("en")} ms ${met(bibleWindow.importMs < IMPORT_GOAL_MS)}`,
+    ]);
+    table.push([
+      `bible: key -> passage painted p50 / p95, ms (${passages.length})`,
+      `${format(percentile(passages, 50), 1)} / ${format(percentile(passages, 95), 1)}`, "", "", PEER,
+      `worst ${format(percentile(passages, 100), 1)} ms`,
+      `p95 ${PAINTED_PASSAGE_GOAL_P95_MS} ms ${met(percentile(passages, 95) < PAINTED_PASSAGE_GOAL_P95_MS)}`,
+    ]);
+    table.push([
+      `bible: key -> search results painted p50 / p95, ms (${searches.length})`,
+      `${format(percentile(searches, 50), 1)} / ${format(percentile(searches, 95), 1)}`, "", "", PEER,
+      `worst ${format(percentile(searches, 100), 1)} ms`,
+      `p95 ${PAINTED_SEARCH_GOAL_P95_MS} ms ${met(percentile(searches, 95) < PAINTED_SEARCH_GOAL_P95_MS)}`,
+    ]);
+  } else {
+    table.push(["bible section in the window", "not measured (see above)", "", "", PEER, "", ""]);
   }
   rule();
   // The faces are one row: seven files that only ever change together.

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <utility>
 
+#include "core/ascii.hpp"
+#include "core/utf8.hpp"
+
 namespace orvanel::bible_detail {
 namespace {
 
@@ -24,14 +27,6 @@ std::string_view trim(std::string_view text) noexcept {
         text.remove_suffix(1);
     }
     return text;
-}
-
-bool is_digit(char c) noexcept {
-    return c >= '0' && c <= '9';
-}
-
-bool is_lower(char c) noexcept {
-    return c >= 'a' && c <= 'z';
 }
 
 // Punctuation that follows a word without a space: a dropped note before it parts nothing.
@@ -79,13 +74,7 @@ std::string tidy_label(std::string_view text, std::size_t limit = max_label_byte
         space = false;
         out += c;
     }
-    if (out.size() > limit) {
-        std::size_t cut = limit;
-        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0U) == 0x80U) {
-            --cut;
-        }
-        out.resize(cut);
-    }
+    out.resize(utf8_prefix(out, limit).size());
     return out;
 }
 
@@ -95,7 +84,7 @@ std::string strongs_digits(std::string_view text) {
                           text.front() == 'g')) {
         text.remove_prefix(1);
     }
-    if (text.empty() || !std::all_of(text.begin(), text.end(), is_digit)) {
+    if (text.empty() || !std::all_of(text.begin(), text.end(), is_ascii_digit)) {
         return {};
     }
     while (text.size() > 1 && text.front() == '0') {
@@ -114,9 +103,7 @@ std::string made_book_id(int number) {
 }
 
 bool same_name(std::string_view a, std::string_view b) noexcept {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [&](char x, char y) { return lower(x) == lower(y); });
+    return equal_ascii_case(a, b);
 }
 
 bool is_one_of(std::string_view name, std::span<const std::string_view> names,
@@ -131,12 +118,12 @@ parsed_number parse_number(std::string_view text) {
     parsed_number out;
     std::size_t digits = 0;
     int value = 0;
-    while (digits < text.size() && is_digit(text[digits]) && value < max_bible_number) {
+    while (digits < text.size() && is_ascii_digit(text[digits]) && value < max_bible_number) {
         value = value * 10 + (text[digits] - '0');
         ++digits;
     }
     if (digits == 0 || value >= max_bible_number ||
-        (digits < text.size() && is_digit(text[digits]))) {
+        (digits < text.size() && is_ascii_digit(text[digits]))) {
         return out;
     }
     out.number = value;
@@ -177,11 +164,11 @@ std::string clean_verse_text(std::string_view text) {
                 ++j;
             }
             const std::size_t letters = j;
-            while (j < text.size() && is_lower(text[j])) {
+            while (j < text.size() && is_ascii_lower(text[j])) {
                 ++j;
             }
             if (j > letters) {
-                while (j < text.size() && is_digit(text[j])) {
+                while (j < text.size() && is_ascii_digit(text[j])) {
                     ++j;
                 }
                 if (j < text.size() && text[j] == '*') {

@@ -73,12 +73,7 @@ std::string safe_stem(std::string_view title, std::string_view fallback = fallba
     }
     trim_spaces_and_dots(collapsed);
     if (collapsed.size() > max_stem_bytes) {
-        std::size_t cut = max_stem_bytes;
-        // Back to the start of a character: continuation bytes are 10xxxxxx.
-        while (cut > 0 && (static_cast<unsigned char>(collapsed[cut]) & 0xC0U) == 0x80U) {
-            --cut;
-        }
-        collapsed.resize(cut);
+        collapsed.resize(utf8_prefix(collapsed, max_stem_bytes).size());
         trim_spaces_and_dots(collapsed);
     }
     if (collapsed.empty()) {

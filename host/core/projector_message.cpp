@@ -14,8 +14,14 @@ void write_live_state(json_writer& out, const live_state& state) {
     }
     out.integer_member("index", state.index)
         .number_member("size", state.size)
-        .boolean_member("black", state.black)
-        .end_object();
+        .boolean_member("black", state.black);
+    // A passage's slide goes as the text the operator's page laid out, so that the audience
+    // draws exactly what the operator's preview shows.
+    if (state.passage) {
+        out.key("passage");
+        write_structure(out, *state.passage);
+    }
+    out.end_object();
 }
 
 void write_monitors(json_writer& out, const std::vector<monitor_info>& monitors) {

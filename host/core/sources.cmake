@@ -10,6 +10,7 @@ set(orvanel_core_sources
   bible_build.cpp
   bible_collector.cpp
   bible_library.cpp
+  bible_message.cpp
   bible_model.cpp
   bible_opensong.cpp
   bible_osis.cpp

@@ -80,6 +80,18 @@ std::string to_utf8_lossy(std::string_view bytes) {
     return text;
 }
 
+std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) noexcept {
+    if (text.size() <= max_bytes) {
+        return text;
+    }
+    std::size_t cut = max_bytes;
+    // Back to the start of a character: continuation bytes are 10xxxxxx.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0U) == 0x80U) {
+        --cut;
+    }
+    return text.substr(0, cut);
+}
+
 std::size_t utf8_length(std::string_view text) noexcept {
     std::size_t count = 0;
     for (const char c : text) {

@@ -270,7 +270,7 @@ void file_dialogs::watch_drops(WebKitWebView* view) {
     g_signal_connect(view, "drag-drop", G_CALLBACK(on_drag_drop), nullptr);
 }
 
-std::string file_dialogs::take_dropped(WebKitWebView* view) {
+std::vector<std::filesystem::path> file_dialogs::take_dropped_paths(WebKitWebView* view) {
     const auto* uris = static_cast<const gchar*>(g_object_get_data(G_OBJECT(view), dropped_key));
     const auto* at = static_cast<const gint64*>(g_object_get_data(G_OBJECT(view), dropped_at_key));
     std::vector<std::filesystem::path> paths;
@@ -279,7 +279,22 @@ std::string file_dialogs::take_dropped(WebKitWebView* view) {
     }
     g_object_set_data(G_OBJECT(view), dropped_key, nullptr);
     g_object_set_data(G_OBJECT(view), dropped_at_key, nullptr);
-    return chosen_files_reply(read_chosen(paths));
+    return paths;
+}
+
+std::string file_dialogs::take_dropped(WebKitWebView* view) {
+    return chosen_files_reply(read_chosen(take_dropped_paths(view)));
+}
+
+void file_dialogs::choose_bibles(GtkWindow* parent,
+                                 std::function<void(const std::vector<std::string>&)> chosen) {
+    request how{"import-bibles", "Importar Bíblia", GTK_FILE_CHOOSER_ACTION_OPEN, "Importar", true};
+    // OpenSong's Bibles often have no extension at all: "Todos os ficheiros" is beside the filter.
+    how.filter_name = "Bíblias (OSIS, Zefania, USFX, OpenSong)";
+    how.patterns = {"*.xml", "*.XML", "*.osis", "*.usfx", "*.zef", "*.xmm"};
+    ask(parent, how, [chosen = std::move(chosen)](auto paths) {
+        chosen(paths.value_or(std::vector<std::string>{}));
+    });
 }
 
 namespace {

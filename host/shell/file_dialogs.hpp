@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -58,6 +59,9 @@ class file_dialogs : public file_dialogs_handler<page_call_ptr> {
     /// The usage report of `period` as CSV, where the user says (the dialog confirms a
     /// replacement); the log is read and the file written off the main loop.
     void export_usage(GtkWindow* parent, usage_period period, answer done);
+    /// "Importar Bíblia…": several Bible files, which the Bibles' import reads itself (a Bible is
+    /// far larger than a song file); answers with their paths, none when the user cancelled.
+    void choose_bibles(GtkWindow* parent, std::function<void(const std::vector<std::string>&)> chosen);
 
     /// Keeps the files of each drop on `view`'s window, from the drop itself, for the page's
     /// `import-dropped` that follows it.
@@ -65,6 +69,9 @@ class file_dialogs : public file_dialogs_handler<page_call_ptr> {
     /// The files of the drop just made on `view`, read; none when no drop was made there within
     /// the last seconds. Each drop is handed over once.
     static std::string take_dropped(WebKitWebView* view);
+    /// The paths of the drop just made on `view`, unread, for the Bibles' import; taken as
+    /// take_dropped() takes them, once and within the same seconds.
+    static std::vector<std::filesystem::path> take_dropped_paths(WebKitWebView* view);
 
   private:
     const shell_hooks& hooks_;

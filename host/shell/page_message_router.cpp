@@ -27,7 +27,11 @@ page_message_router::page_message_router(shell_state& state)
       dialogs_{state.hooks, std::string{openlyrics_program} + " " + ORVANEL_VERSION, own_hymns_,
                usage_},
       remote_{state},
-      handlers_{projector_, own_hymns_, dialogs_, remote_, usage_} {}
+      bibles_{app_data_folder(), dialogs_,
+              [this](const std::string& event) {
+                  post_to_main_windows(state_.application.get(), event);
+              }},
+      handlers_{projector_, own_hymns_, dialogs_, remote_, usage_, bibles_} {}
 
 void page_message_router::attach(WebKitUserContentManager* manager) {
     g_signal_connect(manager, "script-message-with-reply-received::orvanel",

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "bibles.hpp"
 #include "file_dialogs.hpp"
 #include "own_hymns.hpp"
 #include "page_call.hpp"
@@ -19,7 +20,7 @@ struct shell_state;
 /// The "orvanel" message handler of every page: it reads each message once, by its row of the
 /// message table, refuses what the asking page may not send, and hands the rest to the
 /// subsystem the row names (the projector, the own hymns, the file dialogs, the remote, the usage
-/// log), which answers it now or later. It owns those subsystems, one each for the whole process: a hymn
+/// log, the Bibles), which answers it now or later. It owns those subsystems, one each for the whole process: a hymn
 /// saved in one window shows in all, and two remotes would fight over the port. Made once, at the
 /// first activation.
 class page_message_router {
@@ -41,6 +42,7 @@ class page_message_router {
     usage_recorder usage_;
     file_dialogs dialogs_;
     page_remote remote_;
+    bibles bibles_;
     page_handlers<page_call_ptr> handlers_;
 
     static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value,

@@ -378,6 +378,9 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
       }
     }
     if (message.type.startsWith("remote-")) return remote(message);
+    // The Bibles, when a test installs them (fake-bibles.ts).
+    const bibles = (window as unknown as { __fakeBibles?: (message: HostMessage) => unknown }).__fakeBibles;
+    if (bibles && (message.type === "bibles" || message.type.startsWith("bible-"))) return bibles(message);
     if (message.type.endsWith("-hymn")) {
       const answer = ownHymns(message);
       keepTrashed();
@@ -415,6 +418,9 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
             return Promise.resolve(reply(parsed.message));
           } catch (error) {
             if (error instanceof Refused) return Promise.reject(new Error(refusal(parsed.message.type, error.code, error.detail).error));
+            // The Bibles' stand-in refuses by its code the same way.
+            const code = (error as { refusal?: string }).refusal;
+            if (code) return Promise.reject(new Error(refusal(parsed.message.type, code, "").error));
             return Promise.reject(error as Error);
           }
         },

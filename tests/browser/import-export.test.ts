@@ -195,7 +195,7 @@ describe("exporting", () => {
 });
 
 describe("the lines about files", () => {
-  it("show each in its own section only: an export in Meus hinos, the order's file in Culto", async () => {
+  it("show each in its own section only: an import's summary and an export in Meus hinos, the order's file in Culto", async () => {
     const page = await app().open({ initScript: installFakeHost, stored: { service: "[3]" } });
     await setOwnHymns(page, [{ handle: 1, id: 0, file: "Rio da vida.xml", modified: 0, duplicate: false, hymn: RIO }]);
     await sectionButton(page, "Meus hinos").click();
@@ -208,6 +208,16 @@ describe("the lines about files", () => {
     }
     await sectionButton(page, "Meus hinos").click();
     await expect.poll(() => notice(page).count()).toBe(1);
+
+    await chooseFiles(page, [{ name: "luz.txt", text: "Luz do mundo\n\nTu és a luz\n" }]);
+    await importChosen(page, "Ficheiros…");
+    await expect.poll(() => summary(page).locator("b").first().textContent()).toBe("1 importado, 0 recusados");
+    for (const other of ["Hinos", "Favoritos", "Histórico", "Culto"]) {
+      await sectionButton(page, other).click();
+      expect(await summary(page).count(), other).toBe(0);
+    }
+    await sectionButton(page, "Meus hinos").click();
+    expect(await summary(page).count()).toBe(1);
 
     await sectionButton(page, "Culto").click();
     await chooseSavePlace(page, "/media/pen/domingo.culto");

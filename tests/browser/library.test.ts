@@ -3,7 +3,8 @@ import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { deriveHymns, parseCorpus } from "../../ui/catalogue/records";
 import { listDrawn, recordWrites, useApp, writes } from "./browser";
-import { installFakeHost } from "./fake-host";
+import type { OwnHymnEntry } from "../../ui/host/bridge";
+import { installFakeHost, setOwnHymns } from "./fake-host";
 
 const rows = (page: Page) => page.locator(".hymn-sidebar-item");
 const rowNumbers = (page: Page) => page.locator(".hymn-sidebar-item > span").allTextContents();
@@ -214,15 +215,44 @@ describe("what the query hides", () => {
   const search = (page: Page) => page.getByPlaceholder("Pesquise por título ou número...");
   const note = (page: Page) => page.locator(".hymn-sidebar-hidden");
 
-  it.each<{ section: string; stored: Record<string, string>; rows: string[]; says: string }>([
+  /** An own hymn of the fake host's folder, with the code the list shows. */
+  const ownEntry = (handle: number, code: string, title: string): OwnHymnEntry => ({
+    handle,
+    id: 0,
+    file: `${title}.xml`,
+    modified: 0,
+    duplicate: false,
+    hymn: {
+      identity: `00000000-0000-4000-8000-00000000000${handle}`,
+      title,
+      otherTitles: [],
+      code,
+      reference: "",
+      parts: [{ kind: "verse", name: "v1", lines: [title] }],
+      order: "",
+      authors: [],
+      copyright: "",
+      ccli: "",
+    },
+  });
+
+  it.each<{ section: string; stored: Record<string, string>; own?: OwnHymnEntry[]; rows: string[]; says: string }>([
     { section: "Favoritos", stored: { favorites: "[1,12,4]" }, rows: ["12"], says: "2 hinos escondidos pela pesquisa «12»" },
     { section: "Histórico", stored: { history: "[12,112]" }, rows: ["12", "112"], says: "" },
     { section: "Histórico", stored: { history: "[12,3]" }, rows: ["12"], says: "1 hino escondido pela pesquisa «12»" },
     { section: "Culto", stored: { service: "[5,12,7,8,9]" }, rows: ["12"], says: "4 hinos escondidos pela pesquisa «12»" },
+    {
+      section: "Meus hinos",
+      stored: {},
+      own: [ownEntry(1, "12", "Doze cestos"), ownEntry(2, "S3", "Rio da vida"), ownEntry(3, "S4", "Luz do mundo")],
+      rows: ["12"],
+      says: "2 hinos escondidos pela pesquisa «12»",
+    },
     // The collection's list is the search itself: nothing to say of what it leaves out.
     { section: "Hinos", stored: {}, rows: [], says: "" },
-  ])("$section: says $says under the rows", async ({ section, stored, rows: expected, says }) => {
-    const page = await app().open({ stored: { ...stored, searchReference: "false", searchLyrics: "false" } });
+  ])("$section: says $says under the rows", async ({ section, stored, own, rows: expected, says }) => {
+    const page = await app().open({ stored: { ...stored, searchReference: "false", searchLyrics: "false" }, ...(own && { initScript: installFakeHost }) });
+    if (own) await setOwnHymns(page, own);
     await sectionButton(page, section).click();
     await search(page).fill("12");
     if (expected.length > 0) await expect.poll(() => rowNumbers(page)).toEqual(expected);

@@ -101,6 +101,14 @@ describe("a part loaded on demand", () => {
       { setUp: (page) => page.locator("nav button", { hasText: /^Meus hinos/ }).click() },
     ],
     [
+      // The section's pane and bar are its first frame; the books and the passages come with the host's answers.
+      "the Bible section",
+      "bible",
+      (page) => page.getByRole("button", { name: "Bíblia" }).click(),
+      { root: ".bible-pane", elements: ['input[aria-label="Referência ou palavras"]', ".bible-bar button", ".bible-list"], texts: ["Importar Bíblia…"] },
+      {},
+    ],
+    [
       // Without a host there is no projector to ask about: "Projectar" presents in the window at once.
       "the presentation in the window",
       "present",

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "temporary_folder.hpp"
+
 #include "core/bible_library.hpp"
 #include "core/bible_reader.hpp"
 
@@ -52,17 +54,11 @@ inline std::vector<std::string> tree(const fs::path& folder) {
     return found;
 }
 
-/// A temporary folder removed with the test.
+/// A test with a data folder of its own, removed with the test.
 class temporary_folder : public testing::Test {
   protected:
-    fs::path data;
-
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "orvanel-bible-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        data = pattern;
-    }
-    void TearDown() override { fs::remove_all(data); }
+    testing_support::temporary_folder folder{"orvanel-bible"};
+    const fs::path& data = folder.path();
 };
 
 /// Imports `source` into the data folder `data` and opens it; nullptr (and a failure) when

@@ -47,12 +47,13 @@ TEST(bundled_assets, holds_the_page_three_hashed_documents_and_the_faces) {
         std::regex{"/assets/playfair-display-latin-600-italic-[A-Za-z0-9_-]{8}\\.woff2"},
     };
     // Then the scripts loaded on demand, in the build's list's order.
+    std::vector<std::regex> expected = patterns;
     for (const std::string_view name : lazy_chunk_names) {
-        patterns.emplace_back("/assets/" + std::string{name} + "-[A-Za-z0-9_-]{8}\\.js");
+        expected.emplace_back("/assets/" + std::string{name} + "-[A-Za-z0-9_-]{8}\\.js");
     }
-    ASSERT_EQ(entries.size(), patterns.size());
+    ASSERT_EQ(entries.size(), expected.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        EXPECT_TRUE(std::regex_match(std::string{entries[i].path}, patterns[i])) << entries[i].path;
+        EXPECT_TRUE(std::regex_match(std::string{entries[i].path}, expected[i])) << entries[i].path;
     }
 }
 
@@ -77,8 +78,8 @@ TEST(bundled_assets, every_document_decompresses_to_its_dist_file_byte_for_byte)
 
 TEST(bundled_assets, each_document_is_served_whole_with_the_type_the_web_view_needs) {
     // The table lists the page, the script, the stylesheet and the logo, in that order, then the
-    // faces, and last the scripts loaded on demand. Text carries its charset: without one WebKit decodes the page as windows-1252, and a
-    // module script needs a JavaScript type to run at all.
+    // faces, and last the scripts loaded on demand. Text carries its charset: without one WebKit
+    // decodes the page as windows-1252, and a module script needs a JavaScript type to run at all.
     struct served {
         std::string_view role;
         std::string_view content_type;
@@ -93,7 +94,7 @@ TEST(bundled_assets, each_document_is_served_whole_with_the_type_the_web_view_ne
     const auto entries = bundled_assets().entries();
     ASSERT_GT(entries.size(), expected.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        // The documents after the start's are the scripts loaded on demand.
+        // The documents after the start's are scripts, loaded later.
         const served& want =
             i >= start_document_count ? expected[1] : expected.at(std::min(i, expected.size() - 1));
         const std::string_view path = entries[i].path;

@@ -22,13 +22,15 @@ const std::vector<std::string> complete{
     "assets/inter-latin-opsz-normal-CZVxXo2R.woff2",
     "assets/playfair-display-latin-600-normal-CkGdCq3m.woff2",
     "assets/playfair-display-latin-600-italic-BqWr3Nm7.woff2",
-    // The scripts loaded on demand, in the order CMake reads the build's list: by name.
-    "assets/editor-x7_Qe0Lm.js",
+    // The scripts loaded on demand, in the order of the build's list.
     "assets/import-Dk3_a9Zq.js",
-    "assets/monitors-Wc0p_7Rt.js",
+    "assets/bible-x7_Qe0Lm.js",
     "assets/present-Qm2-x8Kt.js",
     "assets/sections-b3Ns0pQw.js",
     "assets/settings-Zr4Lp_9a.js",
+    "assets/editor-Hn4_c2Vd.js",
+    "assets/monitors-Wc0p_7Rt.js",
+    "assets/stage-Tp8_vR2a.js",
 };
 
 std::vector<std::string> with(std::vector<std::string> files, const std::string& extra) {
@@ -109,13 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
                     with(complete, "assets/playfair-display-latin-600-italic-AAAAAAAA.woff2"),
                     "dist/assets/playfair-display-latin-600-italic-BqWr3Nm7.woff2: unexpected document"},
         // The scripts loaded on demand are those of the build's list, each once.
-        layout_case{"a_lazy_chunk_missing", without(complete, "assets/editor-x7_Qe0Lm.js"),
-                    "dist: no editor script assets/editor-*.js"},
-        layout_case{"a_lazy_chunk_twice", with(complete, "assets/editor-AAAAAAAA.js"),
-                    "dist/assets/editor-x7_Qe0Lm.js: unexpected document"},
+        layout_case{"a_lazy_chunk_missing", without(complete, "assets/bible-x7_Qe0Lm.js"),
+                    "dist: no bible script assets/bible-*.js"},
+        layout_case{"a_lazy_chunk_twice", with(complete, "assets/bible-AAAAAAAA.js"),
+                    "dist/assets/bible-x7_Qe0Lm.js: unexpected document"},
         layout_case{"a_chunk_of_no_name_listed", with(complete, "assets/later-AAAAAAAA.js"),
                     "dist/assets/later-AAAAAAAA.js: unexpected document"},
-        layout_case{"a_chunk_named_by_its_module", with(without(complete, "assets/editor-x7_Qe0Lm.js"), "assets/index-Bq2bq_Ls.js"),
+        layout_case{"a_chunk_named_by_its_module", with(without(complete, "assets/bible-x7_Qe0Lm.js"), "assets/index-Bq2bq_Ls.js"),
                     "dist/assets/index-CATKA8Bj.js: unexpected document"},
         layout_case{"empty", {}, "dist: no page index.html"}),
     [](const auto& info) { return std::string{info.param.name}; });

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/bible_message.hpp"
 #include "core/chosen_files.hpp"
 #include "core/json_reader.hpp"
 #include "core/json_writer.hpp"
@@ -200,6 +201,11 @@ std::optional<live_state> state_of(const json_value* state) {
         return std::nullopt;
     }
     live_state live;
+    if (state->member("passage") != nullptr) {
+        // A passage's slide is text the host takes as it comes: read it as the host reads a page's.
+        EXPECT_FALSE(read_structure(*state, live).has_value());
+        return live;
+    }
     if (const json_value* hymn = state->member("hymnId"); hymn != nullptr && !hymn->is_null()) {
         live.hymn_id = static_cast<std::int64_t>(*hymn->as_number());
     }
@@ -271,6 +277,51 @@ remote_status remote_status_from(const json_value& value) {
                                   text_of(d, "address")});
     }
     return status;
+}
+
+/// The Bibles' listing a reply carries, as the host's values.
+bible_listing bible_listing_from(const json_value& value) {
+    bible_listing listing;
+    for (const auto& b : list_of(value, "bibles")) {
+        installed_bible bible;
+        bible.file_name = text_of(b, "file");
+        bible.info.name = text_of(b, "name");
+        bible.info.abbreviation = text_of(b, "abbreviation");
+        bible.info.language = text_of(b, "language");
+        bible.verses = static_cast<std::uint64_t>(number_of(b, "verses"));
+        listing.bibles.push_back(std::move(bible));
+    }
+    for (const auto& u : list_of(value, "unreadable")) {
+        unreadable_bible_file file{text_of(u, "file"), bible_file_problem::none};
+        for (const auto problem : {bible_file_problem::unreadable, bible_file_problem::not_ours,
+                                   bible_file_problem::newer, bible_file_problem::damaged}) {
+            if (unreadable_word(problem) == text_of(u, "problem")) {
+                file.problem = problem;
+            }
+        }
+        EXPECT_NE(file.problem, bible_file_problem::none) << text_of(u, "problem");
+        listing.unreadable.push_back(std::move(file));
+    }
+    return listing;
+}
+
+/// A Bible's books as the store outlines them: each chapter the file has, with its last verse.
+std::vector<book_outline> bible_outline_from(const json_value& value) {
+    std::vector<book_outline> outline;
+    for (const auto& b : list_of(value, "books")) {
+        book_outline book;
+        book.book.id = text_of(b, "id");
+        book.book.name = text_of(b, "name");
+        int chapter = 0;
+        for (const auto& last : list_of(b, "verses")) {
+            ++chapter;
+            if (const int verse = static_cast<int>(*last.as_number()); verse > 0) {
+                book.chapters.push_back({chapter, verse, verse});
+            }
+        }
+        outline.push_back(std::move(book));
+    }
+    return outline;
 }
 
 /// The log's problem named by `word`, as usage_problem_name() names it.
@@ -350,6 +401,33 @@ TEST_P(reply_case_test, is_the_text_the_host_builds_from_its_values) {
         EXPECT_EQ(saved_file_reply(flag_of(*value, "saved"), text_of(*value, "place")), json);
     } else if (reply == "remote-status") {
         EXPECT_EQ(remote_status_json(remote_status_from(*value)), json);
+    } else if (reply == "bibles") {
+        EXPECT_EQ(bibles_reply(bible_listing_from(*value)), json);
+    } else if (reply == "bible-books") {
+        bible_info info;
+        info.name = text_of(*value, "name");
+        EXPECT_EQ(bible_books_reply(info, bible_outline_from(*value)), json);
+    } else if (reply == "bible-verses") {
+        verses_result result;
+        for (const auto& v : list_of(*value, "verses")) {
+            result.verses.push_back({text_of(v, "book"), "", static_cast<int>(number_of(v, "chapter")),
+                                     static_cast<int>(number_of(v, "verse")), text_of(v, "label"),
+                                     text_of(v, "text")});
+        }
+        result.more = flag_of(*value, "more");
+        EXPECT_EQ(bible_verses_reply(result), json);
+    } else if (reply == "bible-imported") {
+        std::vector<bible_import_file> files;
+        for (const auto& f : list_of(*value, "files")) {
+            bible_import_file file{text_of(f, "file"), text_of(f, "problem"), text_of(f, "name"), {}};
+            if (const json_value* pending = f.member("pending"); pending != nullptr && !pending->is_null()) {
+                file.pending = static_cast<std::uint64_t>(*pending->as_number());
+            }
+            files.push_back(std::move(file));
+        }
+        EXPECT_EQ(bible_imported_reply(files), json);
+    } else if (reply == "bible-removed") {
+        EXPECT_EQ(bible_removed_reply(text_of(*value, "trashed")), json);
     } else if (reply == "usage-recorded") {
         EXPECT_EQ(usage_recorded_reply(usage_status_named(text_of(*value, "problem"))), json);
     } else if (reply == "usage-report") {
@@ -401,6 +479,15 @@ TEST_P(event_case_test, is_the_text_the_host_builds_from_its_values) {
             action.hymn_id = static_cast<std::int64_t>(number_of(*value, "hymnId"));
         }
         EXPECT_EQ(remote_action_event(action, static_cast<std::int64_t>(number_of(*value, "press"))), json);
+    } else if (type == "bible-import-progress") {
+        EXPECT_EQ(bible_import_progress_event(text_of(*value, "file"),
+                                              static_cast<std::int64_t>(number_of(*value, "done")),
+                                              static_cast<std::int64_t>(number_of(*value, "files")),
+                                              static_cast<std::uint64_t>(number_of(*value, "read")),
+                                              static_cast<std::uint64_t>(number_of(*value, "total"))),
+                  json);
+    } else if (type == "bibles-changed") {
+        EXPECT_EQ(bibles_changed_event(), json);
     } else {
         ADD_FAILURE() << "no event of the host has the type " << type;
     }
@@ -410,8 +497,12 @@ INSTANTIATE_TEST_SUITE_P(table, event_case_test, testing::ValuesIn(protocol_sect
                          case_name);
 
 TEST(host_message, a_live_state_round_trips_through_the_json_the_host_sends) {
-    for (const live_state& state : {live_state{7, 2, 38, false}, live_state{std::nullopt, 0, 46.5, true},
-                                    live_state{193, 10, 88, true}}) {
+    // A passage's slide travels as its text, split verse and all.
+    const live_passage passage{
+        12345, {{"16", "Porque Deus amou o mundo de tal maneira", false, true}, {"", "que deu o seu Filho", true, false}},
+        "João 3:16 · Almeida"};
+    for (const live_state& state : {live_state{7, 2, 38, false, {}}, live_state{std::nullopt, 0, 46.5, true, {}},
+                                    live_state{193, 10, 88, true, {}}, live_state{std::nullopt, 4, 61, false, passage}}) {
         const auto parsed = parse_host_message(R"({"type":"live","state":)" + live_state_json(state) + "}");
         ASSERT_TRUE(parsed.message.has_value()) << live_state_json(state);
         EXPECT_EQ(std::get<live_message>(*parsed.message).state, state);
@@ -428,14 +519,14 @@ TEST(host_message, replies_and_events_are_json_a_page_can_read) {
               R"({"name":"Sala \"grande\"\n\\","x":1440,"y":-10,"width":1920,"height":1080,"scale":2,"primary":false,"window":false,"audience":true}]})");
     EXPECT_EQ(monitors_event({}), R"({"type":"monitors","monitors":[]})");
     EXPECT_EQ(ready_reply(std::nullopt), R"({"state":null})");
-    EXPECT_EQ(live_event({3, 1, 42, true}), R"({"type":"live","state":{"hymnId":3,"index":1,"size":42,"black":true}})");
+    EXPECT_EQ(live_event({3, 1, 42, true, {}}), R"({"type":"live","state":{"hymnId":3,"index":1,"size":42,"black":true}})");
     EXPECT_EQ(audience_failed_event(), R"({"type":"audience-failed"})");
 
     // Every text the host builds must parse, control characters in a monitor's name included.
     const std::string odd_name{"a\x01" "b\x1f"};
     for (const std::string& json :
          {monitors_reply({{odd_name, 0, 0, 1, 1, 1, false, false}}), opened_reply(true), opened_reply(false),
-          closed_reply(), audience_closed_event(), audience_failed_event(), ready_reply(live_state{1, 0, 26, false})}) {
+          closed_reply(), audience_closed_event(), audience_failed_event(), ready_reply(live_state{1, 0, 26, false, {}})}) {
         const auto value = parse_json(json);
         ASSERT_TRUE(value.has_value()) << json;
         EXPECT_NE(value->as_object(), nullptr) << json;

@@ -4,25 +4,18 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include "core/json_reader.hpp"
+#include "temporary_folder.hpp"
 
 namespace orvanel {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
-
-std::string contents(const fs::path& path) {
-    std::ifstream in{path, std::ios::binary};
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 TEST(usage_csv, has_a_mark_a_header_crlf_records_and_quotes_only_where_needed) {
     const std::vector<usage_row> rows = {
@@ -65,14 +58,8 @@ std::optional<json_value> read_with_python(const fs::path& csv) {
 
 class usage_csv_files : public testing::Test {
   protected:
-    fs::path folder;
-
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "orvanel-usage-csv-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    testing_support::temporary_folder temporary{"orvanel-usage-csv"};
+    const fs::path folder = temporary.path();
 };
 
 // From the log to the file to another reader: every awkward field comes back as it was recorded.
@@ -113,7 +100,7 @@ TEST_F(usage_csv_files, a_report_written_from_the_log_reads_back_field_for_field
     const fs::path target = folder / "relatório.csv";
     std::ofstream{target} << "an older report, longer than the new one" << std::string(10000, '.');
     ASSERT_FALSE(write_usage_csv(system_file_operations(), target, report.rows));
-    const std::string bytes = contents(target);
+    const std::string bytes = testing_support::temporary_folder::read(target);
     EXPECT_TRUE(bytes.starts_with("\xEF\xBB\xBF"));
     EXPECT_TRUE(bytes.ends_with("\r\n"));
 

@@ -17,11 +17,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "temporary_folder.hpp"
+
 namespace orvanel {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
+using testing_support::temporary_folder;
 
 usage_day day(int y, unsigned m, unsigned d) {
     return year{y} / month{m} / std::chrono::day{d};
@@ -45,19 +48,12 @@ usage_entry own(std::string id, std::string number, std::string title,
             std::move(authors), std::move(copyright), std::move(ccli)};
 }
 
-std::string contents(const fs::path& path) {
-    std::ifstream in{path, std::ios::binary};
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 /// Every entry of `folder` by name, with its size and a hash of its bytes (a link's are its
 /// target's): short enough to read in a failure.
 std::map<std::string, std::string> snapshot(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator{folder}) {
-        const std::string bytes = contents(entry.path());
+        const std::string bytes = temporary_folder::read(entry.path());
         files[entry.path().filename().string()] = std::to_string(bytes.size()) + " bytes, hash " +
                                                   std::to_string(std::hash<std::string>{}(bytes));
     }
@@ -174,20 +170,17 @@ std::string summary(const usage_status& status) {
 
 class usage_log_files : public testing::Test {
   protected:
-    fs::path folder;
-    fs::path file;
+    temporary_folder temporary{"orvanel-usage"};
+    const fs::path folder = temporary.path();
+    const fs::path file = folder / usage_log_file_name;
 
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "orvanel-usage-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        file = folder / usage_log_file_name;
         const char* zone = std::getenv("TZ");
         saved_zone_ = zone != nullptr ? std::optional<std::string>{zone} : std::nullopt;
     }
     void TearDown() override {
+        // A test may have left the folder read-only; the folder's own end removes it.
         fs::permissions(folder, fs::perms::owner_all);
-        fs::remove_all(folder);
         if (saved_zone_) {
             setenv("TZ", saved_zone_->c_str(), 1);
         } else {
@@ -450,7 +443,7 @@ TEST_F(usage_log_files, a_full_disk_loses_nothing_kept_and_the_next_record_goes_
             usage_log log{file};
             std::ostringstream out;
             out << summary(log.record(collection(12, "Castelo forte"), day(2025, 3, 2)).status);
-            const std::string kept = contents(file);
+            const std::string kept = temporary_folder::read(file);
             // Fill the disk.
             {
                 std::ofstream filler{folder / "filler", std::ios::binary};
@@ -460,7 +453,7 @@ TEST_F(usage_log_files, a_full_disk_loses_nothing_kept_and_the_next_record_goes_
             }
             const usage_recorded refused = log.record(collection(13, "Grandioso"), day(2025, 3, 2));
             out << '|' << summary(refused.status) << ' ' << refused.added << '|'
-                << (contents(file) == kept ? "kept" : "changed");
+                << (temporary_folder::read(file) == kept ? "kept" : "changed");
             fs::remove(folder / "filler");
             const usage_recorded again = log.record(collection(13, "Grandioso"), day(2025, 3, 2));
             out << '|' << summary(again.status) << ' ' << again.added << '|'

@@ -1,5 +1,6 @@
 #include "core/utf8.hpp"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -85,6 +86,24 @@ TEST(utf8, replaces_each_maximal_invalid_subpart_once) {
         const std::string text = to_utf8_lossy(c.bytes);
         EXPECT_EQ(text, c.text) << testing::PrintToString(std::string{c.bytes});
         EXPECT_TRUE(is_utf8(text));
+    }
+}
+
+TEST(utf8, a_prefix_is_cut_at_a_characters_edge) {
+    struct prefix_case {
+        std::string_view text;
+        std::size_t max;
+        std::string_view kept;
+    };
+    // "é" is two bytes, "𝄞" four: a cut inside either keeps the characters before it.
+    constexpr std::array cases{
+        prefix_case{"abc", 5, "abc"},          prefix_case{"abc", 3, "abc"},
+        prefix_case{"abc", 2, "ab"},           prefix_case{"a\xc3\xa9", 2, "a"},
+        prefix_case{"a\xc3\xa9", 3, "a\xc3\xa9"},  prefix_case{"\xf0\x9d\x84\x9e!", 3, ""},
+        prefix_case{"\xf0\x9d\x84\x9e!", 4, "\xf0\x9d\x84\x9e"}, prefix_case{"", 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(utf8_prefix(c.text, c.max), c.kept) << c.text << " at " << c.max;
     }
 }
 

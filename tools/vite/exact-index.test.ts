@@ -60,7 +60,7 @@ describe("findPageDocuments", () => {
       /extra script chunks \(assets\/lazy-e\.js\)/,
     ],
     [
-      "a worker's script besides the import's chunk",
+      "a worker's script of the same name as a chunk",
       [script, { type: "chunk", fileName: "assets/import-AAAAAAAA.js", isEntry: false }, { type: "asset", fileName: "assets/import-BBBBBBBB.js" }, stylesheet],
       /extra script chunks \(assets\/import-BBBBBBBB\.js\)/,
     ],
@@ -140,9 +140,13 @@ describe("build with the repository's configuration", () => {
   // of it from the start's code would carry it, and what it imports, into the start script.
   it.each<[string, string[]]>([
     ["editor", ["ui/views/HymnEditor.tsx"]],
-    ["settings", ["ui/views/SettingsPage.tsx", "ui/views/SettingsRow.tsx", "ui/views/SettingsSwitch.tsx", "ui/views/SettingsRows.tsx", "ui/views/ProjectorRow.tsx", "ui/views/RemoteRow.tsx", "ui/views/RemotePairingPanel.tsx", "ui/views/RemoteDevices.tsx", "ui/views/qr.ts", "node_modules/uqr/dist/index.mjs"]],
-    ["present", ["ui/presentation/PresentationView.tsx", "ui/projection/OperatorView.tsx", "ui/projection/ProjectorFit.tsx", "ui/projection/ProjectionStatus.tsx", "ui/projection/AudienceView.tsx", "ui/presentation/step.ts", "ui/projection/projection.ts"]],
+    ["settings", ["ui/views/SettingsPage.tsx", "ui/views/SettingsRow.tsx", "ui/views/SettingsSwitch.tsx", "ui/views/PassageSizeRow.tsx", "ui/views/ProjectorRow.tsx", "ui/views/RemoteRow.tsx", "ui/views/RemotePairingPanel.tsx", "ui/views/RemoteDevices.tsx", "ui/views/qr.ts", "node_modules/uqr/dist/index.mjs"]],
+    ["present", ["ui/presentation/PresentationView.tsx", "ui/projection/ProjectorFit.tsx", "ui/projection/ProjectionStatus.tsx", "ui/projection/AudienceView.tsx", "ui/projection/projection.ts"]],
+    ["bible", ["ui/views/bible/index.ts", "ui/bible/index.ts", "node_modules/bible-passage-reference-parser/esm/bcv_parser.js"]],
+    // What two parts share: the choice of a projector (present, settings); the stage, the
+    // operator's pieces and the keys of a slide (present, bible).
     ["monitors", ["ui/projection/projector.ts"]],
+    ["stage", ["ui/presentation/stage.ts", "ui/projection/OperatorView.tsx", "ui/presentation/step.ts", "ui/presentation/PresentationHead.tsx"]],
     [
       "sections",
       [
@@ -290,20 +294,20 @@ describe("build of a small app with only this plugin", () => {
     await expect(buildApp(later, { soon: "src/later.js" })).rejects.toThrow(/other\.js is loaded on demand but is no chunk of tools\/vite\/lazy-chunks\.json/);
   });
 
-  it("builds a worker, with what it imports, whole, as the import's script", async () => {
+  it("builds a worker, with what it imports, whole, as a script of its listed name", async () => {
     const names = await buildApp(
       {
-      "index.html": page,
-      "src/main.js": 'import "./look.css";\nimport { shared } from "./shared.js";\nshared();\nnew Worker(new URL("./reader.js", import.meta.url), { type: "module" });\n',
-      "src/reader.js": "import { shared } from './shared.js';\nself.onmessage = () => shared();\n",
-      "src/shared.js": "export function shared() { return 1; }\n",
-      "src/look.css": "body { color: red; }\n",
+        "index.html": page,
+        "src/main.js": 'import "./look.css";\nimport { shared } from "./shared.js";\nshared();\nnew Worker(new URL("./reader.js", import.meta.url), { type: "module" });\n',
+        "src/reader.js": "import { shared } from './shared.js';\nself.onmessage = () => shared();\n",
+        "src/shared.js": "export function shared() { return 1; }\n",
+        "src/look.css": "body { color: red; }\n",
       },
-      { import: "src/reader.js" },
+      { reader: "src/reader.js" },
     );
     expect(names).toHaveLength(4);
     pick(names, new RegExp(`^assets/index-${suffix}\\.js$`));
-    pick(names, new RegExp(`^assets/import-${suffix}\\.js$`));
+    pick(names, new RegExp(`^assets/reader-${suffix}\\.js$`));
   });
 
   it("fails with a clear message when the app has no stylesheet", async () => {

@@ -16,8 +16,8 @@ export type LazyChunks = Readonly<Record<string, string>>;
 /** The build's list (tools/vite/lazy-chunks.json, which CMake reads too), its paths made absolute. */
 export function lazyChunks(): LazyChunks {
   const repo = resolve(import.meta.dirname, "../..");
-  const listed = (JSON.parse(readFileSync(resolve(import.meta.dirname, "lazy-chunks.json"), "utf8")) as { chunks: Record<string, string> }).chunks;
-  return Object.fromEntries(Object.entries(listed).map(([name, module]) => [name, resolve(repo, module)]));
+  const listed = (JSON.parse(readFileSync(resolve(import.meta.dirname, "lazy-chunks.json"), "utf8")) as { chunks: { name: string; module: string }[] }).chunks;
+  return Object.fromEntries(listed.map(({ name, module }) => [name, resolve(repo, module)]));
 }
 
 /** Whether `fileName` is `assets/<name>-<8 characters>.js`. */
@@ -126,8 +126,8 @@ export function lazyChunkFileName(chunk: ChunkInfo, chunks: LazyChunks): string 
 /**
  * Makes the build write exactly the documents the host embeds: the page, one module script, one
  * stylesheet, the logo and the fonts, and one script for each entry of the list of parts loaded
- * on demand (the song import's worker, the editor, ...), each part's written so that loading it
- * runs nothing of it (tools/vite/deferred-parts.ts). It turns off what would add files or inline the logo
+ * on demand (the song import's worker, the Bible section, the editor, ...), each part's written
+ * so that loading it runs nothing of it (tools/vite/deferred-parts.ts). It turns off what would add files or inline the logo
  * (the module-preload polyfill, source maps, asset inlining), then replaces the page Vite wrote
  * with the three-line page, named from the bundle's real file names.
  */
@@ -159,7 +159,12 @@ export function exactIndexPlugin(chunks: LazyChunks = lazyChunks()): Plugin[] {
       // A worker is built on its own, whole, under its part's name: the song import's worker.
       worker: {
         format: "es" as const,
-        rolldownOptions: { output: { entryFileNames: "assets/import-[hash].js", chunkFileNames: "assets/import-[hash].js" } },
+        rolldownOptions: {
+          output: {
+            entryFileNames: (chunk: ChunkInfo) => lazyChunkFileName(chunk, chunks),
+            chunkFileNames: (chunk: ChunkInfo) => lazyChunkFileName(chunk, chunks),
+          },
+        },
       },
     }),
     generateBundle: {

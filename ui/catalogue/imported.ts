@@ -21,11 +21,11 @@ export const REFUSAL_REASON: Readonly<Record<Refusal, string>> = {
   format: "formato que não se lê (lêem-se .xml, .cho, .chordpro, .chopro, .crd, .pro e .txt)",
 };
 
-/** Why the host did not read a file it was handed. */
+/** Why the host did not read a file it was handed; "too-many" names the host's bounds on one choice (core/chosen_files.hpp). */
 export const SKIPPED_REASON: Readonly<Record<string, string>> = {
   "too-large": REFUSAL_REASON["too-large"],
   unreadable: "não foi possível ler o ficheiro",
-  "too-many": "ficheiros demais de uma vez (no máximo 500, 32 MiB)",
+  "too-many": "ficheiros demais de uma vez (no máximo 5000, 32 MiB)",
 };
 
 

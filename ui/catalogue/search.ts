@@ -4,7 +4,7 @@
 import type { HymnRecord } from "./records";
 
 /** The destinations of the navigation sidebar; also the filter of the hymn list. */
-export type Section = "library" | "favorites" | "history" | "service" | "mine" | "settings";
+export type Section = "library" | "favorites" | "history" | "service" | "mine" | "bible" | "settings";
 
 /** The two search switches of the settings page: what a query looks at besides title and number. */
 export interface SearchOptions {

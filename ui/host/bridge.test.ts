@@ -44,6 +44,18 @@ import {
   type OwnHymn,
   type RemoteLive,
 } from "./bridge";
+import {
+  askBibleBooks,
+  askChapter,
+  askPassage,
+  cancelBibleImport,
+  importBibleAgain,
+  importBibleFiles,
+  importDroppedBibles,
+  listBibles,
+  removeBible,
+  searchBible,
+} from "./bibles";
 
 let posted: unknown[];
 let answer: unknown;
@@ -104,6 +116,11 @@ describe("the host's replies", () => {
     "usage-recorded": () => recordUsage({ hymn: "hino:12", number: "12", title: "Castelo forte", authors: [], copyright: "", ccli: "" }),
     "usage-report": () => usageReport(),
     "usage-exported": () => exportUsage({ from: "2024-09-09", to: "2025-03-09" }),
+    bibles: () => listBibles(),
+    "bible-books": () => askBibleBooks("a.sqlite"),
+    "bible-verses": () => askChapter("a.sqlite", "John", 3),
+    "bible-imported": () => importBibleFiles(),
+    "bible-removed": () => removeBible("a.sqlite"),
   };
   it.each(protocolCases.replies.map((c) => [c.name, c] as const))("%s", async (_name, c) => {
     answer = c.text ? c.json : JSON.parse(c.json);
@@ -146,6 +163,16 @@ describe("the requests it posts", () => {
     "usage-report": ({ from, to }) => usageReport({ from, to }),
     "usage-export": ({ from, to }) => exportUsage({ from, to }),
     "remote-refuse": (read) => Promise.resolve(refuseRemotePress(read.press, read.reason, read.code)),
+    bibles: () => listBibles(),
+    "bible-books": (read) => askBibleBooks(read.bible),
+    "bible-chapter": (read) => askChapter(read.bible, read.book, read.chapter),
+    "bible-passage": (read) => askPassage(read.bible, read.ranges),
+    "bible-search": (read) => searchBible(read.bible, read.words),
+    "bible-import-files": () => importBibleFiles(),
+    "bible-import-dropped": () => importDroppedBibles(),
+    "bible-import-again": (read) => importBibleAgain(read.pending, read.choice),
+    "bible-import-cancel": () => Promise.resolve(cancelBibleImport()),
+    "bible-remove": (read) => removeBible(read.bible),
   };
   const read = [...new Map(protocolCases.messages.flatMap((c) => (c.parsed ? [[JSON.stringify(c.parsed), c.parsed] as const] : []))).values()];
 

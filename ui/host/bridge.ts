@@ -2,7 +2,9 @@
 // the host's `orvanel-host` events (channel.ts), and the five things the page asks about: the
 // projector (projector.ts), the church's own hymns, which the host keeps as files (ownHymns.ts),
 // the files the user hands over or has written (files.ts), the remote, paired phones and tablets
-// (remote.ts), and the usage log of the licence report (usage.ts). Every message is a row of the
+// (remote.ts), and the usage log of the licence report (usage.ts). The church's Bibles
+// (bibles.ts) go the same way, but only the Bible section's chunk imports them, never through
+// this module, so that the start script carries none of them. Every message is a row of the
 // message table (protocol/messages.json), whose types and limits the page imports from
 // build/protocol/messages.ts; the host's refusals come as codes of the table's, which refusals.ts
 // puts in words. Where no handler is installed (an ordinary browser, the browser tests without the
@@ -44,7 +46,19 @@ export {
   type TrashEntry,
   type UnreadableFile,
 } from "./ownHymns";
-export { audienceReady, closeAudience, listMonitors, liveState, monitorList, openAudience, sendLive, type LiveState, type Monitor } from "./projector";
+export {
+  audienceReady,
+  closeAudience,
+  listMonitors,
+  liveState,
+  monitorList,
+  openAudience,
+  sendLive,
+  type LivePassage,
+  type LiveState,
+  type LiveVerse,
+  type Monitor,
+} from "./projector";
 export { refusalText, savingRefusalText } from "./refusals";
 export {
   acceptPairing,

@@ -1,9 +1,9 @@
 // The host's news as the page's views hear them: each event of the message table read by its own
 // reader, so that a malformed one is ignored (or its malformed entries left out) rather than
 // handed on.
-import type { HostEventType } from "../../build/protocol/messages";
+import type { BibleImportProgressEvent, HostEventType } from "../../build/protocol/messages";
 import type { OwnHymnList } from "../catalogue/own";
-import { listenToHost } from "./channel";
+import { isCount, isString, listenToHost } from "./channel";
 import { ownHymnList } from "./ownHymns";
 import { liveState, monitorList, type LiveState, type Monitor } from "./projector";
 import { remoteAction, remoteStatus, type RemoteAction, type RemoteStatus } from "./remote";
@@ -18,7 +18,11 @@ export type HostEvent =
   | ({ readonly type: "own-hymns" } & OwnHymnList)
   | ({ readonly type: "remote-status" } & RemoteStatus)
   /** A press on a paired phone: sent to the one window that is presenting, or was focused last. */
-  | ({ readonly type: "remote-action" } & RemoteAction);
+  | ({ readonly type: "remote-action" } & RemoteAction)
+  /** How far the Bible import this page started has come. */
+  | BibleImportProgressEvent
+  /** A Bible was installed or removed. */
+  | { readonly type: "bibles-changed" };
 
 type Detail = { readonly [field: string]: unknown };
 
@@ -40,6 +44,11 @@ const READERS: { readonly [type in HostEventType]: (detail: Detail) => Extract<H
     const action = remoteAction(detail);
     return action && { type: "remote-action", ...action };
   },
+  "bible-import-progress": ({ file, done, files, read, total }) =>
+    isString(file) && isCount(done) && isCount(files) && isCount(read) && isCount(total)
+      ? { type: "bible-import-progress", file, done, files, read, total }
+      : null,
+  "bibles-changed": () => ({ type: "bibles-changed" }),
 };
 
 /** Calls `listener` with each piece of the host's news until the returned function is called. */

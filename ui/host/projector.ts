@@ -1,10 +1,10 @@
 // The projector as the page asks the host for it: the monitors, the audience window, and what is
 // live there. Without a host the document sees one monitor, the one it is on, and never an
 // audience window, so the single-window presentation is all there is.
-import type { LiveState, Monitor } from "../../build/protocol/messages";
+import type { LivePassage, LiveState, LiveVerse, Monitor } from "../../build/protocol/messages";
 import { ask, hasHost } from "./channel";
 
-export type { LiveState, Monitor } from "../../build/protocol/messages";
+export type { LivePassage, LiveState, LiveVerse, Monitor } from "../../build/protocol/messages";
 
 /** The monitor this document is shown on, as far as a page alone can tell. */
 function onlyMonitor(): Monitor {
@@ -36,13 +36,25 @@ export function monitorList(value: unknown): Monitor[] {
   return Array.isArray(value) ? value.filter(isMonitor) : [];
 }
 
+/** A passage's slide as the host relays it, or undefined when it is not one. */
+function livePassage(value: unknown): LivePassage | undefined {
+  const p = value as Partial<LivePassage> | null;
+  if (typeof p !== "object" || p === null || typeof p.key !== "number" || typeof p.foot !== "string" || !Array.isArray(p.verses)) return undefined;
+  const verses = (p.verses as unknown[]).filter((verse): verse is LiveVerse => {
+    const v = verse as Partial<LiveVerse> | null;
+    return typeof v === "object" && v !== null && typeof v.label === "string" && typeof v.text === "string" && typeof v.continues === "boolean" && typeof v.goesOn === "boolean";
+  });
+  return { key: p.key, verses: verses.map(({ label, text, continues, goesOn }) => ({ label, text, continues, goesOn })), foot: p.foot };
+}
+
 /** Reads a live state from the host, or null when it is not one. */
 export function liveState(value: unknown): LiveState | null {
   const s = value as Partial<LiveState> | null;
   if (typeof s !== "object" || s === null) return null;
   if (!(s.hymnId === null || typeof s.hymnId === "number")) return null;
   if (typeof s.index !== "number" || typeof s.size !== "number" || typeof s.black !== "boolean") return null;
-  return { hymnId: s.hymnId, index: s.index, size: s.size, black: s.black };
+  const passage = s.passage === undefined ? undefined : livePassage(s.passage);
+  return { hymnId: s.hymnId, index: s.index, size: s.size, black: s.black, ...(passage ? { passage } : {}) };
 }
 
 /** The connected monitors; without a host, the one this page is on. */

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { STORED_KEYS, loadPreferences } from "../state";
+import { STORED_KEYS, STORED_KINDS, loadPreferences } from "../state";
 import { loadStored, replaceStore, restoreWebViewStore, storeKeepsNothing, writeStored, type KeyValueStore } from "./storage";
 
 /** A store holding `items`; reads and writes can be made to throw, as a disabled store does. */
@@ -124,7 +124,7 @@ function startWith(items: Record<string, string>, quota?: number) {
   const recording = recordingStore(items, quota);
   replaceStore(() => recording.store);
   const values = loadPreferences(loadStored, () => NOW);
-  for (const key of STORED_KEYS) writeStored(key, values[key]);
+  for (const key of STORED_KEYS) if (STORED_KINDS[key].writeAtStart) writeStored(key, values[key]);
   return { values, keepsNothing: storeKeepsNothing(), ...recording };
 }
 
@@ -154,7 +154,7 @@ describe("a start against the store", () => {
     expect(keepsNothing, "the store keeps nothing").toBe(false);
   });
 
-  it("reads the eight keys in order, then writes the defaults in that order on a first run", () => {
+  it("reads the keys in order, then writes the defaults of those kept from the start in that order on a first run", () => {
     const { values, log } = startWith({});
     expect(values).toEqual({
       favorites: [1, 4],
@@ -169,6 +169,9 @@ describe("a start against the store", () => {
       projectorMonitor: null,
       serviceAbsent: [],
       usageLog: true,
+      bibleVersion: null,
+      biblePassages: [],
+      passageMinimum: 28,
     });
     expect(log).toEqual([
       "read favorites",
@@ -179,6 +182,9 @@ describe("a start against the store", () => {
       "read projectorMonitor",
       "read serviceAbsent",
       "read usageLog",
+      "read bibleVersion",
+      "read biblePassages",
+      "read passageMinimum",
       "write favorites [1,4]",
       `write history ${DEFAULT_HISTORY_STORED}`,
       "write searchReference true",

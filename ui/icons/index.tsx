@@ -5,6 +5,7 @@
 // (hands at four o'clock, a rounded heart, a rounded triangle).
 import { h, type JSX } from "preact";
 import { __iconData as arrowLeft } from "lucide-preact/icons/arrow-left";
+import { __iconData as bookOpen } from "lucide-preact/icons/book-open";
 import { __iconData as chevronDown } from "lucide-preact/icons/chevron-down";
 import { __iconData as chevronLeft } from "lucide-preact/icons/chevron-left";
 import { __iconData as chevronRight } from "lucide-preact/icons/chevron-right";
@@ -96,6 +97,7 @@ function setIcon({ name, aliases = [], node }: IconData) {
 }
 
 export const ArrowLeft = setIcon(arrowLeft);
+export const BookOpen = setIcon(bookOpen);
 export const ChevronDown = setIcon(chevronDown);
 export const ChevronLeft = setIcon(chevronLeft);
 export const ChevronRight = setIcon(chevronRight);

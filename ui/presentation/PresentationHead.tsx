@@ -1,10 +1,10 @@
 import logoUrl from "../assets/logo.png";
 import { Cross, Minus, Plus } from "../icons";
-import { largerSize, smallerSize } from "./fontSize";
 
 interface PresentationHeadProps {
-  size: number;
-  setSize: (size: number) => void;
+  /** The size's − and +: a hymn's bounded steps, or a passage's steps from its fitted size. */
+  smaller: () => void;
+  larger: () => void;
   close: () => void;
 }
 
@@ -12,18 +12,18 @@ interface PresentationHeadProps {
  * The head bar: the logo, then the lyric size controls and the close button. The buttons are bare
  * pictures on screen, as on a projector nobody reads them; a screen reader gets their names.
  */
-export function PresentationHead({ size, setSize, close }: PresentationHeadProps) {
+export function PresentationHead({ smaller, larger, close }: PresentationHeadProps) {
   return (
     <div class="phead">
       <div class="pbrand">
         <img src={logoUrl} alt="" />
       </div>
       <div class="controls">
-        <button type="button" aria-label="Smaller text" onClick={() => setSize(smallerSize(size))}>
+        <button type="button" aria-label="Smaller text" onClick={smaller}>
           <Minus />
         </button>
         <span>Aa</span>
-        <button type="button" aria-label="Larger text" onClick={() => setSize(largerSize(size))}>
+        <button type="button" aria-label="Larger text" onClick={larger}>
           <Plus />
         </button>
         <button type="button" aria-label="Close presentation" onClick={close}>

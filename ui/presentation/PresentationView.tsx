@@ -2,7 +2,7 @@ import type { JSX } from "preact";
 import { useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import type { HymnRecord, Presented } from "../catalogue";
 import type { RemoteOrderEntry } from "../host/bridge";
-import { keyAction } from "./keys";
+import { largerSize, smallerSize } from "./fontSize";
 import { OPENING_FADE, releaseWhenFinished } from "./motion";
 import { PresentationFoot } from "./PresentationFoot";
 import { PresentationHead } from "./PresentationHead";
@@ -11,9 +11,8 @@ import { buildSlides } from "./slides";
 import { StageBody } from "./StageBody";
 import { useFirstSlideShown } from "./useFirstSlideShown";
 import { openPlace, step, type Move, type Neighbours, type Place } from "./step";
-import { useRemoteActions } from "./useRemoteActions";
 import { useRemoteRelay } from "./useRemoteRelay";
-import { useWindowKeydown } from "./useWindowKeydown";
+import { usePresentationKeys } from "./usePresentationKeys";
 
 interface PresentationViewProps {
   hymn: HymnRecord;
@@ -71,27 +70,13 @@ export function PresentationView(props: PresentationViewProps): JSX.Element {
     if (to.hymn !== hymn) onCross?.(to.hymn);
   };
 
-  useWindowKeydown((event) => {
-    const action = keyAction(event.key, "window");
-    if (!action) return;
-    event.preventDefault();
-    if (action.type === "end") close();
-    else if (action.type === "black") setBlack((on) => !on);
-    else move(action);
-  });
-
-  // A paired phone's presses are the same moves as the keys (a pick or "present" is the shell's).
-  useRemoteActions(({ action }) => {
-    if (action === "end") close();
-    else if (action === "black") setBlack((on) => !on);
-    else if (action === "next" || action === "previous" || action === "chorus") move({ type: action });
-  });
+  usePresentationKeys({ mode: "window", parts: true, move, toggleBlack: () => setBlack((on) => !on), end: close });
   const upcoming = step(place, { type: "next" }, around);
   useRemoteRelay(relayLive(place, upcoming, black), remoteOrder);
 
   return (
     <div ref={root} class="presentation">
-      <PresentationHead size={size} setSize={setSize} close={close} />
+      <PresentationHead smaller={() => setSize(smallerSize(size))} larger={() => setSize(largerSize(size))} close={close} />
       <StageBody hymnId={hymn.id} slides={slides} index={currentIndex} size={size} />
       <PresentationFoot
         slides={slides}

@@ -1,6 +1,6 @@
 import { Fragment } from "preact";
 import { useRef, useState } from "preact/hooks";
-import type { Slide } from "./slides";
+import type { PassageStageSlide, Slide } from "./slides";
 import type { MotionEnd, SlidePhase } from "./stage";
 import { useSlideMotion } from "./useSlideMotion";
 
@@ -31,12 +31,21 @@ function WholeWords({ line }: { line: string }) {
 /**
  * The lyrics block of one slide, one paragraph per line, entering and leaving as `phase` says.
  * Keeping the lines it was created with lets a slide finish leaving even after the hymn under the
- * view has changed and the slide's index names another hymn's slide.
+ * view has changed and the slide's index names another hymn's slide. A passage's slide draws its
+ * verses with their numbers and its reference at the foot, in proportions of the size that its
+ * layout measured with (ui/bible/slides.ts, PASSAGE_LAYOUT).
  */
 export function SlideLyrics({ slide: initialSlide, size, phase, report, wholeWords = false }: SlideLyricsProps) {
   const [slide] = useState(initialSlide);
   const ref = useRef<HTMLDivElement>(null);
   useSlideMotion(ref, phase, report);
+  if (slide.type === "passage") {
+    return (
+      <div ref={ref} class="lyrics passage" style={{ fontSize: `${size}px` }}>
+        <PassageVerses slide={slide} />
+      </div>
+    );
+  }
   return (
     <div
       ref={ref}
@@ -47,5 +56,22 @@ export function SlideLyrics({ slide: initialSlide, size, phase, report, wholeWor
         <p key={i}>{wholeWords ? <WholeWords line={line} /> : line}</p>
       ))}
     </div>
+  );
+}
+
+/** A passage's verses, each led by its number; a verse cut between slides says so at the cut. */
+function PassageVerses({ slide }: { slide: PassageStageSlide }) {
+  return (
+    <>
+      {slide.verses.map((verse, i) => (
+        <p key={i}>
+          {verse.label !== "" && <span class="verse-number">{verse.label}</span>}
+          {verse.continues && <span class="verse-cut">… </span>}
+          {verse.text}
+          {verse.goesOn && <span class="verse-cut"> …</span>}
+        </p>
+      ))}
+      <p class="passage-foot">{slide.foot}</p>
+    </>
   );
 }

@@ -1,15 +1,23 @@
 import { useMemo } from "preact/hooks";
 import logoUrl from "../assets/logo.png";
 import type { HymnRecord } from "../catalogue";
-import { slidesShowing } from "../presentation/slides";
+import { slidesShowing, type PassageStageSlide } from "../presentation/slides";
 import { StageBody } from "../presentation/StageBody";
 
+/** A passage's live slide, and the key of the layout it belongs to. */
+export interface ShownPassage {
+  readonly key: number;
+  readonly slide: PassageStageSlide;
+}
+
 export interface AudienceStageProps {
-  /** The hymn shown, or undefined for the idle screen. */
+  /** The hymn shown, or undefined for the idle screen (or a passage). */
   hymn: HymnRecord | undefined;
   index: number;
   size: number;
   black: boolean;
+  /** A Bible passage's slide, shown in place of a hymn's. */
+  passage?: ShownPassage | undefined;
 }
 
 /**
@@ -17,14 +25,12 @@ export interface AudienceStageProps {
  * teal ground with the live slide, the logo between hymns, or solid black. The same element drawn
  * twice, so the preview cannot drift from the audience window.
  */
-export function AudienceStage({ hymn, index, size, black }: AudienceStageProps) {
+export function AudienceStage({ hymn, index, size, black, passage }: AudienceStageProps) {
   let content = null;
   if (!black) {
-    content = hymn ? (
-      <LiveSlides key="slides" hymn={hymn} index={index} size={size} />
-    ) : (
-      <img key="idle" class="audience-logo" src={logoUrl} alt="" />
-    );
+    if (passage) content = <LivePassage key="slides" passage={passage} index={index} size={size} />;
+    else if (hymn) content = <LiveSlides key="slides" hymn={hymn} index={index} size={size} />;
+    else content = <img key="idle" class="audience-logo" src={logoUrl} alt="" />;
   }
   return <div class={black ? "audience-stage black" : "audience-stage"}>{content}</div>;
 }
@@ -36,4 +42,18 @@ export function AudienceStage({ hymn, index, size, black }: AudienceStageProps) 
 function LiveSlides({ hymn, index, size }: { hymn: HymnRecord; index: number; size: number }) {
   const slides = useMemo(() => slidesShowing(hymn, index), [hymn, index]);
   return <StageBody hymnId={hymn.id} slides={slides} index={index} size={size} />;
+}
+
+/**
+ * A passage's live slide: only the slide at `index` is known here, which is all the stage body
+ * needs, since a slide that leaves keeps what it was drawn with. Its key tells one layout from
+ * another (another passage, another size), apart from every hymn's id.
+ */
+function LivePassage({ passage, index, size }: { passage: ShownPassage; index: number; size: number }) {
+  const slides = useMemo(() => {
+    const known: PassageStageSlide[] = [];
+    known[index] = passage.slide;
+    return known;
+  }, [passage, index]);
+  return <StageBody hymnId={-passage.key} slides={slides} index={index} size={size} />;
 }

@@ -40,9 +40,14 @@ export function AudienceView({ hymns }: AudienceViewProps) {
     const id = live.hymnId;
     return hymns.find((record) => record.id === id) ?? deriveOwnHymns(own).find((record) => record.id === id);
   }, [hymns, own, live?.hymnId]);
+  const shown = live?.passage;
+  const passage = useMemo(
+    () => shown && { key: shown.key, slide: { type: "passage" as const, number: (live?.index ?? 0) + 1, lines: [], verses: shown.verses, foot: shown.foot } },
+    [shown, live?.index],
+  );
   return (
     <div class="audience">
-      <AudienceStage hymn={hymn} index={live?.index ?? 0} size={live?.size ?? UNFITTED_SIZE} black={live?.black ?? false} />
+      <AudienceStage hymn={hymn} index={live?.index ?? 0} size={live?.size ?? UNFITTED_SIZE} black={live?.black ?? false} passage={passage} />
     </div>
   );
 }

@@ -1,16 +1,14 @@
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
+import { useLayoutEffect, useMemo, useState } from "preact/hooks";
 import type { HymnRecord, Presented } from "../catalogue";
 import type { RemoteOrderEntry } from "../host/bridge";
 import { relayLive } from "../presentation/relay";
-import { keyAction } from "../presentation/keys";
 import { buildSlides, slideAt, type Slide } from "../presentation/slides";
 import { openPlace, step, type Move, type Neighbours, type Place } from "../presentation/step";
-import { useRemoteActions } from "../presentation/useRemoteActions";
 import { useFirstSlideShown } from "../presentation/useFirstSlideShown";
 import { useRemoteRelay } from "../presentation/useRemoteRelay";
-import { useWindowKeydown } from "../presentation/useWindowKeydown";
-import { Cross, Minus, MonitorOff, Plus } from "../icons";
+import { usePresentationKeys } from "../presentation/usePresentationKeys";
 import { AudienceStage } from "./AudienceStage";
+import { LivePreview, OperatorCards, OperatorControls, OperatorFailed } from "./OperatorParts";
 import { previewScale, slideLabel } from "./operator";
 
 /** The size the preview is fitted into, in CSS pixels; the projector's aspect decides the rest. */
@@ -93,27 +91,8 @@ export function OperatorView(props: OperatorViewProps) {
     else setIndex(to.index);
   };
 
-  useWindowKeydown((event) => {
-    const action = keyAction(event.key, "operator");
-    if (!action) return;
-    event.preventDefault();
-    if (action.type === "end") end();
-    else if (action.type === "black") setBlack(!black);
-    else move(action);
-  });
-
-  // A paired phone's presses are the same moves as the keys (a pick or "present" is the shell's).
-  useRemoteActions(({ action }) => {
-    if (action === "end") end();
-    else if (action === "black") setBlack(!black);
-    else if (action === "next" || action === "previous" || action === "chorus") move({ type: action });
-  });
+  usePresentationKeys({ mode: "operator", parts: true, move, toggleBlack: () => setBlack(!black), end });
   useRemoteRelay(relayLive(place, upcoming, black), remoteOrder);
-
-  const list = useRef<HTMLOListElement>(null);
-  useEffect(() => {
-    list.current?.querySelector(".live")?.scrollIntoView({ block: "nearest" });
-  }, [index]);
 
   return (
     <div class="operator">
@@ -127,69 +106,22 @@ export function OperatorView(props: OperatorViewProps) {
             </div>
           )}
         </div>
-        <div class="operator-controls">
-          <div class="operator-size">
-            <button type="button" aria-label="Letra mais pequena" onClick={() => stepSize(-1)}>
-              <Minus />
-            </button>
-            <span aria-label="Tamanho da letra">{size}</span>
-            <button type="button" aria-label="Letra maior" onClick={() => stepSize(1)}>
-              <Plus />
-            </button>
-          </div>
-          <button
-            type="button"
-            class={black ? "operator-black on" : "operator-black"}
-            aria-pressed={black ? "true" : "false"}
-            onClick={() => setBlack(!black)}
-          >
-            <MonitorOff />
-            Ecrã preto
-          </button>
-          <button type="button" class="operator-end" onClick={end}>
-            <Cross />
-            Terminar
-          </button>
-        </div>
+        <OperatorControls size={size} stepSize={stepSize} black={black} setBlack={setBlack} end={end} />
       </header>
-      {failed && (
-        <div class="operator-failed" role="alert">
-          <span>O ecrã de projecção falhou</span>
-          <button type="button" onClick={retry}>
-            Tentar de novo
-          </button>
-        </div>
-      )}
+      <OperatorFailed failed={failed} retry={retry} />
       <div class="operator-body">
         <section class="operator-now">
-          <h2>{black ? "Ao vivo · ecrã preto" : "Ao vivo"}</h2>
-          <div class="operator-preview" style={{ width: `${stage.width * scale}px`, height: `${stage.height * scale}px` }}>
-            <div
-              class="operator-preview-stage"
-              style={{ width: `${stage.width}px`, height: `${stage.height}px`, transform: `scale(${scale})` }}
-            >
-              <AudienceStage hymn={hymn} index={index} size={size} black={black} />
-            </div>
-          </div>
+          <LivePreview stage={stage} scale={scale} black={black}>
+            <AudienceStage hymn={hymn} index={index} size={size} black={black} />
+          </LivePreview>
           <h2>A seguir</h2>
           <div class="operator-next" style={{ width: `${stage.width * scale}px` }}>
             <NextSlide from={place} to={upcoming} />
           </div>
         </section>
-        <ol class="operator-slides" ref={list}>
-          {slides.map((slide, i) => (
-            <li key={i}>
-              <button
-                type="button"
-                class={`operator-card${slide.type === "chorus" ? " chorus" : ""}${i === index ? " live" : ""}`}
-                aria-current={i === index ? "true" : undefined}
-                onClick={() => move({ type: "slide", index: i })}
-              >
-                <SlideText slide={slide} lines={CARD_LINES} />
-              </button>
-            </li>
-          ))}
-        </ol>
+        <OperatorCards slides={slides} index={index} onPick={(i) => move({ type: "slide", index: i })} kind={(slide) => (slide.type === "chorus" ? "chorus" : undefined)}>
+          {(slide) => <SlideText slide={slide} lines={CARD_LINES} />}
+        </OperatorCards>
       </div>
     </div>
   );

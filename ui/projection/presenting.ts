@@ -10,4 +10,4 @@ export { AudienceView } from "./AudienceView";
 export { OperatorView } from "./OperatorView";
 export { ProjectionStatus } from "./ProjectionStatus";
 export { ProjectorFit } from "./ProjectorFit";
-export { liveFor, liveSize, projectionReducer, replayProjection } from "./projection";
+export { liveFor, livePassageFor, liveSize, projectionReducer, replayProjection } from "./projection";

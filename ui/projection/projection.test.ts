@@ -1,13 +1,16 @@
 import { describe, expect, it } from "vitest";
 import type { Monitor } from "../host/bridge";
+import type { PassageStageSlide } from "../presentation/slides";
 import {
   initialProjection,
   liveFor,
+  livePassageFor,
   liveSize,
   projectionReducer,
   replayProjection,
   type ProjectionEffect,
   type ProjectionEvent,
+  type PassageStage,
   type ProjectionState,
 } from "./projection";
 import { beforeProjecting, startsProjecting } from "./idle";
@@ -109,6 +112,45 @@ describe("what the audience is sent", () => {
     ["black between hymns on the idle screen", [...projecting, end, black(true)], 7, { hymnId: null, index: 0, size: 38, black: true }],
   ])("%s", (_name, events, hymnId, expected) => {
     expect(liveFor(run(events).state, hymnId)).toEqual(expected);
+  });
+});
+
+describe("what the audience is sent of a passage", () => {
+  const slide = (number: number, text: string, foot: string): PassageStageSlide => ({
+    type: "passage",
+    number,
+    lines: [`${number} ${text}`],
+    verses: [{ label: `${number}`, text, continues: false, goesOn: false }],
+    foot,
+  });
+  const stage: PassageStage = { key: 77, size: 96, slides: [slide(16, "Porque Deus amou", "João 3:16 · Almeida"), slide(17, "Porque Deus enviou", "João 3:17 · Almeida")] };
+  const sent = (key: number, index: number, black: boolean, verse: ReturnType<typeof slide>) => ({
+    hymnId: null,
+    index,
+    size: 96,
+    black,
+    passage: { key, verses: verse.verses, foot: verse.foot },
+  });
+
+  it.each<[string, ProjectionEvent[], PassageStage | null, ReturnType<typeof livePassageFor>]>([
+    ["nothing without an audience window", [{ type: "present", host: false }], stage, null],
+    ["nothing until the passage is laid out for the projector", projecting, null, null],
+    ["the live slide's text, its foot, the layout's size", [...projecting, index(1)], stage, sent(77, 1, false, stage.slides[1]!)],
+    ["black over it", [...projecting, black(true)], stage, sent(77, 0, true, stage.slides[0]!)],
+    ["nothing for an index the layout has no slide for (a size that laid it out anew)", [...projecting, index(5)], stage, null],
+    ["the idle screen after the passage", [...projecting, end], stage, { hymnId: null, index: 0, size: 38, black: false }],
+  ])("%s", (_name, events, laidOut, expected) => {
+    expect(livePassageFor(run(events).state, laidOut)).toEqual(expected);
+  });
+
+  it("keeps the text within the host's bounds, counted as the host counts it", () => {
+    const long = "é".repeat(2500);
+    const many: PassageStageSlide = { ...stage.slides[0]!, verses: Array.from({ length: 120 }, () => ({ label: "1234567890:123", text: long, continues: false, goesOn: true })), foot: "x".repeat(400) };
+    const live = livePassageFor(run(projecting).state, { ...stage, slides: [many] })!;
+    expect(live.passage!.verses).toHaveLength(100);
+    expect([...live.passage!.verses[0]!.text]).toHaveLength(2000);
+    expect(live.passage!.verses[0]!.label).toBe("1234567890:1");
+    expect(live.passage!.foot).toHaveLength(300);
   });
 });
 

@@ -3,7 +3,8 @@
 // as events, so every path (a projector unplugged mid-hymn, a reply that comes after the user
 // moved on) is a sequence of events that a table can test without a page.
 import { SIZE_STEP } from "../fit/fit";
-import { LIMITS, type LiveState, type Monitor } from "../host/bridge";
+import { LIMITS, type LivePassage, type LiveState, type Monitor } from "../host/bridge";
+import type { PassageStageSlide } from "../presentation/slides";
 import { initialProjection, UNFITTED_SIZE } from "./idle";
 import { chooseProjector } from "./projector";
 import type { OpenPurpose, ProjectionEffect, ProjectionEvent, ProjectionState, Transition } from "./states";
@@ -33,6 +34,48 @@ export function liveFor(state: ProjectionState, hymnId: number | undefined): Liv
   }
   if (state.fitted?.hymnId !== hymnId) return null;
   return { hymnId, index: state.index, size: liveSize(state), black: state.black };
+}
+
+/** A Bible passage as the operator's page laid it out for the projector: one size for every slide. */
+export interface PassageStage {
+  /** Another passage, or another layout of it, has another key. */
+  readonly key: number;
+  readonly size: number;
+  readonly slides: readonly PassageStageSlide[];
+}
+
+/** The first `max` characters of `text`, counted as the host counts them (code points). */
+function clip(text: string, max: number): string {
+  const characters = [...text];
+  return characters.length <= max ? text : characters.slice(0, max).join("");
+}
+
+/** A passage's slide as the audience is sent it: its text, within the host's bounds. */
+export function livePassage(key: number, slide: PassageStageSlide): LivePassage {
+  return {
+    key,
+    verses: slide.verses.slice(0, LIMITS.liveVerses).map(({ label, text, continues, goesOn }) => ({
+      label: clip(label, LIMITS.liveLabelChars),
+      text: clip(text, LIMITS.liveVerseChars),
+      continues,
+      goesOn,
+    })),
+    foot: clip(slide.foot, LIMITS.liveFootChars),
+  };
+}
+
+/**
+ * What to send the audience while a passage is presented: its live slide as text, or null while
+ * nothing is to be sent (no audience window, or a passage not yet laid out for the projector).
+ * Between passages (the library) the idle screen, as for hymns.
+ */
+export function livePassageFor(state: ProjectionState, stage: PassageStage | null): LiveState | null {
+  if (!state.audience) return null;
+  if (state.view !== "operator") return { hymnId: null, index: 0, size: liveSize(state), black: state.black };
+  const slide = stage?.slides[state.index];
+  if (!stage || !slide) return null;
+  const size = Math.min(MAX_LIVE_SIZE, Math.max(MIN_LIVE_SIZE, stage.size));
+  return { hymnId: null, index: state.index, size, black: state.black, passage: livePassage(stage.key, slide) };
 }
 
 const none: readonly ProjectionEffect[] = [];

@@ -11,8 +11,10 @@ import {
 import { presentPart, withPart } from "../parts";
 import { beforeProjecting, initialProjection, startsProjecting, UNFITTED_SIZE } from "./idle";
 import type * as Presenting from "./presenting";
+import type { PassageStage } from "./projection";
 import type { ProjectionEffect, ProjectionEvent, ProjectionState, ProjectionView } from "./states";
 
+export type { PassageStage } from "./projection";
 export type { ProjectionView } from "./states";
 
 export interface Projection {
@@ -62,9 +64,15 @@ export interface Projection {
  * then replays them from its first state, so that it takes over exactly where it would have been.
  *
  * `storedMonitor` is the stored choice of monitor (shared by the windows through the store), and
- * `storeMonitor` stores a new one.
+ * `storeMonitor` stores a new one. While a Bible passage is presented, `passage` is its layout for
+ * the projector (null until it is laid out), and the audience is sent its slides rather than the hymn's.
  */
-export function useProjection(hymnId: number | undefined, storedMonitor: string | null, storeMonitor: (name: string | null) => void): Projection {
+export function useProjection(
+  hymnId: number | undefined,
+  storedMonitor: string | null,
+  storeMonitor: (name: string | null) => void,
+  passage?: PassageStage | null,
+): Projection {
   const [first] = useState(() => initialProjection(storedMonitor));
   const [state, setState] = useState(first);
   // The reducer runs here, outside a state updater, so that each event's effects run once.
@@ -115,11 +123,11 @@ export function useProjection(hymnId: number | undefined, storedMonitor: string 
   useEffect(() => dispatch({ type: "stored", name: storedMonitor }), [dispatch, storedMonitor]);
 
   const machine = running ? presentPart.module : undefined;
-  const live = machine ? machine.liveFor(state, hymnId) : null;
+  const live = !machine ? null : passage === undefined ? machine.liveFor(state, hymnId) : machine.livePassageFor(state, passage);
   useLayoutEffect(() => {
     if (live) sendLive(live);
     // The audience object changes when the window moves: the new page is sent what is live.
-  }, [state.audience, live?.hymnId, live?.index, live?.size, live?.black]); // eslint-disable-line react-hooks/exhaustive-deps
+  }, [state.audience, live?.hymnId, live?.index, live?.size, live?.black, live?.passage?.key]); // eslint-disable-line react-hooks/exhaustive-deps
 
   const actions = useMemo(
     () => ({

@@ -1,5 +1,18 @@
 // Reader state: the stored values (favourites, history, switches, service order) and their rules,
 // pure: the store itself is ui/host/storage.ts.
+export {
+  DEFAULT_PASSAGE_MINIMUM,
+  PASSAGE_MINIMUM_CHOICES,
+  RECENT_PASSAGES,
+  chosenBible,
+  minimumFromStored,
+  passageFromStored,
+  recentFromStored,
+  rememberPassage,
+  samePassage,
+  versionFromStored,
+} from "./passages";
+export type { PassageId } from "./passages";
 export { favoriteCount, favoritesFromStored, isFavorite, toggleFavorite } from "./favorites";
 export type { Favorites } from "./favorites";
 export {

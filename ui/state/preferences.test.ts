@@ -23,6 +23,9 @@ describe("loadStoredValue", () => {
     projectorMonitor: null,
     serviceAbsent: [],
     usageLog: true,
+    bibleVersion: null,
+    biblePassages: [],
+    passageMinimum: 28,
   };
   const read = (value: unknown) => () => value;
 

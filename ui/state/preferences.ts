@@ -3,6 +3,7 @@
 // this module stays pure; the shell's hooks (usePreferences, useStored) pass the store's `loadStored`
 // and `writeStored`.
 
+import { DEFAULT_PASSAGE_MINIMUM, minimumFromStored, recentFromStored, versionFromStored, type PassageId } from "./passages";
 import { favoritesFromStored, type Favorites } from "./favorites";
 import { DEFAULT_HISTORY, historyFromStored, type HistoryEntry } from "./history";
 import { DEFAULT_SERVICE, DEFAULT_SERVICE_ABSENT, absentFromStored, serviceFromStored, type ServiceOrder, type StoredAbsent } from "./service";
@@ -20,9 +21,18 @@ export interface StoredValues {
   readonly serviceAbsent: readonly StoredAbsent[];
   /** "Registar utilização": whether the hymns presented are counted for the licence report. */
   readonly usageLog: unknown;
+  /** The Bible read ("Versão"), by its file; null for the first installed. */
+  readonly bibleVersion: string | null;
+  /** The passages shown last, newest first. */
+  readonly biblePassages: readonly PassageId[];
+  /** The smallest a passage is projected at, in px at a 1080-px-high stage. */
+  readonly passageMinimum: number;
 }
 
-/** The keys of the store, in the order they are read at start and written after the first render. */
+/**
+ * The keys of the store, in the order they are read at start and (those whose kind says so)
+ * written after the first render.
+ */
 export type StoredKey = keyof StoredValues;
 
 /** Each key with the value read when the store has none (or none that parses). */
@@ -35,6 +45,9 @@ export const STORED_DEFAULTS: {
   readonly projectorMonitor: null;
   readonly serviceAbsent: readonly StoredAbsent[];
   readonly usageLog: boolean;
+  readonly bibleVersion: null;
+  readonly biblePassages: readonly PassageId[];
+  readonly passageMinimum: number;
 } = Object.freeze({
   favorites: Object.freeze([1, 4]),
   history: DEFAULT_HISTORY,
@@ -44,6 +57,9 @@ export const STORED_DEFAULTS: {
   projectorMonitor: null,
   serviceAbsent: DEFAULT_SERVICE_ABSENT,
   usageLog: true,
+  bibleVersion: null,
+  biblePassages: Object.freeze([]),
+  passageMinimum: DEFAULT_PASSAGE_MINIMUM,
 });
 
 /** The keys in their reading and writing order. */
@@ -56,6 +72,9 @@ export const STORED_KEYS: readonly StoredKey[] = Object.freeze([
   "projectorMonitor",
   "serviceAbsent",
   "usageLog",
+  "bibleVersion",
+  "biblePassages",
+  "passageMinimum",
 ]);
 
 /** Reads one key with its default: the store's `loadStored`. */
@@ -75,6 +94,11 @@ export interface StoredKind<T> {
   readonly fallback: unknown;
   /** The value held in memory from the value read: repaired or converted where it needs it. */
   readonly fromStored: (value: unknown, now: () => number) => T;
+  /**
+   * Whether the first render writes the value back, so that a default or a repair reaches the
+   * store at once; not for the Bible's values, which a church without a Bible never sets.
+   */
+  readonly writeAtStart: boolean;
 }
 
 /**
@@ -82,14 +106,17 @@ export interface StoredKind<T> {
  * another window changes it, and again just before a change of its own is applied to it.
  */
 export const STORED_KINDS: { readonly [K in StoredKey]: StoredKind<StoredValues[K]> } = Object.freeze({
-  favorites: { fallback: STORED_DEFAULTS.favorites, fromStored: favoritesFromStored },
-  history: { fallback: STORED_DEFAULTS.history, fromStored: historyFromStored },
-  searchReference: { fallback: STORED_DEFAULTS.searchReference, fromStored: (value: unknown) => value },
-  searchLyrics: { fallback: STORED_DEFAULTS.searchLyrics, fromStored: (value: unknown) => value },
-  service: { fallback: STORED_DEFAULTS.service, fromStored: serviceFromStored },
-  projectorMonitor: { fallback: STORED_DEFAULTS.projectorMonitor, fromStored: projectorFromStored },
-  serviceAbsent: { fallback: STORED_DEFAULTS.serviceAbsent, fromStored: absentFromStored },
-  usageLog: { fallback: STORED_DEFAULTS.usageLog, fromStored: (value: unknown) => value },
+  favorites: { fallback: STORED_DEFAULTS.favorites, fromStored: favoritesFromStored, writeAtStart: true },
+  history: { fallback: STORED_DEFAULTS.history, fromStored: historyFromStored, writeAtStart: true },
+  searchReference: { fallback: STORED_DEFAULTS.searchReference, fromStored: (value: unknown) => value, writeAtStart: true },
+  searchLyrics: { fallback: STORED_DEFAULTS.searchLyrics, fromStored: (value: unknown) => value, writeAtStart: true },
+  service: { fallback: STORED_DEFAULTS.service, fromStored: serviceFromStored, writeAtStart: true },
+  projectorMonitor: { fallback: STORED_DEFAULTS.projectorMonitor, fromStored: projectorFromStored, writeAtStart: true },
+  serviceAbsent: { fallback: STORED_DEFAULTS.serviceAbsent, fromStored: absentFromStored, writeAtStart: true },
+  usageLog: { fallback: STORED_DEFAULTS.usageLog, fromStored: (value: unknown) => value, writeAtStart: true },
+  bibleVersion: { fallback: STORED_DEFAULTS.bibleVersion, fromStored: versionFromStored, writeAtStart: false },
+  biblePassages: { fallback: STORED_DEFAULTS.biblePassages, fromStored: recentFromStored, writeAtStart: false },
+  passageMinimum: { fallback: STORED_DEFAULTS.passageMinimum, fromStored: minimumFromStored, writeAtStart: false },
 });
 
 /** The stored projector: a monitor's name; anything else (absent, empty, not a string) is Automático. */
@@ -156,7 +183,7 @@ export function loadStoredValue<K extends StoredKey>(key: K, read: ReadStored, n
 
 /**
  * Reads the values in the order "favorites", "history", "searchReference", "searchLyrics", "service",
- * "projectorMonitor", "serviceAbsent", "usageLog".
+ * "projectorMonitor", "serviceAbsent", "usageLog", then the Bible's three.
  * `now` stamps the history's bare ids as they are converted.
  */
 export function loadPreferences(read: ReadStored, now: () => number): StoredValues {
@@ -168,5 +195,8 @@ export function loadPreferences(read: ReadStored, now: () => number): StoredValu
   const projectorMonitor = loadStoredValue("projectorMonitor", read, now);
   const serviceAbsent = loadStoredValue("serviceAbsent", read, now);
   const usageLog = loadStoredValue("usageLog", read, now);
-  return { favorites, history, searchReference, searchLyrics, service, projectorMonitor, serviceAbsent, usageLog };
+  const bibleVersion = loadStoredValue("bibleVersion", read, now);
+  const biblePassages = loadStoredValue("biblePassages", read, now);
+  const passageMinimum = loadStoredValue("passageMinimum", read, now);
+  return { favorites, history, searchReference, searchLyrics, service, projectorMonitor, serviceAbsent, usageLog, bibleVersion, biblePassages, passageMinimum };
 }

@@ -12,6 +12,7 @@ import { usePaneResize } from "./usePaneResize";
 import { useRowDrag } from "./useRowDrag";
 import { useServiceMoves } from "./useServiceMoves";
 import type { ServiceOrderControls } from "./useServiceOrder";
+import { PaneResizer } from "./PaneResizer";
 
 export interface HymnListPaneProps {
   section: Exclude<Section, "settings">;
@@ -148,13 +149,7 @@ export function HymnListPane(props: HymnListPaneProps) {
           onRestore={onRestore}
         />
       </div>
-      <div
-        class="hymn-sidebar-resizer"
-        role="separator"
-        aria-label="Resize hymn sidebar"
-        aria-orientation="vertical"
-        onPointerDown={() => onResizing(true)}
-      />
+      <PaneResizer onResizing={onResizing} />
     </aside>
   );
 }

@@ -1,6 +1,7 @@
 import type { ComponentChildren } from "preact";
 import type { HymnRecord } from "../catalogue";
-import { Heart, NumberedList, Pencil, Play, Trash, Upload } from "../icons";
+import { Heart, NumberedList, Pencil, Trash, Upload } from "../icons";
+import { PresentFooter } from "./PresentFooter";
 
 export interface ReadingViewProps {
   hymn: HymnRecord;
@@ -90,13 +91,7 @@ export function ReadingView({ hymn, favorite, onToggleFavorite, inService, onTog
           </div>
         ))}
       </div>
-      <footer class="hymn-detail-footer">
-        {notice ?? <span />}
-        <button type="button" class="present" onClick={onPresent}>
-          <Play />
-          {" Projectar"}
-        </button>
-      </footer>
+      <PresentFooter notice={notice} onPresent={onPresent} />
     </article>
   );
 }

@@ -1,25 +1,56 @@
+import type { Monitor } from "../host/bridge";
 import { ArrowLeft } from "../icons";
 import { ranMark } from "../partMarks";
+import { PassageSizeRow } from "./PassageSizeRow";
+import { ProjectorRow } from "./ProjectorRow";
+import { RemoteRow } from "./RemoteRow";
 import { SettingsRow } from "./SettingsRow";
-import { SettingsRows, type SettingsRowsProps } from "./SettingsRows";
+import { UsageRow } from "./UsageRow";
+import type { RemoteSettings } from "./useRemoteSettings";
 
 performance.mark(ranMark("settings"));
 
-export interface SettingsPageProps extends SettingsRowsProps {
+export interface SettingsPageProps {
   onBack: () => void;
   searchReference: boolean;
   setSearchReference: (on: boolean) => void;
   searchLyrics: boolean;
   setSearchLyrics: (on: boolean) => void;
+  monitors: readonly Monitor[];
+  projector: string | null;
+  setProjector: (name: string | null) => void;
+  remote: RemoteSettings;
+  clock: number;
+  /** "Registar utilização": whether presented hymns are counted for the licence report. */
+  usageLog: boolean;
+  setUsageLog: (on: boolean) => void;
+  /** The smallest size a Bible passage is projected at. */
+  passageMinimum: number;
+  setPassageMinimum: (minimum: number) => void;
 }
 
 /**
- * The two search switches, the projector's monitor, the remote and the usage report; a press only
- * asks the shell (or, for the remote and the report, the host), which draws the page again. The
- * page is a part of its own, which the shell has in hand before it shows it (ui/parts.ts), since
- * the library never needs it.
+ * The two search switches, the projector's monitor, a passage's smallest size, the remote and the
+ * usage report; a press only asks the shell (or, for the remote and the report, the host), which
+ * draws the page again. The page is a part of its own, which the shell has in hand before it
+ * shows it (ui/parts.ts), since the library never needs it.
  */
-export function SettingsPage({ onBack, searchReference, setSearchReference, searchLyrics, setSearchLyrics, ...below }: SettingsPageProps) {
+export function SettingsPage({
+  onBack,
+  searchReference,
+  setSearchReference,
+  searchLyrics,
+  setSearchLyrics,
+  monitors,
+  projector,
+  setProjector,
+  remote,
+  clock,
+  usageLog,
+  setUsageLog,
+  passageMinimum,
+  setPassageMinimum,
+}: SettingsPageProps) {
   return (
     <article class="settings-page">
       <header class="settings-header">
@@ -44,7 +75,10 @@ export function SettingsPage({ onBack, searchReference, setSearchReference, sear
           checked={searchLyrics}
           onChange={setSearchLyrics}
         />
-        <SettingsRows {...below} />
+        <ProjectorRow monitors={monitors} projector={projector} setProjector={setProjector} />
+        <PassageSizeRow minimum={passageMinimum} setMinimum={setPassageMinimum} />
+        <RemoteRow remote={remote} clock={clock} />
+        <UsageRow on={usageLog} setOn={setUsageLog} />
       </div>
     </article>
   );

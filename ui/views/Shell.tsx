@@ -1,10 +1,11 @@
-import { useMemo, useState } from "preact/hooks";
+import { useCallback, useLayoutEffect, useMemo, useState } from "preact/hooks";
 import { hymns, type Section } from "../catalogue";
 import { saveOwnHymn, type OwnHymnFeed } from "../host/bridge";
 import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
-import { editorPart, presentPart, sectionsPart, settingsPart, withPart, type Part } from "../parts";
-import { useProjection } from "../projection/useProjection";
-import { favoriteCount, isFavorite, isSwitchOn, toggleFavorite } from "../state";
+import { biblePart, editorPart, presentPart, sectionsPart, settingsPart, withPart, type Part } from "../parts";
+import { useProjection, type PassageStage } from "../projection/useProjection";
+import { favoriteCount, isFavorite, isSwitchOn, rememberPassage, toggleFavorite, type PassageId } from "../state";
+import type { BibleMemory, PresentedPassage } from "./bible";
 import { HymnListPane } from "./HymnListPane";
 import { FileNotice, type FileNoticeValue } from "./FileNotice";
 import { LeaveDialog } from "./LeaveDialog";
@@ -69,8 +70,22 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   const searchOptions = { searchReference: isSwitchOn(preferences.searchReference), searchLyrics: isSwitchOn(preferences.searchLyrics) };
   // A hymn just saved, imported or restored is selected, and shown in the list.
   const reveal = useReveal(allHymns, query, searchOptions, selection.show, () => setQuery(""));
-  // Whether a hymn is projected, in this window or on the projector, and on which slide.
-  const projection = useProjection(selected?.id, preferences.projectorMonitor, preferences.storeProjectorMonitor);
+  // The Bible section's views, a part that comes before the section is first shown (ui/parts.ts);
+  // a passage handed to the stage, the operator's − and + on passages (carried over from one to
+  // the next), and its layout for the projector, which the audience is sent.
+  const bible = biblePart.module;
+  const [bibleMemory, setBibleMemory] = useState<BibleMemory | undefined>(undefined);
+  const [presented, setPresented] = useState<PresentedPassage | undefined>(undefined);
+  const [passageSteps, setPassageSteps] = useState(0);
+  const [passageStage, setPassageStage] = useState<PassageStage | null>(null);
+  // Whether a hymn (or a passage) is projected, in this window or on the projector, and on which slide.
+  const projection = useProjection(presented ? undefined : selected?.id, preferences.projectorMonitor, preferences.storeProjectorMonitor, presented ? passageStage : undefined);
+  // A passage's presentation ends with the view's: back in the library, the next "Projectar" is anew.
+  useLayoutEffect(() => {
+    if (projection.view !== "library") return;
+    setPresented(undefined);
+    setPassageStage(null);
+  }, [projection.view]);
   const order = useServiceOrder(
     { order: service, changeOrder: changeService, absent: preferences.serviceAbsent, changeAbsent: preferences.changeServiceAbsent },
     allHymns,
@@ -91,6 +106,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     },
     onImported: (ids) => reveal({ ids }),
     notify: (notice) => notify({ section: "mine", ...notice }),
+    takesDrops: section !== "bible",
   });
   const serviceInputs: ServiceFileInputs = {
     order,
@@ -100,8 +116,8 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     onImported: (ids) => reveal({ ids }),
     notify: (notice) => notify({ section: "service", ...notice }),
   };
-  // The service file's code, the editor, the Settings page and the presenting views come
-  // with their first use (ui/parts.ts).
+  // The service file's code, the editor, the Settings page, the Bible and the presenting views
+  // come with their first use (ui/parts.ts).
   const serviceFile: ServiceFileActions = {
     save: () => withPart(sectionsPart, ({ serviceFileActions }) => serviceFileActions(serviceInputs).save()),
     open: () => withPart(sectionsPart, ({ serviceFileActions }) => serviceFileActions(serviceInputs).open()),
@@ -109,7 +125,8 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   };
   // A section that is a part of its own (ui/parts.ts) is shown with it, never without.
   const showSection = (next: Section) => {
-    const part: Part<unknown> | undefined = next === "settings" ? settingsPart : next === "service" || next === "mine" ? sectionsPart : undefined;
+    const part: Part<unknown> | undefined =
+      next === "settings" ? settingsPart : next === "bible" ? biblePart : next === "service" || next === "mine" ? sectionsPart : undefined;
     if (part) withPart(part, () => setSection(next));
     else setSection(next);
   };
@@ -119,10 +136,18 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   const sectionViews = sectionsPart.module;
 
   const present = () => {
+    setPresented(undefined);
     selection.recordShown();
     projection.present();
   };
-  const presenting = projection.view !== "library" && selected !== undefined;
+  const presentPassage = (passage: PresentedPassage) => {
+    setPresented(passage);
+    setPassageStage(null);
+    projection.present();
+  };
+  const { changeBiblePassages, changeBibleVersion } = preferences;
+  const rememberShown = useCallback((passage: PassageId) => changeBiblePassages((recent) => rememberPassage(recent, passage)), [changeBiblePassages]);
+  const presenting = projection.view !== "library" && (selected !== undefined || presented !== undefined);
   const { order: remoteOrder, asked: remoteAsked } = useLibraryRemote({
     hymns: allHymns,
     listed: order.listed,
@@ -131,7 +156,10 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     unsaved: editor.unsaved,
     projection,
     present,
-    open: selection.open,
+    open: (hymn) => {
+      setPresented(undefined);
+      selection.open(hymn);
+    },
     closeEditor: editor.close,
   });
   // "Culto" lists the entries this computer lacks too, in their places.
@@ -148,7 +176,21 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   // The selected own hymn's file, which its buttons act on.
   const selectedEntry = selected?.own;
   const { deleted } = own;
-  if (projection.view === "window" && selected && presentViews) {
+  if (projection.view === "window" && presented && bible) {
+    return (
+      <bible.PassagePresentation
+        presented={presented}
+        minimum={preferences.passageMinimum}
+        steps={passageSteps}
+        setSteps={setPassageSteps}
+        close={projection.end}
+        initialIndex={projection.index}
+        onIndex={projection.setIndex}
+        remoteOrder={remoteOrder}
+      />
+    );
+  }
+  if (projection.view === "window" && selected && !presented && presentViews) {
     return (
       <presentViews.PresentationView
         hymn={selected}
@@ -168,7 +210,31 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
 
   // The operator view covers the library, which stays in the document (hidden) so that Escape
   // finds it exactly as it was left, down to the list's scroll offset.
-  const operating = projection.view === "operator" && selected && presentViews;
+  const operating = projection.view === "operator" && (presented ? bible !== undefined : selected !== undefined && presentViews !== undefined);
+  // What the content box says above the reading view (a file's notice, the undo of a deletion) and
+  // beside "Projectar", in every section that has them, the Bible's too.
+  const contentNotices = (
+    <>
+      {notices.file && notices.file.section === section && (
+        <FileNotice notice={notices.file} onImportMissing={serviceFile.importMissing} onDismiss={notices.dismissFile} />
+      )}
+      {deleted && (
+        <UndoBar
+          title={deleted.title}
+          onUndo={() => void own.restore(deleted.trash).then((handle) => handle !== undefined && reveal({ handle }))}
+          onDismiss={own.dismissDeleted}
+        />
+      )}
+      {remoteAsked && <RemoteAskedNotice hymn={remoteAsked} />}
+    </>
+  );
+  const footNotice =
+    notices.storeFailed || usage.notice ? (
+      <div class="hymn-detail-notices">
+        {notices.storeFailed && <StoreNotice onDismiss={notices.dismissStore} />}
+        {usage.notice && <StoreNotice text={usage.notice} onDismiss={usage.dismiss} />}
+      </div>
+    ) : undefined;
   return (
     <div
       class={`${resizing ? "shell resizing-sidebar" : "shell"}${operating ? " operating" : ""}`}
@@ -195,7 +261,25 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           )
         }
       />
-      {section !== "settings" && (
+      {section === "bible" && bible && (
+        <bible.BibleSection
+          version={preferences.bibleVersion}
+          onVersion={(file) => changeBibleVersion(() => file)}
+          recent={preferences.biblePassages}
+          remember={rememberShown}
+          memory={bibleMemory}
+          onMemory={setBibleMemory}
+          onPresent={presentPassage}
+          typeToSearch={!operating && !editor.asking}
+          notices={contentNotices}
+          footNotice={footNotice}
+          navCollapsed={navCollapsed}
+          resizing={resizing}
+          onResizing={setResizing}
+          onListWidth={setListWidth}
+        />
+      )}
+      {section !== "settings" && section !== "bible" && (
         <HymnListPane
           section={section}
           query={query}
@@ -238,86 +322,91 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           onListWidth={setListWidth}
         />
       )}
-      <main>
-        <section class="content">
-          {notices.file && notices.file.section === section && (
-            <FileNotice notice={notices.file} onImportMissing={serviceFile.importMissing} onDismiss={notices.dismissFile} />
-          )}
-          {deleted && (
-            <UndoBar
-              title={deleted.title}
-              onUndo={() => void own.restore(deleted.trash).then((handle) => handle !== undefined && reveal({ handle }))}
-              onDismiss={own.dismissDeleted}
-            />
-          )}
-          {remoteAsked && <RemoteAskedNotice hymn={remoteAsked} />}
-          {editing && editorView ? (
-            <editorView.HymnEditor
-              key={editing.handle ?? "new"}
-              initial={editing.hymn}
-              isNew={editing.handle === null}
-              onDirty={editor.setDirty}
-              onCancel={editor.close}
-              gone={editedGone}
-              onSave={async (hymn) => {
-                const reply = await saveOwnHymn(editedGone ? null : editing.handle, hymn);
-                editor.close();
-                await own.refresh();
-                reveal({ ids: [reply.id] });
-              }}
-            />
-          ) : section === "settings" && settingsView ? (
-            <settingsView.SettingsPage
-              onBack={() => setSection("library")}
-              searchReference={isSwitchOn(preferences.searchReference)}
-              setSearchReference={(on) => preferences.changeSearchReference(() => on)}
-              searchLyrics={isSwitchOn(preferences.searchLyrics)}
-              setSearchLyrics={(on) => preferences.changeSearchLyrics(() => on)}
-              monitors={projection.monitors}
-              projector={projection.storedMonitor}
-              setProjector={projection.choose}
-              remote={remote}
-              clock={clock}
-              usageLog={usageOn}
-              setUsageLog={(on) => preferences.changeUsageLog(() => on)}
-            />
-          ) : (
-            selected && (
-              <ReadingView
-                hymn={selected}
-                favorite={isFavorite(favorites, selected.id)}
-                onToggleFavorite={() => changeFavorites((current) => toggleFavorite(current, selected.id))}
-                inService={order.includes(selected.id)}
-                onToggleService={() => order.toggle(selected.id)}
-                onPresent={present}
-                own={
-                  selectedEntry && {
-                    onEdit: () => withPart(editorPart, () => editor.edit({ handle: selectedEntry.handle, hymn: selectedEntry.hymn })),
-                    onDelete: () => own.remove(selectedEntry),
-                    onExport: () => own.exportOne(selectedEntry),
-                    onKeep: selectedEntry.duplicate ? () => own.keep(selectedEntry) : undefined,
-                  }
-                }
-                notice={
-                  notices.storeFailed || usage.notice ? (
-                    <div class="hymn-detail-notices">
-                      {notices.storeFailed && <StoreNotice onDismiss={notices.dismissStore} />}
-                      {usage.notice && <StoreNotice text={usage.notice} onDismiss={usage.dismiss} />}
-                    </div>
-                  ) : undefined
-                }
+      {section !== "bible" && (
+        <main>
+          <section class="content">
+            {contentNotices}
+            {editing && editorView ? (
+              <editorView.HymnEditor
+                key={editing.handle ?? "new"}
+                initial={editing.hymn}
+                isNew={editing.handle === null}
+                onDirty={editor.setDirty}
+                onCancel={editor.close}
+                gone={editedGone}
+                onSave={async (hymn) => {
+                  const reply = await saveOwnHymn(editedGone ? null : editing.handle, hymn);
+                  editor.close();
+                  await own.refresh();
+                  reveal({ ids: [reply.id] });
+                }}
               />
-            )
-          )}
-        </section>
-      </main>
+            ) : section === "settings" && settingsView ? (
+              <settingsView.SettingsPage
+                onBack={() => setSection("library")}
+                searchReference={isSwitchOn(preferences.searchReference)}
+                setSearchReference={(on) => preferences.changeSearchReference(() => on)}
+                searchLyrics={isSwitchOn(preferences.searchLyrics)}
+                setSearchLyrics={(on) => preferences.changeSearchLyrics(() => on)}
+                monitors={projection.monitors}
+                projector={projection.storedMonitor}
+                setProjector={projection.choose}
+                remote={remote}
+                clock={clock}
+                usageLog={usageOn}
+                setUsageLog={(on) => preferences.changeUsageLog(() => on)}
+                passageMinimum={preferences.passageMinimum}
+                setPassageMinimum={(minimum) => preferences.changePassageMinimum(() => minimum)}
+              />
+            ) : (
+              selected && (
+                <ReadingView
+                  hymn={selected}
+                  favorite={isFavorite(favorites, selected.id)}
+                  onToggleFavorite={() => changeFavorites((current) => toggleFavorite(current, selected.id))}
+                  inService={order.includes(selected.id)}
+                  onToggleService={() => order.toggle(selected.id)}
+                  onPresent={present}
+                  own={
+                    selectedEntry && {
+                      onEdit: () => withPart(editorPart, () => editor.edit({ handle: selectedEntry.handle, hymn: selectedEntry.hymn })),
+                      onDelete: () => own.remove(selectedEntry),
+                      onExport: () => own.exportOne(selectedEntry),
+                      onKeep: selectedEntry.duplicate ? () => own.keep(selectedEntry) : undefined,
+                    }
+                  }
+                  notice={footNotice}
+                />
+              )
+            )}
+          </section>
+        </main>
+      )}
       {editor.asking && <LeaveDialog onStay={editor.stay} onLeave={editor.leaveAnyway} />}
       {dragging && (
         <div class="drop-hint" aria-hidden="true">
           <p>Largue para importar</p>
         </div>
       )}
-      {operating && (
+      {operating && presented && bible && (
+        <bible.PassageOperator
+          presented={presented}
+          projector={projection.audience}
+          index={projection.index}
+          black={projection.black}
+          setIndex={projection.setIndex}
+          setBlack={projection.setBlack}
+          end={projection.end}
+          minimum={preferences.passageMinimum}
+          steps={passageSteps}
+          setSteps={setPassageSteps}
+          onStage={setPassageStage}
+          failed={projection.failed}
+          retry={projection.retry}
+          remoteOrder={remoteOrder}
+        />
+      )}
+      {operating && !presented && selected && presentViews && (
         <presentViews.OperatorView
           hymn={selected}
           index={projection.index}
@@ -340,7 +429,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           onFirstSlide={usage.count}
         />
       )}
-      {operating && projection.audience && (
+      {operating && !presented && selected && presentViews && projection.audience && (
         <presentViews.ProjectorFit hymn={selected} projector={projection.audience} onFitted={projection.fitted} />
       )}
     </div>

@@ -1,6 +1,6 @@
 import type { FunctionComponent } from "preact";
 import type { Section } from "../catalogue";
-import { Books, Clock, Heart, NotebookPen, NumberedList } from "../icons";
+import { BookOpen, Books, Clock, Heart, NotebookPen, NumberedList } from "../icons";
 
 /** One destination of the navigation sidebar's section list. */
 export interface SectionEntry {
@@ -16,4 +16,5 @@ export const SECTION_ENTRIES: readonly SectionEntry[] = [
   { id: "history", label: "Histórico", icon: Clock },
   { id: "service", label: "Culto", icon: NumberedList },
   { id: "mine", label: "Meus hinos", icon: NotebookPen },
+  { id: "bible", label: "Bíblia", icon: BookOpen },
 ];

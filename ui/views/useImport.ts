@@ -1,11 +1,11 @@
-import { useEffect, useRef, useState } from "preact/hooks";
+import { useRef, useState } from "preact/hooks";
 import type { HymnRecord, OwnHymn, OwnHymnEntry } from "../catalogue";
 import { chooseImport, importDropped, saveOwnHymn, savingRefusalText, type ChosenFiles } from "../host/bridge";
 import { sectionsPart } from "../parts";
 import type { FileNoticeValue } from "./FileNotice";
 import type { HeldSong, ImportJob, ImportOutcome } from "./importer";
 import type * as SectionViews from "./sectionViews";
-import { carriesFiles } from "./useDropHint";
+import { useFileDrops } from "./useFileDrops";
 
 /** The import of song files: what the last one came to, and how the user settles what it held back. */
 export interface SongImport {
@@ -35,6 +35,8 @@ export interface SongImportInputs {
   readonly onStart: () => void;
   /** The store numbers of the songs just saved, once the own hymns have been asked for again. */
   readonly onImported: (ids: readonly number[]) => void;
+  /** Whether files dropped on the window are songs; not while the Bible section takes them. */
+  readonly takesDrops?: boolean;
   readonly notify: (notice: FileNoticeValue) => void;
 }
 
@@ -44,7 +46,7 @@ export interface SongImportInputs {
  * window's thread only saves the songs. A drop is seen by the page, which asks the host for the
  * files it took from the drop itself. One import at a time.
  */
-export function useImport({ hymns, ownEntries, refreshOwn, onStart, onImported, notify }: SongImportInputs): SongImport {
+export function useImport({ hymns, ownEntries, refreshOwn, onStart, onImported, notify, takesDrops = true }: SongImportInputs): SongImport {
   const [outcome, setOutcome] = useState<ImportOutcome | undefined>(undefined);
   const [running, setRunning] = useState<ImportJob | undefined>(undefined);
   // The drop handler is an earlier render's: it learns of an import under way from here.
@@ -77,25 +79,8 @@ export function useImport({ hymns, ownEntries, refreshOwn, onStart, onImported, 
     if (saved.length > 0) onImported(saved);
   };
 
-  useEffect(() => {
-    const over = (event: DragEvent) => {
-      if (!carriesFiles(event)) return;
-      event.preventDefault();
-      if (event.dataTransfer) event.dataTransfer.dropEffect = "copy";
-    };
-    const drop = (event: DragEvent) => {
-      if (!carriesFiles(event)) return;
-      event.preventDefault();
-      importDropped().then(run, () => undefined);
-    };
-    window.addEventListener("dragover", over);
-    window.addEventListener("drop", drop);
-    return () => {
-      window.removeEventListener("dragover", over);
-      window.removeEventListener("drop", drop);
-    };
-    // Again with each render's import, which checks a dropped song against the hymns of now.
-  });
+  // Each drop is checked by this render's import, against the hymns of now.
+  useFileDrops(takesDrops, () => void importDropped().then(run, () => undefined));
 
   /** Saves a held song and takes it off the outcome: counted as imported, or refused with the host's reason. */
   const settle = (song: HeldSong, handle: number | null, hymn: OwnHymn) => {

@@ -17,6 +17,9 @@ export interface Preferences extends StoredValues {
   /** Stores a choice of projector monitor (null for Automático). */
   readonly storeProjectorMonitor: (name: string | null) => void;
   readonly changeUsageLog: Change<StoredValues["usageLog"]>;
+  readonly changeBibleVersion: Change<StoredValues["bibleVersion"]>;
+  readonly changeBiblePassages: Change<StoredValues["biblePassages"]>;
+  readonly changePassageMinimum: Change<StoredValues["passageMinimum"]>;
 }
 
 /**
@@ -34,6 +37,9 @@ export function usePreferences(): Preferences {
   const [serviceAbsent, changeServiceAbsent] = useStored("serviceAbsent", loaded.serviceAbsent);
   const [usageLog, changeUsageLog] = useStored("usageLog", loaded.usageLog);
   const storeProjectorMonitor = useCallback((name: string | null) => changeProjectorMonitor(() => name), [changeProjectorMonitor]);
+  const [bibleVersion, changeBibleVersion] = useStored("bibleVersion", loaded.bibleVersion);
+  const [biblePassages, changeBiblePassages] = useStored("biblePassages", loaded.biblePassages);
+  const [passageMinimum, changePassageMinimum] = useStored("passageMinimum", loaded.passageMinimum);
   return {
     favorites,
     changeFavorites,
@@ -51,5 +57,11 @@ export function usePreferences(): Preferences {
     changeServiceAbsent,
     usageLog,
     changeUsageLog,
+    bibleVersion,
+    changeBibleVersion,
+    biblePassages,
+    changeBiblePassages,
+    passageMinimum,
+    changePassageMinimum,
   };
 }

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import { loadStored, storeKeepsNothing, watchStored, writeStored } from "../host/storage";
-import { loadStoredValue, type StoredKey, type StoredValues } from "../state";
+import { STORED_KINDS, loadStoredValue, type StoredKey, type StoredValues } from "../state";
 
 /** A stored value as held, and whether the render that shows it should write it. */
 interface Held<T> {
@@ -17,7 +17,8 @@ interface Held<T> {
  * stand in for it.
  *
  * The value is written after the render that shows it: at the first render, so the defaults and
- * repaired values reach the store at once, in the order the hooks are called, then after each
+ * repaired values reach the store at once, in the order the hooks are called (unless its kind
+ * says otherwise: the Bible's values, which a church without a Bible never has), then after each
  * change made here. A layout effect runs in the same task as the event that made the change, so
  * no later event (a closed window) can come between the change and its write.
  */
@@ -25,7 +26,7 @@ export function useStored<K extends StoredKey>(
   key: K,
   loaded: StoredValues[K],
 ): [StoredValues[K], (change: (current: StoredValues[K]) => StoredValues[K]) => void] {
-  const [held, setHeld] = useState<Held<StoredValues[K]>>(() => ({ value: loaded, write: true }));
+  const [held, setHeld] = useState<Held<StoredValues[K]>>(() => ({ value: loaded, write: STORED_KINDS[key].writeAtStart }));
   const latestRef = useRef(held.value);
 
   useLayoutEffect(() => {

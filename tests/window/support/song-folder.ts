@@ -1,14 +1,18 @@
 /**
  * A folder of another program's song files, made up, for importing: OpenLyrics, ChordPro (several
- * songs a file, after {new_song}, once there are more songs than the host reads files in one
- * choice) and plain text, with chords, choruses and headings, every song with a title and a first
- * line of its own so that none is held back as a duplicate. The same count gives the same folder.
+ * songs a file, after {new_song}, once there are more songs than FOLDER_FILES) and plain text,
+ * with chords, choruses and headings, every song with a title and a first line of its own so that
+ * none is held back as a duplicate. The same count gives the same folder.
  */
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-/** The most files the host reads in one choice (core/chosen_files.hpp). */
-export const MAX_CHOSEN_FILES = 500;
+/**
+ * The most files a folder holds. The host reads up to 5,000 in one choice (core/chosen_files.hpp);
+ * the folder keeps to 500, the bound when the import's figures in docs/design.md were measured, so
+ * that `npm run bench:import` goes on measuring the same folder.
+ */
+export const FOLDER_FILES = 500;
 
 const VERSES = [
   ["Senhor, a Tua luz", "desceu sobre a terra", "e o mundo despertou"],
@@ -63,12 +67,12 @@ export interface SongFolder {
 }
 
 /**
- * Writes `songs` songs into `folder`: as many files as the host reads in one choice at most,
- * three in ten OpenLyrics, three in ten plain text, the rest ChordPro holding the other songs.
+ * Writes `songs` songs into `folder`, in at most FOLDER_FILES files: three in ten OpenLyrics,
+ * three in ten plain text, the rest ChordPro holding the other songs.
  */
 export function writeSongFolder(folder: string, songs: number): SongFolder {
   mkdirSync(folder, { recursive: true });
-  const files = Math.min(songs, MAX_CHOSEN_FILES);
+  const files = Math.min(songs, FOLDER_FILES);
   const xml = Math.floor(files * 0.3);
   const txt = Math.floor(files * 0.3);
   const cho = files - xml - txt;

@@ -12,7 +12,8 @@ namespace orvanel {
 // structures, their reader parse_host_message() and the rows (protocol/messages.hpp): every
 // field is checked there against the table's bounds, so that a handler only ever relays values
 // the host rebuilt and never a page's text. The replies and events are written by each
-// subsystem's messages: projector_message, own_hymn_listing, chosen_files, remote_message.
+// subsystem's messages: projector_message, own_hymn_listing, chosen_files, remote_message,
+// usage_message, bible_message.
 
 /// Whether the reply to `message` reaches the page as its JSON text, which the page parses,
 /// rather than as a value (its row's replies_as_text).

@@ -1,0 +1,155 @@
+import type { ComponentChildren } from "preact";
+import { useLayoutEffect, useRef, useState } from "preact/hooks";
+import type { VerseRange } from "../../bible";
+import type { PassageId } from "../../state";
+import { usePaneResize } from "../usePaneResize";
+import { BiblePane } from "./BiblePane";
+import type { BrowseLevel } from "./BibleBrowse";
+import { BibleHelp } from "./BibleHelp";
+import { bibleImport } from "./importStore";
+import { PassageReading } from "./PassageReading";
+import type { BibleMemory, PresentedPassage } from "./types";
+import { useFileDrops } from "../useFileDrops";
+import { useBibleEntry } from "./useBibleEntry";
+import { useBibles } from "./useBibles";
+import { useImportState } from "./useImportState";
+import { removeBible } from "../../host/bibles";
+
+export interface BibleSectionProps {
+  /** The kept choice of Bible ("Versão"), and the change that keeps another. */
+  version: string | null;
+  onVersion: (file: string) => void;
+  /** The passages shown last, newest first, and the change that puts one first. */
+  recent: readonly PassageId[];
+  remember: (passage: PassageId) => void;
+  /** Where the section stood when it was last shown, and the report of where it stands. */
+  memory: BibleMemory | undefined;
+  onMemory: (memory: BibleMemory) => void;
+  /** "Projectar" on the passage shown. */
+  onPresent: (passage: PresentedPassage) => void;
+  /** Whether letters typed anywhere in the section go to its field (not while covered). */
+  typeToSearch: boolean;
+  /** Shown at the top of the content box: the shell's notices. */
+  notices?: ComponentChildren;
+  /** Shown beside "Projectar": the store's notice. */
+  footNotice?: ComponentChildren;
+  navCollapsed: boolean;
+  resizing: boolean;
+  onResizing: (resizing: boolean) => void;
+  onListWidth: (width: number) => void;
+}
+
+/** One letter or one digit, in any script: what an operator types to find a passage. */
+const LETTER_OR_DIGIT = /^[\p{L}\p{N}]$/u;
+
+function isTextField(element: Element | null): boolean {
+  return element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement || element instanceof HTMLSelectElement || (element instanceof HTMLElement && element.isContentEditable);
+}
+
+/**
+ * The Bible section: the middle column (BiblePane) and the passage read in the main column. It
+ * reads the installed Bibles from the host the first time it is shown, follows what is typed,
+ * browsed or chosen to a passage, keeps a passage shown by Enter (or projected) in the recent
+ * list, and takes files dropped on the window as Bibles to import.
+ */
+export function BibleSection(props: BibleSectionProps) {
+  const { version, onVersion, recent, remember, memory, onMemory, onPresent, typeToSearch, notices, footNotice } = props;
+  const { navCollapsed, resizing, onResizing, onListWidth } = props;
+  const bibles = useBibles(version);
+  const { chosen, shape } = bibles;
+  const entry = useBibleEntry(chosen, shape, memory, onMemory);
+  const [browse, setBrowse] = useState<BrowseLevel>({ level: "books" });
+  const importing = useImportState();
+  const input = useRef<HTMLInputElement>(null);
+  usePaneResize(resizing, navCollapsed, onListWidth, onResizing);
+
+  const afterImport = () => undefined;
+  const startImport = () => bibleImport.chooseFiles(afterImport);
+  useFileDrops(true, () => bibleImport.dropped(afterImport));
+
+  const keep = (ranges: readonly VerseRange[]) => {
+    if (chosen) remember({ bible: chosen, ranges });
+  };
+  const present = () => {
+    const shown = entry.shown;
+    if (!shown || !shape) return;
+    keep(shown.ranges);
+    onPresent({ ...shown, shape });
+  };
+
+  // Anywhere in the section but a text field, a letter or digit goes on the end of the field.
+  useLayoutEffect(() => {
+    if (!typeToSearch) return undefined;
+    const listener = (event: KeyboardEvent) => {
+      if (event.defaultPrevented || event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
+      if (!LETTER_OR_DIGIT.test(event.key) || isTextField(document.activeElement)) return;
+      const field = input.current;
+      if (!field || field.disabled) return;
+      event.preventDefault();
+      const text = field.value + event.key;
+      field.value = text;
+      field.focus();
+      field.setSelectionRange(text.length, text.length);
+      entry.type(text);
+    };
+    document.addEventListener("keydown", listener);
+    return () => document.removeEventListener("keydown", listener);
+  });
+
+  const installed = bibles.list !== undefined && bibles.list.bibles.length > 0;
+  return (
+    <>
+      <BiblePane
+        input={input}
+        list={bibles.list}
+        chosen={chosen}
+        shape={shape}
+        failure={bibles.failure}
+        entry={entry.entry}
+        reason={entry.reason}
+        results={entry.results}
+        isReference={entry.isReference}
+        recent={recent}
+        browse={browse}
+        importing={importing}
+        onEntry={entry.type}
+        onEnter={() => {
+          const first = entry.results?.verses[0];
+          if (entry.shown && !entry.results && !entry.reason) keep(entry.shown.ranges);
+          else if (first) entry.showChapter(first.book, first.chapter, first.verse);
+        }}
+        onVersion={onVersion}
+        onBrowse={setBrowse}
+        onChapter={(book, chapter, verse) => entry.showChapter(book, chapter, verse)}
+        onVerse={(book, chapter, verse) => {
+          const ranges = [{ book, from: { chapter, verse }, to: { chapter, verse } }];
+          entry.showRanges(ranges);
+          keep(ranges);
+        }}
+        onRecent={(passage) => {
+          entry.showRanges(passage.ranges);
+          keep(passage.ranges);
+        }}
+        onImport={startImport}
+        onCancelImport={bibleImport.cancel}
+        onAnswer={(outcome, choice) => bibleImport.answer(outcome, choice, afterImport)}
+        onDismissImport={bibleImport.dismiss}
+        onRemove={(file) => {
+          removeBible(file).catch(() => undefined);
+        }}
+        onResizing={onResizing}
+      />
+      <main>
+        <section class="content">
+          {notices}
+          {bibles.list === undefined ? null : installed ? (
+            <PassageReading shown={entry.shown} shape={shape} onPresent={present} notice={footNotice} />
+          ) : (
+            <BibleHelp onImport={importing.running ? undefined : startImport} />
+          )}
+        </section>
+      </main>
+    </>
+  );
+}
+
