@@ -1,9 +1,10 @@
 import { defineConfig } from "vite";
 import { protocolPlugin } from "./tools/vite/protocol.ts";
 
-// The phone's and the tablet's documents, which the remote's server serves on the local network
-// (dist/remote/, apart from the window's bundle): three pages and the hashed assets they load, no
-// inline script or style, since their Content-Security-Policy allows only their own origin.
+// The phone's, the tablet's and the stream's documents, which the remote's server serves on the
+// local network (dist/remote/, apart from the window's bundle): four pages and the hashed assets
+// they load, no inline script or style, since their Content-Security-Policy allows only their own
+// origin.
 export default defineConfig({
   root: "ui/remote",
   publicDir: false,
@@ -15,7 +16,7 @@ export default defineConfig({
     assetsInlineLimit: 0,
     modulePreload: { polyfill: false },
     rollupOptions: {
-      input: { pair: "ui/remote/pair.html", remote: "ui/remote/remote.html", stage: "ui/remote/stage.html" },
+      input: { pair: "ui/remote/pair.html", remote: "ui/remote/remote.html", stage: "ui/remote/stage.html", stream: "ui/remote/stream.html" },
     },
   },
 });

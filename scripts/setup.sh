@@ -75,6 +75,7 @@ test_packages=(
   syncthing # two computers' hymns/ kept in step, over the loopback address only
   iproute2 # the remote reached over an address of a network namespace of the test's own
   zbar-tools # the pairing link read back from the QR code's picture
+  xclip # the stream's pairing link read back from the desktop's clipboard
   stress-ng # every core but one kept busy, for the suite under load (`make test-loaded`)
 )
 # Real Bibles for the Bible tests and the Bible bench, exported to OSIS by mod2osis and mended by

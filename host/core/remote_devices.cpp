@@ -46,18 +46,24 @@ std::optional<remote_device> read_device(const json_value& entry) {
 
 namespace {
 
-/// Each kind of device: its name in the files and messages, the page it opens on, and whether it
-/// may press. A new kind is a row here (and a value of the table's role enums).
+/// Each kind of device: its name in the files and messages, the page it opens on and the others it
+/// may open, whether it may press, where its pairing link leads, and whether it draws the stream.
+/// A new kind is a row here (and a value of the table's role enums).
 struct role_row {
     remote_role role;
     std::string_view name;
     std::string_view page;
+    /// A Comando phone may look at the musicians' stage as well.
+    std::string_view also_opens;
     bool presses;
+    std::string_view link;
+    bool draws_stream;
 };
 
-constexpr std::array<role_row, 2> role_rows{{
-    {remote_role::comando, "comando", "/remote", true},
-    {remote_role::palco, "palco", "/stage", false},
+constexpr std::array<role_row, 3> role_rows{{
+    {remote_role::comando, "comando", "/remote", "/stage", true, "/pair", false},
+    {remote_role::palco, "palco", "/stage", "", false, "/pair", false},
+    {remote_role::transmissao, "transmissao", "/stream", "", false, "/stream", true},
 }};
 
 const role_row& row_of(remote_role role) noexcept {
@@ -79,8 +85,21 @@ std::string_view role_page(remote_role role) noexcept {
     return row_of(role).page;
 }
 
+bool role_opens(remote_role role, std::string_view page) noexcept {
+    const role_row& row = row_of(role);
+    return page == row.page || (!row.also_opens.empty() && page == row.also_opens);
+}
+
 bool role_presses(remote_role role) noexcept {
     return row_of(role).presses;
+}
+
+std::string_view role_link(remote_role role) noexcept {
+    return row_of(role).link;
+}
+
+bool role_draws_stream(remote_role role) noexcept {
+    return row_of(role).draws_stream;
 }
 
 remote_settings read_remote_settings(std::string_view text) {

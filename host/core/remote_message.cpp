@@ -5,6 +5,7 @@
 #include "core/json_writer.hpp"
 #include "core/remote_address.hpp"
 #include "core/remote_name.hpp"
+#include "core/stream_look.hpp"
 
 namespace orvanel {
 namespace {
@@ -36,6 +37,13 @@ void write_live_members(json_writer& out, const remote_live& live) {
         } else {
             out.null();
         }
+        if (shown.fit) {
+            out.key("fit")
+                .begin_object()
+                .strings_member("lines", shown.fit->lines)
+                .integer_member("rows", shown.fit->rows)
+                .end_object();
+        }
         out.end_object();
     } else {
         out.null();
@@ -66,7 +74,7 @@ void write_status_members(json_writer& out, const remote_status& status) {
         const auto& p = *status.pairing;
         out.begin_object()
             .string_member("role", role_name(p.role))
-            .string_member("url", url.empty() ? std::string{} : url + "/pair#" + p.secret)
+            .string_member("url", pairing_link(url, p))
             .string_member("code", p.code)
             .integer_member("expires", p.expires)
             .string_member("check", p.check)
@@ -88,6 +96,9 @@ void write_status_members(json_writer& out, const remote_status& status) {
             .end_object();
     }
     out.end_array();
+    out.key("stream").begin_object();
+    write_stream_look_members(out, status.stream);
+    out.end_object();
 }
 
 }  // namespace
@@ -209,11 +220,23 @@ std::string remote_url(std::string_view address, std::uint16_t port) {
     return "http://" + url_host(address) + ":" + std::to_string(port);
 }
 
+std::string pairing_link(std::string_view url, const pairing_view& pairing) {
+    if (url.empty()) {
+        return {};
+    }
+    return std::string{url} + std::string{role_link(pairing.role)} + "#" + pairing.secret;
+}
+
 std::string remote_status_json(const remote_status& status) {
     json_writer out;
     out.begin_object();
     write_status_members(out, status);
     return out.end_object().take();
+}
+
+std::string remote_copied_reply(bool copied) {
+    json_writer out;
+    return out.begin_object().boolean_member("copied", copied).end_object().take();
 }
 
 std::string remote_status_event(const remote_status& status) {

@@ -69,7 +69,8 @@ pairing_answer pairing_desk::offer(const pairing_offer& offer) {
     claimed_ = true;
     answer.role = running_->role;
     answer.name = sanitise_device_name(offer.name);
-    if (running_->role == remote_role::palco) {
+    // A device that only watches is paired by the secret or the code alone: it can change nothing.
+    if (!role_presses(running_->role)) {
         running_.reset();
         answer.result = pairing_answer::state::paired;
         return answer;

@@ -51,6 +51,7 @@ set(orvanel_core_sources
   request_path.cpp
   sqlite_file.cpp
   sqlite_handles.cpp
+  stream_look.cpp
   usage_csv.cpp
   usage_day.cpp
   usage_log.cpp

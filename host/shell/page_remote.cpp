@@ -62,6 +62,22 @@ void page_remote::handle(const remote_revoke_all_request& message, page_call_ptr
     ask_server(message, call);
 }
 
+// The link goes on the desktop's clipboard from here, not from the page: a page names no text of
+// its own for the clipboard, and the link is the host's. A stream's browser source has no camera
+// to read the QR with, so the operator pastes this link into it.
+void page_remote::handle(const remote_copy_link_request& /*message*/, page_call_ptr call) {
+    const std::string link = server_->pairing_link();
+    if (!link.empty()) {
+        gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), link.c_str(),
+                               static_cast<gint>(link.size()));
+    }
+    call->reply(remote_copied_reply(!link.empty()));
+}
+
+void page_remote::handle(const stream_look_set_request& message, page_call_ptr call) {
+    ask_server(message, call);
+}
+
 void page_remote::handle(const remote_live_message& message, page_call_ptr call) {
     // Only the presenting page speaks for what is live; another page's "nothing" is not news
     // while one presents. With none presenting, any library's "nothing" carries its service

@@ -32,6 +32,8 @@ class page_remote : public remote_handler<page_call_ptr> {
     void handle(const remote_pair_accept_request& message, page_call_ptr call) override;
     void handle(const remote_revoke_request& message, page_call_ptr call) override;
     void handle(const remote_revoke_all_request& message, page_call_ptr call) override;
+    void handle(const remote_copy_link_request& message, page_call_ptr call) override;
+    void handle(const stream_look_set_request& message, page_call_ptr call) override;
     void handle(const remote_live_message& message, page_call_ptr call) override;
     void handle(const remote_refuse_message& message, page_call_ptr call) override;
 

@@ -69,7 +69,16 @@ remote_status remote_server::status() {
     status.bound_port = bound_port_;
     status.pairing = desk_.current();
     status.devices = devices_.devices();
+    status.stream = look_;
     return status;
+}
+
+std::string remote_server::pairing_link() {
+    const auto& running = desk_.current();
+    if (!running || service_ == nullptr) {
+        return {};
+    }
+    return orvanel::pairing_link(remote_url(addresses_.primary, bound_port_), *running);
 }
 
 void remote_server::announce() {

@@ -31,8 +31,11 @@ struct remote_route {
     bool prefix = false;
     /// Reached without a token: the pairing page and what it loads, and the pairing itself.
     bool unpaired = false;
-    /// Answered with a redirect to /pair rather than 403 when unpaired (a page a person opens).
+    /// Answered with a redirect rather than 403 when unpaired (a page a person opens)...
     bool page = false;
+    /// ...to the pairing page, which for the stream page pairs a stream's browser source by itself:
+    /// the browser keeps the link's fragment (its secret) across a redirect that names none.
+    std::string_view unpaired_to = "/pair";
 };
 
 /// What the server needs from the program, and the seams the tests use.
@@ -92,6 +95,9 @@ class remote_server {
 
     /// What the presenting page relays; sent on to every connected phone and tablet.
     void relay(const remote_live& live);
+
+    /// The running pairing's link, for the clipboard; empty when none runs or nothing listens.
+    [[nodiscard]] std::string pairing_link();
 
     [[nodiscard]] remote_status status();
     /// The port listened on; 0 while not listening.
@@ -155,6 +161,7 @@ class remote_server {
 
     remote_server_options options_;
     remote_settings settings_;
+    stream_look look_ = default_stream_look();
     device_registry devices_;
     pairing_desk desk_;
     network_addresses addresses_;
@@ -239,6 +246,8 @@ class remote_server {
     /// The open WebSockets of a device, or of every device for an empty id.
     [[nodiscard]] std::vector<SoupWebsocketConnection*> open_sockets(const std::string& device_id) const;
     void close_sockets_of(const std::string& device_id);
+    /// Tells every open stream page how to draw the words now.
+    void send_look();
     /// Whether a message of `device_id` fits its bucket; counts the one that does not.
     bool within_rate(const std::string& device_id);
     /// Tells the device that pressed `press` why the page did not take it.
@@ -256,6 +265,7 @@ class remote_server {
     // The settings and devices files (remote_server_files.cpp).
     void load_files();
     bool save_settings();
+    bool save_look();
     bool save_devices();
     /// Writes the devices file within a few minutes, once for any number of changes meanwhile.
     void save_devices_later();

@@ -59,6 +59,16 @@ std::string remote_server::answer(const host_message& message) {
                 if (!saved) {
                     throw refusal_error{refusal_code::not_saved, "devices.json"};
                 }
+            } else if constexpr (std::is_same_v<type, stream_look_set_request>) {
+                // Shown at once on the stream, kept or not: a look that could not be written
+                // holds for this run, and the row says so.
+                look_ = m.look;
+                send_look();
+                const bool saved = save_look();
+                announce();
+                if (!saved) {
+                    throw refusal_error{refusal_code::not_saved, "stream.json"};
+                }
             } else if constexpr (std::is_same_v<type, remote_live_message>) {
                 relay(m.live);
                 return "{}";

@@ -1,6 +1,6 @@
-// The two files of the data folder: remote.json (the switch and the port) and devices.json (the
-// paired devices), each written atomically; a device seen again is written down later, at most
-// every few minutes.
+// The three files of the data folder: remote.json (the switch and the port), devices.json (the
+// paired devices) and stream.json (how the stream pages draw the words), each written atomically;
+// a device seen again is written down later, at most every few minutes.
 
 #include "core/atomic_file.hpp"
 #include "remote_server.hpp"
@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* settings_file = "remote.json";
 constexpr const char* devices_file = "devices.json";
+constexpr const char* look_file = "stream.json";
 /// A device seen again is written down at most this often; the row's minute is kept in memory.
 constexpr guint save_delay_s = 300;
 
@@ -29,6 +30,12 @@ std::string read_text_file(const std::string& path) {
 void remote_server::load_files() {
     settings_ = read_remote_settings(read_text_file(options_.data_folder + "/" + settings_file));
     devices_.load(read_remote_devices(read_text_file(options_.data_folder + "/" + devices_file)));
+    look_ = read_stream_look(read_text_file(options_.data_folder + "/" + look_file));
+}
+
+bool remote_server::save_look() {
+    return !write_file_atomically(private_file_operations(), options_.data_folder + "/" + look_file,
+                                  stream_look_json(look_));
 }
 
 bool remote_server::save_settings() {

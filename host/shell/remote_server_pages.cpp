@@ -4,6 +4,27 @@
 #include "remote_server_http.hpp"
 
 namespace orvanel {
+namespace {
+
+bool is_device_page(std::string_view path) {
+    return path == "/remote" || path == "/stage" || path == "/stream";
+}
+
+/// Each page's Content-Security-Policy. The stream page, which a browser source shows over a
+/// live stream, draws no picture and sends nothing but its WebSocket: nothing else is allowed.
+std::string page_policy(std::string_view path, std::string_view host) {
+    const std::string socket = "ws://" + std::string{host};
+    if (path == "/stream.html") {
+        return "default-src 'none'; script-src 'self'; style-src 'self'; font-src 'self'; "
+               "connect-src " + socket + "; frame-ancestors 'none'; base-uri 'none'; "
+               "form-action 'none'";
+    }
+    return "default-src 'self'; connect-src 'self' " + socket +
+           "; img-src 'self' data:; style-src 'self'; script-src 'self'; frame-ancestors 'none'; "
+           "base-uri 'none'; form-action 'none'; object-src 'none'";
+}
+
+}  // namespace
 
 void remote_server::on_request(SoupServer* /*server*/, SoupServerMessage* message, const char* path,
                                GHashTable* /*query*/, gpointer self) noexcept {
@@ -31,9 +52,10 @@ void remote_server::serve(SoupServerMessage* message, const char* raw_path) {
         return;
     }
     std::string file{path};
-    if (path == "/pair" || path == "/remote" || path == "/stage") {
-        // The remote page presses: a device that only watches is sent to its own page.
-        if (path == "/remote" && by.device != nullptr && !role_presses(by.device->role)) {
+    if (path == "/pair" || is_device_page(path)) {
+        // Each kind of device opens its own pages: the remote page presses, the stream page draws
+        // a stream; any other sends the device to its own page.
+        if (path != "/pair" && by.device != nullptr && !role_opens(by.device->role, path)) {
             redirect(message, std::string{role_page(by.device->role)}.c_str());
             return;
         }
@@ -57,11 +79,8 @@ void remote_server::serve_page(SoupServerMessage* message, const remote_page& pa
     SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
     const char* host =
         soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Host");
-    const std::string policy = std::string{"default-src 'self'; connect-src 'self' ws://"} + host +
-                               "; img-src 'self' data:; style-src 'self'; script-src 'self'; "
-                               "frame-ancestors 'none'; base-uri 'none'; form-action 'none'; "
-                               "object-src 'none'";
-    soup_message_headers_replace(headers, "Content-Security-Policy", policy.c_str());
+    soup_message_headers_replace(headers, "Content-Security-Policy",
+                                 page_policy(page.path, host != nullptr ? host : "").c_str());
     soup_message_headers_replace(headers, "X-Content-Type-Options", "nosniff");
     soup_message_headers_replace(headers, "Referrer-Policy", "no-referrer");
     soup_message_headers_replace(

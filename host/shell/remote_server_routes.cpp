@@ -12,7 +12,7 @@ namespace orvanel {
 namespace {
 
 // The order matters only for the reader: a request is matched exactly, an asset by its prefix.
-constexpr std::array<remote_route, 8> route_table{{
+constexpr std::array<remote_route, 9> route_table{{
     // The bare address leads to the pairing page, or a paired device to its own.
     {"GET", "/", false, true, true},
     {"GET", "/pair", false, true, true},
@@ -20,6 +20,7 @@ constexpr std::array<remote_route, 8> route_table{{
     {"POST", "/pair/wait", false, true, false},
     {"GET", "/remote", false, false, true},
     {"GET", "/stage", false, false, true},
+    {"GET", "/stream", false, false, true, "/pair?stream"},
     {"GET", "/assets/", true, false, true},
     {"GET", "/ws", false, false, false},
 }};
@@ -177,7 +178,7 @@ void remote_server::gate(SoupServerMessage* message) {
     }
     if (by.device == nullptr) {
         if (route->page) {
-            redirect(message, "/pair");
+            redirect(message, std::string{route->unpaired_to}.c_str());
         } else {
             respond(message, SOUP_STATUS_FORBIDDEN);
         }

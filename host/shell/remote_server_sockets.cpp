@@ -50,6 +50,9 @@ void remote_server::connected(SoupServerMessage* message, SoupWebsocketConnectio
     soup_websocket_connection_send_text(
         connection, remote_hello_frame(by.device->role, by.device->name).c_str());
     soup_websocket_connection_send_text(connection, remote_state_frame(live_).c_str());
+    if (role_draws_stream(by.device->role)) {
+        soup_websocket_connection_send_text(connection, stream_look_frame(look_).c_str());
+    }
     if (devices_.seen(by.device->id, options_.clock())) {
         save_devices_later();
         announce();
@@ -209,6 +212,17 @@ std::vector<SoupWebsocketConnection*> remote_server::open_sockets(
 void remote_server::close_sockets_of(const std::string& device_id) {
     for (SoupWebsocketConnection* connection : open_sockets(device_id)) {
         soup_websocket_connection_close(connection, revoked_close_code, "revoked");
+    }
+}
+
+void remote_server::send_look() {
+    const std::string frame = stream_look_frame(look_);
+    for (auto& entry : sockets_) {
+        if (role_draws_stream(entry->role) &&
+            soup_websocket_connection_get_state(entry->connection.get()) ==
+                SOUP_WEBSOCKET_STATE_OPEN) {
+            soup_websocket_connection_send_text(entry->connection.get(), frame.c_str());
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 // the host recompile. Any problem is one line on stderr and exit status 1, which fails the build.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -156,6 +157,10 @@ bool contains(const std::vector<std::uint8_t>& content, std::string_view text) {
     return std::search(content.begin(), content.end(), text.begin(), text.end()) != content.end();
 }
 
+/// The documents of the phone's, the tablet's and the stream's pages, beside their assets.
+constexpr std::array<std::string_view, 4> remote_documents{"pair.html", "remote.html", "stage.html",
+                                                           "stream.html"};
+
 // The phone's pages, decoded: they go out over plain HTTP, where browsers take no Brotli. An
 // unpaired phone may load the pairing page and what it names, and what those name in turn
 // (a script's chunks, a stylesheet's fonts), found here once rather than at each request.
@@ -171,7 +176,7 @@ std::string generate_remote(const fs::path& folder) {
         }
     }
     std::ranges::sort(files);
-    for (const std::string_view page : {"pair.html", "remote.html", "stage.html"}) {
+    for (const std::string_view page : remote_documents) {
         if (std::ranges::find(files, page) == files.end()) {
             throw tool_error{folder.string() + ": no " + std::string{page}};
         }
@@ -179,7 +184,7 @@ std::string generate_remote(const fs::path& folder) {
     std::vector<std::vector<std::uint8_t>> contents;
     std::vector<bool> unpaired;
     for (const auto& file : files) {
-        if (file != "pair.html" && file != "remote.html" && file != "stage.html" &&
+        if (std::ranges::find(remote_documents, file) == remote_documents.end() &&
             !(file.starts_with("assets/") && file.find('/', 7) == std::string::npos)) {
             throw tool_error{folder.string() + "/" + file + ": unexpected document"};
         }

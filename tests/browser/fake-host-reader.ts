@@ -7,7 +7,7 @@
  */
 import { loadTable } from "../../protocol/table.mjs";
 import type { MessageTable } from "../../protocol/table-form";
-import type { LiveState, OwnHymn, RemoteLive, RemoteOrderEntry, RemoteRole } from "../../ui/host/bridge";
+import type { LiveState, OwnHymn, RemoteLive, RemoteOrderEntry, RemoteRole, StreamLook } from "../../ui/host/bridge";
 
 /** A message as the host reads it: its type and the fields it uses. */
 export interface HostMessage {
@@ -25,6 +25,10 @@ export interface HostMessage {
   device?: string;
   live?: RemoteLive | null;
   order?: RemoteOrderEntry[];
+  place?: StreamLook["place"];
+  band?: number;
+  backdrop?: boolean;
+  mark?: boolean;
 }
 
 /** A message as the host reads it, or why it was refused: the table's code and the error's text. */

@@ -56,8 +56,10 @@ export interface FakeHost {
   written: { kind: "hymn" | "hymns" | "service" | "usage"; place: string; hymns?: OwnHymn[]; text?: string; from?: string; to?: string; rows?: UsageRow[] }[];
   /** The remote, in memory: what the host would report of its server, pairing and devices. */
   remote: RemoteStatus;
-  /** What the test makes the server do: fail to bind its port, fail to save a revocation. */
-  remoteFaults: { bind: boolean; revoke: boolean };
+  /** What the test makes the server do: fail to bind its port, fail to save a revocation or the stream's look. */
+  remoteFaults: { bind: boolean; revoke: boolean; look: boolean };
+  /** What the host put on the desktop's clipboard ("Copiar ligação"); null for nothing yet. */
+  clipboard: string | null;
   /** The last `remote-live` the page sent, as the host would relay it. */
   remoteLive: { live: RemoteLive | null; order: RemoteOrderEntry[] } | null;
   /** Whether the host leaves the page's "own-hymns" and "own-hymn-ids" requests unanswered, as one still reading its folder. */
@@ -103,8 +105,19 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
         chosen: null,
         savePlace: null,
         written: [],
-        remote: { enabled: false, port: 8741, listening: false, error: "", address: "192.168.1.20", url: "", pairing: null, devices: [] },
-        remoteFaults: { bind: false, revoke: false },
+        remote: {
+          enabled: false,
+          port: 8741,
+          listening: false,
+          error: "",
+          address: "192.168.1.20",
+          url: "",
+          pairing: null,
+          devices: [],
+          stream: { place: "foot", band: 30, backdrop: false, mark: false },
+        },
+        remoteFaults: { bind: false, revoke: false, look: false },
+        clipboard: null,
         remoteLive: null,
         usage: [],
         usageProblem: "",
@@ -253,7 +266,7 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
         const secret = Array.from(crypto.getRandomValues(new Uint8Array(16)), (byte) => byte.toString(16).padStart(2, "0")).join("");
         host.remote = {
           ...status,
-          pairing: { role: message.role!, url: `${status.url}/pair#${secret}`, code: "048213", expires: Date.now() + 120_000, check: "", device: "", wrongTries: 0, refusedAddresses: 0 },
+          pairing: { role: message.role!, url: `${status.url}${message.role === "transmissao" ? "/stream" : "/pair"}#${secret}`, code: "048213", expires: Date.now() + 120_000, check: "", device: "", wrongTries: 0, refusedAddresses: 0 },
         };
         break;
       }
@@ -278,6 +291,18 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
         }
         break;
       }
+      case "remote-copy-link":
+        if (status.pairing) host.clipboard = status.pairing.url;
+        announceRemote();
+        return { copied: status.pairing !== null };
+      case "stream-look-set":
+        // Shown on the stream at once, kept or not, as the host does.
+        host.remote = { ...status, stream: { place: message.place!, band: message.band!, backdrop: message.backdrop!, mark: message.mark! } };
+        if (host.remoteFaults.look) {
+          announceRemote();
+          throw new Refused("not-saved", "stream.json");
+        }
+        break;
       case "remote-live":
         host.remoteLive = { live: message.live!, order: message.order! };
         return {};
@@ -377,7 +402,7 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
         return { exported: place === null ? 0 : hymns.length, place: place ?? "", failed: [] };
       }
     }
-    if (message.type.startsWith("remote-")) return remote(message);
+    if (message.type.startsWith("remote-") || message.type === "stream-look-set") return remote(message);
     // The Bibles, when a test installs them (fake-bibles.ts).
     const bibles = (window as unknown as { __fakeBibles?: (message: HostMessage) => unknown }).__fakeBibles;
     if (bibles && (message.type === "bibles" || message.type.startsWith("bible-"))) return bibles(message);

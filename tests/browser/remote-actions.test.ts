@@ -62,6 +62,8 @@ describe("a phone's presses in the single-window presentation", () => {
         lines: [...hymn1.verses[0]!],
         black: false,
         next: { number: "1", title: hymn1.title, label: "Coro", lines: [...hymn1.chorus] },
+        // The whole hymn, each line once, for the stream's one size.
+        fit: { lines: [...hymn1.verses[0]!, ...hymn1.chorus, ...hymn1.verses[1]!, ...hymn1.verses[2]!], rows: 4 },
       },
       order: [],
     });

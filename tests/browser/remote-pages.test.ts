@@ -1,10 +1,16 @@
-// The phone's and the tablet's pages against a stand-in laptop speaking the remote's protocol:
-// pairing by the QR's secret and by the code, the Comando phone's presses, a link that drops and
-// comes back, a revoked device, and the musicians' stage; at phone and tablet sizes.
+// The phone's, the tablet's and the stream's pages against a stand-in laptop speaking the remote's
+// protocol: pairing by the QR's secret and by the code, the Comando phone's presses, a link that
+// drops and comes back, a revoked device, the musicians' stage at phone and tablet sizes, and the
+// words of a live stream as a browser source (OBS Studio's) draws them over the camera, read from
+// pictures taken with a transparent background.
+import { mkdtempSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { CHROMIUM } from "./browser";
 import { serveRemote, type RemoteServer } from "./remote-server";
+import { cameraPicture, composite, opaqueBox, type PixelBox } from "./transparency";
 
 const SECRET = "0123456789abcdef0123456789abcdef";
 const PHONE = { width: 390, height: 844 };
@@ -315,6 +321,183 @@ describe("the stage page", () => {
     expect(wrapped.rows[0]).toBeGreaterThan(1);
     expect(wrapped.brokenWords).toEqual([]);
     expect(wrapped.right).toBeLessThanOrEqual(PHONE.width);
+    expect(refused).toEqual([]);
+  });
+});
+
+describe("the stream page", () => {
+  // A browser source of 1280 × 720, a stream's frame; its words in a band of 30 % at the foot.
+  const FRAME = { width: 1280, height: 720 };
+  const FOOT: PixelBox = { x: 0, y: 504, width: 1280, height: 216 };
+  const LOOK = { type: "look", place: "foot", band: 30, backdrop: false, mark: false };
+  const FIT = { lines: ["Grande é o Senhor", "e mui digno de louvor", "na cidade do nosso Deus, no seu santo monte", "Aleluia, aleluia"], rows: 2 };
+  const HYMN = { ...STATE, live: { ...STATE.live, fit: FIT } };
+  const folder = mkdtempSync(join(tmpdir(), "orvanel-stream-"));
+
+  /** A browser source already paired (it holds the cookie), on the stream page with its link open and told its look. */
+  async function browserSource(look: object = LOOK, clock = false): Promise<{ page: Page; refused: string[] }> {
+    const source = await device(FRAME);
+    await source.page.context().addCookies([{ name: "orvanel", value: "stand-in", url: laptop.origin }]);
+    if (clock) await source.page.clock.install();
+    await source.page.goto(`${laptop.origin}/stream`);
+    await expect.poll(() => laptop.links()).toBe(1);
+    laptop.broadcast(look);
+    return source;
+  }
+
+  /** The words the stream draws, once they are drawn in their own face and the slide has come in. */
+  async function drawn(page: Page, lines: readonly string[]): Promise<void> {
+    await expect.poll(() => page.locator(".stream-words p:not(.stream-reference)").allTextContents()).toEqual(lines);
+    await page.evaluate(() => document.fonts.ready);
+    await page.waitForFunction(() => document.getAnimations().length === 0);
+  }
+
+  /** A picture of the frame with nothing behind the page, as OBS Studio composites it; kept in REMOTE_SCREENSHOTS when set. */
+  async function picture(page: Page, name: string): Promise<string> {
+    const path = join(SHOTS ?? folder, `${name}.png`);
+    await page.screenshot({ path, omitBackground: true });
+    if (SHOTS) {
+      const camera = join(SHOTS, "stream-camera.png");
+      await cameraPicture(camera, FRAME.width, FRAME.height);
+      await composite(path, camera, join(SHOTS, `${name}-over-camera.png`));
+    }
+    return path;
+  }
+
+  const wordsSize = (page: Page) => page.locator(".stream-words").evaluate((words) => parseFloat(getComputedStyle(words).fontSize));
+
+  it("pairs by the link pasted into a browser source, with no one to tap it, and draws nothing when the link is spent", async () => {
+    laptop.pairing = { secret: SECRET, code: "048213", role: "transmissao" };
+    const { page, refused } = await device(FRAME);
+    // Unpaired, the stream page sends the browser to its pairing, which keeps the link's secret.
+    await page.goto(`${laptop.origin}/stream#${SECRET}`);
+    await page.waitForURL(`${laptop.origin}/stream`);
+    expect(laptop.posts).toEqual([{ path: "/pair", origin: laptop.origin, body: { secret: SECRET, name: "Fonte de navegador" } }]);
+    await expect.poll(() => laptop.links()).toBe(1);
+    expect(refused).toEqual([]);
+
+    // The same link in another browser source: spent, it leaves an empty frame, and says nothing.
+    const other = await device(FRAME);
+    await other.page.goto(`${laptop.origin}/stream#${SECRET}`);
+    await expect.poll(() => laptop.posts.length).toBe(2);
+    await expect.poll(() => other.page.evaluate(() => location.href)).toBe(`${laptop.origin}/pair?stream`);
+    expect(await other.page.evaluate(() => document.body.innerText)).toBe("");
+    expect(await opaqueBox(await picture(other.page, "stream-link-spent"))).toBeNull();
+    expect(other.refused).toEqual([]);
+  });
+
+  it("draws the live slide's words in the band at the foot and nothing else; black and the idle screen are an empty frame", async () => {
+    const { page, refused } = await browserSource();
+    laptop.broadcast(HYMN);
+    await drawn(page, ["Grande é o Senhor", "e mui digno de louvor"]);
+    const words = await opaqueBox(await picture(page, "stream-foot"));
+    expect(words).not.toBeNull();
+    // Inside the band, within the frame's width, centred; every other pixel wholly transparent.
+    expect(words!.y).toBeGreaterThanOrEqual(FOOT.y);
+    expect(words!.y + words!.height).toBeLessThanOrEqual(FRAME.height);
+    expect(words!.width).toBeLessThanOrEqual(FRAME.width * 0.95);
+    expect(Math.abs(words!.x - (FRAME.width - words!.x - words!.width))).toBeLessThanOrEqual(4);
+    // Fitted to the band's height: two lines fill most of it.
+    expect(words!.height).toBeGreaterThan(FOOT.height * 0.5);
+
+    laptop.broadcast({ ...HYMN, live: { ...HYMN.live, black: true } });
+    await expect.poll(() => page.locator(".stream-words").count()).toBe(0);
+    expect(await opaqueBox(await picture(page, "stream-black"))).toBeNull();
+    laptop.broadcast({ ...HYMN, live: null });
+    laptop.broadcast(HYMN);
+    await drawn(page, ["Grande é o Senhor", "e mui digno de louvor"]);
+    laptop.broadcast({ ...HYMN, live: null });
+    await expect.poll(() => page.locator(".stream-words").count()).toBe(0);
+    expect(await opaqueBox(await picture(page, "stream-idle"))).toBeNull();
+
+    // The operator moves the band to the top, half the frame, over a dark band: at once, no reload.
+    laptop.broadcast({ ...LOOK, place: "top", band: 50, backdrop: true });
+    laptop.broadcast(HYMN);
+    await drawn(page, ["Grande é o Senhor", "e mui digno de louvor"]);
+    expect(await opaqueBox(await picture(page, "stream-top-backdrop"))).toEqual({ x: 0, y: 0, width: 1280, height: 360 });
+    expect(refused).toEqual([]);
+  });
+
+  it("gives every slide of a hymn one size, fitted to the band's height and the frame's width, and a passage its reference", async () => {
+    const { page, refused } = await browserSource();
+    laptop.broadcast(HYMN);
+    await drawn(page, ["Grande é o Senhor", "e mui digno de louvor"]);
+    const size = await wordsSize(page);
+    for (const lines of [["Aleluia, aleluia"], ["na cidade do nosso Deus, no seu santo monte", "Aleluia, aleluia"]]) {
+      laptop.broadcast({ ...HYMN, live: { ...HYMN.live, label: "Coro", lines } });
+      await drawn(page, lines);
+      expect(await wordsSize(page), lines.join(" / ")).toBe(size);
+    }
+    // The hymn's widest line fits the frame's width; its tallest slide, the band.
+    const box = await page.locator(".stream-words").evaluate((words) => {
+      const rect = words.getBoundingClientRect();
+      return { width: Math.max(...[...words.querySelectorAll("p")].map((p) => p.scrollWidth)), height: rect.height };
+    });
+    expect(box.width).toBeLessThanOrEqual(FRAME.width * 0.9);
+    expect(box.height).toBeLessThanOrEqual(FOOT.height);
+    expect(box.width).toBeGreaterThan(FRAME.width * 0.8);
+    await picture(page, "stream-long-line");
+
+    // A passage, relayed without a hymn to fit by, with its reference small under its words.
+    const passage = { number: "", title: "João 3", label: "16", lines: ["Porque Deus amou o mundo de tal maneira"], black: false, next: null, reference: "João 3:16" };
+    laptop.broadcast({ type: "state", live: passage, order: [] });
+    await drawn(page, passage.lines);
+    const reference = page.locator(".stream-reference");
+    expect(await reference.textContent()).toBe("João 3:16");
+    const [line, under] = await page.evaluate(() =>
+      [".stream-words p", ".stream-reference"].map((selector) => {
+        const element = document.querySelector(selector)!;
+        return { size: parseFloat(getComputedStyle(element).fontSize), bottom: element.getBoundingClientRect().bottom, top: element.getBoundingClientRect().top };
+      }),
+    );
+    expect(under!.size).toBeCloseTo(line!.size / 2, 1);
+    expect(under!.top).toBeGreaterThanOrEqual(line!.bottom);
+    const frame = await opaqueBox(await picture(page, "stream-passage"));
+    expect(frame!.y).toBeGreaterThanOrEqual(FOOT.y);
+    expect(refused).toEqual([]);
+  });
+
+  it("keeps its link by itself and never speaks over the stream: a lost laptop is an empty frame, with a mark in a corner only when asked", async () => {
+    const { page, refused } = await browserSource();
+    laptop.broadcast(HYMN);
+    await drawn(page, ["Grande é o Senhor", "e mui digno de louvor"]);
+    laptop.drop();
+    await expect.poll(() => page.locator(".stream-words").count()).toBe(0);
+    expect(await page.evaluate(() => document.body.innerText)).toBe("");
+    expect(await opaqueBox(await picture(page, "stream-down"))).toBeNull();
+    // Back by itself, with the words live.
+    await expect.poll(() => laptop.links(), { timeout: 10_000 }).toBe(1);
+    laptop.broadcast({ ...LOOK, mark: true });
+    laptop.broadcast(HYMN);
+    await drawn(page, ["Grande é o Senhor", "e mui digno de louvor"]);
+
+    // Asked for, the mark: a small dot in the top right corner, and nothing else.
+    laptop.refuseLinks = true;
+    laptop.drop();
+    await page.locator(".stream-mark").waitFor();
+    const mark = await opaqueBox(await picture(page, "stream-down-mark"));
+    expect(mark!.x).toBeGreaterThan(FRAME.width - 40);
+    expect(mark!.y).toBeLessThan(40);
+    expect(Math.max(mark!.width, mark!.height)).toBeLessThanOrEqual(20);
+    expect(await page.evaluate(() => document.body.innerText)).toBe("");
+    laptop.refuseLinks = false;
+    await expect.poll(() => laptop.links(), { timeout: 10_000 }).toBe(1);
+    await expect.poll(() => page.locator(".stream-mark").count()).toBe(0);
+    expect(refused).toEqual([]);
+  });
+
+  it("stops at once and for good when its link is revoked", async () => {
+    const { page, refused } = await browserSource(LOOK, true);
+    laptop.broadcast(HYMN);
+    await expect.poll(() => page.locator(".stream-words p").allTextContents()).toEqual(["Grande é o Senhor", "e mui digno de louvor"]);
+    laptop.revoke();
+    await expect.poll(() => page.locator(".stream-words").count()).toBe(0);
+    const asked = laptop.upgrades();
+    // Past every wait of the link's: it never asks again.
+    await page.clock.runFor(60_000);
+    expect(laptop.upgrades()).toBe(asked);
+    expect(await page.evaluate(() => document.body.innerText)).toBe("");
+    expect(await opaqueBox(await picture(page, "stream-revoked"))).toBeNull();
     expect(refused).toEqual([]);
   });
 });

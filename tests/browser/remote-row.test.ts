@@ -1,6 +1,6 @@
 // The Settings row of the remote against the fake host's in-memory remote: the switch and the
-// port, the bind error, the address, pairing (role, QR, code, time left, check code) and the
-// devices list with its revocations.
+// port, the bind error, the address, pairing (role, QR, code, time left, check code, a stream's
+// link and its copy), the devices list with its revocations, and the stream's look below it.
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { useApp } from "./browser";
@@ -142,6 +142,35 @@ describe("the remote's settings row", () => {
     expect((await sent(page, "remote-pair-cancel")).length).toBe(1);
   });
 
+  it("pairs a stream's browser source by its link, which the host puts on the clipboard, and lists it as Transmissão", async () => {
+    const page = await switchedOn();
+    await page.getByRole("button", { name: "Adicionar dispositivo" }).click();
+    await page.getByRole("button", { name: /^Transmissão/ }).click();
+    expect((await sent(page, "remote-pair")).at(-1)).toEqual({ type: "remote-pair", role: "transmissao" });
+    const panel = page.getByRole("group", { name: "Emparelhar: Transmissão" });
+    await panel.waitFor();
+    // The link itself, to its own page, beside the QR: a browser source has no camera, and no one
+    // types a code into it.
+    const link = (await fakeHost(page)).remote.pairing!.url;
+    expect(link).toMatch(/^http:\/\/192\.168\.1\.20:8741\/stream#[0-9a-f]{32}$/);
+    expect(await panel.getByLabel("Ligação de emparelhamento").textContent()).toBe(link);
+    expect(await panel.getByRole("img", { name: "Código QR do emparelhamento" }).count()).toBe(1);
+    expect(await panel.getByLabel("Código de emparelhamento").count()).toBe(0);
+    expect((await fakeHost(page)).clipboard).toBeNull();
+    await panel.getByRole("button", { name: "Copiar ligação" }).click();
+    await expect.poll(() => panel.getByRole("status").textContent()).toBe("Ligação copiada: cole-a no URL da fonte do OBS Studio.");
+    expect((await fakeHost(page)).clipboard).toBe(link);
+    expect(await sent(page, "remote-copy-link")).toEqual([{ type: "remote-copy-link" }]);
+
+    // The browser source offered the link: the pairing is over, the device listed.
+    await changeRemote(page, {
+      pairing: null,
+      devices: [{ id: "00000000000000aa", role: "transmissao", name: "Fonte de navegador", lastSeen: Date.now(), address: "192.168.1.20" }],
+    });
+    await expect.poll(() => page.locator(".remote-devices li").textContent()).toBe("TransmissãoFonte de navegadorVisto agoraRevogar");
+    expect(await panel.count()).toBe(0);
+  });
+
   it("lists the devices with when they were last seen, marks one paired on another address, and revokes", async () => {
     const now = Date.UTC(2026, 11, 20, 10);
     const page = await switchedOn({ clockAt: now });
@@ -185,5 +214,53 @@ describe("the remote's settings row", () => {
     await expect.poll(() => page.locator(".remote-none").textContent()).toBe("Nenhum dispositivo emparelhado.");
     expect((await fakeHost(page)).remote.devices).toEqual([]);
     expect(await alerts(page)).toEqual([]);
+  });
+});
+
+describe("the stream's look in the settings", () => {
+  const look = (page: Page) => page.locator(".stream-row");
+
+  it("sits between the remote and the usage report, and asks the host for each change, which the stream follows", async () => {
+    const page = await settings();
+    const rows = await page.locator(".settings-list > .settings-row").evaluateAll((all) => all.map((row) => row.querySelector("b")?.textContent));
+    expect(rows.slice(rows.indexOf("Comando remoto"))).toEqual(["Comando remoto", "Aparência da transmissão", "Relatório de utilização"]);
+    // The host's look, as it keeps it: at the foot, three tenths of the frame, the words alone.
+    const place = look(page).getByRole("radiogroup", { name: "Posição da letra" });
+    expect(await place.getByRole("radio", { name: "Em baixo" }).getAttribute("aria-checked")).toBe("true");
+    expect(await look(page).getByLabel("Altura da faixa").inputValue()).toBe("30");
+    const backdrop = look(page).getByRole("switch", { name: "Faixa escura por trás da letra" });
+    const mark = look(page).getByRole("switch", { name: "Marca num canto sem ligação ao portátil" });
+    expect([await backdrop.getAttribute("aria-checked"), await mark.getAttribute("aria-checked")]).toEqual(["false", "false"]);
+    const band = look(page).locator(".stream-preview-band");
+    const preview = async () => band.evaluate((element) => [Math.round((100 * element.getBoundingClientRect().height) / element.parentElement!.getBoundingClientRect().height), getComputedStyle(element).bottom]);
+    expect(await preview()).toEqual([30, "0px"]);
+
+    await place.getByRole("radio", { name: "Em cima" }).click();
+    await expect.poll(async () => (await fakeHost(page)).remote.stream.place).toBe("top");
+    await look(page).getByLabel("Altura da faixa").fill("45");
+    await expect.poll(async () => (await fakeHost(page)).remote.stream.band).toBe(45);
+    await backdrop.click();
+    await mark.click();
+    await expect.poll(async () => (await fakeHost(page)).remote.stream).toEqual({ place: "top", band: 45, backdrop: true, mark: true });
+    expect(await sent(page, "stream-look-set")).toEqual([
+      { type: "stream-look-set", place: "top", band: 30, backdrop: false, mark: false },
+      { type: "stream-look-set", place: "top", band: 45, backdrop: false, mark: false },
+      { type: "stream-look-set", place: "top", band: 45, backdrop: true, mark: false },
+      { type: "stream-look-set", place: "top", band: 45, backdrop: true, mark: true },
+    ]);
+    expect(await look(page).locator("output").textContent()).toBe("45 %");
+    await expect.poll(() => band.evaluate((element) => [getComputedStyle(element).top, element.classList.contains("backdrop")])).toEqual(["0px", true]);
+    // Pressing the place that is chosen already asks nothing.
+    await place.getByRole("radio", { name: "Em cima" }).click();
+    expect(await sent(page, "stream-look-set")).toHaveLength(4);
+  });
+
+  it("says so when the host cannot keep the look, which the stream still shows", async () => {
+    const page = await settings();
+    await changeRemote(page, {}, { look: true });
+    await look(page).getByRole("radio", { name: "Em cima" }).click();
+    await expect.poll(() => look(page).getByRole("alert").textContent()).toBe("Não foi possível guardar a aparência da transmissão.");
+    // The host announced the look it holds for this run: the row shows it.
+    await expect.poll(() => look(page).getByRole("radio", { name: "Em cima" }).getAttribute("aria-checked")).toBe("true");
   });
 });

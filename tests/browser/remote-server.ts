@@ -4,7 +4,8 @@
  * Content-Security-Policy), answers the pairing's POSTs from a pairing the test sets, and speaks
  * the WebSocket's messages through `ws`, beats included. The test plays the operator and the
  * network: it accepts the waiting phone, relays a state, drops the link, lets it go silent, or
- * revokes the device.
+ * revokes the device. Like the host, it sends a browser with no device's cookie from the stream
+ * page to its pairing (`/pair?stream`), and lets it back once paired.
  *
  *   const laptop = await serveRemote();
  *   laptop.pairing = { secret: SECRET, code: "048213", role: "palco" };
@@ -30,7 +31,7 @@ const CONTENT_TYPES: Readonly<Record<string, string>> = {
 export interface Pairing {
   secret: string;
   code: string;
-  role: "comando" | "palco";
+  role: "comando" | "palco" | "transmissao";
 }
 
 export interface RemoteServer {
@@ -58,6 +59,8 @@ export interface RemoteServer {
   broadcast(message: unknown): void;
   /** The number of open WebSockets. */
   links(): number;
+  /** The WebSocket upgrades asked for so far, refused ones included. */
+  upgrades(): number;
   /** Ends every WebSocket without a close frame, as a Wi-Fi that went away. */
   drop(): void;
   /** Closes every WebSocket as a revocation does. */
@@ -69,6 +72,14 @@ export interface RemoteServer {
 export function pagePolicy(host: string): string {
   return `default-src 'self'; connect-src 'self' ws://${host}; img-src 'self' data:; style-src 'self'; script-src 'self'; frame-ancestors 'none'; base-uri 'none'; form-action 'none'; object-src 'none'`;
 }
+
+/** The stream page's own, stricter policy. */
+export function streamPolicy(host: string): string {
+  return `default-src 'none'; script-src 'self'; style-src 'self'; font-src 'self'; connect-src ws://${host}; frame-ancestors 'none'; base-uri 'none'; form-action 'none'`;
+}
+
+/** The cookie the stand-in gives a paired device: the stream page lets in only a browser that has it. */
+const COOKIE = "orvanel=stand-in";
 
 function readBody(request: IncomingMessage): Promise<unknown> {
   return new Promise((done) => {
@@ -93,12 +104,14 @@ export async function serveRemote(): Promise<RemoteServer> {
     "/pair": readFileSync(join(REMOTE_DIR, "pair.html")),
     "/remote": readFileSync(join(REMOTE_DIR, "remote.html")),
     "/stage": readFileSync(join(REMOTE_DIR, "stage.html")),
+    "/stream": readFileSync(join(REMOTE_DIR, "stream.html")),
   };
   const CLAIM = "c".repeat(32);
   let claimed: { role: Pairing["role"]; accepted: boolean; waiters: ((answer: [number, unknown]) => void)[] } | null = null;
   const sockets = new Set<WebSocket>();
   const wss = new WebSocketServer({ noServer: true, perMessageDeflate: false });
   let beatsHeard = 0;
+  let upgradesAsked = 0;
   let silent = false;
   // What pages sent while the link was silent, by socket, and the upgrades left hanging.
   const held = new Map<WebSocket, unknown[]>();
@@ -108,10 +121,11 @@ export async function serveRemote(): Promise<RemoteServer> {
     if (!silent) for (const socket of sockets) socket.send(JSON.stringify({ type: "beat" }));
   }, 2000);
 
-  const answer = (response: ServerResponse, status: number, body: unknown) => {
-    response.writeHead(status, { "content-type": "application/json" });
+  const answer = (response: ServerResponse, status: number, body: unknown, headers: Record<string, string> = {}) => {
+    response.writeHead(status, { "content-type": "application/json", ...headers });
     response.end(JSON.stringify(body));
   };
+  const paired = { "set-cookie": `${COOKIE}; HttpOnly; SameSite=Strict; Path=/` };
 
   const laptop: RemoteServer = {
     origin: "",
@@ -138,6 +152,7 @@ export async function serveRemote(): Promise<RemoteServer> {
       held.clear();
     },
     links: () => sockets.size,
+    upgrades: () => upgradesAsked,
     drop() {
       for (const socket of sockets) socket.terminate();
     },
@@ -167,13 +182,13 @@ export async function serveRemote(): Promise<RemoteServer> {
           if (!pairing) return answer(response, 410, { state: "ended" });
           if (sent.secret !== pairing.secret && sent.code !== pairing.code) return answer(response, 403, { state: "refused", reason: "wrong" });
           laptop.pairing = null;
-          if (pairing.role === "palco") return answer(response, 200, { state: "paired", role: "palco" });
+          if (pairing.role !== "comando") return answer(response, 200, { state: "paired", role: pairing.role }, paired);
           claimed = { role: pairing.role, accepted: false, waiters: [] };
           return answer(response, 202, { state: "waiting", check: "4821", claim: CLAIM });
         }
         if (path === "/pair/wait") {
           if (!claimed || sent.claim !== CLAIM) return answer(response, 410, { state: "ended" });
-          if (claimed.accepted) return answer(response, 200, { state: "paired", role: claimed.role });
+          if (claimed.accepted) return answer(response, 200, { state: "paired", role: claimed.role }, paired);
           const [status, reply] = await new Promise<[number, unknown]>((done) => {
             claimed!.waiters.push(done);
             // A short long poll, so a test sees the phone ask again.
@@ -188,15 +203,21 @@ export async function serveRemote(): Promise<RemoteServer> {
         response.writeHead(404).end();
         return;
       }
+      if (path === "/stream" && !(request.headers.cookie ?? "").split(/;\s*/).includes(COOKIE)) {
+        response.writeHead(303, { location: "/pair?stream" }).end();
+        return;
+      }
+      const host = request.headers.host ?? "";
       response.writeHead(200, {
         "content-type": CONTENT_TYPES[path in pages ? ".html" : extname(path)] ?? "application/octet-stream",
-        "content-security-policy": pagePolicy(request.headers.host ?? ""),
+        "content-security-policy": path === "/stream" ? streamPolicy(host) : pagePolicy(host),
         "cache-control": "no-store",
       });
       response.end(body);
     })();
   });
   server.on("upgrade", (request, socket, head) => {
+    upgradesAsked += 1;
     if (silent) {
       hanging.push(socket);
       return;

@@ -182,10 +182,11 @@ async function report(options: OpenOptions = {}): Promise<Page> {
 }
 
 describe("Settings → Relatório de utilização", () => {
-  it("sits below the remote's row and shows the host's six months with each hymn's fields of its last day and its count", async () => {
+  it("sits below the remote's and the stream's rows and shows the host's six months with each hymn's fields of its last day and its count", async () => {
     const page = await report();
-    expect(await page.locator(".settings-list > .settings-row").evaluateAll((rows: Element[]) => rows.slice(-2).map((row) => row.className))).toEqual([
+    expect(await page.locator(".settings-list > .settings-row").evaluateAll((rows: Element[]) => rows.slice(-3).map((row) => row.className))).toEqual([
       "settings-row remote-row",
+      "settings-row stream-row",
       "settings-row usage-row",
     ]);
     expect(await page.locator(".usage-row b").first().textContent()).toBe("Relatório de utilização");

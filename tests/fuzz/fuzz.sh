@@ -24,14 +24,17 @@ case $action in
   run)
     seconds=$1
     shift
-    node "$here/seeds.mjs" "$build/seeds"
+    # Each run writes its seeds apart: ctest -j runs the targets at once, and the seeds are
+    # written anew each time.
+    seeds="$build/seeds/$(echo "$@" | tr ' ' '-')"
+    node "$here/seeds.mjs" "$seeds"
     mkdir -p "$build/findings"
     for target in "$@"; do
       mkdir -p "$build/corpus/$target"
       echo "fuzzing $target for $seconds s"
       "$build/${target}_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
         -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
-        "$build/corpus/$target" "$build/seeds/$target"
+        "$build/corpus/$target" "$seeds/$target"
     done
     ;;
   *)

@@ -118,7 +118,7 @@ TEST(bundled_remote_pages, are_the_phone_pages_decoded_with_only_the_pairing_pag
         const auto found = std::ranges::find_if(pages, [&](const remote_page& p) { return p.path == path; });
         return found != pages.end() ? &*found : nullptr;
     };
-    for (const char* name : {"/pair.html", "/remote.html", "/stage.html"}) {
+    for (const char* name : {"/pair.html", "/remote.html", "/stage.html", "/stream.html"}) {
         ASSERT_NE(find(name), nullptr) << name;
         EXPECT_EQ(find(name)->content_type, "text/html; charset=utf-8");
         EXPECT_EQ(find(name)->unpaired, std::string_view{name} == "/pair.html") << name;
@@ -135,10 +135,10 @@ TEST(bundled_remote_pages, are_the_phone_pages_decoded_with_only_the_pairing_pag
         }
         paired_only += page.unpaired ? 0 : 1;
     }
-    // The remote's and the stage's own scripts stay behind the pairing.
-    EXPECT_GE(paired_only, 4U);
+    // The remote's, the stage's and the stream's own scripts stay behind the pairing.
+    EXPECT_GE(paired_only, 6U);
     // No inline script: the pages' policy allows only files of their own origin.
-    for (const char* name : {"/pair.html", "/remote.html", "/stage.html"}) {
+    for (const char* name : {"/pair.html", "/remote.html", "/stage.html", "/stream.html"}) {
         const std::string html{reinterpret_cast<const char*>(find(name)->bytes.data()), find(name)->bytes.size()};
         EXPECT_FALSE(std::regex_search(html, std::regex{"<script(?![^>]*\\bsrc=)[^>]*>"})) << name;
     }

@@ -276,6 +276,10 @@ remote_status remote_status_from(const json_value& value) {
                                   text_of(d, "name"), static_cast<std::int64_t>(number_of(d, "lastSeen")),
                                   text_of(d, "address")});
     }
+    if (const json_value* s = value.member("stream"); s != nullptr) {
+        status.stream = {text_of(*s, "place"), static_cast<std::int64_t>(number_of(*s, "band")),
+                         flag_of(*s, "backdrop"), flag_of(*s, "mark")};
+    }
     return status;
 }
 
@@ -401,6 +405,8 @@ TEST_P(reply_case_test, is_the_text_the_host_builds_from_its_values) {
         EXPECT_EQ(saved_file_reply(flag_of(*value, "saved"), text_of(*value, "place")), json);
     } else if (reply == "remote-status") {
         EXPECT_EQ(remote_status_json(remote_status_from(*value)), json);
+    } else if (reply == "copied") {
+        EXPECT_EQ(remote_copied_reply(flag_of(*value, "copied")), json);
     } else if (reply == "bibles") {
         EXPECT_EQ(bibles_reply(bible_listing_from(*value)), json);
     } else if (reply == "bible-books") {

@@ -1,6 +1,9 @@
 #include "core/remote_devices.hpp"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,13 +28,50 @@ const remote_device phone{"0123456789abcdef",
                           remote_role::comando, "Telemóvel \"do\" Pedro", 1'700'000'000'000,
                           "192.168.1.20"};
 
+TEST(remote_roles, each_kind_opens_its_own_pages_presses_or_watches_and_pairs_by_its_link) {
+    struct row {
+        remote_role role;
+        std::string_view name;
+        std::string_view page;
+        std::vector<std::string_view> opens;
+        bool presses;
+        std::string_view link;
+        bool draws_stream;
+    };
+    const std::vector<row> rows{
+        {remote_role::comando, "comando", "/remote", {"/remote", "/stage"}, true, "/pair", false},
+        {remote_role::palco, "palco", "/stage", {"/stage"}, false, "/pair", false},
+        // A browser source pairs by its own page's link: it is its address from then on.
+        {remote_role::transmissao, "transmissao", "/stream", {"/stream"}, false, "/stream", true},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(role_name(r.role), r.name);
+        EXPECT_EQ(role_named(r.name), r.role);
+        EXPECT_EQ(role_page(r.role), r.page);
+        for (const std::string_view page : {"/remote", "/stage", "/stream", "/pair", ""}) {
+            EXPECT_EQ(role_opens(r.role, page), std::ranges::find(r.opens, page) != r.opens.end())
+                << r.name << " " << page;
+        }
+        EXPECT_EQ(role_presses(r.role), r.presses) << r.name;
+        EXPECT_EQ(role_link(r.role), r.link) << r.name;
+        EXPECT_EQ(role_draws_stream(r.role), r.draws_stream) << r.name;
+    }
+    EXPECT_EQ(role_named("Transmissão"), std::nullopt);
+    EXPECT_EQ(role_named(""), std::nullopt);
+}
+
 TEST(remote_devices, come_back_as_written) {
     remote_device tablet = phone;
     tablet.id = "fedcba9876543210";
     tablet.hash[0] = 'c';
     tablet.role = remote_role::palco;
     tablet.address = "fd00::2";
-    const std::vector<remote_device> devices{phone, tablet};
+    remote_device stream = phone;
+    stream.id = "00000000000000aa";
+    stream.hash[0] = 'd';
+    stream.role = remote_role::transmissao;
+    stream.name = "Fonte de navegador";
+    const std::vector<remote_device> devices{phone, tablet, stream};
     const std::string text = remote_devices_json(devices);
     EXPECT_EQ(read_remote_devices(text), devices);
     // Only the hash is kept: nothing in the file could serve as the token.
@@ -161,13 +201,47 @@ TEST(remote_status_json, gives_the_row_everything_and_the_pairing_link) {
               R"("url":"http://192.168.1.20:8741/pair#00112233445566778899aabbccddeeff",)"
               R"("code":"123456","expires":1000,"check":"4821","device":"Telemóvel","wrongTries":7,"refusedAddresses":1},)"
               R"("devices":[{"id":"0123456789abcdef","role":"comando",)"
-              R"("name":"Telemóvel \"do\" Pedro","lastSeen":1700000000000,"address":"192.168.1.20"}]})");
+              R"("name":"Telemóvel \"do\" Pedro","lastSeen":1700000000000,"address":"192.168.1.20"}],)"
+              R"("stream":{"place":"foot","band":30,"backdrop":false,"mark":false}})");
     // The hash never leaves the host.
     EXPECT_EQ(remote_status_json(status).find(phone.hash), std::string::npos);
     remote_status off;
     EXPECT_EQ(remote_status_event(off),
               R"({"type":"remote-status","enabled":false,"port":8741,"listening":false,"error":"",)"
-              R"("address":"","url":"","pairing":null,"devices":[]})");
+              R"("address":"","url":"","pairing":null,"devices":[],)"
+              R"("stream":{"place":"foot","band":30,"backdrop":false,"mark":false}})");
+}
+
+TEST(pairing_link, leads_a_browser_source_to_the_stream_page_and_is_none_without_an_address) {
+    pairing_view pairing{remote_role::transmissao, "00112233445566778899aabbccddeeff", "123456", 1000, "", "", 0, 0};
+    EXPECT_EQ(pairing_link("http://192.168.1.20:8741", pairing),
+              "http://192.168.1.20:8741/stream#00112233445566778899aabbccddeeff");
+    pairing.role = remote_role::palco;
+    EXPECT_EQ(pairing_link("http://[fd00::2]:8741", pairing),
+              "http://[fd00::2]:8741/pair#00112233445566778899aabbccddeeff");
+    EXPECT_EQ(pairing_link("", pairing), "");
+    EXPECT_EQ(remote_copied_reply(true), R"({"copied":true})");
+}
+
+TEST(stream_look, keeps_what_it_can_read_of_the_file_member_by_member) {
+    const stream_look defaults = default_stream_look();
+    EXPECT_EQ(defaults, (stream_look{"foot", 30, false, false}));
+    const std::vector<std::pair<std::string_view, stream_look>> cases{
+        {"", defaults},
+        {"[]", defaults},
+        {R"({"place":"top","band":50,"backdrop":true,"mark":true})", {"top", 50, true, true}},
+        {R"({"place":"top","band":20})", {"top", 20, false, false}},
+        // Each member out of its bounds or of the wrong kind is the default's, the rest kept.
+        {R"({"place":"middle","band":19,"backdrop":"yes","mark":1})", defaults},
+        {R"({"place":"top","band":51,"backdrop":true})", {"top", 30, true, false}},
+        {R"({"band":25.5,"mark":true})", {"foot", 30, false, true}},
+    };
+    for (const auto& [text, look] : cases) {
+        EXPECT_EQ(read_stream_look(text), look) << text;
+    }
+    const stream_look chosen{"top", 45, true, false};
+    EXPECT_EQ(read_stream_look(stream_look_json(chosen)), chosen);
+    EXPECT_EQ(stream_look_frame(chosen), R"({"type":"look","place":"top","band":45,"backdrop":true,"mark":false})");
 }
 
 }  // namespace

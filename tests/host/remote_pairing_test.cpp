@@ -37,18 +37,20 @@ TEST_F(desk_fixture, a_pairing_has_a_128_bit_secret_a_six_digit_code_and_two_min
     EXPECT_EQ(desk.offer(code(view.code)).result, pairing_answer::state::ended);
 }
 
-TEST_F(desk_fixture, a_palco_phone_is_paired_by_the_secret_or_the_code_once) {
-    for (const bool by_secret : {true, false}) {
-        const pairing_view view = desk.start(remote_role::palco);
-        const pairing_answer answer =
-            desk.offer(by_secret ? secret(view.secret) : code(view.code));
-        EXPECT_EQ(answer.result, pairing_answer::state::paired);
-        EXPECT_EQ(answer.role, remote_role::palco);
-        EXPECT_EQ(answer.name, by_secret ? "Tablet" : "Telemóvel");
-        // Single use: a second phone with the same secret or code finds it ended.
-        EXPECT_FALSE(desk.current().has_value());
-        EXPECT_EQ(desk.offer(secret(view.secret)).result, pairing_answer::state::ended);
-        EXPECT_EQ(desk.offer(code(view.code)).result, pairing_answer::state::ended);
+TEST_F(desk_fixture, a_device_that_only_watches_is_paired_by_the_secret_or_the_code_once) {
+    for (const remote_role role : {remote_role::palco, remote_role::transmissao}) {
+        for (const bool by_secret : {true, false}) {
+            const pairing_view view = desk.start(role);
+            const pairing_answer answer =
+                desk.offer(by_secret ? secret(view.secret) : code(view.code));
+            EXPECT_EQ(answer.result, pairing_answer::state::paired) << role_name(role);
+            EXPECT_EQ(answer.role, role);
+            EXPECT_EQ(answer.name, by_secret ? "Tablet" : "Telemóvel");
+            // Single use: a second device with the same secret or code finds it ended.
+            EXPECT_FALSE(desk.current().has_value());
+            EXPECT_EQ(desk.offer(secret(view.secret)).result, pairing_answer::state::ended);
+            EXPECT_EQ(desk.offer(code(view.code)).result, pairing_answer::state::ended);
+        }
     }
 }
 

@@ -41,6 +41,7 @@ const remote_page fixture_pages[] = {
      "text/html; charset=utf-8", true},
     {"/remote.html", bytes_of("<!doctype html>remote"), "text/html; charset=utf-8", false},
     {"/stage.html", bytes_of("<!doctype html>stage"), "text/html; charset=utf-8", false},
+    {"/stream.html", bytes_of("<!doctype html>stream"), "text/html; charset=utf-8", false},
     {"/assets/pair-1.js", bytes_of("console.log(1)"), "text/javascript", true},
     {"/assets/remote-2.js", bytes_of("console.log(2)"), "text/javascript", false},
 };
@@ -222,7 +223,7 @@ struct remote_server_test : testing::Test {
         server->answer(remote_pair_request{role});
         const response offered =
             post("/pair", R"({"secret":")" + pairing_secret() + R"(","name":"Telemóvel"})");
-        if (role == remote_role::palco) {
+        if (!role_presses(role)) {
             EXPECT_EQ(offered.status, 200U) << offered.body;
             return cookie_of(offered);
         }
@@ -312,8 +313,10 @@ TEST_F(remote_server_test, every_route_that_needs_a_device_refuses_the_unpaired_
             const response r = fetch({std::string{route.method}, path_of(route), cookie, own_origin(),
                                       std::nullopt, ""});
             if (route.page) {
+                // A browser source's link names the stream page: its pairing pairs by itself.
+                const std::string pairing = route.path == "/stream" ? "/pair?stream" : "/pair";
                 EXPECT_EQ(r.status, 303U) << route.path << " with " << what;
-                EXPECT_EQ(r.location, "/pair") << route.path << " with " << what;
+                EXPECT_EQ(r.location, pairing) << route.path << " with " << what;
             } else {
                 EXPECT_EQ(r.status, 403U) << route.path << " with " << what;
             }
@@ -373,6 +376,127 @@ TEST_F(remote_server_test, a_palco_tablet_pairs_by_the_secret_and_only_watches) 
     EXPECT_TRUE(actions.empty());
     // No extension was agreed: compression stays off.
     EXPECT_EQ(soup_websocket_connection_get_extensions(socket->connection.get()), nullptr);
+}
+
+TEST_F(remote_server_test, a_stream_pairs_by_its_link_once_opens_only_its_page_and_only_watches) {
+    server->answer(remote_pair_request{remote_role::transmissao});
+    const std::string link = server->pairing_link();
+    EXPECT_EQ(link, base().replace(7, 9, "192.168.1.20") + "/stream#" + pairing_secret());
+    EXPECT_NE(remote_status_json(server->status()).find(R"("url":")" + link + R"(")"), std::string::npos);
+    // The browser source has no cookie yet: its page sends it to pair by itself.
+    const response unpaired = fetch({"GET", "/stream"});
+    EXPECT_EQ(unpaired.status, 303U);
+    EXPECT_EQ(unpaired.location, "/pair?stream");
+    const std::string secret = link.substr(link.find('#') + 1);
+    const response paired = post("/pair", R"({"secret":")" + secret + R"(","name":"Fonte de navegador"})");
+    ASSERT_EQ(paired.status, 200U) << paired.body;
+    EXPECT_EQ(paired.body, R"({"state":"paired","role":"transmissao"})");
+    const std::string cookie = cookie_of(paired);
+    // The link works once, and there is no link to copy any more.
+    EXPECT_EQ(post("/pair", R"({"secret":")" + secret + R"(","name":"Outro"})").status, 410U);
+    EXPECT_EQ(server->pairing_link(), "");
+    EXPECT_EQ(server->status().devices.at(0).role, remote_role::transmissao);
+
+    const response stream = fetch({"GET", "/stream", cookie});
+    EXPECT_EQ(stream.status, 200U);
+    EXPECT_EQ(stream.body, "<!doctype html>stream");
+    // Its own policy: no picture, no frame, nothing fetched but its own files and its socket.
+    EXPECT_EQ(stream.csp, "default-src 'none'; script-src 'self'; style-src 'self'; font-src 'self'; "
+                          "connect-src ws://127.0.0.1:" + std::to_string(server->port()) +
+                          "; frame-ancestors 'none'; base-uri 'none'; form-action 'none'");
+    EXPECT_EQ(cookie_of(stream), cookie);
+    // Each kind opens its own pages: the others send it to its own.
+    const std::string phone = pair(remote_role::comando);
+    const std::string tablet = pair(remote_role::palco);
+    const struct {
+        std::string cookie;
+        const char* path;
+        const char* to;
+    } sent[] = {
+        {cookie, "/remote", "/stream"}, {cookie, "/stage", "/stream"},
+        {phone, "/stream", "/remote"},  {tablet, "/stream", "/stage"},
+    };
+    for (const auto& c : sent) {
+        const response r = fetch({"GET", c.path, c.cookie});
+        EXPECT_EQ(r.status, 303U) << c.path << " for " << c.to;
+        EXPECT_EQ(r.location, c.to) << c.path;
+    }
+
+    const auto socket = open_socket(cookie);
+    ASSERT_TRUE(socket->connection) << socket->error;
+    ASSERT_TRUE(run_until([&] { return socket->received.size() >= 3; }));
+    EXPECT_EQ(socket->received[0], R"({"type":"hello","role":"transmissao","name":"Fonte de navegador"})");
+    EXPECT_EQ(socket->received[1], R"({"type":"state","live":null,"order":[]})");
+    EXPECT_EQ(socket->received[2], R"({"type":"look","place":"foot","band":30,"backdrop":false,"mark":false})");
+    soup_websocket_connection_send_text(socket->connection.get(), R"({"type":"action","action":"black"})");
+    ASSERT_TRUE(run_until([&] { return socket->received.size() >= 4; }));
+    EXPECT_EQ(socket->received[3], R"({"type":"refused","reason":"watch-only"})");
+    EXPECT_TRUE(actions.empty());
+
+    // Revoked, it stops at once: its socket is closed, its page leads back to the pairing.
+    server->answer(remote_revoke_request{server->status().devices.at(0).id});
+    ASSERT_TRUE(run_until([&] { return socket->closed; }));
+    EXPECT_EQ(socket->close_code, remote_server::revoked_close_code);
+    EXPECT_EQ(fetch({"GET", "/stream", cookie}).location, "/pair?stream");
+}
+
+TEST_F(remote_server_test, a_stream_link_runs_out_with_the_pairings_code) {
+    server->answer(remote_pair_request{remote_role::transmissao});
+    const std::string link = server->pairing_link();
+    ASSERT_FALSE(link.empty());
+    now += pairing_lifetime_ms;
+    EXPECT_EQ(server->pairing_link(), "");
+    EXPECT_EQ(post("/pair", R"({"secret":")" + link.substr(link.find('#') + 1) + R"("})").status, 410U);
+    EXPECT_TRUE(server->status().devices.empty());
+    // Nor is there a link while the remote does not listen.
+    server->answer(remote_pair_request{remote_role::transmissao});
+    enable(false);
+    EXPECT_EQ(server->pairing_link(), "");
+}
+
+TEST_F(remote_server_test, the_stream_look_reaches_the_stream_pages_at_once_and_is_kept) {
+    const auto stream = open_socket(pair(remote_role::transmissao));
+    const auto tablet = open_socket(pair(remote_role::palco));
+    ASSERT_TRUE(run_until([&] { return stream->received.size() >= 3 && tablet->received.size() >= 2; }));
+    events.clear();
+    const std::string reply = server->answer(stream_look_set_request{{"top", 45, true, true}});
+    EXPECT_NE(reply.find(R"("stream":{"place":"top","band":45,"backdrop":true,"mark":true})"), std::string::npos);
+    ASSERT_TRUE(run_until([&] { return stream->received.size() >= 4; }));
+    EXPECT_EQ(stream->received[3], R"({"type":"look","place":"top","band":45,"backdrop":true,"mark":true})");
+    // Every window hears of it; only a stream page is told.
+    ASSERT_FALSE(events.empty());
+    EXPECT_NE(events.back().find(R"("place":"top")"), std::string::npos);
+    for (int i = 0; i < 20; ++i) {
+        g_main_context_iteration(nullptr, FALSE);
+    }
+    EXPECT_EQ(tablet->received.size(), 2U);
+
+    // Kept across a restart, in a private file; a file that cannot be read is the default look.
+    struct stat info{};
+    ASSERT_EQ(::stat((folder / "stream.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600U);
+    server.reset();
+    start();
+    EXPECT_EQ(server->status().stream, (stream_look{"top", 45, true, true}));
+    server.reset();
+    std::ofstream{folder / "stream.json"} << "{not json";
+    start();
+    EXPECT_EQ(server->status().stream, default_stream_look());
+
+    // A look that cannot be kept still holds for this run, and says so.
+    fs::remove(folder / "stream.json");
+    fs::create_directories(folder / "stream.json" / "in-the-way");
+    EXPECT_THROW(
+        {
+            try {
+                server->answer(stream_look_set_request{{"foot", 20, false, false}});
+            } catch (const refusal_error& e) {
+                EXPECT_EQ(e.code(), refusal_code::not_saved);
+                throw;
+            }
+        },
+        refusal_error);
+    EXPECT_EQ(server->status().stream, (stream_look{"foot", 20, false, false}));
 }
 
 TEST_F(remote_server_test, a_comando_phone_steps_the_presenting_page_and_sees_what_is_live) {
@@ -686,6 +810,7 @@ std::size_t heap_in_use() {
 TEST_F(remote_server_test, the_bare_address_leads_to_the_pairing_or_the_devices_own_page) {
     const std::string phone = pair(remote_role::comando);
     const std::string tablet = pair(remote_role::palco);
+    const std::string stream = pair(remote_role::transmissao);
     const struct {
         const char* who;
         std::string cookie;
@@ -695,6 +820,7 @@ TEST_F(remote_server_test, the_bare_address_leads_to_the_pairing_or_the_devices_
         {"a revoked or unknown token", "orvanel=" + new_token(system_random), "/pair"},
         {"a Comando phone", phone, "/remote"},
         {"a Palco tablet", tablet, "/stage"},
+        {"a stream's browser source", stream, "/stream"},
     };
     for (const auto& c : cases) {
         const response r = fetch({"GET", "/", c.cookie});

@@ -63,6 +63,7 @@ export { refusalText, savingRefusalText } from "./refusals";
 export {
   acceptPairing,
   cancelPairing,
+  copyPairingLink,
   getRemoteStatus,
   remoteAction,
   remoteStatus,
@@ -71,16 +72,19 @@ export {
   refuseRemotePress,
   sendRemoteLive,
   setRemote,
+  setStreamLook,
   startPairing,
   type RemoteAction,
   type RemoteRefusal,
   type RemoteDevice,
+  type RemoteFit,
   type RemoteLive,
   type RemoteOrderEntry,
   type RemotePairing,
   type RemoteRole,
   type RemoteSlide,
   type RemoteStatus,
+  type StreamLook,
 } from "./remote";
 export {
   USAGE_NOTICE,

@@ -9,13 +9,18 @@ import type {
   RemotePairing,
   RemoteSlide,
   RemoteStatus,
+  StreamLook,
 } from "../../build/protocol/messages";
 import { LIMITS } from "../../build/protocol/messages";
 import { ask, hasHost, isCount, isString } from "./channel";
+import { readStreamLook } from "./streamLook";
 
-export type { RemoteDevice, RemoteOrderEntry, RemotePairing, RemoteSlide, RemoteStatus } from "../../build/protocol/messages";
+export type { RemoteDevice, RemoteFit, RemoteOrderEntry, RemotePairing, RemoteSlide, RemoteStatus, StreamLook } from "../../build/protocol/messages";
 
-/** What a paired device may do: step the slides ("comando") or only watch them ("palco"). */
+/**
+ * What a paired device may do: step the slides ("comando"), only watch them ("palco"), or draw
+ * their words over a live stream's camera ("transmissao", a browser source of OBS Studio's).
+ */
 export type RemoteRole = RemotePairing["role"];
 
 /** What is live as the presenting page relays it: always with its hymn's id and the next slide. */
@@ -37,7 +42,7 @@ export type RemoteAction = (
 /** Why the page did not take a press, as the phone is told ("Não há hino 999"). */
 export type RemoteRefusal = Extract<PageMessage, { type: "remote-refuse" }>["reason"];
 
-const ROLES: readonly string[] = ["comando", "palco"];
+const ROLES: readonly string[] = ["comando", "palco", "transmissao"] satisfies readonly RemoteRole[];
 const SIMPLE_ACTIONS: readonly string[] = ["next", "previous", "chorus", "black", "end", "present"];
 const isRole = (value: unknown): value is RemoteRole => ROLES.includes(value as string);
 
@@ -62,7 +67,8 @@ export function remoteStatus(value: unknown): RemoteStatus | null {
   const s = value as Partial<Record<keyof RemoteStatus, unknown>> | null;
   if (typeof s !== "object" || s === null) return null;
   const { enabled, port, listening, error, address, url } = s;
-  if (typeof enabled !== "boolean" || typeof listening !== "boolean" || !isCount(port) || ![error, address, url].every(isString)) return null;
+  const stream = readStreamLook(s.stream);
+  if (typeof enabled !== "boolean" || typeof listening !== "boolean" || !isCount(port) || ![error, address, url].every(isString) || !stream) return null;
   const devices = (Array.isArray(s.devices) ? (s.devices as unknown[]) : []).flatMap((item): RemoteDevice[] => {
     const d = item as Partial<Record<keyof RemoteDevice, unknown>> | null;
     if (!d || !isString(d.id) || !isRole(d.role) || !isString(d.name) || !isCount(d.lastSeen) || !isString(d.address)) return [];
@@ -77,6 +83,7 @@ export function remoteStatus(value: unknown): RemoteStatus | null {
     url: url as string,
     pairing: remotePairing(s.pairing),
     devices,
+    stream,
   };
 }
 
@@ -129,6 +136,21 @@ export function revokeDevice(device: string): Promise<RemoteStatus> {
 
 export function revokeAllDevices(): Promise<RemoteStatus> {
   return askStatus({ type: "remote-revoke-all" });
+}
+
+/**
+ * Has the host put the running pairing's link on the desktop's clipboard, for a stream's browser
+ * source, which has no camera to read the QR with: false when no pairing runs any more.
+ */
+export async function copyPairingLink(): Promise<boolean> {
+  const reply = (await ask({ type: "remote-copy-link" })) as { copied?: unknown } | null;
+  if (typeof reply?.copied !== "boolean") throw new Error("remote-copy-link: the host's reply is not whether it copied");
+  return reply.copied;
+}
+
+/** How the stream pages draw the words; the host keeps it and tells them at once. */
+export function setStreamLook(look: StreamLook): Promise<RemoteStatus> {
+  return askStatus({ type: "stream-look-set", ...look });
 }
 
 /**

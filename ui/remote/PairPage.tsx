@@ -1,37 +1,29 @@
 import { useEffect, useRef, useState } from "preact/hooks";
-import { PAIR_ERRORS, pageOf, pairingCode, readPairAnswer, secretFromHash, type PairAnswer } from "./pairing";
+import { PAIR_ERRORS, pageOf, pairingCode, type PairAnswer } from "./pairing";
+import { post, takeLinkSecret } from "./pairRequests";
+import { StreamPairing } from "./StreamPairing";
 
 type Step = { readonly kind: "form"; readonly error: string } | { readonly kind: "sending" } | { readonly kind: "waiting"; readonly check: string };
 
-/** Posts `body` to `path` as the laptop expects it; a network failure is an answer too. */
-async function post(path: string, body: unknown): Promise<PairAnswer | "offline"> {
-  try {
-    const response = await fetch(path, {
-      method: "POST",
-      headers: { "content-type": "application/json" },
-      body: JSON.stringify(body),
-      credentials: "same-origin",
-    });
-    const json: unknown = await response.json().catch(() => null);
-    return readPairAnswer(response.status, json);
-  } catch {
-    return "offline";
-  }
-}
+/** Whether the page pairs a stream's browser source: the laptop sends an unpaired `/stream` here so. */
+const forStream = () => new URLSearchParams(location.search).has("stream");
 
 /**
  * Pairing a phone or a tablet: the secret of the QR's link (read from the fragment, then cleared
  * from the address bar at once), or the six-digit code typed from the laptop's screen when the
  * link was typed rather than scanned; the device's name; and, for a Comando phone, the check code
- * to compare with the laptop's while the operator accepts it there.
+ * to compare with the laptop's while the operator accepts it there. A stream's browser source,
+ * which no one can tap, pairs by itself and shows nothing (`StreamPairing`).
  */
 export function PairPage() {
   // Read once, before anything else runs, and gone from the address bar (and its history) at once.
-  const [secret] = useState(() => {
-    const found = secretFromHash(location.hash);
-    if (location.hash) history.replaceState(null, "", location.pathname + location.search);
-    return found;
-  });
+  const [secret] = useState(takeLinkSecret);
+  const [stream] = useState(forStream);
+  return stream ? <StreamPairing secret={secret} /> : <PairForm secret={secret} />;
+}
+
+/** The pairing a person fills in on a phone or a tablet. */
+function PairForm({ secret }: { secret: string | null }) {
   const [name, setName] = useState(() => (Math.min(screen.width, screen.height) >= 600 ? "Tablet" : "Telemóvel"));
   const [code, setCode] = useState("");
   const [step, setStep] = useState<Step>({ kind: "form", error: "" });

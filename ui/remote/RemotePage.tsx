@@ -24,7 +24,7 @@ export function refusalText(refusal: Refusal): string | null {
 export function RemotePage() {
   const { state, role, live, order, refused, send } = useLink();
   const [code, setCode] = useState("");
-  const off = state !== "open" || role === "palco";
+  const off = state !== "open" || (role !== null && role !== "comando");
   const why = refused && refusalText(refused);
 
   const pick = (event: Event) => {

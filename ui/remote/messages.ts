@@ -1,12 +1,16 @@
 // What the laptop tells a paired phone or tablet over its WebSocket, read without trusting it:
 // a frame that is not one of these is ignored. Lyrics and names stay strings, drawn as text.
 import type { RefusedFrame } from "../../build/protocol/messages";
-import type { RemoteLive, RemoteOrderEntry, RemoteRole, RemoteSlide } from "../host/bridge";
+import { readStreamLook } from "../host/streamLook";
+import type { RemoteFit, RemoteLive, RemoteOrderEntry, RemoteRole, RemoteSlide, StreamLook } from "../host/bridge";
 
-export type { RemoteLive, RemoteOrderEntry, RemoteRole, RemoteSlide } from "../host/bridge";
+export type { RemoteFit, RemoteLive, RemoteOrderEntry, RemoteRole, RemoteSlide, StreamLook } from "../host/bridge";
 
-/** The slide as the phone gets it: the laptop may leave the hymn's id out. */
-export type PhoneLive = Omit<RemoteLive, "hymnId"> & { readonly hymnId?: number };
+/**
+ * The slide as the phone gets it: the laptop may leave the hymn's id out, and a passage of the
+ * Bible carries its reference ("João 3:16"), which the stream page shows under the words.
+ */
+export type PhoneLive = Omit<RemoteLive, "hymnId" | "fit"> & { readonly hymnId?: number; readonly fit?: RemoteFit; readonly reference?: string };
 
 /** Why the laptop did not take a press. */
 export type RefusedReason = RefusedFrame["reason"];
@@ -17,7 +21,12 @@ export type ServerMessage =
   /** A press the laptop did not take, and why, with the number or code asked for. */
   | { readonly type: "refused"; readonly reason: RefusedReason; readonly code?: string }
   /** The laptop is there. */
-  | { readonly type: "beat" };
+  | { readonly type: "beat" }
+  /** How a Transmissão device draws the words over the camera. */
+  | { readonly type: "look"; readonly look: StreamLook };
+
+const ROLES: readonly string[] = ["comando", "palco", "transmissao"] satisfies readonly RemoteRole[];
+
 
 const REASONS: readonly string[] = ["watch-only", "no-hymn", "unsaved", "nothing-open"] satisfies readonly RefusedReason[];
 
@@ -37,13 +46,29 @@ function slide(value: unknown): RemoteSlide | null {
   return { number, title, label, lines };
 }
 
+/** The whole hymn to fit by, or undefined for none (or none the page can use). */
+function fit(value: unknown): RemoteFit | undefined {
+  if (!isRecord(value) || !Array.isArray(value.lines) || !value.lines.every(isString)) return undefined;
+  const { rows } = value;
+  return typeof rows === "number" && Number.isInteger(rows) && rows >= 1 ? { lines: value.lines, rows } : undefined;
+}
+
 function live(value: unknown): PhoneLive | null | undefined {
   if (value === null) return null;
   const shown = slide(value);
   if (!shown || !isRecord(value) || typeof value.black !== "boolean") return undefined;
   const next = value.next === null || value.next === undefined ? null : slide(value.next);
   const hymnId = typeof value.hymnId === "number" ? value.hymnId : undefined;
-  return { ...shown, black: value.black, next, ...(hymnId === undefined ? {} : { hymnId }) };
+  const whole = fit(value.fit);
+  const reference = isString(value.reference) && value.reference !== "" ? value.reference : undefined;
+  return {
+    ...shown,
+    black: value.black,
+    next,
+    ...(hymnId === undefined ? {} : { hymnId }),
+    ...(whole === undefined ? {} : { fit: whole }),
+    ...(reference === undefined ? {} : { reference }),
+  };
 }
 
 /** Reads one text frame from the laptop, or null when it is none of its messages. */
@@ -57,7 +82,7 @@ export function readServerMessage(text: string): ServerMessage | null {
   if (!isRecord(value)) return null;
   switch (value.type) {
     case "hello":
-      return (value.role === "comando" || value.role === "palco") && isString(value.name) ? { type: "hello", role: value.role, name: value.name } : null;
+      return ROLES.includes(value.role as string) && isString(value.name) ? { type: "hello", role: value.role as RemoteRole, name: value.name } : null;
     case "state": {
       const shown = live(value.live);
       if (shown === undefined || !Array.isArray(value.order)) return null;
@@ -73,6 +98,10 @@ export function readServerMessage(text: string): ServerMessage | null {
       return { type: "refused", reason: value.reason as RefusedReason, ...(isString(value.code) ? { code: value.code } : {}) };
     case "beat":
       return { type: "beat" };
+    case "look": {
+      const look = readStreamLook(value);
+      return look && { type: "look", look };
+    }
     default:
       return null;
   }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { reconnectDelay } from "./link";
 import { readServerMessage } from "./messages";
-import { pairingCode, readPairAnswer, secretFromHash } from "./pairing";
+import { pageOf, pairingCode, readPairAnswer, secretFromHash } from "./pairing";
 
 describe("the pair page's rules", () => {
   it.each([
@@ -28,6 +28,8 @@ describe("the pair page's rules", () => {
   it.each([
     [200, { state: "paired", role: "palco" }, { kind: "paired", role: "palco" }],
     [200, { state: "paired", role: "comando" }, { kind: "paired", role: "comando" }],
+    [200, { state: "paired", role: "transmissao" }, { kind: "paired", role: "transmissao" }],
+    [200, { state: "paired", role: "toString" }, { kind: "failed" }],
     [200, { state: "paired", role: "admin" }, { kind: "failed" }],
     [202, { state: "waiting", check: "4821", claim: "ab" }, { kind: "waiting", check: "4821", claim: "ab" }],
     [202, { state: "waiting" }, { kind: "still-waiting" }],
@@ -40,6 +42,10 @@ describe("the pair page's rules", () => {
   ])("reads %i %j as %j", (status, body, answer) => {
     expect(readPairAnswer(status, body)).toEqual(answer);
   });
+
+  it("sends each kind of device to its own page", () => {
+    expect([pageOf("comando"), pageOf("palco"), pageOf("transmissao")]).toEqual(["/remote", "/stage", "/stream"]);
+  });
 });
 
 describe("the phone's link", () => {
@@ -50,6 +56,27 @@ describe("the phone's link", () => {
   it.each([
     ['{"type":"hello","role":"palco","name":"Tablet"}', { type: "hello", role: "palco", name: "Tablet" }],
     ['{"type":"hello","role":"root","name":"x"}', null],
+    ['{"type":"hello","role":"transmissao","name":"Fonte de navegador"}', { type: "hello", role: "transmissao", name: "Fonte de navegador" }],
+    [
+      '{"type":"look","place":"top","band":45,"backdrop":true,"mark":false}',
+      { type: "look", look: { place: "top", band: 45, backdrop: true, mark: false } },
+    ],
+    ['{"type":"look","place":"left","band":45,"backdrop":true,"mark":false}', null],
+    ['{"type":"look","place":"foot","band":"45","backdrop":true,"mark":false}', null],
+    ['{"type":"look","place":"foot","band":45,"backdrop":true}', null],
+    [
+      '{"type":"state","live":{"number":"1","title":"A","label":"Verso 1","lines":["x"],"black":false,"next":null,"fit":{"lines":["x","yy"],"rows":2}},"order":[]}',
+      { type: "state", live: { number: "1", title: "A", label: "Verso 1", lines: ["x"], black: false, next: null, fit: { lines: ["x", "yy"], rows: 2 } }, order: [] },
+    ],
+    // A fit the page cannot use is none: the slide is fitted by itself.
+    [
+      '{"type":"state","live":{"number":"1","title":"A","label":"Verso 1","lines":["x"],"black":false,"next":null,"fit":{"lines":["x"],"rows":0}},"order":[]}',
+      { type: "state", live: { number: "1", title: "A", label: "Verso 1", lines: ["x"], black: false, next: null }, order: [] },
+    ],
+    [
+      '{"type":"state","live":{"number":"","title":"João 3","label":"16","lines":["Porque Deus amou o mundo"],"black":false,"next":null,"reference":"João 3:16"},"order":[]}',
+      { type: "state", live: { number: "", title: "João 3", label: "16", lines: ["Porque Deus amou o mundo"], black: false, next: null, reference: "João 3:16" }, order: [] },
+    ],
     ['{"type":"state","live":null,"order":[{"id":1,"number":"1","title":"A"},{"id":"2"}]}', { type: "state", live: null, order: [{ id: 1, number: "1", title: "A" }] }],
     [
       '{"type":"state","live":{"number":"S12","title":"<b>A</b>","label":"Coro","lines":["x"],"black":true,"next":null},"order":[]}',

@@ -31,7 +31,7 @@ export type PairAnswer =
 /** Reads the laptop's answer from its status and JSON body. */
 export function readPairAnswer(status: number, body: unknown): PairAnswer {
   const b = (typeof body === "object" && body !== null ? body : {}) as Record<string, unknown>;
-  if (status === 200 && b.state === "paired" && (b.role === "comando" || b.role === "palco")) return { kind: "paired", role: b.role };
+  if (status === 200 && b.state === "paired" && isRole(b.role)) return { kind: "paired", role: b.role };
   if (status === 202 && b.state === "waiting") {
     if (typeof b.check === "string" && typeof b.claim === "string") return { kind: "waiting", check: b.check, claim: b.claim };
     return { kind: "still-waiting" };
@@ -42,9 +42,12 @@ export function readPairAnswer(status: number, body: unknown): PairAnswer {
   return { kind: "failed" };
 }
 
+const PAGES: Readonly<Record<RemoteRole, string>> = { comando: "/remote", palco: "/stage", transmissao: "/stream" };
+const isRole = (value: unknown): value is RemoteRole => typeof value === "string" && Object.hasOwn(PAGES, value);
+
 /** The page a paired device goes to. */
 export function pageOf(role: RemoteRole): string {
-  return role === "palco" ? "/stage" : "/remote";
+  return PAGES[role];
 }
 
 /** What the pair page says for an answer that ends the attempt. */

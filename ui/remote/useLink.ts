@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "preact/hooks";
 import { openLink, socketUrl, type Link, type LinkState } from "./link";
-import type { PhoneAction, PhoneLive, RefusedReason, RemoteOrderEntry, RemoteRole } from "./messages";
+import type { PhoneAction, PhoneLive, RefusedReason, RemoteOrderEntry, RemoteRole, StreamLook } from "./messages";
 
 /** The laptop's refusal of the last press, and what was asked for. */
 export interface Refusal {
@@ -15,6 +15,8 @@ export interface LinkView {
   readonly order: readonly RemoteOrderEntry[];
   /** Why the laptop did not take the last press; null when it took it, or nothing was pressed. */
   readonly refused: Refusal | null;
+  /** How a Transmissão device draws the words: the laptop's last word on it, null until it spoke. */
+  readonly look: StreamLook | null;
   /** Sends a press now, or not at all. */
   readonly send: (action: PhoneAction) => void;
 }
@@ -26,6 +28,7 @@ export function useLink(): LinkView {
   const [live, setLive] = useState<PhoneLive | null>(null);
   const [order, setOrder] = useState<readonly RemoteOrderEntry[]>([]);
   const [refused, setRefused] = useState<Refusal | null>(null);
+  const [look, setLook] = useState<StreamLook | null>(null);
   const linkRef = useRef<Link | null>(null);
 
   useEffect(() => {
@@ -35,7 +38,7 @@ export function useLink(): LinkView {
       else if (message.type === "state") {
         setLive(message.live);
         setOrder(message.order);
-      }
+      } else if (message.type === "look") setLook(message.look);
     });
     linkRef.current = opened;
     return () => opened.close();
@@ -47,6 +50,7 @@ export function useLink(): LinkView {
     live,
     order,
     refused,
+    look,
     send: (action) => {
       setRefused(null);
       linkRef.current?.send(action);

@@ -2,6 +2,7 @@ import { useState } from "preact/hooks";
 import type { RemoteDevice } from "../host/bridge";
 import { seenLabel } from "../state/history";
 import { ConfirmDialog } from "./ConfirmDialog";
+import { ROLE_LABEL } from "./remoteRoles";
 
 export interface RemoteDevicesProps {
   devices: readonly RemoteDevice[];
@@ -24,7 +25,7 @@ export function RemoteDevices({ devices, address, clock, onRevoke, onRevokeAll }
       <ul aria-label="Dispositivos emparelhados">
         {devices.map((device) => (
           <li key={device.id}>
-            <span class="remote-role">{device.role === "comando" ? "Comando" : "Palco"}</span>
+            <span class="remote-role">{ROLE_LABEL[device.role]}</span>
             <div>
               <b class="remote-device-name">{device.name || "Sem nome"}</b>
               <small>{device.lastSeen > 0 ? seenLabel(device.lastSeen, clock) : "Ainda não ligado"}</small>
@@ -44,7 +45,7 @@ export function RemoteDevices({ devices, address, clock, onRevoke, onRevokeAll }
       {asking && (
         <ConfirmDialog
           title="Revogar todos os dispositivos?"
-          detail="Cada telemóvel e tablet terá de ser emparelhado de novo."
+          detail="Cada telemóvel, tablet e transmissão terá de ser emparelhado de novo."
           stayLabel="Cancelar"
           actLabel="Revogar todos"
           onStay={() => setAsking(false)}

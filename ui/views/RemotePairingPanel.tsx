@@ -1,12 +1,24 @@
 import { useEffect, useMemo, useState } from "preact/hooks";
 import type { RemotePairing } from "../host/bridge";
 import { qrPicture } from "./qr";
+import { ROLE_LABEL } from "./remoteRoles";
 
 export interface RemotePairingPanelProps {
   pairing: RemotePairing;
+  /** Has the host put the pairing's link on the desktop's clipboard: false when the pairing ended meanwhile. */
+  onCopy: () => Promise<boolean>;
   onCancel: () => void;
   onAccept: () => void;
 }
+
+/** What "Copiar ligação" came to. */
+type Copy = "" | "copied" | "ended" | "failed";
+
+const COPY_TEXT: Readonly<Record<Exclude<Copy, "">, string>> = {
+  copied: "Ligação copiada: cole-a no URL da fonte do OBS Studio.",
+  ended: "Este emparelhamento já terminou: carregue em «Adicionar dispositivo» outra vez.",
+  failed: "Não foi possível copiar a ligação.",
+};
 
 /** "1:05": minutes and seconds left until `expires`, never below 0:00. */
 export function timeLeft(expires: number, now: number): string {
@@ -27,16 +39,27 @@ export function refusedTries(pairing: Pick<RemotePairing, "wrongTries" | "refuse
  * A running pairing: the QR of its link (black on white, with its quiet zone), the six-digit code
  * for a phone that cannot read it, the time left, the wrong codes it refused (a stranger's tries
  * shut out that stranger's address, not the pairing), and, once a Comando phone waits, its check
- * code with the button that lets it in. Shown in the Settings row only: never on the projector.
+ * code with the button that lets it in. A stream's browser source has no camera and nobody to type
+ * on it: its pairing shows the link itself, which "Copiar ligação" puts on the clipboard, in place
+ * of the code. Shown in the Settings row only: never on the projector.
  */
-export function RemotePairingPanel({ pairing, onCancel, onAccept }: RemotePairingPanelProps) {
+export function RemotePairingPanel({ pairing, onCopy, onCancel, onAccept }: RemotePairingPanelProps) {
   const [now, setNow] = useState(Date.now);
+  const [copy, setCopy] = useState<Copy>("");
   useEffect(() => {
     const timer = setInterval(() => setNow(Date.now()), 1000);
     return () => clearInterval(timer);
   }, []);
+  // A new pairing has a link of its own, not yet copied.
+  useEffect(() => setCopy(""), [pairing.url]);
   const picture = useMemo(() => qrPicture(pairing.url), [pairing.url]);
-  const role = pairing.role === "comando" ? "Comando" : "Palco";
+  const role = ROLE_LABEL[pairing.role];
+  const copyLink = () => {
+    onCopy().then(
+      (copied) => setCopy(copied ? "copied" : "ended"),
+      () => setCopy("failed"),
+    );
+  };
   return (
     <div class="remote-pairing" aria-label={`Emparelhar: ${role}`} role="group">
       <svg
@@ -51,12 +74,31 @@ export function RemotePairingPanel({ pairing, onCancel, onAccept }: RemotePairin
         <path d={picture.path} fill="#000000" />
       </svg>
       <div class="remote-pairing-text">
-        <p>
-          Aponte a câmara do {pairing.role === "comando" ? "telemóvel" : "tablet"} ao código, ou abra o endereço acima e escreva o código:
-        </p>
-        <p class="remote-code" aria-label="Código de emparelhamento">
-          {pairing.code}
-        </p>
+        {pairing.role === "transmissao" ? (
+          <>
+            <p>No OBS Studio, acrescente uma fonte de navegador e cole no seu URL esta ligação, que serve uma só vez:</p>
+            <p class="remote-link" aria-label="Ligação de emparelhamento">
+              {pairing.url}
+            </p>
+            <button type="button" class="remote-copy" onClick={copyLink}>
+              Copiar ligação
+            </button>
+            {copy !== "" && (
+              <p class={copy === "copied" ? "remote-copied" : "remote-refused"} role="status">
+                {COPY_TEXT[copy]}
+              </p>
+            )}
+          </>
+        ) : (
+          <>
+            <p>
+              Aponte a câmara do {pairing.role === "comando" ? "telemóvel" : "tablet"} ao código, ou abra o endereço acima e escreva o código:
+            </p>
+            <p class="remote-code" aria-label="Código de emparelhamento">
+              {pairing.code}
+            </p>
+          </>
+        )}
         <p class="remote-time" aria-label="Tempo restante">
           Expira em {timeLeft(pairing.expires, now)}
         </p>

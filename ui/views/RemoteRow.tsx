@@ -142,6 +142,7 @@ export function RemoteRow({ remote, clock }: RemoteRowProps) {
           {status.pairing ? (
             <RemotePairingPanel
               pairing={status.pairing}
+              onCopy={remote.copyLink}
               onCancel={() => void remote.cancelPairing().catch(() => undefined)}
               onAccept={() => void remote.accept().catch(failing("Não foi possível aceitar o telemóvel."))}
             />
@@ -154,6 +155,10 @@ export function RemoteRow({ remote, clock }: RemoteRowProps) {
               <button type="button" onClick={() => pair("palco")}>
                 <b>Palco</b>
                 <small>Só mostra o slide ao vivo e o que vem a seguir, para os músicos.</small>
+              </button>
+              <button type="button" onClick={() => pair("transmissao")}>
+                <b>Transmissão</b>
+                <small>Só a letra, sobre a imagem da câmara, numa fonte de navegador do OBS Studio.</small>
               </button>
               <button type="button" class="remote-cancel" onClick={() => setChoosing(false)}>
                 Cancelar

@@ -5,6 +5,7 @@ import { PassageSizeRow } from "./PassageSizeRow";
 import { ProjectorRow } from "./ProjectorRow";
 import { RemoteRow } from "./RemoteRow";
 import { SettingsRow } from "./SettingsRow";
+import { StreamLookRow } from "./StreamLookRow";
 import { UsageRow } from "./UsageRow";
 import type { RemoteSettings } from "./useRemoteSettings";
 
@@ -30,10 +31,10 @@ export interface SettingsPageProps {
 }
 
 /**
- * The two search switches, the projector's monitor, a passage's smallest size, the remote and the
- * usage report; a press only asks the shell (or, for the remote and the report, the host), which
- * draws the page again. The page is a part of its own, which the shell has in hand before it
- * shows it (ui/parts.ts), since the library never needs it.
+ * The two search switches, the projector's monitor, a passage's smallest size, the remote, the
+ * stream's look and the usage report; a press only asks the shell (or, for the remote, the stream
+ * and the report, the host), which draws the page again. The page is a part of its own, which the
+ * shell has in hand before it shows it (ui/parts.ts), since the library never needs it.
  */
 export function SettingsPage({
   onBack,
@@ -78,6 +79,7 @@ export function SettingsPage({
         <ProjectorRow monitors={monitors} projector={projector} setProjector={setProjector} />
         <PassageSizeRow minimum={passageMinimum} setMinimum={setPassageMinimum} />
         <RemoteRow remote={remote} clock={clock} />
+        <StreamLookRow remote={remote} />
         <UsageRow on={usageLog} setOn={setUsageLog} />
       </div>
     </article>

@@ -2,15 +2,18 @@ import { useEffect, useMemo, useState } from "preact/hooks";
 import {
   acceptPairing,
   cancelPairing,
+  copyPairingLink,
   getRemoteStatus,
   onHostEvent,
   remoteStatus,
   revokeAllDevices,
   revokeDevice,
   setRemote,
+  setStreamLook,
   startPairing,
   type RemoteRole,
   type RemoteStatus,
+  type StreamLook,
 } from "../host/bridge";
 
 /** The remote as the Settings row sees it: the host's status, and the requests that change it. */
@@ -23,6 +26,9 @@ export interface RemoteSettings {
   readonly accept: () => Promise<void>;
   readonly revoke: (device: string) => Promise<void>;
   readonly revokeAll: () => Promise<void>;
+  /** Puts the running pairing's link on the desktop's clipboard; false when no pairing runs. */
+  readonly copyLink: () => Promise<boolean>;
+  readonly setLook: (look: StreamLook) => Promise<void>;
 }
 
 /**
@@ -59,6 +65,8 @@ export function useRemoteSettings(): RemoteSettings {
       accept: () => answered(acceptPairing()),
       revoke: (device) => answered(revokeDevice(device)),
       revokeAll: () => answered(revokeAllDevices()),
+      copyLink: copyPairingLink,
+      setLook: (look) => answered(setStreamLook(look)),
     };
   }, [status]);
 }

@@ -10,15 +10,25 @@
 
 namespace orvanel {
 
-/// What a paired device may do: "comando" steps the presentation, "palco" only watches it.
-enum class remote_role { comando, palco };
+/// What a paired device may do: "comando" steps the presentation, "palco" only watches it, and
+/// "transmissao" (a live stream's browser source) only draws its words over the camera.
+enum class remote_role { comando, palco, transmissao };
 
 std::string_view role_name(remote_role role) noexcept;
 std::optional<remote_role> role_named(std::string_view name) noexcept;
-/// The page a device of `role` opens on ("/remote", "/stage").
+/// The page a device of `role` opens on ("/remote", "/stage", "/stream").
 std::string_view role_page(remote_role role) noexcept;
-/// Whether a device of `role` may press; one that may not only watches.
+/// Whether a device of `role` may open the device page `page`; any other sends it to its own.
+bool role_opens(remote_role role, std::string_view page) noexcept;
+/// Whether a device of `role` may press; one that may not only watches, and is paired by the
+/// pairing's secret or code alone.
 bool role_presses(remote_role role) noexcept;
+/// The path of a pairing link for `role`, before the fragment that holds the secret: the pairing
+/// page, or for a device that no one can tap (a stream's browser source) its own page, which
+/// pairs it by itself and stays its address once paired.
+std::string_view role_link(remote_role role) noexcept;
+/// Whether a device of `role` is told how to draw the stream (the "look" frames).
+bool role_draws_stream(remote_role role) noexcept;
 
 /// The remote's switch and port, kept in remote.json of the data folder. Off by default.
 struct remote_settings {

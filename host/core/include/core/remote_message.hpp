@@ -8,6 +8,7 @@
 
 #include "core/remote_devices.hpp"
 #include "core/remote_pairing.hpp"
+#include "core/stream_look.hpp"
 #include "protocol/messages.hpp"
 
 namespace orvanel {
@@ -73,13 +74,21 @@ struct remote_status {
     std::uint16_t bound_port = 0;
     std::optional<pairing_view> pairing;
     std::vector<remote_device> devices;
+    stream_look stream = default_stream_look();
 };
 
 /// "http://<address>:<port>", or empty when there is no address.
 std::string remote_url(std::string_view address, std::uint16_t port);
 
+/// The link of `pairing` on the server at `url` (remote_url()), its secret in the fragment, which
+/// no request line or log holds; empty without a url.
+std::string pairing_link(std::string_view url, const pairing_view& pairing);
+
 /// The status object; its "url" (and the pairing's) is empty while the server does not listen.
 std::string remote_status_json(const remote_status& status);
 std::string remote_status_event(const remote_status& status);
+
+/// The reply to "Copiar ligação": whether the host put a pairing's link on the clipboard.
+std::string remote_copied_reply(bool copied);
 
 }  // namespace orvanel

@@ -76,9 +76,9 @@ struct pairing_answer {
 
 /// One pairing at a time, from the operator's "Adicionar dispositivo" to one phone paired. Its
 /// secret and code work once: the first phone that offers either wins, and every later offer
-/// finds the pairing ended. A Palco phone is paired at once; a Comando phone waits until the
-/// operator accepts the check code the phone shows, then collects its pairing with the claim it
-/// was given (which no other phone knows). Wrong tries are counted per address: five from one
+/// finds the pairing ended. A device that only watches (Palco, Transmissão) is paired at once; a
+/// Comando phone waits until the operator accepts the check code the phone shows, then collects
+/// its pairing with the claim it was given (which no other phone knows). Wrong tries are counted per address: five from one
 /// shut that one out and leave the pairing to everyone else; fifty from all of them end it.
 class pairing_desk {
   public:
