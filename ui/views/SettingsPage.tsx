@@ -1,4 +1,5 @@
 import type { Monitor } from "../host/bridge";
+import { useEffect, useRef, useState } from "preact/hooks";
 import { ArrowLeft } from "../icons";
 import { ranMark } from "../partMarks";
 import { PassageSizeRow } from "./PassageSizeRow";
@@ -52,6 +53,7 @@ export function SettingsPage({
   passageMinimum,
   setPassageMinimum,
 }: SettingsPageProps) {
+  const [listRef, scrolls] = useScrolls();
   return (
     <article class="settings-page">
       <header class="settings-header">
@@ -63,7 +65,7 @@ export function SettingsPage({
           <ArrowLeft />
         </button>
       </header>
-      <div class="settings-list">
+      <div class={scrolls ? "settings-list scrolls" : "settings-list"} ref={listRef}>
         <SettingsRow
           label="Pesquisar por referência"
           description="Inclui a referência do hino nos resultados da pesquisa."
@@ -84,4 +86,20 @@ export function SettingsPage({
       </div>
     </article>
   );
+}
+
+/** Whether the list is taller than its box, followed as the window and the rows change size. */
+function useScrolls() {
+  const ref = useRef<HTMLDivElement>(null);
+  const [on, setOn] = useState(false);
+  useEffect(() => {
+    const list = ref.current;
+    if (!list) return;
+    const read = () => setOn(list.scrollHeight > list.clientHeight);
+    const observer = new ResizeObserver(read);
+    observer.observe(list);
+    for (const row of list.children) observer.observe(row);
+    return () => observer.disconnect();
+  });
+  return [ref, on] as const;
 }
