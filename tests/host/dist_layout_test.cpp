@@ -31,6 +31,7 @@ const std::vector<std::string> complete{
     "assets/editor-Hn4_c2Vd.js",
     "assets/monitors-Wc0p_7Rt.js",
     "assets/stage-Tp8_vR2a.js",
+    "assets/icons-Lc5_Tq0e.js",
 };
 
 std::vector<std::string> with(std::vector<std::string> files, const std::string& extra) {

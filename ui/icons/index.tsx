@@ -2,29 +2,16 @@
 // defaults (no fill, current colour, stroke 2, round caps and joins). Where the icon set draws the
 // picture we want it is used as it is, one import per icon so that only these reach the bundle;
 // the clock, the heart and the play triangle are drawn here because the set's versions differ
-// (hands at four o'clock, a rounded heart, a rounded triangle).
+// (hands at four o'clock, a rounded heart, a rounded triangle). Only what the start script draws is
+// here; the pictures that only the parts loaded on demand draw are in ./later.
 import { h, type JSX } from "preact";
-import { __iconData as arrowLeft } from "lucide-preact/icons/arrow-left";
 import { __iconData as bookOpen } from "lucide-preact/icons/book-open";
-import { __iconData as chevronDown } from "lucide-preact/icons/chevron-down";
-import { __iconData as chevronLeft } from "lucide-preact/icons/chevron-left";
-import { __iconData as chevronRight } from "lucide-preact/icons/chevron-right";
-import { __iconData as chevronUp } from "lucide-preact/icons/chevron-up";
-import { __iconData as download } from "lucide-preact/icons/download";
-import { __iconData as files } from "lucide-preact/icons/files";
-import { __iconData as folderOpen } from "lucide-preact/icons/folder-open";
 import { __iconData as library } from "lucide-preact/icons/library";
 import { __iconData as listOrdered } from "lucide-preact/icons/list-ordered";
-import { __iconData as minus } from "lucide-preact/icons/minus";
-import { __iconData as monitorOff } from "lucide-preact/icons/monitor-off";
 import { __iconData as notebookPen } from "lucide-preact/icons/notebook-pen";
 import { __iconData as panelLeftClose } from "lucide-preact/icons/panel-left-close";
 import { __iconData as pencil } from "lucide-preact/icons/pencil";
-import { __iconData as plus } from "lucide-preact/icons/plus";
-import { __iconData as projector } from "lucide-preact/icons/projector";
 import { __iconData as search } from "lucide-preact/icons/search";
-import { __iconData as rotateCcw } from "lucide-preact/icons/rotate-ccw";
-import { __iconData as save } from "lucide-preact/icons/save";
 import { __iconData as settings } from "lucide-preact/icons/settings";
 import { __iconData as trash } from "lucide-preact/icons/trash";
 import { __iconData as undo2 } from "lucide-preact/icons/undo-2";
@@ -86,7 +73,7 @@ export function Play(props: OwnIconProps) {
  * class names, hidden from assistive technology. Drawn here from the picture's data, so that the
  * start script carries the data of each picture and not the set's component code.
  */
-function setIcon({ name, aliases = [], node }: IconData) {
+export function setIcon({ name, aliases = [], node }: IconData) {
   const names = ["lucide", `lucide-${name}`, ...aliases.map((alias) => `lucide-${alias}`)].join(" ");
   const SetIcon = (props: OwnIconProps) => (
     <OwnIcon class={names} aria-hidden="true" {...props}>
@@ -96,27 +83,13 @@ function setIcon({ name, aliases = [], node }: IconData) {
   return SetIcon;
 }
 
-export const ArrowLeft = setIcon(arrowLeft);
 export const BookOpen = setIcon(bookOpen);
-export const ChevronDown = setIcon(chevronDown);
-export const ChevronLeft = setIcon(chevronLeft);
-export const ChevronRight = setIcon(chevronRight);
-export const ChevronUp = setIcon(chevronUp);
-export const Download = setIcon(download);
-export const Files = setIcon(files);
-export const FolderOpen = setIcon(folderOpen);
 export const Books = setIcon(library);
 export const NumberedList = setIcon(listOrdered);
-export const Minus = setIcon(minus);
-export const MonitorOff = setIcon(monitorOff);
 export const NotebookPen = setIcon(notebookPen);
 export const PanelClose = setIcon(panelLeftClose);
 export const Pencil = setIcon(pencil);
-export const Plus = setIcon(plus);
-export const Projector = setIcon(projector);
 export const MagnifyingGlass = setIcon(search);
-export const Restore = setIcon(rotateCcw);
-export const Save = setIcon(save);
 export const Gear = setIcon(settings);
 export const Trash = setIcon(trash);
 export const Undo = setIcon(undo2);

@@ -1,7 +1,8 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import { partNames, splitPastedSong, type OwnHymn, type PartKind } from "../catalogue";
 import { LIMITS, REFUSAL_TEXT, savingRefusalText } from "../host/bridge";
-import { ArrowLeft, ChevronDown, ChevronUp, Cross, Plus } from "../icons";
+import { Cross } from "../icons";
+import { ArrowLeft, ChevronDown, ChevronUp, Plus } from "../icons/later";
 import { ranMark } from "../partMarks";
 import { ConfirmDialog } from "./ConfirmDialog";
 

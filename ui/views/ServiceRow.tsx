@@ -1,5 +1,6 @@
 import type { HymnRecord, OwnHymn } from "../catalogue";
-import { ChevronDown, ChevronUp, Cross } from "../icons";
+import { Cross } from "../icons";
+import { ChevronDown, ChevronUp } from "../icons/later";
 import { ABSENT_REASON, type AbsentEntry } from "./absentEntries";
 
 /** Where a dragged row would land: just before or just after this row. */

@@ -1,6 +1,6 @@
 import type { Monitor } from "../host/bridge";
 import { useEffect, useRef, useState } from "preact/hooks";
-import { ArrowLeft } from "../icons";
+import { ArrowLeft } from "../icons/later";
 import { ranMark } from "../partMarks";
 import { PassageSizeRow } from "./PassageSizeRow";
 import { ProjectorRow } from "./ProjectorRow";
