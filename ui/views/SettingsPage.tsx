@@ -1,5 +1,5 @@
 import type { Monitor } from "../host/bridge";
-import { useEffect, useRef, useState } from "preact/hooks";
+import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import { ArrowLeft } from "../icons/later";
 import { ranMark } from "../partMarks";
 import { PassageSizeRow } from "./PassageSizeRow";
@@ -88,18 +88,34 @@ export function SettingsPage({
   );
 }
 
-/** Whether the list is taller than its box, followed as the window and the rows change size. */
+/**
+ * Whether the list is taller than its box, followed as the window and the rows change size. Read
+ * before the page's first paint, so that its first frame has the switches where they stay. A
+ * change seen by the observer is taken in the next frame: taken in the observer's own callback,
+ * it resizes the rows the observer watches while it delivers, which WebKit reports as an error.
+ */
 function useScrolls() {
   const ref = useRef<HTMLDivElement>(null);
   const [on, setOn] = useState(false);
+  useLayoutEffect(() => {
+    const list = ref.current;
+    if (list) setOn(list.scrollHeight > list.clientHeight);
+  }, []);
   useEffect(() => {
     const list = ref.current;
     if (!list) return;
-    const read = () => setOn(list.scrollHeight > list.clientHeight);
+    let frame = 0;
+    const read = () => {
+      cancelAnimationFrame(frame);
+      frame = requestAnimationFrame(() => setOn(list.scrollHeight > list.clientHeight));
+    };
     const observer = new ResizeObserver(read);
     observer.observe(list);
     for (const row of list.children) observer.observe(row);
-    return () => observer.disconnect();
+    return () => {
+      observer.disconnect();
+      cancelAnimationFrame(frame);
+    };
   });
   return [ref, on] as const;
 }
