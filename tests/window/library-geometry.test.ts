@@ -165,12 +165,6 @@ describe("the library window's geometry in WebKitGTK", () => {
       (await driver.executeScript<number>((mark: string) => performance.getEntriesByName(mark).length, cameMark("settings"))) > 0 ? true : undefined,
     );
     expect(await transitionsAfterClick(driver, ".aside-bottom button", "div.shell"), "no column animation when the column count changes").toEqual([]);
-    // A list that scrolls keeps its switches clear of the overlay scroll bar, 28 px in.
-    const scrolls = await driver.executeScript<boolean>(() => {
-      const list = document.querySelector(".settings-list");
-      return list !== null && list.scrollHeight > list.clientHeight;
-    });
-    expect(await driver.executeScript<boolean>(() => document.querySelector(".settings-list")?.classList.contains("scrolls") ?? false)).toBe(scrolls);
 
     expect(
       await boxes(driver, {
@@ -186,7 +180,8 @@ describe("the library window's geometry in WebKitGTK", () => {
       page: { x: 410, y: 28, width: 860 },
       // Header padding 18 px on top; the button at the page's right end.
       back: box(1232, 46, 38, 38),
-      switch: { x: scrolls ? 1200 : 1228, width: 42, height: 24 },
+      // 28 px in from the page's right end, clear of the list's overlay scroll bar.
+      switch: { x: 1200, width: 42, height: 24 },
     });
     await settled(driver, ".settings-switch span");
     const { knob, track } = await boxes(driver, { knob: ".settings-switch span", track: ".settings-switch" });

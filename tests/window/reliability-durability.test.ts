@@ -139,11 +139,7 @@ function layout(session: DesktopSession, reports: PageReports): Promise<Layout> 
       const heart = rect(".detail-favorite");
       const settings = rect(".aside-bottom button");
       await click(".aside-bottom button");
-      // Measured once the list knows whether it scrolls, which moves the switches 28 px in.
-      await until(() => {
-        const list = document.querySelector(".settings-list");
-        return list && document.querySelector(".settings-switch") && list.classList.contains("scrolls") === list.scrollHeight > list.clientHeight;
-      }, "the settings page");
+      await until(() => document.querySelector(".settings-switch"), "the settings page");
       const toggle = rect(".settings-switch");
       report("layout", {
         heart: { x: heart.left + 5, y: heart.top + heart.height / 2 },

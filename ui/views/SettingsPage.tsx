@@ -1,5 +1,4 @@
 import type { Monitor } from "../host/bridge";
-import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import { ArrowLeft } from "../icons/later";
 import { ranMark } from "../partMarks";
 import { PassageSizeRow } from "./PassageSizeRow";
@@ -53,7 +52,6 @@ export function SettingsPage({
   passageMinimum,
   setPassageMinimum,
 }: SettingsPageProps) {
-  const [listRef, scrolls] = useScrolls();
   return (
     <article class="settings-page">
       <header class="settings-header">
@@ -65,7 +63,7 @@ export function SettingsPage({
           <ArrowLeft />
         </button>
       </header>
-      <div class={scrolls ? "settings-list scrolls" : "settings-list"} ref={listRef}>
+      <div class="settings-list">
         <SettingsRow
           label="Pesquisar por referência"
           description="Inclui a referência do hino nos resultados da pesquisa."
@@ -86,36 +84,4 @@ export function SettingsPage({
       </div>
     </article>
   );
-}
-
-/**
- * Whether the list is taller than its box, followed as the window and the rows change size. Read
- * before the page's first paint, so that its first frame has the switches where they stay. A
- * change seen by the observer is taken in the next frame: taken in the observer's own callback,
- * it resizes the rows the observer watches while it delivers, which WebKit reports as an error.
- */
-function useScrolls() {
-  const ref = useRef<HTMLDivElement>(null);
-  const [on, setOn] = useState(false);
-  useLayoutEffect(() => {
-    const list = ref.current;
-    if (list) setOn(list.scrollHeight > list.clientHeight);
-  }, []);
-  useEffect(() => {
-    const list = ref.current;
-    if (!list) return;
-    let frame = 0;
-    const read = () => {
-      cancelAnimationFrame(frame);
-      frame = requestAnimationFrame(() => setOn(list.scrollHeight > list.clientHeight));
-    };
-    const observer = new ResizeObserver(read);
-    observer.observe(list);
-    for (const row of list.children) observer.observe(row);
-    return () => {
-      observer.disconnect();
-      cancelAnimationFrame(frame);
-    };
-  });
-  return [ref, on] as const;
 }
