@@ -111,6 +111,7 @@ export class CppFields {
         } else if (field.format === "day") text = "a day written 2025-03-09, one that exists";
         else if (field.format === "usage-key") text = '"hino:" and a number, or a UUID';
         else if (field.format === "code") text = `letters, digits, "-" and "." (${this.shown(field.min ?? 0)} to ${this.shown(field.max)})`;
+        else if (field.format === "line") text = `one line of text, no control character (${this.shown(field.min ?? 0)} to ${this.shown(field.max)} characters)`;
         else if (field.max !== undefined) text = `a text of at most ${this.shown(field.max)} characters`;
         else if (field.min !== undefined) text = `a text of at least ${this.shown(field.min)} character${this.shown(field.min) === "1" ? "" : "s"}`;
         else text = "a text";

@@ -14,7 +14,7 @@ export interface FieldForm {
   readonly min?: Bound;
   readonly max?: Bound;
   readonly values?: readonly string[];
-  readonly format?: "hex" | "digits" | "code" | "json-object" | "day" | "usage-key";
+  readonly format?: "hex" | "digits" | "code" | "line" | "json-object" | "day" | "usage-key";
   /** For a list: its items' kind, a structure's name or a field. */
   readonly of?: string | FieldForm;
   readonly nullable?: boolean;

@@ -10,7 +10,7 @@ export const TABLE_PATH = new URL("./messages.json", import.meta.url);
 /** The kinds a field may have besides a structure's name. */
 export const SCALAR_KINDS = ["boolean", "string", "enum", "whole", "integer", "number", "id", "handle", "list"];
 /** What a string field's `format` may ask for. */
-export const FORMATS = ["hex", "digits", "code", "json-object", "day", "usage-key"];
+export const FORMATS = ["hex", "digits", "code", "line", "json-object", "day", "usage-key"];
 const UNITS = ["bytes", "characters", "items", "px", "number", "ms", "per-second"];
 
 /** "page-hymn", "hymnId" → "page_hymn", "hymn_id". */

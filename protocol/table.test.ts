@@ -39,7 +39,7 @@ describe("the message table", () => {
     ["a reply nobody declared", [...messages, { row: "monitors" }, "reply"], "screens", "page message monitors: the reply screens is not declared"],
     ["two rows of one type", [...messages, { row: "close-audience" }, "type"], "monitors", "page message monitors: a second row of this type"],
     ["a refusal text naming no limit", ["refusals", "too-long", "text"], "no máximo {hymnChars}", "refusal too-long: its text names {hymnChars}, which is no limit"],
-    ["a format the readers do not know", [...messages, { row: "remote-revoke" }, "fields", "device", "format"], "uuid", "page message remote-revoke.device: the format uuid is none of hex, digits, code, json-object, day, usage-key"],
+    ["a format the readers do not know", [...messages, { row: "remote-revoke" }, "fields", "device", "format"], "uuid", "page message remote-revoke.device: the format uuid is none of hex, digits, code, line, json-object, day, usage-key"],
     ["a channel bound that is no limit", ["channels", "phone", "bounds"], ["phoneSilenceMs", "phoneSilenceSeconds"], "channel phone: it keeps the bound phoneSilenceSeconds, which is no limit"],
     ["a spread field that is no structure", [...messages, { row: "remote-live" }, "fields", "live"], { kind: "string", spread: true }, "page message remote-live.live: only a structure spreads its fields"],
   ])("refuses %s", (_name, path, value, problem) => {

@@ -9,7 +9,12 @@
  *     key, which is then typed as a real key; each sample runs from that keydown's timestamp to
  *     the end of the first frame in which the reading view shows the passage (a requestAnimationFrame
  *     callback, then a message posted from it, as bench/keystroke times its frames);
- *   - a word search's last key to its results painted, the same way, over the whole Bible.
+ *   - a word search's last key to its results painted, the same way, over the whole Bible;
+ *   - stepping across the service order over the window: hymns 1 and 3 and "Sl 23" in the order,
+ *     → on hymn 1's last slide to the first frame that draws hymn 3's first slide (hymn to hymn:
+ *     the leave of 220 ms comes first, by design), and → on hymn 3's last slide to the first frame
+ *     that draws the passage (hymn to passage, which the order has read ahead); ← goes back
+ *     between samples.
  *
  * Prints p50, p95 and the worst, against the goals (a passage under 50 ms and a search under
  * 100 ms at p95, the import under 15 s). It only reports: no figure makes it fail.
@@ -17,9 +22,11 @@
 import { existsSync, mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { By, type WebDriver } from "selenium-webdriver";
+import { By, Key, type WebDriver } from "selenium-webdriver";
+import { buildSlides } from "../../ui/presentation/slides";
+import { shippedHymn } from "../../tests/browser/presentation-page";
 import { startWebDriver } from "../../tests/webdriver/driver";
-import { waitForView } from "../../tests/webdriver/library-page";
+import { openHymn, waitForView } from "../../tests/webdriver/library-page";
 import { repoRoot, testHostPath } from "../../tests/window/support/app";
 import { DesktopSession } from "../../tests/window/support/desktop-session";
 import { proxyEnv, refusingProxyUrl } from "../../tests/window/library-screen";
@@ -29,6 +36,8 @@ import { format, percentile } from "../stats";
 export const PASSAGE_GOAL_P95_MS = 50;
 export const SEARCH_GOAL_P95_MS = 100;
 export const IMPORT_GOAL_MS = 15_000;
+
+const HYMN_THREE = shippedHymn(3);
 
 /** References as an operator types them, and the title each shows. */
 const REFERENCES: readonly (readonly [string, string])[] = [
@@ -54,6 +63,9 @@ export interface BibleWindowFigures {
   answers: number;
   passages: number[];
   searches: number[];
+  /** → from a hymn's last slide to the next entry's first frame: a hymn, and a passage. */
+  hymnToHymn: number[];
+  hymnToPassage: number[];
 }
 
 /** What a sample waits for: an element of `selector`, with `text` when given. */
@@ -70,8 +82,8 @@ function installRecorder(): void {
   const page = window as unknown as { bibleSamples: number[]; bibleWanted?: Wanted; onBibleSample?: () => void };
   const ready = () => {
     const wanted = page.bibleWanted;
-    const found = wanted && document.querySelector(wanted.selector);
-    return found !== undefined && found !== null && (wanted?.text === undefined || found.textContent === wanted.text);
+    // Any of them: a slide entering the stage is beside the one leaving it.
+    return wanted !== undefined && [...document.querySelectorAll(wanted.selector)].some((found) => wanted.text === undefined || found.textContent === wanted.text);
   };
   page.bibleSamples = [];
   let keydownAt = 0;
@@ -126,6 +138,73 @@ async function lastKey(driver: WebDriver, text: string, wanted: Wanted): Promise
     },
     before,
   );
+}
+
+/** Presses `key` as a real key, and waits until the presentation's motion has ended. */
+async function settledKey(driver: WebDriver, key: string): Promise<void> {
+  await driver.actions().sendKeys(key).perform();
+  await waitFor("the presentation to settle", async () =>
+    (await driver.executeScript<boolean>(() => document.querySelector(".presentation .lyrics") !== null && document.getAnimations().every((a) => a.playState !== "running"))) || undefined,
+  { timeoutMs: 10_000, intervalMs: 20 });
+}
+
+/** Presses → for `wanted` (the next entry's first slide), waits for its sample and the motion's end, then ← back. */
+async function crossing(driver: WebDriver, wanted: Wanted): Promise<void> {
+  await driver.executeScript((wanted: Wanted) => {
+    (window as unknown as { bibleWanted?: Wanted }).bibleWanted = wanted;
+  }, wanted);
+  const before = await driver.executeScript<number>(() => (window as unknown as { bibleSamples: number[] }).bibleSamples.length);
+  await settledKey(driver, Key.ARROW_RIGHT);
+  await waitFor("the crossing's sample", async () =>
+    ((await driver.executeScript<number>(() => (window as unknown as { bibleSamples: number[] }).bibleSamples.length)) > before ? true : undefined),
+  );
+  await driver.executeScript(() => {
+    (window as unknown as { bibleWanted?: Wanted }).bibleWanted = undefined;
+  });
+  await settledKey(driver, Key.ARROW_LEFT);
+}
+
+/** The order of hymns 1 and 3 and Psalm 23, presented over the window; the samples of → across its entries. */
+async function measureOrderSteps(driver: WebDriver, passes: number): Promise<{ hymnToHymn: number[]; hymnToPassage: number[] }> {
+  const pressIn = (selector: string, text = "") =>
+    driver.executeScript((selector: string, text: string) => [...document.querySelectorAll<HTMLElement>(selector)].find((b) => b.textContent?.includes(text))?.click(), selector, text);
+  await pressIn("aside.nav-sidebar nav button", "Hinos");
+  for (const number of ["1", "3"]) {
+    await openHymn(driver, number);
+    await pressIn('button[aria-label="Adicionar ao culto"]');
+  }
+  await pressIn("aside.nav-sidebar nav button", "Bíblia");
+  await waitFor("the field", () => driver.executeScript<boolean>(() => document.querySelector<HTMLInputElement>(".bible-pane input")?.disabled === false).then((on) => on || undefined));
+  await settle(driver, "Sl 23");
+  await waitFor("Salmos 23", () => driver.executeScript<boolean>(() => document.querySelector(".passage-detail h1")?.textContent === "Salmos 23").then((on) => on || undefined));
+  await pressIn('.passage-detail button[aria-label="Adicionar ao culto"]');
+  await pressIn("aside.nav-sidebar nav button", "Culto");
+  await waitFor("the order's three rows", () => driver.executeScript<number>(() => document.querySelectorAll(".service-item").length).then((n) => (n === 3 ? true : undefined)));
+  await openHymn(driver, "1");
+  await pressIn("button.present");
+  await waitFor("hymn 1 presented", () => driver.executeScript<boolean>(() => document.querySelector(".presentation .lyrics") !== null).then((on) => on || undefined));
+  const count = await driver.executeScript<number>(() => document.querySelectorAll(".slide-indicators button").length);
+  for (let i = 1; i < count; i++) await settledKey(driver, Key.ARROW_RIGHT);
+  const third = buildSlides(HYMN_THREE)[0]!.lines.join("");
+  const samples = () => driver.executeScript<number[]>(() => (window as unknown as { bibleSamples: number[] }).bibleSamples);
+  const hymnToHymn: number[] = [];
+  const hymnToPassage: number[] = [];
+  for (let pass = 0; pass <= passes; pass++) {
+    const from = (await samples()).length;
+    for (let i = 0; i < 5; i++) await crossing(driver, { selector: ".presentation .pbody .lyrics", text: third });
+    if (pass > 0) hymnToHymn.push(...(await samples()).slice(from));
+  }
+  // On into hymn 3, to its last slide.
+  await settledKey(driver, Key.ARROW_RIGHT);
+  const threeCount = await driver.executeScript<number>(() => document.querySelectorAll(".slide-indicators button").length);
+  for (let i = 1; i < threeCount; i++) await settledKey(driver, Key.ARROW_RIGHT);
+  for (let pass = 0; pass <= passes; pass++) {
+    const from = (await samples()).length;
+    for (let i = 0; i < 5; i++) await crossing(driver, { selector: ".presentation .lyrics.passage" });
+    if (pass > 0) hymnToPassage.push(...(await samples()).slice(from));
+  }
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
+  return { hymnToHymn, hymnToPassage };
 }
 
 export async function measureBibleWindow(passes: number): Promise<BibleWindowFigures | undefined> {
@@ -188,7 +267,8 @@ export async function measureBibleWindow(passes: number): Promise<BibleWindowFig
       passages.push(...all.slice(from, afterPassages));
       searches.push(...all.slice(afterPassages));
     }
-    return { importMs, longestAnswerMs, answers, passages, searches };
+    const order = await measureOrderSteps(driver, passes);
+    return { importMs, longestAnswerMs, answers, passages, searches, ...order };
   } finally {
     await app.dispose();
     await session.dispose();
@@ -207,5 +287,7 @@ export async function runBibleWindowBench(passes: number): Promise<void> {
   console.log(`\n== The Bible section in the real window, the World English Bible's 30 MB OSIS file ==`);
   console.log(`import, press to summary: ${format(figures.importMs)} ms (goal under ${IMPORT_GOAL_MS} ms: ${met(figures.importMs < IMPORT_GOAL_MS)}); the longest of ${figures.answers} round trips through the page meanwhile: ${format(figures.longestAnswerMs)} ms`);
   console.log(`reference's last key -> passage painted, ${figures.passages.length} keys: p50 ${p(figures.passages, 50)}, p95 ${p(figures.passages, 95)}, worst ${p(figures.passages, 100)} ms (goal p95 under ${PASSAGE_GOAL_P95_MS} ms: ${met(percentile(figures.passages, 95) < PASSAGE_GOAL_P95_MS)})`);
+  console.log(`hymn -> next hymn of the order, key to entering slide's 1st frame, ${figures.hymnToHymn.length} keys: p50 ${p(figures.hymnToHymn, 50)}, p95 ${p(figures.hymnToHymn, 95)} ms (the leave alone: 220 ms)`);
+  console.log(`hymn -> passage of the order, key to entering slide's 1st frame, ${figures.hymnToPassage.length} keys: p50 ${p(figures.hymnToPassage, 50)}, p95 ${p(figures.hymnToPassage, 95)} ms (goal: no slower than hymn -> hymn: ${met(percentile(figures.hymnToPassage, 95) <= percentile(figures.hymnToHymn, 95))})`);
   console.log(`search's last key -> results painted, ${figures.searches.length} keys: p50 ${p(figures.searches, 50)}, p95 ${p(figures.searches, 95)}, worst ${p(figures.searches, 100)} ms (goal p95 under ${SEARCH_GOAL_P95_MS} ms: ${met(percentile(figures.searches, 95) < SEARCH_GOAL_P95_MS)})`);
 }

@@ -19,13 +19,19 @@
  *     one core, word searches over the whole Bible and passages, p50 and p95 (bench/bible);
  *   - the Bible section in the real window (bench/bible-window): the same file imported through
  *     the section, with the longest round trip through the page meanwhile, a reference's last key
- *     to its passage painted and a search's last key to its results painted, p50 and p95;
- *   - the church's own hymns, 5,000 generated ones in the data folder: launch until the library is
- *     painted with them listed and counted, against the same build with none (a subject of the
- *     launch rounds); keystroke to frame with them against none; the watch's delay from another
- *     process's rename or removal of a file to the frame that shows it, over TRIALS (10) trials
- *     of an addition, a change and a removal each; and SAVES (50) saves, from the page's request
- *     to the file renamed into place (inotify) and to the reply;
+ *     to its passage painted and a search's last key to its results painted, p50 and p95; and
+ *     stepping across the service order, from a hymn's last slide into the next hymn and into a
+ *     passage, key to the entering frame;
+ *   - the church's own hymns, 5,000 generated ones in the data folder (OWN_HYMNS): launch until the
+ *     library is painted with them counted, and the summed PSS 5 s after, against the same build
+ *     with none (a subject of the launch rounds); keystroke to frame with them against none; the
+ *     watch's delay from another process's rename or removal of a file to the frame that shows
+ *     it, over TRIALS (10) trials of an addition, a change and a removal each; SAVES (50) saves,
+ *     from the page's request to the file renamed into place (inotify) and to the reply; and, with
+ *     CHURN_HYMNS (10,000) of them, another program replacing a file every half second for
+ *     CHURN_SECONDS (20): the host's answers to the page meanwhile and the web process's memory.
+ *     Each row gives, beside its ratio, the figure measured before the host kept an index of the
+ *     folder (3 January 2027), where one was taken;
  *   - the import of 2,000 generated songs from one folder into an empty data folder: the time to
  *     the summary, the gaps between the window's frames while it runs, and the songs the summary
  *     reports against the files in hymns/.
@@ -45,9 +51,9 @@ import {
 } from "../bible-window/bible-window-bench";
 import { SCRIPT_BEFORE_BYTES, SCRIPT_GOAL_BYTES, measureBundle } from "../bundle/bundle-bench";
 import { measureKeystrokes } from "../keystroke/keystroke-bench";
-import { OWN_HYMN_COUNT, measureLaunch } from "../launch/launch-bench";
+import { OWN_HYMN_COUNT, OWN_PSS_GOAL, measureLaunch } from "../launch/launch-bench";
 import { IMPORT_SONGS, SONG_IMPORT_FRAME_GOAL_MS, SONG_IMPORT_GOAL_MS, measureImport, saveTenths } from "../import/import-bench";
-import { SAVE_GOAL_P95_MS, WATCH_GOAL_MS, measureOwnHymns } from "../own-hymns/own-hymns-bench";
+import { SAVE_GOAL_P95_MS, WATCH_GOAL_MS, measureChurn, measureOwnHymns } from "../own-hymns/own-hymns-bench";
 import { measureWebViewSteps } from "../presentation/webview-bench";
 import { measureProjector } from "../projector/projector-bench";
 import { measureRemote } from "../remote/remote-bench";
@@ -73,9 +79,10 @@ const GOALS = {
   audienceBeyondMs: 33,
   /** A phone's press to the projector's first changed frame, p95. */
   remotePressMs: 50,
-  /** With 5,000 own hymns against none: launch to the painted library, and keystroke p95. */
+  /** With 5,000 own hymns against none: launch to the painted library, keystroke p95, summed PSS. */
   ownPaint: 1.1,
   ownKeystroke: 1.1,
+  ownPss: OWN_PSS_GOAL,
   watchMs: WATCH_GOAL_MS,
   saveP95Ms: SAVE_GOAL_P95_MS,
   importMs: SONG_IMPORT_GOAL_MS,
@@ -83,6 +90,19 @@ const GOALS = {
 };
 
 const PEER = "not measured";
+
+/**
+ * The own hymns' figures before the host kept an index of the folder and told the pages only
+ * what changed (3 January 2027, on the machine of the task that asked for it): 5,000 own hymns
+ * against none, a save's reply with 1,000, and 10,000 with a file replaced every half second.
+ */
+const OWN_BEFORE = {
+  paint: "1.24x",
+  pss: "472 / 231 MB, 2.04x",
+  reply: "161 to 174",
+  churnAnswerP95: "479",
+  churnWeb: "2.4 GiB",
+};
 
 function command(file: string, args: string[]): string {
   try {
@@ -118,7 +138,7 @@ function kind(path: string): string {
   return path;
 }
 
-export async function runHarness(runs: number, passes: number, steps: number, trials = 10, saves = 50): Promise<void> {
+export async function runHarness(runs: number, passes: number, steps: number, trials = 10, saves = 50, churnHymns = 10_000, churnSeconds = 20): Promise<void> {
   const loadBefore = load();
   const started = Date.now();
   console.log(
@@ -147,6 +167,8 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
   const remote = await measureRemote(steps);
   console.log("\n== own hymns: the watch and saves ==");
   const own = await measureOwnHymns(trials, saves);
+  console.log(`\n== own hymns: ${churnHymns.toLocaleString("en")}, a file replaced every half second ==`);
+  const churn = churnSeconds > 0 ? await measureChurn(churnHymns, churnSeconds) : undefined;
   console.log(`\n== import of ${IMPORT_SONGS.toLocaleString("en")} songs ==`);
   const imported = await measureImport(IMPORT_SONGS);
   console.log("\n== Bible core ==");
@@ -246,35 +268,41 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
     table.push(["remote", "not measured (see above)", "", "", PEER, "", ""]);
   }
   rule();
-  const thousand = OWN_HYMN_COUNT.toLocaleString("en");
+  const library = OWN_HYMN_COUNT.toLocaleString("en");
   if (launch) {
     const { own: none, ownHymns } = launch;
     table.push([
-      `own hymns: launch -> painted with ${thousand} / none, ms`,
+      `own hymns: launch -> painted with ${library} / none, ms`,
       `${format(ownHymns.paint)} / ${format(none.paint)}`, "", "", PEER,
-      `${x(ownHymns.paint, none.paint)} none; PSS ${format(ownHymns.pss, 1)} / ${format(none.pss, 1)} MiB`,
+      `${x(ownHymns.paint, none.paint)} none; before ${OWN_BEFORE.paint}`,
       `${GOALS.ownPaint}x none ${met(within(ownHymns.paint, none.paint, GOALS.ownPaint))}`,
     ]);
     table.push([
-      `own hymns: launch and PSS with ${thousand} against the empty page`,
+      `own hymns: summed PSS 5 s after paint with ${library} / none, MiB`,
+      `${format(ownHymns.pss, 1)} / ${format(none.pss, 1)}`, "", "", PEER,
+      `${x(ownHymns.pss, none.pss)} none; before ${OWN_BEFORE.pss}`,
+      `${GOALS.ownPss}x none ${met(within(ownHymns.pss, none.pss, GOALS.ownPss))}`,
+    ]);
+    table.push([
+      `own hymns: launch and PSS with ${library} against the empty page`,
       `${format(ownHymns.paint)} ms / ${format(ownHymns.pss, 1)} MiB`, `${format(launch.empty.paint)} / ${format(launch.empty.pss, 1)}`, "", PEER,
       `${x(ownHymns.paint, launch.empty.paint)} / ${x(ownHymns.pss, launch.empty.pss)} floor`,
       `${GOALS.paintFloor}x floor ${met(within(ownHymns.paint, launch.empty.paint, GOALS.paintFloor))}, ${GOALS.pssFloor}x ${met(within(ownHymns.pss, launch.empty.pss, GOALS.pssFloor))}`,
     ]);
   } else {
-    table.push([`own hymns: launch with ${thousand}`, "not measured (see above)", "", "", PEER, "", ""]);
+    table.push([`own hymns: launch and PSS with ${library}`, "not measured (see above)", "", "", PEER, "", ""]);
   }
   if (keys && ownKeys) {
     const none = percentile(keys.all.map((s) => s.ms), 95);
     const many = percentile(ownKeys.all.map((s) => s.ms), 95);
     table.push([
-      `own hymns: keystroke -> frame p95 with ${thousand} / none, ms`,
+      `own hymns: keystroke -> frame p95 with ${library} / none, ms`,
       `${ms(many)} / ${ms(none)}`, "", "", PEER,
       `${x(many, none)} none; p50 ${ms(percentile(ownKeys.all.map((s) => s.ms), 50))} / ${ms(percentile(keys.all.map((s) => s.ms), 50))}`,
       `${GOALS.ownKeystroke}x none ${met(within(many, none, GOALS.ownKeystroke))}`,
     ]);
   } else {
-    table.push([`own hymns: keystroke with ${thousand}`, "not measured (see above)", "", "", PEER, "", ""]);
+    table.push([`own hymns: keystroke with ${library}`, "not measured (see above)", "", "", PEER, "", ""]);
   }
   if (own) {
     const { added, changed, removed } = own.watch;
@@ -288,15 +316,25 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
     ]);
     const renamed = own.saves.map((s) => s.renamed);
     const replied = own.saves.map((s) => s.replied);
-    const saveP95 = percentile(renamed, 95);
+    const replyP95 = percentile(replied, 95);
     table.push([
-      `own hymns: save -> file renamed into place p50 / p95, ms (${renamed.length})`,
-      `${ms(percentile(renamed, 50))} / ${ms(saveP95)}`, "", "", PEER,
-      `reply in the page p50 / p95 ${ms(percentile(replied, 50))} / ${ms(percentile(replied, 95))}`,
-      `p95 under ${GOALS.saveP95Ms} ms ${met(Number.isFinite(saveP95) ? saveP95 < GOALS.saveP95Ms : undefined)}`,
+      `own hymns: save -> reply in the page p50 / p95, ms (${replied.length})`,
+      `${ms(percentile(replied, 50))} / ${ms(replyP95)}`, "", "", PEER,
+      `on disk p50 / p95 ${ms(percentile(renamed, 50))} / ${ms(percentile(renamed, 95))}; before ${OWN_BEFORE.reply} (1,000)`,
+      `p95 under ${GOALS.saveP95Ms} ms ${met(Number.isFinite(replyP95) ? replyP95 < GOALS.saveP95Ms : undefined)}`,
     ]);
   } else {
     table.push(["own hymns: watch and saves", "not measured (see above)", "", "", PEER, "", ""]);
+  }
+  if (churn) {
+    table.push([
+      `own hymns: ${churn.ownHymns.toLocaleString("en")}, a file replaced each 0.5 s: host answers p50 / p95, ms (${churn.answers.length})`,
+      `${ms(percentile(churn.answers, 50))} / ${ms(percentile(churn.answers, 95))}`, "", "", PEER,
+      `web process ${format(churn.webStart, 1)} -> ${format(churn.webEnd, 1)} MiB in ${churn.seconds} s; before p95 ${OWN_BEFORE.churnAnswerP95}, web process to ${OWN_BEFORE.churnWeb}`,
+      "",
+    ]);
+  } else if (churnSeconds > 0) {
+    table.push(["own hymns: a file replaced every half second", "not measured (see above)", "", "", PEER, "", ""]);
   }
   if (imported) {
     const gaps = imported.frameGaps;
@@ -367,6 +405,18 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
       `worst ${format(percentile(searches, 100), 1)} ms`,
       `p95 ${PAINTED_SEARCH_GOAL_P95_MS} ms ${met(percentile(searches, 95) < PAINTED_SEARCH_GOAL_P95_MS)}`,
     ]);
+    const { hymnToHymn, hymnToPassage } = bibleWindow;
+    table.push([
+      `order: hymn -> hymn, key -> entering frame p50 / p95, ms (${hymnToHymn.length})`,
+      `${format(percentile(hymnToHymn, 50), 1)} / ${format(percentile(hymnToHymn, 95), 1)}`, "", "", PEER,
+      "the leave alone: 220 ms", "",
+    ]);
+    table.push([
+      `order: hymn -> passage, key -> entering frame p50 / p95, ms (${hymnToPassage.length})`,
+      `${format(percentile(hymnToPassage, 50), 1)} / ${format(percentile(hymnToPassage, 95), 1)}`, "", "", PEER,
+      `${x(percentile(hymnToPassage, 95), percentile(hymnToHymn, 95))} hymn -> hymn`,
+      `no slower than hymn -> hymn ${met(percentile(hymnToPassage, 95) <= percentile(hymnToHymn, 95))}`,
+    ]);
   } else {
     table.push(["bible section in the window", "not measured (see above)", "", "", PEER, "", ""]);
   }
@@ -406,7 +456,7 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
   console.log(
     `launch and PSS: medians of ${runs} launches after a warm-up, subjects taking turns, each in its own Xvfb desktop; ` +
       `keystroke and slide steps in the real web view (test host, DMA-BUF renderer off${present ? `, ${present.size}, hymn 131, ${present.steps} steps` : ""}); ` +
-      `own hymns: ${thousand} generated OpenLyrics files in the data folder before the start, the watch and saves in the test host with them`,
+      `own hymns: ${library} generated OpenLyrics files in the data folder before the start, the watch and saves in the test host with them`,
   );
   console.log(line(table[0]!));
   console.log(widths.map((w) => "-".repeat(w)).join("  "));

@@ -1,6 +1,7 @@
 // Node cannot load TypeScript by itself, so the harness runs through Vite's module runner.
 // Usage, from the repository root, after `make build`: make bench
-//   (RUNS=9 PASSES=3 STEPS=50 TRIALS=10 SAVES=50 make bench for other counts)
+//   (RUNS=9 PASSES=3 STEPS=50 TRIALS=10 SAVES=50 make bench for other counts; OWN_HYMNS=1000 for
+//   another library of own hymns; CHURN_HYMNS=10000 CHURN_SECONDS=20, 0 for none)
 import { fileURLToPath } from "node:url";
 import { runnerImport } from "vite";
 
@@ -14,4 +15,6 @@ await module.runHarness(
   Number(process.env.STEPS ?? 50),
   Number(process.env.TRIALS ?? 10),
   Number(process.env.SAVES ?? 50),
+  Number(process.env.CHURN_HYMNS ?? 10_000),
+  Number(process.env.CHURN_SECONDS ?? 20),
 );

@@ -119,7 +119,7 @@ export async function runImportBench(songs: number): Promise<void> {
   console.log(`first save asked ${format(measured.firstSaveMs)} ms after the press (the host reads the folder, the worker starts)`);
   console.log(`save round trips (${saves.length}), p50 / p95 / worst: first tenth ${tenths.first}; last tenth ${tenths.last}`);
   console.log(
-    `  a save takes ${format(tenths.per100, 1)} ms longer for every 100 hymns already in the folder (the host reads it all again after each save); ` +
+    `  a save takes ${format(tenths.per100, 1)} ms longer for every 100 hymns already in the folder (the host reads only the file saved, so the folder's size should not show); ` +
       `the round trips add up to ${format(tenths.sum / 1000, 1)} s`,
   );
   console.log(`songs: ${measured.reported} reported ("${measured.heading}"), ${measured.onDisk} files in hymns/, ${measured.songs} in the folder`);

@@ -59,14 +59,17 @@ function installRecorder(): void {
   channel.port1.onmessage = () => {
     if (!current) return;
     const end = performance.now();
-    const later = document.querySelector<HTMLElement>(".hymn-sidebar-later");
+    const drawn = document.querySelectorAll("button.hymn-sidebar-item");
+    const standIns = [...document.querySelectorAll<HTMLElement>(".hymn-sidebar-later")].reduce((sum, later) => sum + parseFloat(later.style.height || "0"), 0);
+    // A list drawn as a window of its rows says its length on each; otherwise the rows drawn and
+    // those still to come, which stand-ins as tall as they are hold.
+    const size = drawn[0]?.getAttribute("aria-setsize");
     samples.push({
       ms: end - current.keydownAt,
       updateMs: current.updatedAt - current.keydownAt,
       frameMs: end - current.frameAt,
-      // The rows drawn and those still to come, which a stand-in as tall as they are holds.
-      drawn: document.querySelectorAll("button.hymn-sidebar-item").length,
-      rows: document.querySelectorAll("button.hymn-sidebar-item").length + Math.round(parseFloat(later?.style.height ?? "0") / 60.5),
+      drawn: drawn.length,
+      rows: size ? Number(size) : drawn.length + Math.round(standIns / 60.5),
     });
     current = undefined;
     (window as unknown as { onKeystrokeSample?: () => void }).onKeystrokeSample?.();
@@ -140,7 +143,7 @@ export async function measureKeystrokes(passes: number, { ownHymns = 0, floor: w
   }
   try {
     const { driver } = app;
-    await waitForView(driver, "the library", (view) => view.rowNumbers.length === HYMN_COUNT + ownHymns && view.title !== null);
+    await waitForView(driver, "the library", (view) => view.listLength === HYMN_COUNT + ownHymns && view.title !== null);
     const switches = await driver.executeScript<string>(() => `${localStorage.getItem("searchReference")} ${localStorage.getItem("searchLyrics")}`);
     await driver.executeScript(installRecorder);
     const sequence = keySequence();

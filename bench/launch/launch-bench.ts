@@ -9,8 +9,9 @@
  * without one change, to see what that change costs against the same floor, under the same load).
  *
  * Orvanel is a subject twice: with no own hymns, and with 5,000 generated ones in its data folder
- * before the first launch. The second counts as painted only when the same look also shows the
- * "Meus hinos" badge reading 5000, so its time is that of a first frame that already counts them.
+ * before the first launch (OWN_HYMNS for another count). The second counts as painted only when
+ * the same look also shows the "Meus hinos" badge reading 5000, so its time is that of a first
+ * frame that already counts them.
  *
  * Each subject runs once to warm up and then `runs` times, the subjects taking turns, each in a
  * private desktop (Xvfb, session bus and XDG folders of its own, kept across its runs as a user's
@@ -49,15 +50,30 @@ const MEMORY_AT_MS = 5_000;
 const PAINT_TIMEOUT_MS = 30_000;
 const PAINT_GOAL = 1.1;
 const PSS_GOAL = 1.15;
-/** How many own hymns the second Orvanel subject has in its folder. */
-export const OWN_HYMN_COUNT = 5000;
+/** The memory of a library of own hymns against none. */
+export const OWN_PSS_GOAL = 1.1;
+/**
+ * How many own hymns the second Orvanel subject has in its folder: a church's whole library
+ * brought from another program (OWN_HYMNS=1000 for the figure of before).
+ */
+export const OWN_HYMN_COUNT = Number(process.env.OWN_HYMNS ?? 5000);
 
 /**
- * The "Meus hinos" badge reading 5000, at 1440 x 900: a point of the left side of its "5", which
- * no count of fewer digits, nor one starting with 1, 2, 3 or 4, puts there (the badge is
- * right-aligned, and the sidebar's teal is its background).
+ * The "Meus hinos" badge reading the own hymns' count, at 1440 x 900: a point that only a count of
+ * four digits starting with that digit draws there (the badge is right-aligned, and the sidebar's
+ * teal is its background). For 1000, the stem of its "1"; for 5000, the top bar of its "5".
  */
-export const OWN_BADGE_5000: ScreenPoint = { what: "the Meus hinos badge reading 5000", x: 172, y: 355, colour: "#fcfdfd" };
+const OWN_BADGES: Readonly<Record<number, ScreenPoint>> = {
+  1000: { what: "the Meus hinos badge reading 1000", x: 176, y: 356, colour: "#e5edef" },
+  5000: { what: "the Meus hinos badge reading 5000", x: 173, y: 353, colour: "#ffffff" },
+};
+
+/** The badge's point for `count` own hymns; none for a count without one (the library alone then). */
+export function ownBadge(count: number): ScreenPoint[] {
+  const point = OWN_BADGES[count];
+  if (!point) console.log(`  no point of the badge is known for ${count} own hymns: their launch counts the library painted alone`);
+  return point ? [point] : [];
+}
 
 export interface Subject {
   name: string;
@@ -203,7 +219,7 @@ export async function measureAll(subjects: readonly Subject[], runs: number, pro
   });
 }
 
-/** The subjects' medians: orvanel, the empty page, Chromium, orvanel with 5,000 own hymns, and the builds COMPARE names. */
+/** The subjects' medians: orvanel, the empty page, Chromium, orvanel with the own hymns, and the builds COMPARE names. */
 export interface LaunchFigures {
   own: Result;
   empty: Result;
@@ -261,7 +277,7 @@ export async function measureLaunch(runs: number): Promise<LaunchFigures | undef
       command: productPath,
       args: () => [],
       env: proxyEnv(refusing),
-      painted: [...LIBRARY_PAINTED, OWN_BADGE_5000],
+      painted: [...LIBRARY_PAINTED, ...ownBadge(OWN_HYMN_COUNT)],
       prepare: (session) => void writeOwnHymns(session.dataHome, OWN_HYMN_COUNT),
     },
     ...comparedBuilds().map(({ name, path }) => ({
@@ -304,7 +320,9 @@ export async function runLaunchBench(runs: number): Promise<void> {
   console.log(
     `goals: painted within ${PAINT_GOAL}x of the empty page: ${within(own.paint, empty.paint, PAINT_GOAL)};` +
       ` PSS within ${PSS_GOAL}x: ${within(own.pss, empty.pss, PSS_GOAL)};` +
-      ` with ${OWN_HYMN_COUNT.toLocaleString("en")} own hymns painted within ${PAINT_GOAL}x of the empty page: ${within(ownHymns.paint, empty.paint, PAINT_GOAL)},` +
-      ` PSS within ${PSS_GOAL}x: ${within(ownHymns.pss, empty.pss, PSS_GOAL)}`,
+      ` with ${OWN_HYMN_COUNT.toLocaleString("en")} own hymns painted within ${PAINT_GOAL}x of none: ${within(ownHymns.paint, own.paint, PAINT_GOAL)},` +
+      ` PSS within ${OWN_PSS_GOAL}x of none: ${within(ownHymns.pss, own.pss, OWN_PSS_GOAL)};` +
+      ` with them painted within ${PAINT_GOAL}x of the empty page: ${within(ownHymns.paint, empty.paint, PAINT_GOAL)},` +
+      ` PSS within ${PSS_GOAL}x of it: ${within(ownHymns.pss, empty.pss, PSS_GOAL)}`,
   );
 }

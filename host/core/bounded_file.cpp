@@ -31,7 +31,23 @@ class descriptor {
     int fd_;
 };
 
+file_stamp stamp_of(const struct stat& info) noexcept {
+    constexpr std::int64_t ns_per_second = 1'000'000'000;
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::uint64_t>(info.st_size),
+            std::int64_t{info.st_mtim.tv_sec} * ns_per_second + info.st_mtim.tv_nsec,
+            std::int64_t{info.st_ctim.tv_sec} * ns_per_second + info.st_ctim.tv_nsec};
+}
+
 }  // namespace
+
+std::optional<file_stamp> stamp_at(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return stamp_of(info);
+}
 
 bounded_file read_bounded_file(const std::filesystem::path& path, std::size_t max_bytes) {
     bounded_file out;
@@ -48,6 +64,7 @@ bounded_file read_bounded_file(const std::filesystem::path& path, std::size_t ma
         return out;
     }
     out.modified_ms = std::int64_t{info.st_mtim.tv_sec} * 1000 + info.st_mtim.tv_nsec / 1'000'000;
+    out.stamp = stamp_of(info);
     if (static_cast<std::uint64_t>(info.st_size) > max_bytes) {
         out.result = bounded_read_result::too_large;
         return out;

@@ -10,6 +10,24 @@
 namespace orvanel {
 namespace {
 
+// C0 and DEL are single bytes; C1 (U+0080 to U+009F) is 0xC2 followed by 0x80 to 0x9F. The text
+// is UTF-8 already (the reader made it so).
+bool is_one_line(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7f) {
+            return false;
+        }
+        if (byte == 0xc2 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next >= 0x80 && next <= 0x9f) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool has_format(std::string_view text, text_format format) {
     const auto all = [&](auto keep) { return std::ranges::all_of(text, keep); };
     switch (format) {
@@ -24,6 +42,8 @@ bool has_format(std::string_view text, text_format format) {
                 return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                        c == '-' || c == '.';
             });
+        case text_format::line:
+            return is_one_line(text);
         case text_format::json_object: {
             // The host keeps or writes only what it can read back as an object: never stray text.
             const auto read = parse_json(text);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <system_error>
 
+#include "core/utf8.hpp"
+
 namespace orvanel {
 namespace {
 
@@ -235,7 +237,8 @@ class reader {
         while (!at_end()) {
             const char c = text_[pos_++];
             if (c == '"') {
-                return out;
+                // JSON text is UTF-8 (RFC 8259, 8.1): what a browser writes always is.
+                return is_utf8(out) ? std::optional{std::move(out)} : std::nullopt;
             }
             if (static_cast<unsigned char>(c) < 0x20) {
                 return std::nullopt;

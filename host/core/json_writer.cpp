@@ -1,17 +1,24 @@
 #include "core/json_writer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <system_error>
 #include <utility>
 
+#include "core/utf8.hpp"
+
 namespace orvanel {
 
 std::string json_string(std::string_view value) {
+    // JSON is UTF-8 text: bytes that are not (a file name from a Latin-1 archive) are replaced,
+    // so that one such name cannot make a page refuse a whole reply.
+    const std::string replaced = is_utf8(value) ? std::string{} : to_utf8_lossy(value);
+    const std::string_view text = replaced.empty() ? value : std::string_view{replaced};
     constexpr std::string_view hex = "0123456789abcdef";
     std::string out = "\"";
-    out.reserve(value.size() + 2);
-    for (const char c : value) {
+    out.reserve(text.size() + 2);
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
             case '"':
@@ -40,6 +47,44 @@ std::string json_string(std::string_view value) {
         }
     }
     return out + "\"";
+}
+
+std::string json_latin1(std::string_view json) {
+    constexpr std::string_view hex = "0123456789abcdef";
+    // U+0100 is C4 80 in UTF-8: every byte below C4 (ASCII, continuation bytes, Latin-1's two
+    // lead bytes) stays as it is, and only from such a byte on is a character decoded.
+    constexpr unsigned char first_beyond = 0xC4;
+    std::string out;
+    out.reserve(json.size());
+    const auto escape = [&](unsigned unit) {
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            out += hex[(unit >> static_cast<unsigned>(shift)) & 0xFU];
+        }
+    };
+    while (!json.empty()) {
+        const auto run = static_cast<std::size_t>(
+            std::find_if(json.begin(), json.end(), [](char c) { return static_cast<unsigned char>(c) >= first_beyond; }) -
+            json.begin());
+        out.append(json.substr(0, run));
+        json.remove_prefix(run);
+        if (json.empty()) {
+            break;
+        }
+        const utf8_step next = decode_utf8(json);
+        const std::size_t length = std::max<std::size_t>(next.length, 1);
+        if (!next.valid) {
+            out.append(json.substr(0, length));
+        } else if (next.code <= 0xFFFF) {
+            escape(next.code);
+        } else {
+            const auto code = next.code - 0x10000;
+            escape(0xD800 + (code >> 10U));
+            escape(0xDC00 + (code & 0x3FFU));
+        }
+        json.remove_prefix(length);
+    }
+    return out;
 }
 
 std::string json_number(double value) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -359,6 +360,8 @@ std::string_view reason_code(unreadable_reason reason) noexcept {
             return "malformed";
         case unreadable_reason::not_openlyrics:
             return "not-openlyrics";
+        case unreadable_reason::over_limits:
+            return "over-limits";
         case unreadable_reason::unreadable:
             break;
     }
@@ -383,7 +386,9 @@ openlyrics_read read_openlyrics(std::string_view bytes) {
     if (!is_utf8(bytes)) {
         return unreadable_reason::not_utf8;
     }
-    xmlInitParser();
+    // Once for the process, before any parser: files are read on several threads at once.
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { xmlInitParser(); });
     const std::unique_ptr<xmlParserCtxt, context_deleter> context{xmlNewParserCtxt()};
     if (!context) {
         throw std::bad_alloc();

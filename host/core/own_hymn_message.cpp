@@ -5,6 +5,8 @@
 #include <set>
 #include <utility>
 
+#include "core/utf8.hpp"
+
 namespace orvanel {
 namespace {
 
@@ -140,6 +142,66 @@ std::string page_hymn_json(const own_hymn& hymn) {
     json_writer out;
     write_page_hymn(out, hymn);
     return out.take();
+}
+
+std::string packed_words(const own_hymn& hymn) {
+    constexpr char part_separator = '\x1e';
+    constexpr char field_separator = '\x1f';
+    std::string words;
+    for (const auto& part : hymn.parts) {
+        if (&part != &hymn.parts.front()) {
+            words += part_separator;
+        }
+        words.append(page_kind_of(part)).append(1, field_separator).append(part.name);
+        for (const auto& line : part.lines) {
+            words.append(1, field_separator).append(line);
+        }
+    }
+    return words;
+}
+
+std::string listed_hymn_json(const own_hymn& hymn) {
+    json_writer out;
+    out.begin_object()
+        .string_member("identity", hymn.identity)
+        .string_member("title", hymn.title)
+        .strings_member("otherTitles", hymn.other_titles)
+        .string_member("code", hymn.number)
+        .string_member("reference", hymn.reference)
+        .string_member("words", packed_words(hymn))
+        .string_member("order", format_part_order(hymn.order))
+        .key("authors")
+        .begin_array();
+    for (const auto& author : hymn.authors) {
+        out.string(author.name);
+    }
+    return out.end_array()
+        .string_member("copyright", hymn.copyright)
+        .string_member("ccli", hymn.ccli)
+        .end_object()
+        .take();
+}
+
+bool within_page_limits(const own_hymn& hymn) {
+    const auto field = [](std::string_view text) { return utf8_length(text) <= limits::hymn_field_chars; };
+    const auto fields = [&](const std::vector<std::string>& texts) { return std::ranges::all_of(texts, field); };
+    if (!field(hymn.identity) || !field(hymn.title) || !fields(hymn.other_titles) || !field(hymn.number) ||
+        !field(hymn.reference) || !field(format_part_order(hymn.order)) || !field(hymn.copyright) ||
+        !field(hymn.ccli) || !std::ranges::all_of(hymn.authors, [&](const hymn_author& a) { return field(a.name); })) {
+        return false;
+    }
+    if (hymn.parts.size() > limits::hymn_parts) {
+        return false;
+    }
+    for (const auto& part : hymn.parts) {
+        if (part.lines.size() > limits::hymn_part_lines ||
+            !std::ranges::all_of(part.lines, [](const std::string& line) { return utf8_length(line) <= limits::hymn_line_chars; })) {
+            return false;
+        }
+    }
+    // What a page posts to keep it: {"type":"save-hymn","handle":<at most 16 digits>,"hymn":…}.
+    constexpr std::size_t envelope = std::string_view{R"({"type":"save-hymn","handle":9007199254740991,"hymn":})"}.size();
+    return page_hymn_json(hymn).size() + envelope <= limits::page_message_bytes;
 }
 
 own_hymn apply_page_edit(const own_hymn& before, const own_hymn& edit) {

@@ -37,6 +37,9 @@ void write_live_members(json_writer& out, const remote_live& live) {
         } else {
             out.null();
         }
+        if (shown.reference) {
+            out.string_member("reference", *shown.reference);
+        }
         if (shown.fit) {
             out.key("fit")
                 .begin_object()
@@ -133,13 +136,16 @@ phone_input read_phone_input(std::string_view json) {
     }
     auto& press = std::get<phone_action_message>(*message);
     if (press.action != "pick") {
-        return {false, remote_action{std::move(press.action), std::nullopt, {}}};
+        return {false, remote_action{std::move(press.action), std::nullopt, {}, {}}};
     }
     if (press.hymn_id) {
-        return {false, remote_action{"pick", press.hymn_id, {}}};
+        return {false, remote_action{"pick", press.hymn_id, {}, {}}};
+    }
+    if (press.text) {
+        return {false, remote_action{"pick", std::nullopt, {}, std::move(*press.text)}};
     }
     if (press.code) {
-        return {false, remote_action{"pick", std::nullopt, std::move(*press.code)}};
+        return {false, remote_action{"pick", std::nullopt, std::move(*press.code), {}}};
     }
     return {};
 }
@@ -176,6 +182,8 @@ std::string remote_action_event(const remote_action& action, std::int64_t press)
     out.begin_object().string_member("type", "remote-action").string_member("action", action.action);
     if (action.hymn_id) {
         out.integer_member("hymnId", *action.hymn_id);
+    } else if (!action.text.empty()) {
+        out.string_member("text", action.text);
     } else if (!action.code.empty()) {
         out.string_member("code", action.code);
     }
@@ -199,11 +207,15 @@ std::string remote_state_frame(const remote_live& live) {
     return out.end_object().take();
 }
 
-std::string remote_refused_frame(std::string_view reason, std::string_view code) {
+std::string remote_refused_frame(std::string_view reason, std::string_view code,
+                                 std::string_view why) {
     json_writer out;
     out.begin_object().string_member("type", "refused").string_member("reason", reason);
     if (!code.empty()) {
         out.string_member("code", code);
+    }
+    if (!why.empty()) {
+        out.string_member("why", why);
     }
     return out.end_object().take();
 }

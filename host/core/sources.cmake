@@ -36,9 +36,11 @@ set(orvanel_core_sources
   openlyrics_write.cpp
   own_hymn.cpp
   own_hymn_identity.cpp
+  own_hymn_index.cpp
   own_hymn_listing.cpp
   own_hymn_message.cpp
   page_permissions.cpp
+  parallel.cpp
   projector_message.cpp
   refusal.cpp
   remote_address.cpp

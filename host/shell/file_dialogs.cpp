@@ -204,7 +204,7 @@ void file_dialogs::export_hymn(GtkWindow* parent, const own_hymn& hymn, answer d
     });
 }
 
-void file_dialogs::export_hymns(GtkWindow* parent, std::vector<own_hymn> hymns, answer done) {
+void file_dialogs::export_hymns(GtkWindow* parent, std::function<std::vector<own_hymn>()> hymns, answer done) {
     request how{"export-hymns", "Exportar os hinos para uma pasta", GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
                 "Exportar"};
     ask(parent, how, [this, hymns = std::move(hymns), done = std::move(done)](auto paths) {
@@ -212,7 +212,7 @@ void file_dialogs::export_hymns(GtkWindow* parent, std::vector<own_hymn> hymns, 
             done(exported_reply({}));
             return;
         }
-        auto outcome = export_into_folder(system_file_operations(), paths->front(), hymns, program_);
+        auto outcome = export_into_folder(system_file_operations(), paths->front(), hymns(), program_);
         outcome.place = shown(paths->front());
         done(exported_reply(outcome));
     });
@@ -316,23 +316,18 @@ void file_dialogs::handle(const import_dropped_request& /*message*/, page_call_p
 }
 
 void file_dialogs::handle(const export_hymn_request& message, page_call_ptr call) {
-    for (const auto& entry : hymns_.listing().hymns) {
-        if (entry.handle == message.handle) {
-            GtkWindow* parent = call->window();
-            export_hymn(parent, entry.hymn, to(std::move(call)));
-            return;
-        }
+    auto hymn = hymns_.hymn(message.handle);
+    if (!hymn) {
+        throw refusal_error{refusal_code::unknown_file};
     }
-    throw refusal_error{refusal_code::unknown_file};
+    GtkWindow* parent = call->window();
+    export_hymn(parent, *hymn, to(std::move(call)));
 }
 
 void file_dialogs::handle(const export_hymns_request& /*message*/, page_call_ptr call) {
-    std::vector<own_hymn> hymns;
-    for (const auto& entry : hymns_.listing().hymns) {
-        hymns.push_back(entry.hymn);
-    }
     GtkWindow* parent = call->window();
-    export_hymns(parent, std::move(hymns), to(std::move(call)));
+    // Read from their files once the folder is chosen: the host keeps no hymn's words.
+    export_hymns(parent, [this] { return hymns_.hymns(); }, to(std::move(call)));
 }
 
 void file_dialogs::handle(const save_service_request& message, page_call_ptr call) {

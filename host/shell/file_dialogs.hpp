@@ -50,7 +50,8 @@ class file_dialogs : public file_dialogs_handler<page_call_ptr> {
     /// One hymn into a file the user names (the dialog confirms a replacement).
     void export_hymn(GtkWindow* parent, const own_hymn& hymn, answer done);
     /// Every hymn into a folder the user chooses, each under a name free there.
-    void export_hymns(GtkWindow* parent, std::vector<own_hymn> hymns, answer done);
+    /// `hymns` is called once the user has chosen the folder.
+    void export_hymns(GtkWindow* parent, std::function<std::vector<own_hymn>()> hymns, answer done);
     /// The service order's file (`.culto`), where the user says (the dialog confirms a
     /// replacement).
     void save_service(GtkWindow* parent, std::string text, answer done);

@@ -251,7 +251,8 @@ class remote_server {
     /// Whether a message of `device_id` fits its bucket; counts the one that does not.
     bool within_rate(const std::string& device_id);
     /// Tells the device that pressed `press` why the page did not take it.
-    void refuse_press(std::int64_t press, std::string_view reason, std::string_view code);
+    void refuse_press(std::int64_t press, std::string_view reason, std::string_view code,
+                      std::string_view why);
     void send_beats();
     void end_socket(socket_entry& entry);
     static gboolean on_beat_due(gpointer self) noexcept;

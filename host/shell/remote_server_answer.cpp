@@ -73,7 +73,8 @@ std::string remote_server::answer(const host_message& message) {
                 relay(m.live);
                 return "{}";
             } else if constexpr (std::is_same_v<type, remote_refuse_message>) {
-                refuse_press(m.press, m.reason, m.code.value_or(std::string{}));
+                refuse_press(m.press, m.reason, m.code.value_or(std::string{}),
+                             m.why.value_or(std::string{}));
                 return "{}";
             } else {
                 throw std::logic_error{"not a message about the remote"};

@@ -143,13 +143,14 @@ bool remote_server::within_rate(const std::string& device_id) {
     return true;
 }
 
-void remote_server::refuse_press(std::int64_t press, std::string_view reason, std::string_view code) {
+void remote_server::refuse_press(std::int64_t press, std::string_view reason, std::string_view code,
+                                 std::string_view why) {
     const auto found = std::ranges::find(recent_presses_, press,
                                          &std::pair<std::int64_t, std::string>::first);
     if (found == recent_presses_.end()) {
         return;
     }
-    const std::string frame = remote_refused_frame(reason, code);
+    const std::string frame = remote_refused_frame(reason, code, why);
     for (SoupWebsocketConnection* connection : open_sockets(found->second)) {
         soup_websocket_connection_send_text(connection, frame.c_str());
     }

@@ -160,7 +160,7 @@ describe("the version read", () => {
 
   it("is kept like the switches, and falls back to the first installed once it is removed", async () => {
     const page = await openBible([testBible(), kjv]);
-    const version = page.getByRole("combobox", { name: "Versão" });
+    const version = page.getByRole("combobox", { name: "Versão", exact: true });
     // By name: King James Version comes first.
     expect(await version.inputValue()).toBe("kjv.sqlite");
     await version.selectOption("web.sqlite");

@@ -60,13 +60,14 @@ describe("the fake host", () => {
     expect(await post(page, { type: "monitors" })).toEqual({ rejected: "monitors: wrong-page (only a main window's page may ask)" });
   });
 
-  it("keeps own hymns in its folder as the host does: save, delete, restore, keep one copy, announced each time", async () => {
+  it("keeps own hymns in its folder as the host does: save, delete, restore, keep one copy, each change told", async () => {
     const page = await app().open({ initScript: installFakeHost });
     await page.evaluate(() => {
       (window as unknown as { __heard: unknown[] }).__heard = [];
       window.addEventListener("orvanel-host", (event) => (window as unknown as { __heard: unknown[] }).__heard.push((event as CustomEvent).detail));
     });
-    const heard = () => page.evaluate(() => (window as unknown as { __heard: { type: string; hymns: OwnHymnEntry[] }[] }).__heard);
+    const heard = () =>
+      page.evaluate(() => (window as unknown as { __heard: { type: string; version: number; hymns: OwnHymnEntry[]; removed: number[] }[] }).__heard);
     const hymn: OwnHymn = {
       identity: "",
       title: "Ao Senhor",
@@ -84,12 +85,13 @@ describe("the fake host", () => {
     expect(entry).toMatchObject({ handle: saved.resolved.handle, id: saved.resolved.id, file: "Ao Senhor.xml", duplicate: false });
     expect(entry!.hymn.identity).toMatch(/^[0-9a-f-]{36}$/);
     expect(entry!.hymn.parts[0]!.name).toBe("v1");
-    await expect.poll(async () => (await heard()).at(-1)?.hymns.length).toBe(1);
+    await expect.poll(async () => (await heard()).at(-1)).toMatchObject({ type: "own-hymns-changed", version: 1, hymns: [{ handle: entry!.handle }] });
 
     // A second save of the same handle keeps its identity, so its store number.
     expect(await post(page, { type: "save-hymn", handle: entry!.handle, hymn: { ...hymn, title: "Ao Rei" } })).toEqual({ resolved: saved.resolved });
 
     const deleted = (await post(page, { type: "delete-hymn", handle: entry!.handle })) as { resolved: { trash: number } };
+    await expect.poll(async () => (await heard()).at(-1)).toMatchObject({ version: 3, hymns: [], removed: [entry!.handle] });
     expect(await ownHymnFolder(page)).toMatchObject({ hymns: [], trash: [{ trash: deleted.resolved.trash, title: "Ao Rei" }] });
     expect(await post(page, { type: "delete-hymn", handle: entry!.handle })).toEqual({ rejected: "delete-hymn: unknown-file" });
     const restored = (await post(page, { type: "restore-hymn", trash: deleted.resolved.trash })) as { resolved: { handle: number } };
@@ -109,7 +111,7 @@ describe("the fake host", () => {
     const page = await app().open({ initScript: installFakeHost });
     await page.goto(`${app().server.origin}/?view=audience`);
     // The list comes as its JSON text, as the host sends it.
-    expect(await post(page, { type: "own-hymns" })).toEqual({ resolved: JSON.stringify({ hymns: [], trash: [], unreadable: [] }) });
+    expect(await post(page, { type: "own-hymns" })).toEqual({ resolved: JSON.stringify({ version: 0, hymns: [], trash: [], unreadable: [] }) });
     expect(await post(page, { type: "delete-hymn", handle: 1 })).toEqual({ rejected: "delete-hymn: wrong-page (only a main window's page may ask)" });
     expect(await post(page, { type: "own-hymn-ids" })).toEqual({ rejected: "own-hymn-ids: wrong-page (only a main window's page may ask)" });
   });

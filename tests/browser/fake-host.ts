@@ -39,6 +39,8 @@ export interface FakeHost {
    * `setOwnHymns`) as another program would write files; every change is announced to the page.
    */
   folder: OwnHymnList;
+  /** The version of the folder's index: the number of changes announced. */
+  version: number;
   /** The next handle the folder gives a file: handles are never reused. */
   nextHandle: number;
   /**
@@ -64,6 +66,8 @@ export interface FakeHost {
   remoteLive: { live: RemoteLive | null; order: RemoteOrderEntry[] } | null;
   /** Whether the host leaves the page's "own-hymns" and "own-hymn-ids" requests unanswered, as one still reading its folder. */
   holdOwnHymns?: boolean;
+  /** Whether the data folder's disk is full: every save is refused as the host refuses it then. */
+  diskFull?: boolean;
   /** The usage log as the host keeps it: one count per hymn and day, with the fields of that day. */
   usage: (UsageEntry & { day: string })[];
   /** What the log's file says to every call: "" when it works, else the host's word ("unwritable" …). */
@@ -101,6 +105,7 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
         audience: null,
         last: null,
         folder: { hymns: [], trash: [], unreadable: [] },
+        version: 0,
         nextHandle: 1,
         chosen: null,
         savePlace: null,
@@ -149,9 +154,34 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
     return 1_000_000 + Number(hash % (2n ** 53n - 1_000_000n));
   };
   const newIdentity = () => crypto.randomUUID();
-  const announce = () => {
+  // An entry as the host lists it: the hymn's parts packed in one text, `words`.
+  const listed = (entry: OwnHymnEntry) => {
+    const { parts, ...fields } = entry.hymn;
+    const words = parts.map((part) => [part.kind, part.name, ...part.lines].join("\u001f")).join("\u001e");
+    return { ...entry, hymn: { ...fields, words } };
+  };
+  const listedFolder = (folder: OwnHymnList) => ({ ...folder, hymns: folder.hymns.map(listed) });
+  // What changed from `before` to the folder now, by handle, as the host tells it: an entry that
+  // is new or differs, and the handles gone.
+  const announce = (before: OwnHymnList) => {
+    const same = (a: unknown, b: unknown) => JSON.stringify(a) === JSON.stringify(b);
+    const changed = <T>(now: readonly T[], then: readonly T[], handleOf: (item: T) => number) =>
+      now.filter((item) => !then.some((old) => handleOf(old) === handleOf(item) && same(old, item)));
+    const handles = (list: OwnHymnList) => [...list.hymns.map((e) => e.handle), ...list.trash.map((t) => t.trash), ...list.unreadable.map((u) => u.handle)];
+    const now = host.folder;
+    const present = new Set(handles(now));
+    const news = {
+      type: "own-hymns-changed",
+      version: host.version + 1,
+      hymns: changed(now.hymns, before.hymns, (e) => e.handle).map(listed),
+      trash: changed(now.trash, before.trash, (t) => t.trash),
+      unreadable: changed(now.unreadable, before.unreadable, (u) => u.handle),
+      removed: handles(before).filter((handle) => !present.has(handle)),
+    };
+    if (news.hymns.length + news.trash.length + news.unreadable.length + news.removed.length === 0) return;
+    host.version = news.version;
     sessionStorage.setItem("fake-host", JSON.stringify({ ...host, sent: [] }));
-    queueMicrotask(() => window.dispatchEvent(new CustomEvent("orvanel-host", { detail: { type: "own-hymns", ...host.folder } })));
+    queueMicrotask(() => window.dispatchEvent(new CustomEvent("orvanel-host", { detail: news })));
   };
   const marked = (hymns: OwnHymnEntry[]): OwnHymnEntry[] =>
     hymns.map((entry) => ({ ...entry, duplicate: hymns.some((other) => other !== entry && other.hymn.identity === entry.hymn.identity) }));
@@ -171,10 +201,11 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
     switch (message.type) {
       case "own-hymns":
         // As its JSON text, as the host answers it.
-        return JSON.stringify(folder);
+        return JSON.stringify({ version: host.version, ...listedFolder(folder) });
       case "own-hymn-ids":
         return JSON.stringify({ ids: folder.hymns.map((entry) => entry.id) });
       case "save-hymn": {
+        if (host.diskFull) throw new Refused("disk-full", "No space left on device");
         const hymn = message.hymn!;
         const old = message.handle === null ? undefined : hymnFile(message.handle!);
         const identity = hymn.identity || old?.hymn.identity || newIdentity();
@@ -187,7 +218,7 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
           hymn: { ...hymn, identity },
         };
         host.folder = { ...folder, hymns: marked(old ? folder.hymns.map((item) => (item === old ? entry : item)) : [...folder.hymns, entry]) };
-        announce();
+        announce(folder);
         return { handle: entry.handle, id: entry.id };
       }
       case "delete-hymn": {
@@ -195,7 +226,7 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
         const gone: TrashEntry = { trash: host.nextHandle++, title: entry.hymn.title, file: fileName(entry.file.replace(/\.xml$/, ""), folder.trash.map((t) => t.file)), deleted: Date.now() };
         host.folder = { ...folder, hymns: marked(folder.hymns.filter((item) => item !== entry)), trash: [...folder.trash, gone] };
         trashed.set(gone.trash, entry);
-        announce();
+        announce(folder);
         return { trash: gone.trash };
       }
       case "restore-hymn": {
@@ -204,7 +235,7 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
         if (!gone || !entry) throw new Refused("unknown-file");
         const back: OwnHymnEntry = { ...entry, handle: host.nextHandle++, file: fileName(entry.file.replace(/\.xml$/, ""), folder.hymns.map((item) => item.file)) };
         host.folder = { ...folder, hymns: marked([...folder.hymns, back]), trash: folder.trash.filter((item) => item !== gone) };
-        announce();
+        announce(folder);
         return { handle: back.handle };
       }
       case "keep-hymn": {
@@ -216,7 +247,7 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
           return gone;
         });
         host.folder = { ...folder, hymns: marked(folder.hymns.filter((item) => !others.includes(item))), trash: [...folder.trash, ...moved] };
-        if (moved.length > 0) announce();
+        announce(folder);
         return { trash: moved.map((gone) => gone.trash) };
       }
       default:
@@ -229,9 +260,10 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
   );
   const keepTrashed = () => sessionStorage.setItem("fake-host-trashed", JSON.stringify([...trashed]));
   (window as unknown as { __setOwnHymns: (hymns: OwnHymnEntry[]) => void }).__setOwnHymns = (hymns) => {
+    const before = host.folder;
     host.folder = { ...host.folder, hymns: marked(hymns.map((entry) => ({ ...entry, id: storeNumber(entry.hymn.identity) }))) };
     host.nextHandle = Math.max(host.nextHandle, ...hymns.map((entry) => entry.handle + 1));
-    announce();
+    announce(before);
   };
 
   // The remote: the status is announced to the page at each change, as the host does to every
@@ -431,6 +463,11 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
         throw new Error(`unknown message type ${message.type}`);
     }
   };
+  const held: (() => void)[] = [];
+  (window as unknown as { __release: () => void }).__release = () => {
+    host.holdOwnHymns = false;
+    for (const answer of held.splice(0)) answer();
+  };
   (window as unknown as { webkit: unknown }).webkit = {
     messageHandlers: {
       orvanel: {
@@ -438,7 +475,11 @@ function standIn(table: TableForPage, makeReader: typeof messageReader, refusal:
           host.sent.push(message);
           const parsed = read(message, audiencePage ? "audience" : "main-window");
           if ("error" in parsed) return Promise.reject(new Error(parsed.error));
-          if (parsed.message.type.startsWith("own-hymn") && host.holdOwnHymns) return new Promise(() => undefined);
+          if (parsed.message.type.startsWith("own-hymn") && host.holdOwnHymns) {
+            // Answered once the test lets the host go on, as one that has read its folder at last.
+            const message = parsed.message;
+            return new Promise((resolve) => held.push(() => resolve(reply(message))));
+          }
           try {
             return Promise.resolve(reply(parsed.message));
           } catch (error) {
@@ -495,6 +536,18 @@ export function holdOwnHymnList(page: Page, hold: boolean): Promise<void> {
     host.holdOwnHymns = hold;
     sessionStorage.setItem("fake-host", JSON.stringify({ ...host, sent: [] }));
   }, hold);
+}
+
+/** Whether the host's disk is full from now on: saves are refused as "disk-full". */
+export function fillDisk(page: Page, full: boolean): Promise<void> {
+  return page.evaluate((full) => {
+    (window as unknown as { __host: FakeHost }).__host.diskFull = full;
+  }, full);
+}
+
+/** Lets a host that held the page's requests for the own hymns answer them now. */
+export function releaseOwnHymnList(page: Page): Promise<void> {
+  return page.evaluate(() => (window as unknown as { __release: () => void }).__release());
 }
 
 /** The own hymns' folder as the fake host holds it. */

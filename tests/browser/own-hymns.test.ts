@@ -1,7 +1,7 @@
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { useApp } from "./browser";
-import { fakeHost, holdOwnHymnList, hostEvent, installFakeHost, setOwnHymns, unplug } from "./fake-host";
+import { chooseFiles, fakeHost, fillDisk, holdOwnHymnList, installFakeHost, releaseOwnHymnList, setOwnHymns, unplug } from "./fake-host";
 import { present, shownLines } from "./presentation-page";
 import { ROW_HEIGHT } from "../../ui/views/useFirstFrameRows";
 
@@ -95,6 +95,28 @@ describe("writing a hymn", () => {
     await page.getByRole("button", { name: "Guardar" }).click();
     await expect.poll(() => page.getByRole("alert").textContent()).toContain("A ordem nomeia uma parte");
     expect(await field(page, "Título").inputValue()).toBe("Longo");
+    expect((await folder(page)).hymns).toEqual([]);
+  });
+});
+
+describe("a full disk", () => {
+  const DISK_FULL = "Não foi possível guardar o hino: o disco está cheio.";
+
+  it("says so in an import's summary, and in the editor, which keeps the edit", async () => {
+    const page = await app().open({ initScript: installFakeHost });
+    await fillDisk(page, true);
+    await chooseFiles(page, [{ name: "Noite.txt", text: "Noite de paz\n\nNoite de amor\n" }]);
+    await sectionButton(page, "Meus hinos").click();
+    await page.getByRole("button", { name: "Importar…" }).click();
+    await page.getByRole("menuitem", { name: "Ficheiros…" }).click();
+    await expect.poll(() => page.locator(".import-summary").textContent()).toContain(`Noite.txt: ${DISK_FULL}`);
+
+    await page.getByRole("button", { name: "Novo hino" }).click();
+    await field(page, "Título").fill("Luz");
+    await part(page, 1).fill("Um verso");
+    await page.getByRole("button", { name: "Guardar" }).click();
+    await expect.poll(() => page.getByRole("alert").textContent()).toBe(DISK_FULL);
+    expect(await field(page, "Título").inputValue()).toBe("Luz");
     expect((await folder(page)).hymns).toEqual([]);
   });
 });
@@ -330,9 +352,10 @@ describe("two copies of one hymn", () => {
     });
     await setOwnHymns(page, [copy(1, "Cópia.xml", "Da igreja"), copy(2, "Cópia (conflito).xml", "De casa")]);
     await sectionButton(page, "Meus hinos").click();
+    // Two copies of one title go by their file names.
     await expect.poll(() => page.locator(".hymn-history-time").allTextContents()).toEqual([
-      expect.stringContaining("Cópia.xml") as unknown as string,
       expect.stringContaining("Cópia (conflito).xml") as unknown as string,
+      expect.stringContaining("Cópia.xml") as unknown as string,
     ]);
 
     await page.locator(".hymn-sidebar-item", { hasText: "Cópia (conflito).xml" }).click();
@@ -347,7 +370,8 @@ describe("two copies of one hymn", () => {
     await expect.poll(async () => (await folder(page)).hymns.map((entry) => entry.file)).toEqual(["Cópia (conflito).xml"]);
     await expect.poll(() => page.locator(".hymn-sidebar-item").count()).toBe(1);
     expect(await page.locator(".hymn-history-time").count()).toBe(0);
-    expect(await page.getByRole("button", { name: "Manter esta" }).count()).toBe(0);
+    // The reading view follows the selection to the copy's new record a render later.
+    await expect.poll(() => page.getByRole("button", { name: "Manter esta" }).count()).toBe(0);
     expect(await page.locator(".own-trash-item small").textContent()).toContain("Cópia.xml");
   });
 });
@@ -423,7 +447,7 @@ describe("the first frame", () => {
     expect((await rowTitles(page)).slice(192, 195)).toEqual([expect.any(String), "Hino próprio 1", "Hino próprio 2"]);
   });
 
-  it("comes without them when the host does not answer, and lists them when its news comes", async () => {
+  it("comes without them when the host does not answer in time, and lists them when it does", async () => {
     const page = await app().open({ initScript: installFakeHost });
     await setOwnHymns(page, numberedHymns(3));
     await holdOwnHymnList(page, true);
@@ -431,7 +455,7 @@ describe("the first frame", () => {
     await page.reload();
     await expect.poll(() => firstRender(page)).toMatchObject({ mine: null });
     expect(await page.locator(".hymn-sidebar-item").count()).toBeGreaterThan(0);
-    await hostEvent(page, { type: "own-hymns", ...(await fakeHost(page)).folder });
+    await releaseOwnHymnList(page);
     await expect.poll(() => sectionButton(page, "Meus hinos").locator("em").textContent()).toBe("3");
     await expect.poll(() => page.locator(".hymn-sidebar-item").count()).toBe(196);
   });

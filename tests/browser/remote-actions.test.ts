@@ -105,6 +105,8 @@ describe("a phone's presses in the single-window presentation", () => {
   it("picks a hymn by number or by an own hymn's code, live at once; an unknown one changes nothing and goes back with why", async () => {
     const page = await oneScreen();
     await setOwnHymns(page, [OWN]);
+    // A phone picks among the hymns the page lists: the own hymn, once the page has the list.
+    await expect.poll(() => page.locator("nav button", { hasText: /^Meus hinos/ }).locator("em").textContent()).toBe("1");
     await remoteAction(page, "pick", { code: "s12" });
     await page.locator(".presentation").waitFor();
     await expect.poll(async () => (await relayed(page))?.live).toMatchObject({ number: "S12", label: "Verso 1", lines: ["Grande é o Senhor"] });
@@ -120,8 +122,10 @@ describe("a phone's presses in the single-window presentation", () => {
     await remoteAction(page, "next");
     await expect.poll(() => liveLabel(page)).toBe("Coro");
     expect((await sent(page, "remote-live")).length).toBe(before + 1);
-    // The phone is told why, naming what it asked for.
-    expect(await sent(page, "remote-refuse")).toEqual([
+    // The phone is told why, naming what it asked for: a text that is no hymn here is read as a
+    // reference first (which loads the Bible's part), so its answer may come after the other's.
+    await expect.poll(async () => (await sent(page, "remote-refuse")).length).toBe(2);
+    expect((await sent(page, "remote-refuse")).sort((a, b) => Number(a.press) - Number(b.press))).toEqual([
       { type: "remote-refuse", press: 901, reason: "no-hymn", code: "S99" },
       { type: "remote-refuse", press: 902, reason: "no-hymn" },
     ]);

@@ -162,7 +162,7 @@ describe("the remote page", () => {
       { type: "action", action: "black" },
       { type: "action", action: "end" },
       { type: "action", action: "pick", hymnId: 4503599627370497 },
-      { type: "action", action: "pick", code: "s12" },
+      { type: "action", action: "pick", text: "s12" },
     ]);
 
     // Black on the screen shows on the button; nothing live offers "Projectar".
@@ -220,7 +220,7 @@ describe("the remote page", () => {
     const { page, refused } = await remote();
     await page.getByLabel("Número ou código do hino").fill("999");
     await page.getByLabel("Número ou código do hino").press("Enter");
-    await expect.poll(() => laptop.frames).toEqual([{ type: "action", action: "pick", code: "999" }]);
+    await expect.poll(() => laptop.frames).toEqual([{ type: "action", action: "pick", text: "999" }]);
     for (const [reason, code, text] of [
       ["no-hymn", "999", "Não há hino 999"],
       ["unsaved", undefined, "O portátil tem uma edição por guardar"],

@@ -32,6 +32,7 @@ const std::vector<std::string> complete{
     "assets/monitors-Wc0p_7Rt.js",
     "assets/stage-Tp8_vR2a.js",
     "assets/icons-Lc5_Tq0e.js",
+    "assets/choice-Rb7_Xk2m.js",
 };
 
 std::vector<std::string> with(std::vector<std::string> files, const std::string& extra) {

@@ -233,25 +233,91 @@ const json_value::array& list_of(const json_value& value, std::string_view key) 
     return list != nullptr ? *list : none;
 }
 
-/// The listing a reply or an event carries, as the host's values.
+std::vector<std::string> split_at(const std::string& text, char separator) {
+    std::vector<std::string> out{""};
+    for (const char c : text) {
+        if (c == separator) {
+            out.emplace_back();
+        } else {
+            out.back() += c;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> texts_of(const json_value& value, std::string_view key) {
+    std::vector<std::string> out;
+    for (const auto& item : list_of(value, key)) {
+        out.push_back(*item.as_string());
+    }
+    return out;
+}
+
+/// A listed hymn (its parts packed in `words`) as the host's own_hymn.
+own_hymn listed_from(const json_value& value) {
+    own_hymn hymn;
+    hymn.identity = text_of(value, "identity");
+    hymn.title = text_of(value, "title");
+    hymn.other_titles = texts_of(value, "otherTitles");
+    hymn.number = text_of(value, "code");
+    hymn.reference = text_of(value, "reference");
+    hymn.order = parse_part_order(text_of(value, "order")).value_or(std::vector<std::string>{});
+    for (const auto& name : texts_of(value, "authors")) {
+        hymn.authors.push_back({name, author_role::unspecified, {}});
+    }
+    hymn.copyright = text_of(value, "copyright");
+    hymn.ccli = text_of(value, "ccli");
+    const std::string words = text_of(value, "words");
+    for (const auto& packed : words.empty() ? std::vector<std::string>{} : split_at(words, '\x1e')) {
+        auto fields = split_at(packed, '\x1f');
+        const std::string& kind = fields.at(0);
+        hymn_part part{kind == "chorus" ? part_kind::chorus : kind == "bridge" ? part_kind::bridge
+                       : kind == "verse"  ? part_kind::verse : part_kind::other,
+                       fields.at(1), "", {fields.begin() + 2, fields.end()}};
+        hymn.parts.push_back(std::move(part));
+    }
+    return hymn;
+}
+
+/// The listing a reply or an event carries, as the host's values: each hymn's JSON written again
+/// from the hymn read.
 own_hymn_listing listing_from(const json_value& value) {
     own_hymn_listing listing;
+    listing.version = static_cast<std::uint64_t>(number_of(value, "version"));
     for (const auto& e : list_of(value, "hymns")) {
-        own_hymn hymn;
-        EXPECT_FALSE(read_structure(*e.member("hymn"), hymn).has_value());
         listing.hymns.push_back({static_cast<file_handle>(number_of(e, "handle")),
                                  static_cast<std::int64_t>(number_of(e, "id")), text_of(e, "file"),
                                  static_cast<std::int64_t>(number_of(e, "modified")),
-                                 flag_of(e, "duplicate"), hymn});
+                                 flag_of(e, "duplicate"), listed_hymn_json(listed_from(*e.member("hymn")))});
     }
     for (const auto& t : list_of(value, "trash")) {
         listing.trash.push_back({static_cast<file_handle>(number_of(t, "trash")), text_of(t, "title"),
                                  text_of(t, "file"), static_cast<std::int64_t>(number_of(t, "deleted"))});
     }
     for (const auto& u : list_of(value, "unreadable")) {
-        listing.unreadable.push_back({text_of(u, "file"), text_of(u, "reason")});
+        listing.unreadable.push_back(
+            {static_cast<file_handle>(number_of(u, "handle")), text_of(u, "file"), text_of(u, "reason")});
     }
     return listing;
+}
+
+/// The changes an event carries, as the host's values.
+own_hymn_changes changes_from(const json_value& value) {
+    const own_hymn_listing listed = listing_from(value);
+    own_hymn_changes changes;
+    for (const auto& entry : listed.hymns) {
+        changes.listed(entry);
+    }
+    for (const auto& entry : listed.trash) {
+        changes.listed(entry);
+    }
+    for (const auto& entry : listed.unreadable) {
+        changes.listed(entry);
+    }
+    for (const auto& handle : list_of(value, "removed")) {
+        changes.removed(static_cast<file_handle>(*handle.as_number()));
+    }
+    return changes;
 }
 
 /// The remote's status as the host's values.
@@ -359,13 +425,11 @@ TEST_P(reply_case_test, is_the_text_the_host_builds_from_its_values) {
     } else if (reply == "own-hymns") {
         EXPECT_EQ(own_hymns_reply(listing_from(*value)), json);
     } else if (reply == "own-hymn-ids") {
-        own_hymn_listing listing;
+        std::vector<std::int64_t> ids;
         for (const auto& item : list_of(*value, "ids")) {
-            own_hymn_entry entry;
-            entry.id = static_cast<std::int64_t>(*item.as_number());
-            listing.hymns.push_back(std::move(entry));
+            ids.push_back(static_cast<std::int64_t>(*item.as_number()));
         }
-        EXPECT_EQ(own_hymn_ids_reply(listing), json);
+        EXPECT_EQ(own_hymn_ids_reply(ids), json);
     } else if (reply == "saved") {
         EXPECT_EQ(saved_reply(static_cast<file_handle>(number_of(*value, "handle")),
                               static_cast<std::int64_t>(number_of(*value, "id"))),
@@ -475,12 +539,12 @@ TEST_P(event_case_test, is_the_text_the_host_builds_from_its_values) {
         EXPECT_EQ(audience_closed_event(), json);
     } else if (type == "audience-failed") {
         EXPECT_EQ(audience_failed_event(), json);
-    } else if (type == "own-hymns") {
-        EXPECT_EQ(own_hymns_event(listing_from(*value)), json);
+    } else if (type == "own-hymns-changed") {
+        EXPECT_EQ(changes_from(*value).event(static_cast<std::uint64_t>(number_of(*value, "version"))), json);
     } else if (type == "remote-status") {
         EXPECT_EQ(remote_status_event(remote_status_from(*value)), json);
     } else if (type == "remote-action") {
-        remote_action action{text_of(*value, "action"), std::nullopt, text_of(*value, "code")};
+        remote_action action{text_of(*value, "action"), std::nullopt, text_of(*value, "code"), text_of(*value, "text")};
         if (value->member("hymnId") != nullptr) {
             action.hymn_id = static_cast<std::int64_t>(number_of(*value, "hymnId"));
         }
@@ -503,10 +567,14 @@ INSTANTIATE_TEST_SUITE_P(table, event_case_test, testing::ValuesIn(protocol_sect
                          case_name);
 
 TEST(host_message, a_live_state_round_trips_through_the_json_the_host_sends) {
-    // A passage's slide travels as its text, split verse and all.
-    const live_passage passage{
-        12345, {{"16", "Porque Deus amou o mundo de tal maneira", false, true}, {"", "que deu o seu Filho", true, false}},
-        "João 3:16 · Almeida"};
+    // A passage's slide travels as its text, split verse and all, a second version's paragraphs
+    // (one standing for a verse that version lacks) marked as such.
+    const live_passage passage{12345,
+                               {{"16", "Porque Deus amou o mundo de tal maneira", false, true, std::nullopt, std::nullopt},
+                                {"", "que deu o seu Filho", true, false, std::nullopt, std::nullopt},
+                                {"16", "For God so loved the world", false, false, true, std::nullopt},
+                                {"17", "—", false, false, true, true}},
+                               "João 3:16 · ARC · KJV"};
     for (const live_state& state : {live_state{7, 2, 38, false, {}}, live_state{std::nullopt, 0, 46.5, true, {}},
                                     live_state{193, 10, 88, true, {}}, live_state{std::nullopt, 4, 61, false, passage}}) {
         const auto parsed = parse_host_message(R"({"type":"live","state":)" + live_state_json(state) + "}");
@@ -541,6 +609,16 @@ TEST(host_message, replies_and_events_are_json_a_page_can_read) {
     const auto& list = std::get<json_value::array>(listed->member("monitors")->data);
     ASSERT_EQ(list.size(), 1U);
     EXPECT_EQ(*list[0].member("name")->as_string(), odd_name);
+
+    // Past Latin-1, a character is escaped, and the text reads back the same.
+    const std::string wide = "{\"t\":\"Senhor \xe2\x80\x93 Deus \xf0\x9f\x8e\xb5 \xc3\xa9\"}";
+    EXPECT_EQ(json_latin1(wide), "{\"t\":\"Senhor \\u2013 Deus \\ud83c\\udfb5 \xc3\xa9\"}");
+    EXPECT_EQ(*parse_json(json_latin1(wide))->member("t")->as_string(), *parse_json(wide)->member("t")->as_string());
+
+    // Bytes that are no UTF-8 (a Latin-1 file name) come out replaced, in a text that parses.
+    const auto latin1 = parse_json(json_string("Cora\xe7\xe3o.xml"));
+    ASSERT_TRUE(latin1.has_value());
+    EXPECT_EQ(*latin1->as_string(), "Cora\xef\xbf\xbd\xef\xbf\xbdo.xml");
 }
 
 TEST(json_reader, reads_json_as_a_browser_writes_it_and_nothing_looser) {
@@ -553,7 +631,9 @@ TEST(json_reader, reads_json_as_a_browser_writes_it_and_nothing_looser) {
     EXPECT_TRUE(list[4].is_null());
 
     for (const std::string_view bad : {"01", "1.", ".5", "+1", "-", "1e", "[1,]", "{\"a\":1,}", "\"\t\"",
-                                       "\"\\x\"", "\"\\u12\"", "nul", "[1 2]", "{\"a\" 1}", "\"open"}) {
+                                       "\"\\x\"", "\"\\u12\"", "nul", "[1 2]", "{\"a\" 1}", "\"open",
+                                       // JSON is UTF-8: a Latin-1 byte in a string is no JSON text.
+                                       "\"Cora\xe7\xe3o\""}) {
         EXPECT_FALSE(parse_json(bad).has_value()) << bad;
     }
 }

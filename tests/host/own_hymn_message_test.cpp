@@ -47,29 +47,55 @@ TEST(apply_page_edit, keeps_what_the_page_does_not_show_and_takes_what_it_does) 
     EXPECT_EQ(hymn_problem(after), "");
 }
 
-TEST(listing_of, marks_copies_names_unreadable_files_and_lists_the_trash) {
-    own_hymn hymn = kept_hymn();
-    const std::vector<folder_file> hymns{
-        {1, "a.xml", 10, hymn, false, {2}},
-        {2, "a (conflito).xml", 20, hymn, false, {1}},
-        {3, "notas.xml", 30, unreadable_reason::not_openlyrics, false, {}},
+TEST(within_page_limits, holds_a_hymn_to_what_a_page_may_send) {
+    // Characters, not bytes: "é" is two bytes and one character.
+    const auto text = [](std::size_t chars) {
+        std::string out;
+        for (std::size_t i = 0; i < chars; ++i) {
+            out += "é";
+        }
+        return out;
     };
-    const std::vector<folder_file> trash{
-        {4, "b.xml", 40, hymn, false, {}},
-        {5, "c.xml", 50, unreadable_reason::malformed, false, {}},
+    const auto part_of = [](std::size_t lines, std::string line) {
+        return hymn_part{part_kind::verse, "", "", std::vector<std::string>(lines, std::move(line))};
     };
-    const own_hymn_listing listing = listing_of(hymns, trash);
-    ASSERT_EQ(listing.hymns.size(), 2U);
-    EXPECT_TRUE(listing.hymns[0].duplicate);
-    EXPECT_TRUE(listing.hymns[1].duplicate);
-    EXPECT_EQ(listing.hymns[0].id, store_number(hymn.identity));
-    ASSERT_EQ(listing.unreadable.size(), 1U);
-    EXPECT_EQ(listing.unreadable[0].file, "notas.xml");
-    EXPECT_EQ(listing.unreadable[0].reason, "não é um hino OpenLyrics");
-    ASSERT_EQ(listing.trash.size(), 2U);
-    EXPECT_EQ(listing.trash[0].title, "Hino");
-    EXPECT_EQ(listing.trash[1].title, "c.xml") << "an unreadable file in the trash goes by its name";
-    EXPECT_EQ(listing.trash[1].deleted, 50);
+    const auto with = [&](auto change) {
+        own_hymn hymn = kept_hymn();
+        change(hymn);
+        return hymn;
+    };
+    const auto parts = [&](std::size_t count, std::size_t lines, const std::string& line) {
+        return with([&](own_hymn& h) {
+            h.parts.clear();
+            for (std::size_t i = 0; i < count; ++i) {
+                h.parts.push_back(part_of(lines, line));
+                h.parts.back().name = std::string{"v"}.append(std::to_string(i + 1));
+            }
+        });
+    };
+    const struct {
+        const char* name;
+        own_hymn hymn;
+        bool within;
+    } cases[] = {
+        {"a title of 200 characters", with([&](own_hymn& h) { h.title = text(200); }), true},
+        {"a title of 201", with([&](own_hymn& h) { h.title = text(201); }), false},
+        {"an other title of 201", with([&](own_hymn& h) { h.other_titles = {text(201)}; }), false},
+        {"a code of 201", with([&](own_hymn& h) { h.number = text(201); }), false},
+        {"an author of 201", with([&](own_hymn& h) { h.authors = {{text(201), author_role::unspecified, ""}}; }), false},
+        {"a copyright of 201", with([&](own_hymn& h) { h.copyright = text(201); }), false},
+        {"a line of 500", with([&](own_hymn& h) { h.parts[0].lines = {text(500)}; }), true},
+        {"a line of 501", with([&](own_hymn& h) { h.parts[0].lines = {text(501)}; }), false},
+        {"a line of 900,000", with([&](own_hymn& h) { h.parts[0].lines = {std::string(900'000, 'a')}; }), false},
+        {"100 parts of 200 lines", parts(100, 200, "a"), true},
+        {"101 parts", parts(101, 1, "a"), false},
+        {"a part of 201 lines", parts(1, 201, "a"), false},
+        // Every count within its limit, and still more than a page may post to save it.
+        {"100 parts of 200 lines of 20 characters", parts(100, 200, std::string(20, 'a')), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(within_page_limits(c.hymn), c.within) << c.name;
+    }
 }
 
 TEST(page_hymn_json, reads_back_as_the_same_hymn_for_every_kind_of_part) {

@@ -145,10 +145,18 @@ TEST(parse_phone_message, reads_the_actions_and_nothing_else) {
         const char* json;
         std::optional<remote_action> action;
     } cases[] = {
-        {R"({"type":"action","action":"next"})", remote_action{"next", {}, {}}},
-        {R"({"type":"action","action":"present"})", remote_action{"present", {}, {}}},
-        {R"({"type":"action","action":"pick","hymnId":12})", remote_action{"pick", 12, {}}},
-        {R"({"type":"action","action":"pick","code":"S12"})", remote_action{"pick", {}, "S12"}},
+        {R"({"type":"action","action":"next"})", remote_action{"next", {}, {}, {}}},
+        {R"({"type":"action","action":"present"})", remote_action{"present", {}, {}, {}}},
+        {R"({"type":"action","action":"pick","hymnId":12})", remote_action{"pick", 12, {}, {}}},
+        {R"({"type":"action","action":"pick","code":"S12"})", remote_action{"pick", {}, "S12", {}}},
+        // The field's text, a reference as typed: spaces, a colon, accents, up to 60 characters.
+        {R"({"type":"action","action":"pick","text":"João 3:16-18"})", remote_action{"pick", {}, {}, "João 3:16-18"}},
+        {R"({"type":"action","action":"pick","text":"1 Coríntios 13:4-7; Romanos 8:28, 31-39; Salmos 23:1-6 e 100"})",
+         remote_action{"pick", {}, {}, "1 Coríntios 13:4-7; Romanos 8:28, 31-39; Salmos 23:1-6 e 100"}},
+        {R"({"type":"action","action":"pick","text":"1 Coríntios 13:4-7; Romanos 8:28, 31-39; Salmos 23:1-6 e 1000"})", std::nullopt},
+        {R"({"type":"action","action":"pick","text":"Jo 3\n16"})", std::nullopt},
+        {R"({"type":"action","action":"pick","text":"Jo 3\u008516"})", std::nullopt},
+        {R"({"type":"action","action":"pick","text":""})", std::nullopt},
         {R"({"type":"action","action":"pick","hymnId":0})", std::nullopt},
         {R"({"type":"action","action":"pick","code":"<b>"})", std::nullopt},
         {R"({"type":"action","action":"pick","code":"123456789012345678901"})", std::nullopt},
@@ -165,8 +173,10 @@ TEST(parse_phone_message, reads_the_actions_and_nothing_else) {
     EXPECT_TRUE(read_phone_input(R"({"type":"beat"})").beat);
     EXPECT_FALSE(read_phone_input(R"({"type":"beat","action":"next"})").action.has_value());
     EXPECT_FALSE(read_phone_input(R"({"type":"action","action":"next"})").beat);
-    EXPECT_EQ(remote_action_event({"pick", {}, "S\"1"}, 3),
+    EXPECT_EQ(remote_action_event({"pick", {}, "S\"1", {}}, 3),
               R"({"type":"remote-action","action":"pick","code":"S\"1","press":3})");
+    EXPECT_EQ(remote_action_event({"pick", {}, {}, "Jo 3:16"}, 4),
+              R"({"type":"remote-action","action":"pick","text":"Jo 3:16","press":4})");
 }
 
 TEST(parse_pair_body, takes_a_secret_or_a_code_and_a_sanitised_name) {

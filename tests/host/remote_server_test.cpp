@@ -510,18 +510,21 @@ TEST_F(remote_server_test, a_comando_phone_steps_the_presenting_page_and_sees_wh
     for (const char* action : {R"({"type":"action","action":"next"})",
                                R"({"type":"action","action":"pick","code":"S12"})",
                                R"({"type":"action","action":"reload"})",
+                               R"({"type":"action","action":"pick","text":"João 3:16"})",
+                               R"({"type":"action","action":"pick","text":"Jo\t3"})",
                                R"({"type":"action","action":"black"})"}) {
         soup_websocket_connection_send_text(socket->connection.get(), action);
     }
-    ASSERT_TRUE(run_until([&] { return actions.size() >= 3; }));
+    ASSERT_TRUE(run_until([&] { return actions.size() >= 4; }));
     // Each press the page gets is numbered, for a refusal to name; what the table refuses is none.
     EXPECT_EQ(actions, (std::vector<std::string>{
                            R"({"type":"remote-action","action":"next","press":1})",
                            R"({"type":"remote-action","action":"pick","code":"S12","press":2})",
-                           R"({"type":"remote-action","action":"black","press":3})"}));
+                           R"({"type":"remote-action","action":"pick","text":"João 3:16","press":3})",
+                           R"({"type":"remote-action","action":"black","press":4})"}));
 
     remote_live live;
-    live.live = remote_live_slide{12, {"12", "Grandioso és Tu", "Verso 1", {"Senhor meu Deus"}}, false, std::nullopt};
+    live.live = remote_live_slide{12, {"12", "Grandioso és Tu", "Verso 1", {"Senhor meu Deus"}}, false, std::nullopt, std::nullopt};
     live.order = {{12, "12", "Grandioso és Tu"}};
     server->answer(remote_live_message{live});
     ASSERT_TRUE(run_until([&] { return socket->received.size() >= 3; }));
@@ -529,6 +532,18 @@ TEST_F(remote_server_test, a_comando_phone_steps_the_presenting_page_and_sees_wh
               R"({"type":"state","live":{"hymnId":12,"number":"12","title":"Grandioso és Tu",)"
               R"("label":"Verso 1","lines":["Senhor meu Deus"],"black":false,"next":null},)"
               R"("order":[{"id":12,"number":"12","title":"Grandioso és Tu"}]})");
+
+    // A passage of the order: its version, its reference, its verses, and its foot for the stream.
+    live.live = remote_live_slide{std::nullopt, {"WEB", "Salmos 23", "Salmos 23:1–2", {"1 Yahweh is my shepherd;"}},
+                                  false, std::nullopt, "Salmos 23:1–2 · WEB"};
+    live.order = {{12, "12", "Grandioso és Tu"}, {1'234'567, "WEB", "Salmos 23"}};
+    server->answer(remote_live_message{live});
+    ASSERT_TRUE(run_until([&] { return socket->received.size() >= 4; }));
+    EXPECT_EQ(socket->received[3],
+              R"({"type":"state","live":{"hymnId":null,"number":"WEB","title":"Salmos 23",)"
+              R"("label":"Salmos 23:1–2","lines":["1 Yahweh is my shepherd;"],"black":false,"next":null,)"
+              R"("reference":"Salmos 23:1–2 · WEB"},)"
+              R"("order":[{"id":12,"number":"12","title":"Grandioso és Tu"},{"id":1234567,"number":"WEB","title":"Salmos 23"}]})");
 }
 
 TEST_F(remote_server_test, a_press_the_page_refuses_comes_back_with_its_reason_to_that_phone_alone) {
@@ -539,14 +554,21 @@ TEST_F(remote_server_test, a_press_the_page_refuses_comes_back_with_its_reason_t
     ASSERT_TRUE(run_until([&] { return !actions.empty(); }));
     ASSERT_EQ(actions[0], R"({"type":"remote-action","action":"pick","code":"999","press":1})");
     // A refusal naming no press handed out is nobody's.
-    server->answer(remote_refuse_message{2, "unsaved", std::nullopt});
-    server->answer(remote_refuse_message{1, "no-hymn", "999"});
+    server->answer(remote_refuse_message{2, "unsaved", std::nullopt, std::nullopt});
+    server->answer(remote_refuse_message{1, "no-hymn", "999", std::nullopt});
     const auto refusals = [](const socket_client& c) {
         return std::ranges::count_if(c.received, [](const std::string& f) { return f.find(R"("refused")") != std::string::npos; });
     };
     ASSERT_TRUE(run_until([&] { return refusals(*phone) == 1; }));
     EXPECT_NE(std::ranges::find(phone->received, std::string{R"({"type":"refused","reason":"no-hymn","code":"999"})"}),
               phone->received.end());
+    // A reference the page cannot show comes back with the page's words for why.
+    soup_websocket_connection_send_text(phone->connection.get(), R"({"type":"action","action":"pick","text":"João 22"})");
+    ASSERT_TRUE(run_until([&] { return actions.size() >= 2; }));
+    ASSERT_EQ(actions[1], R"({"type":"remote-action","action":"pick","text":"João 22","press":2})");
+    server->answer(remote_refuse_message{2, "no-passage", std::nullopt, "João tem 21 capítulos"});
+    ASSERT_TRUE(run_until([&] { return refusals(*phone) == 2; }));
+    EXPECT_EQ(phone->received.back(), R"({"type":"refused","reason":"no-passage","why":"João tem 21 capítulos"})");
     EXPECT_EQ(refusals(*other), 0);
 }
 

@@ -31,8 +31,13 @@ export async function startLibrary(session: DesktopSession, options: Omit<WebDri
 
 /** What the library window shows, as a user would read it; `null` where the element is absent. */
 export interface LibraryView {
-  /** The number chips of the listed rows, in list order. */
+  /** The number chips of the rows in the document, in list order. */
   rowNumbers: string[];
+  /**
+   * How many hymns the list holds: the count its rows say (aria-setsize) where it is drawn as a
+   * window of them (over 500), else the rows in the document.
+   */
+  listLength: number;
   /** The number chip of the row marked selected, if any. */
   selectedNumber: string | null;
   /** The reading view's heading. */
@@ -53,6 +58,7 @@ function readView(): LibraryView {
   const badge = [...document.querySelectorAll("aside.nav-sidebar nav button")].find((b) => b.textContent?.includes("Favoritos"));
   return {
     rowNumbers: rows.map((row) => row.querySelector("span")?.textContent ?? ""),
+    listLength: Number(rows[0]?.getAttribute("aria-setsize") ?? rows.length),
     selectedNumber: text("button.hymn-sidebar-item.selected > span"),
     title: text("article.hymn-detail h1"),
     favorite: favorite ? favorite.classList.contains("active") : null,

@@ -16,6 +16,7 @@ describe("the library window in WebKitGTK", () => {
 
     expect(view).toEqual({
       rowNumbers: ALL_NUMBERS,
+      listLength: HYMN_COUNT,
       selectedNumber: "1",
       title: "Louvor da Criação",
       favorite: true,

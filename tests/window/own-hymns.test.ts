@@ -61,9 +61,35 @@ describe("own hymns in the real window", () => {
     await waitFor("the page's host handler", async () =>
       (await driver.executeScript("return document.readyState === 'complete' && !!window.webkit?.messageHandlers?.orvanel")) ? true : undefined,
     );
-    await driver.executeScript(`
+    // The host's whole list once, then each change it tells applied to it as the page's copy is:
+    // what the test reads is the list as the host's news made it, version after version.
+    await driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      const early = [];
+      const apply = (list, news) => {
+        const touched = new Set([...news.hymns.map((e) => e.handle), ...news.trash.map((t) => t.trash), ...news.unreadable.map((u) => u.handle), ...news.removed]);
+        return {
+          version: news.version,
+          hymns: [...list.hymns.filter((e) => !touched.has(e.handle)), ...news.hymns],
+          trash: [...list.trash.filter((t) => !touched.has(t.trash)), ...news.trash],
+          unreadable: [...list.unreadable.filter((u) => !touched.has(u.handle)), ...news.unreadable],
+        };
+      };
+      const take = (news) => {
+        const list = window.__ownHymns;
+        if (!list) return early.push(news);
+        if (news.version <= list.version) return;
+        if (news.version !== list.version + 1) window.__ownGap = list.version + " to " + news.version;
+        window.__ownHymns = apply(list, news);
+      };
       window.__ownHymns = null;
-      window.addEventListener("orvanel-host", (e) => { if (e.detail?.type === "own-hymns") window.__ownHymns = e.detail; });`);
+      window.__ownGap = null;
+      window.addEventListener("orvanel-host", (e) => { if (e.detail?.type === "own-hymns-changed") take(e.detail); });
+      window.webkit.messageHandlers.orvanel.postMessage({ type: "own-hymns" }).then((text) => {
+        window.__ownHymns = JSON.parse(text);
+        early.forEach(take);
+        done();
+      });`);
     return app;
   }
 
@@ -84,15 +110,22 @@ describe("own hymns in the real window", () => {
   // The list comes as its JSON text, for the page to parse.
   const list = async () => JSON.parse(await ok<string>({ type: "own-hymns" })) as OwnHymnList;
 
-  /** Waits until the host's latest own-hymns event satisfies `test`. */
+  /** Waits until the list as the host's changes made it satisfies `test`; no change may go missing. */
   function announced<T>(what: string, test: (event: OwnHymnList) => T | undefined): Promise<T> {
     return waitFor(what, async () => {
-      const event = await app!.driver.executeScript<OwnHymnList | null>("return window.__ownHymns");
-      return event ? test(event) : undefined;
+      const [listed, gap] = await app!.driver.executeScript<[OwnHymnList | null, string | null]>("return [window.__ownHymns, window.__ownGap]");
+      if (gap) throw new Error(`the host's changes skipped from version ${gap}`);
+      return listed ? test(listed) : undefined;
     }, { timeoutMs: 15_000 });
   }
 
   const byTitle = (listing: OwnHymnList, title: string): OwnHymnEntry | undefined => listing.hymns.find((entry) => entry.hymn.title === title);
+  /** A listed hymn's parts: the host packs them in one text, `words` (kind, name, lines). */
+  const partsOf = (entry: OwnHymnEntry) =>
+    (entry.hymn as unknown as { words: string }).words.split("\u001e").map((part) => {
+      const [kind, name, ...lines] = part.split("\u001f");
+      return { kind, name, lines };
+    });
 
   it("keeps a hymn written through the page as valid OpenLyrics, and lists it after a restart", async () => {
     const session = await desktop();
@@ -113,7 +146,7 @@ describe("own hymns in the real window", () => {
     const after = byTitle(await list(), "Grande é o Senhor");
     expect(after).toMatchObject({ id: saved.id, file: "Grande é o Senhor.xml", duplicate: false });
     expect(after!.hymn).toMatchObject({ order: "V1 C V1", code: "S1", authors: ["Ana"] });
-    expect(after!.hymn.parts.map((part) => part.name)).toEqual(["v1", "c"]);
+    expect(partsOf(after!).map((part) => part.name)).toEqual(["v1", "c"]);
   });
 
   it("follows other programs: a rewritten file, a new file without our identity, a file it cannot read and leaves alone", async () => {
@@ -142,7 +175,8 @@ describe("own hymns in the real window", () => {
     // Writing beside it and starting again touches it no more than reading did.
     await ok({ type: "save-hymn", handle: null, hymn: hymn("Segundo") });
     await start(session);
-    expect((await list()).unreadable).toEqual([unreadable]);
+    // Handles are the running program's: the new one names the file by one of its own.
+    expect((await list()).unreadable.map(({ file, reason }) => ({ file, reason }))).toEqual([{ file: unreadable.file, reason: unreadable.reason }]);
     expect(readFileSync(join(hymns, "Estragado.xml"), "utf8")).toBe(broken);
   });
 
@@ -196,7 +230,7 @@ describe("own hymns in the real window", () => {
     const saved = await ok<{ handle: number; id: number }>({ type: "save-hymn", handle: null, hymn: hymn("Copiado") });
     copyFileSync(join(hymns, "Copiado.xml"), join(hymns, "Copiado (conflito).xml"));
     const copies = await announced("both copies", (event) => (event.hymns.length === 2 ? event.hymns : undefined));
-    expect(copies.map((entry) => [entry.file, entry.id, entry.duplicate])).toEqual([
+    expect(copies.map((entry) => [entry.file, entry.id, entry.duplicate]).sort()).toEqual([
       ["Copiado (conflito).xml", saved.id, true],
       ["Copiado.xml", saved.id, true],
     ]);
@@ -247,7 +281,7 @@ describe("own hymns in the real window", () => {
     for (const name of readdirSync(hymns)) execFileSync("xmllint", ["--noout", join(hymns, name)]);
     const listing = await list();
     expect(listing.unreadable).toEqual([]);
-    expect(listing.hymns.map((entry) => entry.hymn.parts[0]!.lines.length)).toEqual([40, 40, 40]);
+    expect(listing.hymns.map((entry) => partsOf(entry)[0]!.lines.length)).toEqual([40, 40, 40]);
     expect(existsSync(join(hymns, "..", "trash")) && readdirSync(join(hymns, "..", "trash")).filter((name) => name.endsWith(".tmp"))).toEqual([]);
   });
 });

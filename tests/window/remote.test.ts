@@ -49,6 +49,17 @@ async function linkFromQr(driver: WebDriver, folder: string): Promise<string> {
 const SHOTS = process.env.ORVANEL_SHOTS ?? "/tmp/orvanel-shots";
 const LAPTOP = "192.168.77.1";
 
+/** A Bible of our own, for the phone's references: John 3:16 alone of John 3. */
+const BIBLE = `<?xml version="1.0" encoding="UTF-8"?>
+<osis xmlns="http://www.bibletechnologies.net/2003/OSIS/namespace">
+<osisText osisIDWork="ALT" xml:lang="pt">
+<header><work osisWork="ALT"><title>Almeida de teste</title></work></header>
+<div type="book" osisID="John"><chapter osisID="John.3"><verse osisID="John.3.16">Porque Deus amou o mundo de tal maneira que deu o seu Filho unigénito.</verse></chapter></div>
+<div type="book" osisID="Ps"><chapter osisID="Ps.23"><verse osisID="Ps.23.1">O Senhor é o meu pastor; nada me faltará.</verse><verse osisID="Ps.23.2">Deitar-me faz em verdes pastos.</verse></chapter></div>
+</osisText>
+</osis>
+`;
+
 /** The phone's browser on `profile`, which reaches the laptop's address on loopback. */
 function phoneBrowser(profile: string, size = { width: 390, height: 844 }): Promise<BrowserContext> {
   return chromium.launchPersistentContext(profile, {
@@ -62,13 +73,16 @@ function phoneBrowser(profile: string, size = { width: 390, height: 844 }): Prom
 describe("the remote in the real window", () => {
   const library = useDrivenLibrary({ env: { ORVANEL_TEST_REMOTE_ADDRESS: LAPTOP } });
 
-  it("pairs a phone from the QR code, follows its presses, keeps it across restarts and cuts it off when revoked", async () => {
+  it("pairs a phone from the QR code, follows its presses and references, keeps it across restarts and cuts it off when revoked", async () => {
     mkdirSync(SHOTS, { recursive: true });
     const port = await freeLoopbackPort();
     const folder = mkdtempSync(join(tmpdir(), "orvanel-remote-"));
     onTestFinished(() => rmSync(folder, { recursive: true, force: true }));
     const profile = join(folder, "phone-profile");
+    writeFileSync(join(folder, "alt.xml"), BIBLE);
+    writeFileSync(join(folder, "chooser.txt"), `${join(folder, "alt.xml")}\n`);
     let app = await library({
+      env: { ORVANEL_TEST_CHOOSER: join(folder, "chooser.txt") },
       prepare: (session) => {
         // Left on, on a port of this test's own: the program listens as soon as it starts.
         mkdirSync(join(session.dataHome, APP_ID), { recursive: true, mode: 0o700 });
@@ -78,6 +92,21 @@ describe("the remote in the real window", () => {
     });
     const { driver } = app;
     expect((await phone(port, "GET", "/remote")).status).toBe(303);
+
+    // A Bible installed, and Psalm 23 put in the service order from its reading view.
+    await press(driver, "aside.nav-sidebar nav button", "Bíblia");
+    await waitFor("the Bible section", () => driver.executeScript<boolean>(() => document.querySelector(".bible-help") !== null).then((shown) => shown || undefined));
+    await press(driver, ".bible-pane .own-new", "Importar Bíblia…");
+    await waitFor("the Bible imported", () =>
+      driver.executeScript<boolean>(() => document.querySelector(".bible-import b")?.textContent === "1 importada").then((done) => done || undefined),
+    );
+    await driver.executeScript(() => {
+      const input = document.querySelector<HTMLInputElement>(".bible-pane input")!;
+      input.value = "Sl 23";
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+    await waitFor("Salmos 23 read", () => driver.executeScript<boolean>(() => document.querySelector(".passage-detail h1")?.textContent === "Salmos 23").then((done) => done || undefined));
+    await press(driver, 'button[aria-label="Adicionar ao culto"]');
 
     await press(driver, "aside .aside-bottom button", "Settings");
     const address = await waitFor("the address to type", async () =>
@@ -122,6 +151,39 @@ describe("the remote in the real window", () => {
     await expect.poll(() => page.getByRole("button", { name: "Ecrã preto" }).getAttribute("aria-pressed")).toBe("true");
     await page.getByRole("button", { name: "Ecrã preto" }).click();
     await waitFor("the screen back", async () => ((await stage(driver))?.black === false ? true : undefined));
+
+    // A reference the Bible cannot show comes back with the page's reason; a good one is presented.
+    const field = page.getByPlaceholder("12, S12 ou Jo 3:16");
+    const send = page.getByRole("button", { name: "Projectar o hino ou a passagem" });
+    await field.fill("Jo 3:99");
+    await send.click();
+    await page.getByRole("alert").filter({ hasText: "João 3 tem 16 versículos" }).waitFor({ timeout: 10_000 });
+    expect((await stage(driver))?.current).toBe("Go to chorus after verse 1");
+    await field.fill("jo 3 16");
+    await send.click();
+    const passageShown = () => driver.executeScript<string>(() => (document.querySelector(".presentation .lyrics.passage") ? (document.querySelector(".presentation .lyrics")?.textContent ?? "") : ""));
+    await waitFor("João 3:16 over the window", async () => ((await passageShown()).includes("Porque Deus amou") ? true : undefined));
+    await page.locator("header").getByText("João 3:16").first().waitFor({ timeout: 5_000 });
+    await page.getByLabel("Ao vivo").getByText("Porque Deus amou", { exact: false }).waitFor({ timeout: 5_000 });
+    // The order's passage, listed on the phone by its version and reference, picked from there.
+    const psalm = page.locator("ol.order button", { hasText: "Salmos 23" });
+    await expect.poll(() => psalm.locator(".hymn-number").textContent()).toBe("ALT");
+    await psalm.click();
+    await waitFor("Salmos 23 over the window", async () => ((await passageShown()).includes("O Senhor é o meu pastor") ? true : undefined));
+    const stagePage = await browser.newPage();
+    await stagePage.setViewportSize({ width: 1024, height: 768 });
+    await stagePage.goto(`http://${LAPTOP}:${port}/stage`);
+    await stagePage.getByText("O Senhor é o meu pastor", { exact: false }).first().waitFor({ timeout: 5_000 });
+    await stagePage.getByText("Salmos 23", { exact: false }).first().waitFor({ timeout: 5_000 });
+    await expect.poll(() => stagePage.locator(".stage-next").textContent()).toBe("Fim da passagem");
+    await stagePage.waitForFunction(() => document.getAnimations().every((animation) => animation.playState === "finished"));
+    await stagePage.screenshot({ path: join(SHOTS, "stage-passage.png") });
+    await page.screenshot({ path: join(SHOTS, "remote-passage.png") });
+    await stagePage.close();
+    // Back to the hymn, for what follows.
+    await field.fill("1");
+    await send.click();
+    await waitFor("hymn 1 again", async () => ((await stage(driver))?.current === "Go to verse 1" ? true : undefined));
     // The stage page, at a tablet's size, on the same pairing.
     const tablet = await browser.newPage();
     await tablet.setViewportSize({ width: 1024, height: 768 });

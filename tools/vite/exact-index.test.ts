@@ -144,9 +144,10 @@ describe("build with the repository's configuration", () => {
     ["present", ["ui/presentation/PresentationView.tsx", "ui/projection/ProjectorFit.tsx", "ui/projection/ProjectionStatus.tsx", "ui/projection/AudienceView.tsx", "ui/projection/projection.ts"]],
     ["bible", ["ui/views/bible/index.ts", "ui/bible/index.ts", "node_modules/bible-passage-reference-parser/esm/bcv_parser.js"]],
     // What two parts share: the choice of a projector (present, settings); the stage, the
-    // operator's pieces and the keys of a slide (present, bible).
+    // operator's pieces and the presentation's head (present, bible). A slide's steps are the
+    // start's: the order's entries step across with them (ui/presentation/entries.ts).
     ["monitors", ["ui/projection/projector.ts"]],
-    ["stage", ["ui/presentation/stage.ts", "ui/projection/OperatorView.tsx", "ui/presentation/step.ts", "ui/presentation/PresentationHead.tsx"]],
+    ["stage", ["ui/presentation/stage.ts", "ui/projection/OperatorView.tsx", "ui/presentation/PresentationHead.tsx"]],
     [
       "sections",
       [

@@ -66,3 +66,8 @@ export function formatReference(ranges: readonly VerseRange[], bible: BibleShape
 export function withBibleName(reference: string, bible: BibleShape): string {
   return bible.name === "" ? reference : `${reference} · ${bible.name}`;
 }
+
+/** A reference with the two versions it is read from, as a slide of both shows it: "João 3:16 · WEB · KJV". */
+export function withBibleNames(reference: string, names: readonly string[]): string {
+  return [reference, ...names.filter((name) => name !== "")].join(" · ");
+}

@@ -5,7 +5,7 @@
 // import of it from anywhere else (a type-only import costs nothing and is allowed).
 export { BOOKS, bookName, knownBook, shortName } from "./books";
 export type { BookNames } from "./books";
-export { RANGE_DASH, formatRange, formatReference, withBibleName } from "./format";
+export { RANGE_DASH, formatRange, formatReference, withBibleName, withBibleNames } from "./format";
 export { MAX_PASSAGE_VERSES, checkReferences, lookUp } from "./lookup";
 export type { Lookup } from "./lookup";
 export { readReferences } from "./reference";
@@ -14,5 +14,5 @@ export { bibleBook, lastVerse } from "./shape";
 export type { BibleBook, BibleShape, PassageVerse, VersePoint, VerseRange } from "./shape";
 export { DEFAULT_MINIMUM_SIZE, MAXIMUM_SIZE, REFERENCE_STAGE_HEIGHT, passageSize, sizeLimits, stepPassage } from "./size";
 export type { SizeLimits } from "./size";
-export { PASSAGE_LAYOUT, TARGET_WORDS, fitPassage, layoutPassage } from "./slides";
-export type { PassageLayout, PassageSlide, SlideVerse, StageBox, TextMeasure } from "./slides";
+export { ABSENT_VERSE, PASSAGE_LAYOUT, TARGET_WORDS, fitPassage, layoutPassage, pairVerses } from "./slides";
+export type { PassageLayout, PassageSlide, SecondVersion, SlideVerse, StageBox, TextMeasure, VersePair } from "./slides";

@@ -199,3 +199,73 @@ describe("a passage's size", () => {
     expect(passageSize(fitted, next ?? steps, limits)).toBe(size);
   });
 });
+
+describe("a passage in two versions", () => {
+  const stage = { width: 1000, height: 1000 };
+  const kjv = (texts: readonly string[], first = 1) => ({ name: "KJV", verses: john3(texts, first) });
+
+  it("holds the same verses of both on each slide, the second under the first, and names both at the foot", () => {
+    const ours = john3(Array.from({ length: 8 }, () => "Porque Deus amou o mundo."));
+    const theirs = kjv(Array.from({ length: 8 }, () => "For God so loved the world."));
+    const { slides } = layoutPassage(ours, ALMEIDA, measure, stage, 40, theirs);
+    expect(slides.length).toBeGreaterThan(1);
+    for (const slide of slides) {
+      const firsts = slide.verses.filter((verse) => !verse.second).map((verse) => verse.verse);
+      const seconds = slide.verses.filter((verse) => verse.second).map((verse) => verse.verse);
+      expect(seconds).toEqual(firsts);
+      // Each verse of the first version straight above the same verse of the second.
+      expect(slide.verses.map((verse) => [verse.verse, verse.second === true])).toEqual(firsts.flatMap((n) => [[n, false], [n, true]]));
+      expect(slideHeight(slide, 40, stage)).toBeLessThanOrEqual(stage.height * 0.8);
+    }
+    expect(slides[0]?.lines.slice(0, 2)).toEqual(["1 Porque Deus amou o mundo.", "1 For God so loved the world."]);
+    expect(slides[0]?.foot).toMatch(/^João 3:1–\d · Almeida · KJV$/);
+  });
+
+  it("shows a verse one version lacks as absent in that one, in its place", () => {
+    const ours = john3(["Um.", "Dois.", "Três."]).filter((verse) => verse.verse !== 2);
+    const theirs = { name: "KJV", verses: kjv(["One.", "Two.", "Three.", "Four."]).verses.filter((verse) => verse.verse !== 3) };
+    const [slide] = layoutPassage(ours, ALMEIDA, measure, stage, 40, theirs).slides;
+    expect(slide?.verses.map(({ verse, text, second, absent }) => [verse, second === true, text, absent === true])).toEqual([
+      [1, false, "Um.", false],
+      [1, true, "One.", false],
+      [2, false, "—", true],
+      [2, true, "Two.", false],
+      [3, false, "Três.", false],
+      [3, true, "—", true],
+      [4, false, "—", true],
+      [4, true, "Four.", false],
+    ]);
+  });
+
+  it("is fitted counting both: no larger than either alone, and a verse with its other version on one slide", () => {
+    const ours = john3([words(20), "Porque Deus."]);
+    const theirs = kjv([words(30), "For God."]);
+    const limits = { minimum: 10, maximum: 200 };
+    const both = fitPassage(ours, measure, stage, limits, theirs);
+    expect(both).toBeLessThan(fitPassage(ours, measure, stage, limits));
+    expect(both).toBeLessThanOrEqual(fitPassage(theirs.verses, measure, stage, limits));
+    const { slides } = layoutPassage(ours, ALMEIDA, measure, stage, both, theirs);
+    expect(slides[0]?.verses.slice(0, 2).map((verse) => [verse.verse, verse.goesOn])).toEqual([
+      [1, false],
+      [1, false],
+    ]);
+  });
+
+  it("splits a pair too long for a slide into as many parts on both sides, each part beside the same part", () => {
+    const small = { width: 500, height: 140 };
+    const ours = john3([words(40, { 20: "." })], 16);
+    const theirs = kjv([words(50, { 25: ";" })], 16);
+    const { slides } = layoutPassage(ours, ALMEIDA, measure, small, 20, theirs);
+    expect(slides.length).toBeGreaterThan(1);
+    for (const slide of slides) {
+      expect(slide.verses.map((verse) => verse.second === true)).toEqual([false, true]);
+      expect(slide.verses[0]?.goesOn).toBe(slide.verses[1]?.goesOn);
+      expect(slide.verses[0]?.continues).toBe(slide.verses[1]?.continues);
+      expect(slideHeight(slide, 20, small)).toBeLessThanOrEqual(small.height * 0.8);
+    }
+    // Never inside a word, nothing lost on either side.
+    expect(slides.map((slide) => slide.verses[0]!.text).join(" ")).toBe(words(40, { 20: "." }));
+    expect(slides.map((slide) => slide.verses[1]!.text).join(" ")).toBe(words(50, { 25: ";" }));
+    expect(slides.map((slide) => slide.lines[0]?.split(" ")[0])[0]).toBe("16");
+  });
+});

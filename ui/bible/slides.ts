@@ -15,8 +15,13 @@
 // The stage draws a passage's slide as it draws a hymn's: `lines` are its paragraphs, as a
 // hymn slide's are, and `type: "passage"` tells the two apart where they differ (the verse
 // numbers, the foot), so the stage's Slide can become a union of the two.
+//
+// With a second version, each verse is shown from both, the first version's paragraph above the
+// second's, and a slide holds the same verses of both: the pair is what is placed, fitted and
+// split (both sides into as many parts, each part of the one beside the same part of the other).
+// A verse one version lacks is there in the other, and a dash stands for it in the one that lacks it.
 import { FIT_HEIGHT, FIT_WIDTH, largestFitting } from "../fit/fit";
-import { formatReference, withBibleName } from "./format";
+import { formatReference, withBibleName, withBibleNames } from "./format";
 import type { SizeLimits } from "./size";
 import type { BibleShape, PassageVerse, VerseRange } from "./shape";
 
@@ -53,6 +58,16 @@ export const PASSAGE_LAYOUT = {
 /** How many of the passage's first words a slide must hold at the fitted size. */
 export const TARGET_WORDS = 40;
 
+/** What stands for a verse one version lacks, beside the other version's. */
+export const ABSENT_VERSE = "—";
+
+/** The second version of a passage: its verses (those of the same ranges) and its name at the foot. */
+export interface SecondVersion {
+  readonly verses: readonly PassageVerse[];
+  /** The name the foot gives it after the first version's: its abbreviation, or else its name. */
+  readonly name: string;
+}
+
 /** One verse on a slide, or the part of one that the slide holds. */
 export interface SlideVerse {
   readonly book: string;
@@ -65,6 +80,10 @@ export interface SlideVerse {
   readonly continues: boolean;
   /** The verse goes on on the next slide. */
   readonly goesOn: boolean;
+  /** The second version's paragraph of the verse, drawn under the first's. */
+  readonly second?: boolean;
+  /** The version lacks this verse: the text is {@link ABSENT_VERSE}. */
+  readonly absent?: boolean;
 }
 
 /** One screenful of a passage. */
@@ -90,14 +109,73 @@ export interface PassageLayout {
   readonly slides: readonly PassageSlide[];
 }
 
-/** A verse, or the part of one, being placed. */
-interface Piece {
-  readonly verse: PassageVerse;
-  /** The number in front of the words; none on a part that continues a verse. */
-  readonly label: string | undefined;
+/** One version's side of a verse, or of the part of one, being placed. */
+interface Side {
   readonly words: readonly string[];
+  readonly absent: boolean;
+}
+
+/** A verse (from one version, or both side by side), or the part of one, being placed. */
+interface Piece {
+  /** The verse's place; from the first version where it has the verse, else the second. */
+  readonly verse: PassageVerse;
+  /** The number in front of the words of each side; none on a part that continues a verse. */
+  readonly label: string | undefined;
+  /** The first version's words, then the second's when there is one. */
+  readonly sides: readonly Side[];
   readonly continues: boolean;
   readonly goesOn: boolean;
+}
+
+/** A verse of the passage in every version shown, before it is placed. */
+interface Unit {
+  readonly verse: PassageVerse;
+  readonly sides: readonly Side[];
+}
+
+const verseKey = (verse: Pick<PassageVerse, "book" | "chapter" | "verse">) => `${verse.book}.${verse.chapter}.${verse.verse}`;
+
+/** One verse of a passage in two versions: from each that has it (at least one does). */
+export interface VersePair {
+  /** The verse's place: the first version's, else the second's. */
+  readonly verse: PassageVerse;
+  readonly first: PassageVerse | undefined;
+  readonly second: PassageVerse | undefined;
+}
+
+/**
+ * The verses of two versions of one passage, paired by their numbers: each verse of the first with
+ * the second's of the same number, and a verse only the second has after the one it follows there
+ * (and after the first's verses it comes after), so that either's reading order is kept.
+ */
+export function pairVerses(first: readonly PassageVerse[], second: readonly PassageVerse[]): VersePair[] {
+  const theirs = new Map(second.map((verse) => [verseKey(verse), verse]));
+  const ours = new Set(first.map(verseKey));
+  const order: PassageVerse[] = [...first];
+  const before = (a: PassageVerse, b: PassageVerse) => a.book === b.book && (a.chapter < b.chapter || (a.chapter === b.chapter && a.verse < b.verse));
+  let after = -1;
+  for (const verse of second) {
+    const at = ours.has(verseKey(verse)) ? order.findIndex((v) => verseKey(v) === verseKey(verse)) : -1;
+    if (at >= 0) {
+      after = at;
+      continue;
+    }
+    let place = after + 1;
+    while (place < order.length && before(order[place]!, verse)) place++;
+    order.splice(place, 0, verse);
+    after = place;
+  }
+  return order.map((verse) => {
+    const key = verseKey(verse);
+    return { verse, first: ours.has(key) ? verse : undefined, second: theirs.get(key) };
+  });
+}
+
+/** The passage's verses as units: one side each, or with the second version's beside them. */
+function unitsOf(verses: readonly PassageVerse[], second: SecondVersion | undefined): Unit[] {
+  const side = (verse: PassageVerse | undefined): Side => (verse ? { words: wordsOf(verse.text), absent: false } : { words: [ABSENT_VERSE], absent: true });
+  if (!second) return verses.map((verse) => ({ verse, sides: [side(verse)] }));
+  return pairVerses(verses, second.verses).map((pair) => ({ verse: pair.verse, sides: [side(pair.first), side(pair.second)] }));
 }
 
 /**
@@ -230,13 +308,59 @@ function labelOf(verse: PassageVerse, previous: PassageVerse | undefined): strin
   return previous && previous.chapter !== verse.chapter ? `${verse.chapter}:${verse.verse}` : `${verse.verse}`;
 }
 
-/** The words a piece sets: its number first, if it has one. */
-function wordsSet(piece: Pick<Piece, "label" | "words">): readonly string[] {
-  return piece.label === undefined ? piece.words : [piece.label, ...piece.words];
+/** The words one side of a piece sets: its number first, if it has one. */
+function sideWords(label: string | undefined, side: Side): readonly string[] {
+  return label === undefined ? side.words : [label, ...side.words];
 }
 
-/** The pieces of `verses` grouped into slides at `page`'s size. */
-function pack(page: Page, verses: readonly PassageVerse[]): Piece[][] {
+/** The line counts of a piece's paragraphs, one per side. */
+function pieceLines(page: Page, label: string | undefined, sides: readonly Side[]): number[] {
+  return sides.map((side) => page.lines(sideWords(label, side)));
+}
+
+/**
+ * `words` cut into `parts` parts of about as many words each, each cut moved to the best break
+ * within a quarter of a part's length before it (the latest of its rank), never inside a word.
+ */
+function cutEvenly(words: readonly string[], parts: number): string[][] {
+  const cuts: number[] = [];
+  const each = words.length / parts;
+  for (let i = 1; i < parts; i++) {
+    const aim = Math.round(each * i);
+    const lowest = Math.max((cuts[cuts.length - 1] ?? 0) + 1, Math.ceil(aim - each / 4));
+    let cut = Math.max(lowest, Math.min(aim, words.length - (parts - i)));
+    for (let at = cut - 1; at >= lowest; at--) {
+      if (breakRank(words[at - 1] ?? "") < breakRank(words[cut - 1] ?? "")) cut = at;
+    }
+    cuts.push(cut);
+  }
+  return [0, ...cuts].map((from, i) => words.slice(from, cuts[i] ?? words.length));
+}
+
+/**
+ * A unit too tall for a slide of its own, in parts that each fit one: one version's words as
+ * splitWords cuts them; two versions' each cut into as many parts, the fewest at which every part
+ * of the one fits a slide with the same part of the other. Each part is a piece's sides' words,
+ * the number leading the first part's.
+ */
+function splitUnit(page: Page, label: string, unit: Unit): string[][][] {
+  const [first, second] = unit.sides;
+  if (!second) return splitWords(page, [label, ...first!.words], true).map((part, i) => [i === 0 ? part.slice(1) : part]);
+  const most = Math.max(first!.words.length, second.words.length);
+  let parts: string[][][] = [[[...first!.words], [...second.words]]];
+  if (page.holds([page.lines([label, ...first!.words]), page.lines([label, ...second.words])])) return parts;
+  for (let count = 2; count <= most; count++) {
+    const a = cutEvenly(first!.words, Math.min(count, first!.words.length));
+    const b = cutEvenly(second.words, Math.min(count, second.words.length));
+    parts = Array.from({ length: count }, (_, i) => [a[i] ?? [], b[i] ?? []]);
+    const fits = parts.every(([ours, theirs], i) => page.holds([page.lines(i === 0 ? [label, ...ours!] : ours!), page.lines(i === 0 ? [label, ...theirs!] : theirs!)]));
+    if (fits) break;
+  }
+  return parts;
+}
+
+/** The pieces of `units` grouped into slides at `page`'s size. */
+function pack(page: Page, units: readonly Unit[]): Piece[][] {
   const slides: Piece[][] = [];
   let slide: Piece[] = [];
   let lineCounts: number[] = [];
@@ -245,27 +369,28 @@ function pack(page: Page, verses: readonly PassageVerse[]): Piece[][] {
     slide = [];
     lineCounts = [];
   };
-  for (const verse of verses) {
-    const words = wordsOf(verse.text);
+  for (const unit of units) {
+    const { verse } = unit;
     const previous = slide[slide.length - 1]?.verse;
     if (previous && previous.book === verse.book) {
-      const piece = { verse, label: labelOf(verse, previous), words, continues: false, goesOn: false };
-      const lines = page.lines(wordsSet(piece));
-      if (page.holds([...lineCounts, lines])) {
+      const piece: Piece = { verse, label: labelOf(verse, previous), sides: unit.sides, continues: false, goesOn: false };
+      const lines = pieceLines(page, piece.label, piece.sides);
+      if (page.holds([...lineCounts, ...lines])) {
         slide.push(piece);
-        lineCounts.push(lines);
+        lineCounts.push(...lines);
         continue;
       }
     }
     close();
     const label = labelOf(verse, undefined);
-    const parts = splitWords(page, [label, ...words], true);
+    const parts = splitUnit(page, label, unit);
     parts.forEach((part, i) => {
-      const piece = { verse, label: i === 0 ? label : undefined, words: i === 0 ? part.slice(1) : part, continues: i > 0, goesOn: i < parts.length - 1 };
+      const sides = part.map((words, side) => ({ words, absent: unit.sides[side]!.absent }));
+      const piece: Piece = { verse, label: i === 0 ? label : undefined, sides, continues: i > 0, goesOn: i < parts.length - 1 };
       if (piece.goesOn) slides.push([piece]);
       else {
         slide = [piece];
-        lineCounts = [page.lines(wordsSet(piece))];
+        lineCounts = pieceLines(page, piece.label, piece.sides);
       }
     });
   }
@@ -274,17 +399,19 @@ function pack(page: Page, verses: readonly PassageVerse[]): Piece[][] {
 }
 
 /** Whether the passage reads well at `page`'s size: see the head of this file. */
-function readsWell(page: Page, verses: readonly PassageVerse[]): boolean {
+function readsWell(page: Page, units: readonly Unit[]): boolean {
   const target: number[] = [];
   let words = 0;
-  for (const verse of verses) {
-    const all = [`${verse.verse}`, ...wordsOf(verse.text)];
-    if (!all.every((word) => page.wordFits(word))) return false;
-    if (!page.holds([page.lines(all)])) return false;
+  for (const unit of units) {
+    const label = `${unit.verse.verse}`;
+    const all = unit.sides.map((side) => [label, ...side.words]);
+    if (!all.every((side) => side.every((word) => page.wordFits(word)))) return false;
+    if (!page.holds(all.map((side) => page.lines(side)))) return false;
     if (words < TARGET_WORDS) {
-      const taken = all.slice(0, TARGET_WORDS - words + 1);
-      target.push(page.lines(taken));
-      words += taken.length - 1;
+      // The first words of the first version, and as large a share of the second's beside them.
+      const share = Math.min(1, (TARGET_WORDS - words) / Math.max(1, all[0]!.length - 1));
+      for (const side of all) target.push(page.lines(side.slice(0, 1 + Math.ceil((side.length - 1) * share))));
+      words += Math.min(TARGET_WORDS - words, all[0]!.length - 1);
     }
   }
   return page.holds(target);
@@ -292,38 +419,48 @@ function readsWell(page: Page, verses: readonly PassageVerse[]): boolean {
 
 /**
  * The size `verses` are shown at on `stage`: the largest within `limits` at which the passage
- * reads well, or the minimum when it does not read well even there.
+ * reads well, or the minimum when it does not read well even there. With a second version, both
+ * are counted: each verse and its other version's must fit a slide together.
  */
-export function fitPassage(verses: readonly PassageVerse[], measure: TextMeasure, stage: StageBox, limits: SizeLimits): number {
-  return largestFitting((size) => readsWell(new Page(measure, stage, size), verses), limits.minimum, limits.maximum);
+export function fitPassage(verses: readonly PassageVerse[], measure: TextMeasure, stage: StageBox, limits: SizeLimits, second?: SecondVersion): number {
+  const units = unitsOf(verses, second);
+  return largestFitting((size) => readsWell(new Page(measure, stage, size), units), limits.minimum, limits.maximum);
 }
 
-/** `verses` (a passage of `bible`, in reading order) laid out at `size` on `stage`. */
+/**
+ * `verses` (a passage of `bible`, in reading order) laid out at `size` on `stage`; with `second`,
+ * each verse from both versions, the same verses on every slide of both.
+ */
 export function layoutPassage(
   verses: readonly PassageVerse[],
   bible: BibleShape,
   measure: TextMeasure,
   stage: StageBox,
   size: number,
+  second?: SecondVersion,
 ): PassageLayout {
-  const slides = pack(new Page(measure, stage, size), verses).map((pieces, i): PassageSlide => {
-    const slideVerses = pieces.map(({ verse, label, words, continues, goesOn }): SlideVerse => ({
-      book: verse.book,
-      chapter: verse.chapter,
-      verse: verse.verse,
-      label: label ?? `${verse.verse}`,
-      text: words.join(" "),
-      continues,
-      goesOn,
-    }));
+  const slides = pack(new Page(measure, stage, size), unitsOf(verses, second)).map((pieces, i): PassageSlide => {
+    const slideVerses = pieces.flatMap(({ verse, label, sides, continues, goesOn }): SlideVerse[] =>
+      sides.map((side, at) => ({
+        book: verse.book,
+        chapter: verse.chapter,
+        verse: verse.verse,
+        label: label ?? `${verse.verse}`,
+        text: side.words.join(" "),
+        continues,
+        goesOn,
+        ...(at > 0 ? { second: true as const } : {}),
+        ...(side.absent ? { absent: true as const } : {}),
+      })),
+    );
     const reference = formatReference(rangesOf(pieces.map((piece) => piece.verse)), bible);
     return {
       type: "passage",
       number: i + 1,
       verses: slideVerses,
-      lines: pieces.map((piece) => wordsSet(piece).join(" ")),
+      lines: pieces.flatMap((piece) => piece.sides.map((side) => sideWords(piece.label, side).join(" "))),
       reference,
-      foot: withBibleName(reference, bible),
+      foot: second ? withBibleNames(reference, [bible.name, second.name]) : withBibleName(reference, bible),
     };
   });
   return { size, slides };

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import type { Song, SongPart } from "../../song-files/song.ts";
 import { growth, measureWork } from "../../song-files/work-meter.ts";
 import { deriveHymn } from "./records";
+import { REFUSAL_TEXT } from "../../build/protocol/messages";
 import { duplicateKey, hymnKey, importHeading, nameParts, recordKeys, songToOwnHymn, titleFromFileName } from "./imported";
 
 const song = (over: Partial<Song>): Song => ({
@@ -88,6 +89,11 @@ describe("a song made into an own hymn", () => {
     expect(songToOwnHymn(song({ parts: [{ kind: "verse", label: "", lines: [""] }] }), "a.txt")).toEqual({ refused: "não tem nenhuma linha de letra" });
     expect(songToOwnHymn(song({ title: "t".repeat(201) }), "a.txt")).toHaveProperty("refused");
     expect(songToOwnHymn(song({ parts: [{ kind: "verse", label: "", lines: ["l".repeat(501)] }] }), "a.txt")).toHaveProperty("refused");
+    // Every count within its limit, and still more than a page may post to save it: the host
+    // lists such a file in its folder as one it cannot take, and an import refuses it the same.
+    const long = Array.from({ length: 100 }, (_, i) => ({ kind: "verse" as const, label: `v${i + 1}`, lines: Array.from({ length: 200 }, () => "l".repeat(20)) }));
+    expect(songToOwnHymn(song({ parts: long }), "a.txt")).toEqual({ refused: REFUSAL_TEXT["too-long"] });
+    expect(songToOwnHymn(song({ parts: long.slice(0, 50) }), "a.txt")).toHaveProperty("hymn");
   });
 });
 

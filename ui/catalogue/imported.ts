@@ -107,14 +107,26 @@ export function songToOwnHymn(song: Song, fileName: string): { hymn: OwnHymn } |
     copyright: clean(song.copyright),
     ccli: song.ccli,
   };
-  const singles = [hymn.title, ...hymn.otherTitles, hymn.code, hymn.reference, ...hymn.authors, hymn.copyright];
-  // What the host would refuse as too long (the table's limits), said as the host's refusal is.
+  const singles = [hymn.title, ...hymn.otherTitles, hymn.code, hymn.reference, hymn.order, ...hymn.authors, hymn.copyright, hymn.ccli];
+  // What the host would refuse as too long (the table's limits, and a save that would not fit in a
+  // page's message), said as the host's refusal is: the same limits as a file in its folder meets.
   const tooLong =
     singles.some((text) => [...text].length > LIMITS.hymnFieldChars) ||
     parts.length > LIMITS.hymnParts ||
-    parts.some((part) => part.lines.length > LIMITS.hymnPartLines || part.lines.some((line) => [...line].length > LIMITS.hymnLineChars));
+    parts.some((part) => part.lines.length > LIMITS.hymnPartLines || part.lines.some((line) => [...line].length > LIMITS.hymnLineChars)) ||
+    utf8Bytes(JSON.stringify({ type: "save-hymn", handle: LIMITS.maxSafeInteger, hymn })) > LIMITS.pageMessageBytes;
   if (tooLong) return { refused: REFUSAL_TEXT["too-long"]! };
   return { hymn };
+}
+
+/** How many bytes `text` takes in UTF-8, as the host counts a page's message. */
+function utf8Bytes(text: string): number {
+  let bytes = 0;
+  for (const char of text) {
+    const code = char.codePointAt(0)!;
+    bytes += code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+  }
+  return bytes;
 }
 
 /** What two hymns must share to be one: the title and the first lyric line, folded as the search folds. */

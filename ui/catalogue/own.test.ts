@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { partNames, splitPastedSong, type OwnHymn, type OwnHymnEntry } from "./own";
-import { deriveOwnHymn, deriveOwnHymns } from "./ownRecords";
+import { applyOwnHymnChanges, partNames, splitPastedSong, type OwnHymn, type OwnHymnChanges, type OwnHymnEntry, type OwnHymnList } from "./own";
+import { deriveOwnHymn, deriveOwnHymns, updateOwnHymns } from "./ownRecords";
+import { packParts, packedOwnHymn, unpackParts } from "./packedParts";
 import { filterHymns } from "./search";
 
 function entry(id: number, fields: Partial<OwnHymn> = {}): OwnHymnEntry {
@@ -74,6 +75,83 @@ describe("deriveOwnHymns", () => {
   });
 });
 
+describe("applyOwnHymnChanges", () => {
+  // Handles 2, 3 and 4.
+  const list: OwnHymnList = {
+    hymns: [entry(1_000_001, { title: "Um" }), entry(1_000_002, { title: "Dois" }), entry(1_000_003, { title: "Três" })],
+    trash: [{ trash: 10, title: "Velho", file: "velho.xml", deleted: 0 }],
+    unreadable: [{ handle: 11, file: "notas.xml", reason: "XML mal formado" }],
+  };
+  const none: OwnHymnChanges = { hymns: [], trash: [], unreadable: [], removed: [] };
+  const titles = (next: OwnHymnList) => [next.hymns.map((e) => e.hymn.title), next.trash.map((t) => t.title), next.unreadable.map((u) => u.file)];
+
+  it.each<[string, Partial<OwnHymnChanges>, string[][]]>([
+    ["a hymn changed keeps its place", { hymns: [entry(1_000_002, { title: "Dois, revisto" })] }, [["Um", "Dois, revisto", "Três"], ["Velho"], ["notas.xml"]]],
+    ["a new hymn comes at the end", { hymns: [entry(1_000_020, { title: "Nove" })] }, [["Um", "Dois", "Três", "Nove"], ["Velho"], ["notas.xml"]]],
+    ["a removed one goes, from any of the lists", { removed: [3, 10, 11] }, [["Um", "Três"], [], []]],
+    [
+      "a hymn moved to the trash is two changes of one step",
+      { removed: [4], trash: [{ trash: 12, title: "Três", file: "Três.xml", deleted: 5 }] },
+      [["Um", "Dois"], ["Velho", "Três"], ["notas.xml"]],
+    ],
+    [
+      "a hymn that became unreadable leaves the hymns for the unreadable, under its handle",
+      { unreadable: [{ handle: 2, file: "hino-1000001.xml", reason: "XML mal formado" }] },
+      [["Dois", "Três"], ["Velho"], ["notas.xml", "hino-1000001.xml"]],
+    ],
+    [
+      "an unreadable file mended comes back among the hymns",
+      { hymns: [{ ...entry(1_000_011, { title: "Notas" }), handle: 11 }] },
+      [["Um", "Dois", "Três", "Notas"], ["Velho"], []],
+    ],
+  ])("%s", (_name, change, expected) => {
+    expect(titles(applyOwnHymnChanges(list, { ...none, ...change }))).toEqual(expected);
+  });
+
+  it("leaves the entries it did not change as they were, the same objects", () => {
+    const next = applyOwnHymnChanges(list, { ...none, hymns: [entry(1_000_002, { title: "Dois, revisto" })] });
+    expect(next.hymns[0]).toBe(list.hymns[0]);
+    expect(next.hymns[2]).toBe(list.hymns[2]);
+    expect(next.trash).toBe(list.trash);
+  });
+});
+
+describe("updateOwnHymns", () => {
+  // Codes and titles that fall all over the order, ties included.
+  const many = Array.from({ length: 60 }, (_, i) =>
+    entry(1_000_000 + i, { title: ["Zeta", "Alfa", "Mãe", "alfa"][i % 4]!, code: ["", "12", "S3", "S12", "3"][i % 5]! }),
+  );
+  const order = (records: readonly { own?: OwnHymnEntry }[]) => records.map((record) => record.own!.handle);
+
+  it("gives the order a whole derivation gives, change after change", () => {
+    let entries = many.slice(0, 40);
+    let records = updateOwnHymns([], entries);
+    const steps: ((current: OwnHymnEntry[]) => OwnHymnEntry[])[] = [
+      (current) => [...current, many[45]!],
+      (current) => current.filter((_, i) => i !== 7),
+      (current) => current.map((e, i) => (i === 3 ? { ...e, hymn: { ...e.hymn, title: "Beta", code: "" } } : e)),
+      (current) => [...current.slice(0, 10), ...many.slice(40, 45), ...many.slice(46, 60), ...current.slice(10)],
+      (current) => current.filter((e) => e.hymn.code !== "S3"),
+    ];
+    for (const step of steps) {
+      entries = step(entries);
+      const before = records;
+      records = updateOwnHymns(records, entries);
+      expect(order(records)).toEqual(order(deriveOwnHymns(entries)));
+      // A record whose entry is the same object is the same record.
+      for (const record of records) {
+        const old = before.find((item) => item.own === record.own);
+        if (old) expect(record).toBe(old);
+      }
+    }
+  });
+
+  it("gives back the same list when nothing changed", () => {
+    const records = updateOwnHymns([], many);
+    expect(updateOwnHymns(records, [...many])).toBe(records);
+  });
+});
+
 describe("search over own hymns", () => {
   const records = deriveOwnHymns([
     entry(1_000_001, { title: "Luz do mundo", otherTitles: ["Candeia"], code: "S7", reference: "Jo 8:12", parts: PARTS }),
@@ -121,5 +199,28 @@ describe("splitPastedSong", () => {
   it("does not take a word that only begins with a mark for one, and gives nothing for blank text", () => {
     expect(splitPastedSong("Coroa de glória\nrei")).toEqual([{ kind: "verse", lines: ["Coroa de glória", "rei"] }]);
     expect(splitPastedSong(" \n\n")).toEqual([]);
+  });
+});
+
+describe("packed parts", () => {
+  const fields = { identity: "", title: "T", otherTitles: [], code: "", reference: "", order: "", authors: [], copyright: "", ccli: "" };
+  it.each<[string, OwnHymn["parts"]]>([
+    ["no part at all", []],
+    ["a part without lines, and one of an empty line", [{ kind: "verse", name: "v1", lines: [] }, { kind: "chorus", name: "", lines: [""] }]],
+    ["every kind, empty lines among the words", PARTS.concat([{ kind: "ending", name: "e", lines: ["", "Amém", ""] }])],
+  ])("gives back the parts as they were: %s", (_name, parts) => {
+    expect(unpackParts(packParts(parts)!)).toEqual(parts);
+    const hymn = packedOwnHymn(fields, parts);
+    expect(hymn.parts).toEqual(parts);
+    // A copy and the JSON the page posts hold the parts, as of any hymn.
+    expect({ ...hymn, title: "U" }.parts).toEqual(parts);
+    expect((JSON.parse(JSON.stringify(hymn)) as OwnHymn).parts).toEqual(parts);
+    expect(hymn.parts).toBe(hymn.parts);
+  });
+
+  it("keeps as they are parts that hold one of its separators", () => {
+    const parts: OwnHymn["parts"] = [{ kind: "verse", name: "v1", lines: ["a\u001fb"] }];
+    expect(packParts(parts)).toBeUndefined();
+    expect(packedOwnHymn(fields, parts).parts).toBe(parts);
   });
 });

@@ -50,6 +50,8 @@ export interface TrashEntry {
 }
 
 export interface UnreadableFile {
+  /** What a change names the file by. */
+  readonly handle: number;
   readonly file: string;
   readonly reason: string;
 }
@@ -62,6 +64,48 @@ export interface OwnHymnList {
 }
 
 export const EMPTY_OWN_LIST: OwnHymnList = Object.freeze({ hymns: [], trash: [], unreadable: [] });
+
+/**
+ * What changed in the host's folder, by handle: what each listed handle's file is now (a hymn, a
+ * file of the trash, a file that cannot be read), and the handles gone.
+ */
+export interface OwnHymnChanges {
+  readonly hymns: readonly OwnHymnEntry[];
+  readonly trash: readonly TrashEntry[];
+  readonly unreadable: readonly UnreadableFile[];
+  readonly removed: readonly number[];
+}
+
+/**
+ * The list with `changes` applied: each handle listed takes the place of whatever the list held
+ * under it, in whichever of the three lists, and each handle removed goes. Entries that did not
+ * change are the same objects as before, so that what was made of them (a hymn's record) is kept;
+ * a changed hymn keeps its place, and a new one comes at the end.
+ */
+export function applyOwnHymnChanges(list: OwnHymnList, changes: OwnHymnChanges): OwnHymnList {
+  const hymns = new Map(changes.hymns.map((entry) => [entry.handle, entry]));
+  const trash = new Map(changes.trash.map((entry) => [entry.trash, entry]));
+  const unreadable = new Map(changes.unreadable.map((entry) => [entry.handle, entry]));
+  const touched = new Set([...hymns.keys(), ...trash.keys(), ...unreadable.keys(), ...changes.removed]);
+  const merge = <T>(current: readonly T[], handleOf: (item: T) => number, next: Map<number, T>): readonly T[] => {
+    if (!current.some((item) => touched.has(handleOf(item))) && next.size === 0) return current;
+    const kept: T[] = [];
+    for (const item of current) {
+      const handle = handleOf(item);
+      if (!touched.has(handle)) kept.push(item);
+      else if (next.has(handle)) {
+        kept.push(next.get(handle)!);
+        next.delete(handle);
+      }
+    }
+    return [...kept, ...next.values()];
+  };
+  return {
+    hymns: merge(list.hymns, (entry) => entry.handle, hymns),
+    trash: merge(list.trash, (entry) => entry.trash, trash),
+    unreadable: merge(list.unreadable, (entry) => entry.handle, unreadable),
+  };
+}
 
 /** The short label of a part kind, as the order field and the editor write it. */
 export const PART_LETTER: Readonly<Record<PartKind, string>> = {

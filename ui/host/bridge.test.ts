@@ -101,7 +101,10 @@ describe("the host's replies", () => {
     opened: () => openAudience("DUMMY1"),
     closed: () => closeAudience(),
     ready: () => audienceReady(),
-    "own-hymns": () => listOwnHymns(),
+    "own-hymns": async () => {
+      const { version, list } = await listOwnHymns();
+      return { version, ...list };
+    },
     "own-hymn-ids": () => listOwnHymnIds(),
     saved: () => saveOwnHymn(null, {} as OwnHymn),
     deleted: () => deleteOwnHymn(1),
@@ -167,7 +170,7 @@ describe("the requests it posts", () => {
     "usage-shown": ({ hymn, number, title, authors, copyright, ccli }) => recordUsage({ hymn, number, title, authors, copyright, ccli }),
     "usage-report": ({ from, to }) => usageReport({ from, to }),
     "usage-export": ({ from, to }) => exportUsage({ from, to }),
-    "remote-refuse": (read) => Promise.resolve(refuseRemotePress(read.press, read.reason, read.code)),
+    "remote-refuse": (read) => Promise.resolve(refuseRemotePress(read.press, read.reason, read.code, read.why)),
     bibles: () => listBibles(),
     "bible-books": (read) => askBibleBooks(read.bible),
     "bible-chapter": (read) => askChapter(read.bible, read.book, read.chapter),
@@ -211,7 +214,7 @@ describe("own hymns", () => {
 
   it("without a host lists none and keeps nothing", async () => {
     vi.stubGlobal("webkit", undefined);
-    expect(await listOwnHymns()).toEqual({ hymns: [], trash: [], unreadable: [] });
+    expect(await listOwnHymns()).toEqual({ version: 0, list: { hymns: [], trash: [], unreadable: [] } });
     expect(await listOwnHymnIds()).toEqual([]);
     await expect(saveOwnHymn(null, {} as OwnHymn)).rejects.toThrow();
     await expect(deleteOwnHymn(1)).rejects.toThrow();
@@ -219,7 +222,10 @@ describe("own hymns", () => {
 });
 
 describe("following the own hymns from the start", () => {
-  const list = (title: string) => ({ hymns: [], trash: [{ trash: 1, title, file: `${title}.xml`, deleted: 0 }], unreadable: [] });
+  const trashed = (title: string, trash = 1) => ({ trash, title, file: `${title}.xml`, deleted: 0 });
+  const listing = (version: number, ...titles: string[]) => JSON.stringify({ version, hymns: [], trash: titles.map((title, i) => trashed(title, i + 1)), unreadable: [] });
+  const news = (version: number, change: object) =>
+    window.dispatchEvent(new CustomEvent("orvanel-host", { detail: { type: "own-hymns-changed", version, hymns: [], trash: [], unreadable: [], removed: [], ...change } }));
   const replies: Record<string, () => unknown> = {};
   beforeEach(() => {
     vi.stubGlobal("webkit", {
@@ -233,33 +239,63 @@ describe("following the own hymns from the start", () => {
       },
     });
   });
+  /** The titles of the trash at each list the views heard. */
+  const follow = (feed: ReturnType<typeof followOwnHymns>) => {
+    const heard: string[][] = [];
+    feed.follow((got) => heard.push(got.trash.map((entry) => entry.title)));
+    return heard;
+  };
 
   it("asks only for the numbers before the first frame, and for the whole list once a view follows", async () => {
     replies["own-hymn-ids"] = () => JSON.stringify({ ids: [1000001, 1000002, "3"] });
-    replies["own-hymns"] = () => JSON.stringify(list("Da resposta"));
+    replies["own-hymns"] = () => listing(4, "Da resposta");
     const feed = followOwnHymns(500);
     expect(await feed.first).toEqual([1000001, 1000002]);
     expect(posted).toEqual(["own-hymn-ids"]);
-    const heard: string[] = [];
-    feed.follow((got) => heard.push(got.trash[0]!.title));
-    await vi.waitFor(() => expect(heard).toEqual(["Da resposta"]));
+    const heard = follow(feed);
+    await vi.waitFor(() => expect(heard).toEqual([["Da resposta"]]));
     feed.follow(() => undefined);
     expect(posted).toEqual(["own-hymn-ids", "own-hymns"]);
   });
 
-  it("keeps news that came before the whole list's answer, which is no newer", async () => {
+  it("applies on the whole list the news that came before it, and none that it already holds", async () => {
     let release: (text: string) => void = () => undefined;
     replies["own-hymn-ids"] = () => JSON.stringify({ ids: [] });
     replies["own-hymns"] = () => new Promise<string>((resolve) => (release = resolve));
     const feed = followOwnHymns(500);
     await feed.first;
-    const heard: string[] = [];
-    feed.follow((got) => heard.push(got.trash[0]!.title));
-    window.dispatchEvent(new CustomEvent("orvanel-host", { detail: { type: "own-hymns", ...list("Da notícia") } }));
-    release(JSON.stringify(list("Da resposta")));
-    // A task queued now runs after every promise reaction the answer set off.
-    await new Promise((resolve) => setTimeout(resolve, 0));
-    expect(heard).toEqual(["Da notícia"]);
+    const heard = follow(feed);
+    await vi.waitFor(() => expect(posted).toContain("own-hymns"));
+    // Version 3 is in the list already (a second trash entry, which 4 then removes again).
+    news(3, { trash: [trashed("Já na lista", 2)] });
+    news(4, { trash: [trashed("Da notícia", 3)], removed: [2] });
+    release(listing(3, "Da resposta", "Já na lista"));
+    await vi.waitFor(() => expect(heard).toEqual([["Da resposta", "Da notícia"]]));
+    news(5, { removed: [1] });
+    await vi.waitFor(() => expect(heard.at(-1)).toEqual(["Da notícia"]));
+    expect(posted.filter((type) => type === "own-hymns")).toHaveLength(1);
+  });
+
+  it("asks for the whole list again when news goes missing", async () => {
+    replies["own-hymn-ids"] = () => JSON.stringify({ ids: [] });
+    replies["own-hymns"] = () => listing(1, "Primeira");
+    const feed = followOwnHymns(500);
+    const heard = follow(feed);
+    await vi.waitFor(() => expect(heard).toEqual([["Primeira"]]));
+    replies["own-hymns"] = () => listing(3, "Primeira", "Terceira");
+    news(3, { trash: [trashed("Terceira", 2)] });
+    await vi.waitFor(() => expect(heard.at(-1)).toEqual(["Primeira", "Terceira"]));
+    expect(posted.filter((type) => type === "own-hymns")).toHaveLength(2);
+  });
+
+  it("tells the views of a change as it comes, before the reply that follows it", async () => {
+    replies["own-hymn-ids"] = () => JSON.stringify({ ids: [] });
+    replies["own-hymns"] = () => listing(1, "Primeira");
+    const feed = followOwnHymns(500);
+    const heard = follow(feed);
+    await vi.waitFor(() => expect(heard).toHaveLength(1));
+    news(2, { trash: [trashed("Segunda", 2)] });
+    expect(heard).toEqual([["Primeira"], ["Primeira", "Segunda"]]);
   });
 
   it("starts without the numbers when the host does not answer within the bound", async () => {

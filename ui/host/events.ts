@@ -2,9 +2,8 @@
 // reader, so that a malformed one is ignored (or its malformed entries left out) rather than
 // handed on.
 import type { BibleImportProgressEvent, HostEventType } from "../../build/protocol/messages";
-import type { OwnHymnList } from "../catalogue/own";
 import { isCount, isString, listenToHost } from "./channel";
-import { ownHymnList } from "./ownHymns";
+import { ownHymnChanges, type OwnHymnNews } from "./ownHymns";
 import { liveState, monitorList, type LiveState, type Monitor } from "./projector";
 import { remoteAction, remoteStatus, type RemoteAction, type RemoteStatus } from "./remote";
 
@@ -15,7 +14,8 @@ export type HostEvent =
   /** The audience page died three times within a minute: the host shows its own idle screen. */
   | { readonly type: "audience-failed" }
   | { readonly type: "live"; readonly state: LiveState }
-  | ({ readonly type: "own-hymns" } & OwnHymnList)
+  /** What changed in the own hymns' folder, by handle, and the version of the host's index it brings. */
+  | ({ readonly type: "own-hymns-changed" } & OwnHymnNews)
   | ({ readonly type: "remote-status" } & RemoteStatus)
   /** A press on a paired phone: sent to the one window that is presenting, or was focused last. */
   | ({ readonly type: "remote-action" } & RemoteAction)
@@ -35,7 +35,10 @@ const READERS: { readonly [type in HostEventType]: (detail: Detail) => Extract<H
     const state = liveState(detail.state);
     return state && { type: "live", state };
   },
-  "own-hymns": (detail) => ({ type: "own-hymns", ...ownHymnList(detail) }),
+  "own-hymns-changed": (detail) => {
+    const news = ownHymnChanges(detail);
+    return news && { type: "own-hymns-changed", ...news };
+  },
   "remote-status": (detail) => {
     const status = remoteStatus(detail);
     return status && { type: "remote-status", ...status };

@@ -1,12 +1,14 @@
 // The church's own hymns as the page asks the host for them: the host keeps them as files in the
 // data folder, and the page sees only these values, naming a file by its handle. Without a host
 // there are none, and nothing can be kept.
-import type { OwnHymn, OwnHymnEntry, OwnHymnList, OwnHymnPart, TrashEntry, UnreadableFile } from "../catalogue/own";
+import { EMPTY_OWN_LIST, applyOwnHymnChanges, type OwnHymn, type OwnHymnChanges, type OwnHymnEntry, type OwnHymnList, type OwnHymnPart, type TrashEntry, type UnreadableFile } from "../catalogue/own";
+import { ownHymnOfWords } from "../catalogue/packedParts";
 import { ask, hasHost, isCount, isString, isStrings, listenToHost } from "./channel";
 
 // The own hymns' values are the catalogue's, which derives hymn records from them.
 export type {
   OwnHymn,
+  OwnHymnChanges,
   OwnHymnEntry,
   OwnHymnList,
   OwnHymnPart,
@@ -22,7 +24,7 @@ function isPart(value: unknown): value is OwnHymnPart {
   return typeof p === "object" && p !== null && PART_KINDS.includes(p.kind as string) && isString(p.name) && isStrings(p.lines);
 }
 
-/** Reads an own hymn from the host, or null when it is not one. */
+/** Reads an own hymn as a page writes it (a service order's file), or null when it is not one. */
 export function ownHymn(value: unknown): OwnHymn | null {
   const h = value as Partial<Record<keyof OwnHymn, unknown>> | null;
   if (typeof h !== "object" || h === null) return null;
@@ -43,40 +45,113 @@ export function ownHymn(value: unknown): OwnHymn | null {
   };
 }
 
-/** Reads the host's list of own hymns; entries that are not well formed are left out, and anything else gives an empty list. */
-export function ownHymnList(value: unknown): OwnHymnList {
-  const v = value as { hymns?: unknown; trash?: unknown; unreadable?: unknown } | null;
-  const items = (list: unknown): unknown[] => (Array.isArray(list) ? list : []);
-  const hymns = items(v?.hymns).flatMap((item): OwnHymnEntry[] => {
+/**
+ * Reads an own hymn as the host lists it, its parts packed in one text (`words`), or null when it
+ * is not one. The words stay packed until a view reads the parts.
+ */
+export function listedHymn(value: unknown): OwnHymn | null {
+  const h = value as Partial<Record<keyof OwnHymn | "words", unknown>> | null;
+  if (typeof h !== "object" || h === null) return null;
+  const { identity, title, otherTitles, code, reference, words, order, authors, copyright, ccli } = h;
+  if (![identity, title, code, reference, words, order, copyright, ccli].every(isString)) return null;
+  if (!isStrings(otherTitles) || !isStrings(authors)) return null;
+  return ownHymnOfWords(
+    {
+      identity: identity as string,
+      title: title as string,
+      otherTitles,
+      code: code as string,
+      reference: reference as string,
+      order: order as string,
+      authors,
+      copyright: copyright as string,
+      ccli: ccli as string,
+    },
+    words as string,
+  );
+}
+
+const items = (list: unknown): unknown[] => (Array.isArray(list) ? list : []);
+
+function entries(list: unknown): OwnHymnEntry[] {
+  return items(list).flatMap((item): OwnHymnEntry[] => {
     const e = item as Partial<Record<keyof OwnHymnEntry, unknown>> | null;
-    const hymn = ownHymn(e?.hymn);
+    const hymn = listedHymn(e?.hymn);
     if (!e || !hymn || !isCount(e.handle) || !isCount(e.id) || !isString(e.file) || !isCount(e.modified) || typeof e.duplicate !== "boolean") {
       return [];
     }
     return [{ handle: e.handle, id: e.id, file: e.file, modified: e.modified, duplicate: e.duplicate, hymn }];
   });
-  const trash = items(v?.trash).flatMap((item): TrashEntry[] => {
+}
+
+function trashEntries(list: unknown): TrashEntry[] {
+  return items(list).flatMap((item): TrashEntry[] => {
     const t = item as Partial<Record<keyof TrashEntry, unknown>> | null;
     if (!t || !isCount(t.trash) || !isString(t.title) || !isString(t.file) || !isCount(t.deleted)) return [];
     return [{ trash: t.trash, title: t.title, file: t.file, deleted: t.deleted }];
   });
-  const unreadable = items(v?.unreadable).flatMap((item): UnreadableFile[] => {
-    const u = item as Partial<Record<keyof UnreadableFile, unknown>> | null;
-    return u && isString(u.file) && isString(u.reason) ? [{ file: u.file, reason: u.reason }] : [];
-  });
-  return { hymns, trash, unreadable };
 }
 
-const NO_OWN_HYMNS: OwnHymnList = { hymns: [], trash: [], unreadable: [] };
+function unreadableFiles(list: unknown): UnreadableFile[] {
+  return items(list).flatMap((item): UnreadableFile[] => {
+    const u = item as Partial<Record<keyof UnreadableFile, unknown>> | null;
+    return u && isCount(u.handle) && isString(u.file) && isString(u.reason) ? [{ handle: u.handle, file: u.file, reason: u.reason }] : [];
+  });
+}
+
+/** A version of the host's index: a whole number from 0 up. */
+const isVersion = (value: unknown): value is number => isCount(value) && Number.isInteger(value) && value >= 0;
+
+/** Reads the host's list of own hymns; entries that are not well formed are left out, and anything else gives an empty list. */
+export function ownHymnList(value: unknown): OwnHymnList {
+  const v = value as { hymns?: unknown; trash?: unknown; unreadable?: unknown } | null;
+  return { hymns: entries(v?.hymns), trash: trashEntries(v?.trash), unreadable: unreadableFiles(v?.unreadable) };
+}
+
+/** The host's whole list and the version of its index it is, which its later changes build on. */
+export interface OwnHymnListing {
+  readonly version: number;
+  readonly list: OwnHymnList;
+}
+
+/** Reads the host's whole list with its version (0 when it gives none). */
+export function ownHymnListing(value: unknown): OwnHymnListing {
+  const version = (value as { version?: unknown } | null)?.version;
+  return { version: isVersion(version) ? version : 0, list: ownHymnList(value) };
+}
+
+/** The host's news of what changed in its folder, and the version it brings the page to. */
+export interface OwnHymnNews extends OwnHymnChanges {
+  readonly version: number;
+}
 
 /**
- * The own hymns, the trash and the files that cannot be read; without a host, none. The host
- * answers with the list's JSON text, not its value: WebKit copies a text across to the page whole,
- * where a value of a thousand hymns is copied piece by piece, at a tenth of a second's cost.
+ * Reads the host's news of a change ("own-hymns-changed"): entries that are not well formed are
+ * left out; without a version there is no telling what it follows, and it is no news (null).
  */
-export async function listOwnHymns(): Promise<OwnHymnList> {
+export function ownHymnChanges(value: unknown): OwnHymnNews | null {
+  const v = value as { version?: unknown; hymns?: unknown; trash?: unknown; unreadable?: unknown; removed?: unknown } | null;
+  if (!isVersion(v?.version) || v.version < 1) return null;
+  return {
+    version: v.version,
+    hymns: entries(v.hymns),
+    trash: trashEntries(v.trash),
+    unreadable: unreadableFiles(v.unreadable),
+    removed: items(v.removed).filter((handle): handle is number => isCount(handle) && Number.isInteger(handle) && handle >= 1),
+  };
+}
+
+const NO_OWN_HYMNS: OwnHymnListing = { version: 0, list: EMPTY_OWN_LIST };
+
+/**
+ * The own hymns, the trash and the files that cannot be read, with the version of the host's index
+ * they are; without a host, none. The host answers with the list's JSON text, not its value:
+ * WebKit copies a text across to the page whole, where a value of a thousand hymns is copied piece
+ * by piece, at a tenth of a second's cost.
+ */
+export async function listOwnHymns(): Promise<OwnHymnListing> {
   if (!hasHost()) return NO_OWN_HYMNS;
-  return ownHymnList(await ask({ type: "own-hymns" }));
+  return ownHymnListing(await ask({ type: "own-hymns" }));
 }
 
 /**
@@ -105,57 +180,125 @@ function afterFrameShown(then: () => void): void {
   requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(then)));
 }
 
+/**
+ * The page's copy of the host's list: the whole list once, then each change applied to it in
+ * the order of their versions. Changes that come before the list (or before the answer to a
+ * second ask) wait for it and apply on top when newer; a change that skips a version (news lost)
+ * makes the page ask for the whole list again rather than hold a list the host does not.
+ */
+export class OwnHymnCopy {
+  private listing: OwnHymnListing | undefined;
+  private early: OwnHymnNews[] = [];
+
+  /** The list as the page has it now; undefined until the whole list has come. */
+  get list(): OwnHymnList | undefined {
+    return this.listing?.list;
+  }
+
+  get version(): number | undefined {
+    return this.listing?.version;
+  }
+
+  /** Takes the whole list; whether the list changed. */
+  whole(listing: OwnHymnListing): boolean {
+    if (this.listing && this.listing.version >= listing.version) return false;
+    let next = listing;
+    for (const news of this.early.sort((a, b) => a.version - b.version)) {
+      if (news.version === next.version + 1) next = { version: news.version, list: applyOwnHymnChanges(next.list, news) };
+    }
+    this.early = this.early.filter((news) => news.version > next.version);
+    this.listing = next;
+    return true;
+  }
+
+  /**
+   * Takes a change. "applied" when the list changed, "early" when it waits for a list, "stale"
+   * when the list holds it already, "lost" when news between the two is missing.
+   */
+  change(news: OwnHymnNews): "applied" | "early" | "stale" | "lost" {
+    const current = this.listing;
+    if (!current) {
+      this.early.push(news);
+      return "early";
+    }
+    if (news.version <= current.version) return "stale";
+    if (news.version > current.version + 1) {
+      this.early.push(news);
+      return "lost";
+    }
+    this.listing = { version: news.version, list: applyOwnHymnChanges(current.list, news) };
+    return "applied";
+  }
+}
+
 /** The own hymns from the page's start on: what the first frame needs of them, then every list. */
 export interface OwnHymnFeed {
   /**
    * The store numbers of the host's hymns, or undefined when it has not answered within the bound
-   * (or failed to).
+   * (or failed to, or was not asked).
    */
   readonly first: Promise<readonly number[] | undefined>;
   /**
    * Calls `listener` at once with the latest list, if one has come, and then with each new one,
-   * until the returned function is called. The first call asks the host for the whole list.
+   * until the returned function is called. The first call asks the host for the whole list: the
+   * only time the page asks for it, unless news goes missing.
    */
   follow(listener: (list: OwnHymnList) => void): () => void;
 }
 
 /**
- * Asks the host for the own hymns' numbers at once and follows its news from this moment, so that
- * the page's first render can already count them and no change announced before its views listen
- * is lost. `first` waits at most `boundMs` for the answer: a host slow to read its folder delays
- * the window by that much at most, and the list then comes as news. The whole list is asked for
- * only when a view first follows it, after the first frame: taking 1,000 hymns in (their text
- * across, parsed, checked, made into records) costs a window that many tens of milliseconds more
- * before it could paint.
+ * Asks the host for the own hymns' numbers at once (with `boundMs`; the audience page, which may
+ * not ask for them, gives none) and follows its news from this moment, so that the page's first
+ * render can already count them and no change announced before its views listen is lost. `first`
+ * waits at most `boundMs` for the answer: a host slow to read its folder delays the window by that
+ * much at most, and the list then comes later. The whole list is asked for only when a view first
+ * follows it, after the first frame: taking 1,000 hymns in (their text across, parsed, checked,
+ * made into records) costs a window that many tens of milliseconds more before it could paint.
+ * After that the page only takes the host's changes, which name the files that changed.
  */
-export function followOwnHymns(boundMs: number): OwnHymnFeed {
-  let latest: OwnHymnList | undefined;
+export function followOwnHymns(boundMs?: number): OwnHymnFeed {
+  const copy = new OwnHymnCopy();
   let asked = false;
+  let asking = false;
   const listeners = new Set<(list: OwnHymnList) => void>();
-  const take = (list: OwnHymnList) => {
-    latest = list;
-    for (const listener of listeners) listener(list);
+  // At once, as the news comes: the host tells of a page's own change before it replies, so that
+  // whatever the reply sets off finds the list as the change left it.
+  const tell = () => {
+    const list = copy.list;
+    if (list) for (const listener of listeners) listener(list);
+  };
+  const askWhole = () => {
+    if (asking) return;
+    asking = true;
+    listOwnHymns().then(
+      (listing) => {
+        asking = false;
+        if (copy.whole(listing)) tell();
+      },
+      () => {
+        asking = false;
+      },
+    );
   };
   listenToHost((detail) => {
-    if ((detail as { type?: unknown } | null)?.type === "own-hymns") take(ownHymnList(detail));
+    if ((detail as { type?: unknown } | null)?.type !== "own-hymns-changed") return;
+    const news = ownHymnChanges(detail);
+    if (!news) return;
+    const taken = copy.change(news);
+    if (taken === "applied") tell();
+    else if (taken === "lost") askWhole();
   });
-  const answered = listOwnHymnIds().catch(() => undefined);
-  const first = Promise.race([answered, new Promise<undefined>((resolve) => setTimeout(resolve, boundMs))]);
+  const answered = boundMs === undefined ? Promise.resolve(undefined) : listOwnHymnIds().catch(() => undefined);
+  const first = boundMs === undefined ? answered : Promise.race([answered, new Promise<undefined>((resolve) => setTimeout(resolve, boundMs))]);
   return {
     first,
     follow(listener) {
       listeners.add(listener);
-      if (!asked && !latest) {
+      if (!asked) {
         asked = true;
-        // News that came meanwhile is as new as this answer or newer.
-        afterFrameShown(() => {
-          listOwnHymns().then(
-            (list) => latest ?? take(list),
-            () => undefined,
-          );
-        });
+        afterFrameShown(askWhole);
       }
-      if (latest) listener(latest);
+      if (copy.list) listener(copy.list);
       return () => listeners.delete(listener);
     },
   };

@@ -44,7 +44,18 @@ function livePassage(value: unknown): LivePassage | undefined {
     const v = verse as Partial<LiveVerse> | null;
     return typeof v === "object" && v !== null && typeof v.label === "string" && typeof v.text === "string" && typeof v.continues === "boolean" && typeof v.goesOn === "boolean";
   });
-  return { key: p.key, verses: verses.map(({ label, text, continues, goesOn }) => ({ label, text, continues, goesOn })), foot: p.foot };
+  return {
+    key: p.key,
+    verses: verses.map(({ label, text, continues, goesOn, second, absent }) => ({
+      label,
+      text,
+      continues,
+      goesOn,
+      ...(second === true ? { second } : {}),
+      ...(absent === true ? { absent } : {}),
+    })),
+    foot: p.foot,
+  };
 }
 
 /** Reads a live state from the host, or null when it is not one. */

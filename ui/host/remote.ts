@@ -23,17 +23,22 @@ export type { RemoteDevice, RemoteFit, RemoteOrderEntry, RemotePairing, RemoteSl
  */
 export type RemoteRole = RemotePairing["role"];
 
-/** What is live as the presenting page relays it: always with its hymn's id and the next slide. */
+/**
+ * What is live as the presenting page relays it, with the next slide: a hymn's slide with its id,
+ * or a Bible passage's (no id) with its reference and version(s) as at the slide's foot.
+ */
 export interface RemoteLive extends RemoteLiveSlide {
-  readonly hymnId: number;
+  readonly hymnId: number | null;
   readonly next: RemoteSlide | null;
 }
 
 /** A press on a paired phone, for the presenting window to apply. */
 export type RemoteAction = (
   | { readonly action: "next" | "previous" | "chorus" | "black" | "end" | "present" }
+  /** An entry of the service order: a hymn's id or a passage's. */
   | { readonly action: "pick"; readonly hymnId: number }
-  | { readonly action: "pick"; readonly code: string }
+  /** What was typed in the phone's field (a hymn's number or code, or a reference); a page of an earlier build sends it as `code`. */
+  | { readonly action: "pick"; readonly text: string }
 ) & {
   /** The press's number, for a refusal to name. */
   readonly press: number;
@@ -89,13 +94,14 @@ export function remoteStatus(value: unknown): RemoteStatus | null {
 
 /** Reads a press relayed from a phone, or null when it is none the page knows. */
 export function remoteAction(value: unknown): RemoteAction | null {
-  const a = value as { action?: unknown; hymnId?: unknown; code?: unknown; press?: unknown } | null;
+  const a = value as { action?: unknown; hymnId?: unknown; code?: unknown; text?: unknown; press?: unknown } | null;
   if (typeof a !== "object" || a === null || !isCount(a.press) || a.press < 1) return null;
   const { press } = a;
   if (SIMPLE_ACTIONS.includes(a.action as string)) return { action: a.action as "next", press };
   if (a.action !== "pick") return null;
   if (isCount(a.hymnId)) return { action: "pick", hymnId: a.hymnId, press };
-  if (isString(a.code) && a.code !== "") return { action: "pick", code: a.code, press };
+  if (isString(a.text) && a.text.trim() !== "") return { action: "pick", text: a.text, press };
+  if (isString(a.code) && a.code !== "") return { action: "pick", text: a.code, press };
   return null;
 }
 
@@ -138,6 +144,8 @@ export function revokeAllDevices(): Promise<RemoteStatus> {
   return askStatus({ type: "remote-revoke-all" });
 }
 
+const cut = (text: string, max: number) => [...text].slice(0, max).join("");
+
 /**
  * Has the host put the running pairing's link on the desktop's clipboard, for a stream's browser
  * source, which has no camera to read the QR with: false when no pairing runs any more.
@@ -155,12 +163,13 @@ export function setStreamLook(look: StreamLook): Promise<RemoteStatus> {
 
 /**
  * Tells the phone that pressed `press` why it did nothing, with the number or code it asked for
- * (cut to what the phone shows). Nothing waits on it.
+ * (cut to what the phone shows), or for a passage why it cannot be shown. Nothing waits on it.
  */
-export function refuseRemotePress(press: number, reason: RemoteRefusal, code?: string): void {
+export function refuseRemotePress(press: number, reason: RemoteRefusal, code?: string, why?: string): void {
   if (!hasHost()) return;
-  const shown = code === undefined ? {} : { code: [...code].slice(0, LIMITS.remoteNumberChars).join("") };
-  ask({ type: "remote-refuse", press, reason, ...shown }).catch(() => undefined);
+  const shown = code === undefined || code === "" ? {} : { code: cut(code, LIMITS.remoteNumberChars) };
+  const said = why === undefined || why === "" ? {} : { why: cut(why, LIMITS.remoteReasonChars) };
+  ask({ type: "remote-refuse", press, reason, ...shown, ...said }).catch(() => undefined);
 }
 
 /** Tells the remote what is live (null: nothing is presented). Nothing waits on it. */

@@ -172,6 +172,8 @@ describe("a start against the store", () => {
       bibleVersion: null,
       biblePassages: [],
       passageMinimum: 28,
+      servicePassages: [],
+      bibleSecond: null,
     });
     expect(log).toEqual([
       "read favorites",
@@ -185,6 +187,8 @@ describe("a start against the store", () => {
       "read bibleVersion",
       "read biblePassages",
       "read passageMinimum",
+      "read servicePassages",
+      "read bibleSecond",
       "write favorites [1,4]",
       `write history ${DEFAULT_HISTORY_STORED}`,
       "write searchReference true",

@@ -6,6 +6,7 @@ import { largerSize, smallerSize } from "./fontSize";
 import { OPENING_FADE, releaseWhenFinished } from "./motion";
 import { PresentationFoot } from "./PresentationFoot";
 import { PresentationHead } from "./PresentationHead";
+import { leavesHymn, type PassagePreview, type Side } from "./entries";
 import { relayLive } from "./relay";
 import { buildSlides } from "./slides";
 import { StageBody } from "./StageBody";
@@ -25,6 +26,13 @@ interface PresentationViewProps {
   nextHymn?: HymnRecord | undefined;
   /** Makes `hymn` the one shown (and the one opened): stepping past an end of this one. */
   onCross?: (hymn: HymnRecord) => void;
+  /** The passages of the order just before and after this hymn, where those are passages. */
+  previousPassage?: PassagePreview | undefined;
+  nextPassage?: PassagePreview | undefined;
+  /** Steps out of this hymn into the passage on that side. */
+  onLeave?: (side: Side) => void;
+  /** Whether the view fades in as it opens; not when presenting steps into it from a passage. */
+  fadeIn?: boolean;
   /** The slide to open at; 0 unless the view takes over a hymn already projected elsewhere. */
   initialIndex?: number;
   /** Told of every change of the current slide, for whoever takes the hymn over afterwards. */
@@ -46,6 +54,7 @@ const NO_ORDER: readonly RemoteOrderEntry[] = [];
  */
 export function PresentationView(props: PresentationViewProps): JSX.Element {
   const { hymn, size, setSize, close, initialIndex = 0, onIndex, previousHymn, nextHymn, onCross, remoteOrder = NO_ORDER, onFirstSlide } = props;
+  const { previousPassage, nextPassage, onLeave, fadeIn = true } = props;
   const [held, setPlace] = useState<Place>(() => openPlace(hymn, initialIndex));
   // The shell's hymn wins: another hymn given from outside opens at its first slide.
   const place = held.hymn.id === hymn.id ? held : openPlace(hymn);
@@ -53,11 +62,13 @@ export function PresentationView(props: PresentationViewProps): JSX.Element {
   const [black, setBlack] = useState(false);
   const root = useRef<HTMLDivElement>(null);
   const around: Neighbours = onCross ? { previous: previousHymn, next: nextHymn } : {};
+  const outside = { previous: onLeave !== undefined && previousPassage !== undefined, next: onLeave !== undefined && nextPassage !== undefined };
 
   useLayoutEffect(() => {
+    if (!fadeIn) return;
     const fade = root.current?.animate(OPENING_FADE.keyframes, OPENING_FADE.timing);
     if (fade) releaseWhenFinished(fade);
-  }, []);
+  }, []); // eslint-disable-line react-hooks/exhaustive-deps
 
   const currentIndex = place.index;
   useLayoutEffect(() => onIndex?.(currentIndex), [onIndex, currentIndex]);
@@ -65,14 +76,19 @@ export function PresentationView(props: PresentationViewProps): JSX.Element {
 
   const move = (how: Move) => {
     const to = step(place, how, around);
-    if (to === place) return;
+    if (to === place) {
+      const side = leavesHymn(place, how, outside);
+      if (side) onLeave?.(side);
+      return;
+    }
     setPlace(to);
     if (to.hymn !== hymn) onCross?.(to.hymn);
   };
 
   usePresentationKeys({ mode: "window", parts: true, move, toggleBlack: () => setBlack((on) => !on), end: close });
   const upcoming = step(place, { type: "next" }, around);
-  useRemoteRelay(relayLive(place, upcoming, black), remoteOrder);
+  const leavesNext = upcoming === place && leavesHymn(place, { type: "next" }, outside) !== undefined;
+  useRemoteRelay(relayLive(place, upcoming, black, leavesNext && nextPassage ? { passage: nextPassage } : undefined), remoteOrder);
 
   return (
     <div ref={root} class="presentation">
@@ -82,8 +98,8 @@ export function PresentationView(props: PresentationViewProps): JSX.Element {
         slides={slides}
         current={currentIndex}
         move={move}
-        canPrevious={step(place, { type: "previous" }, around) !== place}
-        canNext={upcoming !== place}
+        canPrevious={step(place, { type: "previous" }, around) !== place || leavesHymn(place, { type: "previous" }, outside) !== undefined}
+        canNext={upcoming !== place || leavesNext}
       />
       {black && <div class="presentation-black" />}
     </div>

@@ -59,12 +59,15 @@ export function SlideLyrics({ slide: initialSlide, size, phase, report, wholeWor
   );
 }
 
-/** A passage's verses, each led by its number; a verse cut between slides says so at the cut. */
+/**
+ * A passage's verses, each led by its number; a verse cut between slides says so at the cut. In
+ * two versions, the second's paragraph of each verse follows the first's, in the stage's softer ink.
+ */
 function PassageVerses({ slide }: { slide: PassageStageSlide }) {
   return (
     <>
       {slide.verses.map((verse, i) => (
-        <p key={i}>
+        <p key={i} class={verse.second ? (verse.absent ? "second absent" : "second") : verse.absent ? "absent" : undefined}>
           {verse.label !== "" && <span class="verse-number">{verse.label}</span>}
           {verse.continues && <span class="verse-cut">… </span>}
           {verse.text}

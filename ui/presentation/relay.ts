@@ -2,16 +2,10 @@
 // text and the one → would bring, as text within the host's limits, so that the phones show own
 // hymns and an added chorus exactly as the screen does; and the whole hymn's lines, by which the
 // stream page gives every slide of it one size.
-import type { HymnRecord } from "../catalogue";
 import { LIMITS, type RemoteFit, type RemoteLive, type RemoteOrderEntry, type RemoteSlide } from "../host/bridge";
-import { buildSlides, slideAt, slideLabel, type Slide } from "./slides";
-import type { Place } from "./step";
-
-/** The first `max` characters of `text`, counted as the host counts them (code points). */
-function clip(text: string, max: number): string {
-  const characters = [...text];
-  return characters.length <= max ? text : characters.slice(0, max).join("");
-}
+import { clip, previewSlide, type Neighbour } from "./entries";
+import { buildSlides, slideAt, slideLabel, type PassageStageSlide, type Slide } from "./slides";
+import { openPlace, type Place } from "./step";
 
 const clipLines = (lines: readonly string[]) => lines.slice(0, LIMITS.remoteLines).map((line) => clip(line, LIMITS.remoteLineChars));
 
@@ -27,7 +21,7 @@ export function relayedFit(slides: readonly Slide[]): RemoteFit {
   return { lines: kept, rows };
 }
 
-function relayedSlide(place: Place): RemoteSlide {
+export function relayedSlide(place: Place): RemoteSlide {
   const slide = slideAt(buildSlides(place.hymn, { chorusAfterLast: place.chorusAfterLast }), place.index);
   return {
     number: clip(place.hymn.number, LIMITS.remoteNumberChars),
@@ -37,25 +31,56 @@ function relayedSlide(place: Place): RemoteSlide {
   };
 }
 
+/** The first slide of the entry after the one presented, as the phones show it. */
+export function neighbourSlide(neighbour: Neighbour): RemoteSlide {
+  return neighbour.hymn ? relayedSlide(openPlace(neighbour.hymn)) : previewSlide(neighbour.passage);
+}
+
 /**
  * What is live at `place`, with `upcoming` (where → goes; `place` itself when nothing follows) as
- * the next slide, which may be the first of the next hymn of the order.
+ * the next slide, which may be the first of the next hymn of the order, or (`beyond`) the passage
+ * of the order that → steps into from the last slide.
  */
-export function relayLive(place: Place, upcoming: Place, black: boolean): RemoteLive {
+export function relayLive(place: Place, upcoming: Place, black: boolean, beyond?: Neighbour): RemoteLive {
   return {
     hymnId: place.hymn.id,
     ...relayedSlide(place),
     black,
-    next: upcoming === place ? null : relayedSlide(upcoming),
+    next: upcoming !== place ? relayedSlide(upcoming) : beyond ? neighbourSlide(beyond) : null,
     fit: relayedFit(buildSlides(place.hymn, { chorusAfterLast: place.chorusAfterLast })),
   };
 }
 
-/** The service order as the remote lists it, for picking the next hymn. */
-export function relayOrder(hymns: readonly HymnRecord[]): RemoteOrderEntry[] {
-  return hymns.slice(0, LIMITS.remoteOrder).map((hymn) => ({
-    id: hymn.id,
-    number: clip(hymn.number, LIMITS.remoteNumberChars),
-    title: clip(hymn.title, LIMITS.remoteTitleChars),
+/**
+ * What is live of a passage: its version(s) where a hymn has its number, its whole reference
+ * where a hymn has its title, the slide's verses as its label and its paragraphs as the lines,
+ * and its foot as the reference (which the stream page shows under the words).
+ */
+export function relayPassage(heading: { readonly number: string; readonly title: string }, slide: PassageStageSlide | undefined, next: RemoteSlide | null, black: boolean): RemoteLive {
+  return {
+    hymnId: null,
+    number: clip(heading.number, LIMITS.remoteNumberChars),
+    title: clip(heading.title, LIMITS.remoteTitleChars),
+    label: clip(slide?.reference ?? heading.title, LIMITS.remoteLabelChars),
+    lines: clipLines(slide?.lines ?? []),
+    black,
+    next,
+    ...(slide ? { reference: clip(slide.foot, LIMITS.liveFootChars) } : {}),
+  };
+}
+
+/** An entry of the service order as the remote lists it: a hymn, or a passage by its version and reference. */
+export interface OrderListing {
+  readonly id: number;
+  readonly number: string;
+  readonly title: string;
+}
+
+/** The service order as the remote lists it, for picking what comes next. */
+export function relayOrder(entries: readonly OrderListing[]): RemoteOrderEntry[] {
+  return entries.slice(0, LIMITS.remoteOrder).map((entry) => ({
+    id: entry.id,
+    number: clip(entry.number, LIMITS.remoteNumberChars),
+    title: clip(entry.title, LIMITS.remoteTitleChars),
   }));
 }

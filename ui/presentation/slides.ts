@@ -15,7 +15,7 @@ export interface HymnSlide {
 }
 
 /** One verse, or the part of one, on a passage's slide, as the stage draws it (and the audience is sent it). */
-export type StageVerse = Pick<SlideVerse, "label" | "text" | "continues" | "goesOn">;
+export type StageVerse = Pick<SlideVerse, "label" | "text" | "continues" | "goesOn" | "second" | "absent">;
 
 /**
  * One screenful of a Bible passage, as the page laid it out for the stage it is shown on

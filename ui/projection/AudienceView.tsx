@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useState } from "preact/hooks";
-import { deriveOwnHymns, type HymnRecord, type OwnHymnEntry } from "../catalogue";
-import { audienceReady, listOwnHymns, onHostEvent, type LiveState } from "../host/bridge";
+import { deriveOwnHymn, type HymnRecord, type OwnHymnEntry } from "../catalogue";
+import { audienceReady, followOwnHymns, onHostEvent, type LiveState } from "../host/bridge";
 import { AudienceStage } from "./AudienceStage";
 import { UNFITTED_SIZE } from "./projection";
 
@@ -21,24 +21,25 @@ export function AudienceView({ hymns }: AudienceViewProps) {
   useEffect(() => {
     const stop = onHostEvent((event) => {
       if (event.type === "live") setLive(event.state);
-      else if (event.type === "own-hymns") setOwn(event.hymns);
     });
-    listOwnHymns().then(
-      (list) => setOwn((current) => (current.length > 0 ? current : list.hymns)),
-      () => undefined,
-    );
+    // The audience may not ask for the numbers the library's first frame counts: only the list.
+    const unfollow = followOwnHymns().follow((list) => setOwn(list.hymns));
     // A state relayed while the question was on its way is newer than the answer.
     audienceReady().then(
       (state) => setLive((current) => current ?? state),
       () => undefined,
     );
-    return stop;
+    return () => {
+      stop();
+      unfollow();
+    };
   }, []);
 
   const hymn = useMemo(() => {
     if (live?.hymnId == null) return undefined;
     const id = live.hymnId;
-    return hymns.find((record) => record.id === id) ?? deriveOwnHymns(own).find((record) => record.id === id);
+    const entry = own.find((item) => item.id === id);
+    return hymns.find((record) => record.id === id) ?? (entry && deriveOwnHymn(entry));
   }, [hymns, own, live?.hymnId]);
   const shown = live?.passage;
   const passage = useMemo(

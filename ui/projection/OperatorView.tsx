@@ -1,6 +1,7 @@
 import { useLayoutEffect, useMemo, useState } from "preact/hooks";
 import type { HymnRecord, Presented } from "../catalogue";
 import type { RemoteOrderEntry } from "../host/bridge";
+import { leavesHymn, type PassagePreview, type Side } from "../presentation/entries";
 import { relayLive } from "../presentation/relay";
 import { buildSlides, slideAt, type Slide } from "../presentation/slides";
 import { openPlace, step, type Move, type Neighbours, type Place } from "../presentation/step";
@@ -38,6 +39,11 @@ export interface OperatorViewProps {
   nextHymn?: HymnRecord | undefined;
   /** Makes `hymn` the one projected (and opened), live at slide `index`: stepping past an end of this one. */
   onCross?: (hymn: HymnRecord, index: number) => void;
+  /** The passages of the order just before and after this hymn, where those are passages. */
+  previousPassage?: PassagePreview | undefined;
+  nextPassage?: PassagePreview | undefined;
+  /** Makes the passage on that side the one projected: stepping past an end of this hymn. */
+  onLeave?: (side: Side) => void;
   /** The host gave up on the audience page; `retry` asks for a fresh one. */
   failed?: boolean;
   retry?: () => void;
@@ -57,12 +63,14 @@ const NO_ORDER: readonly RemoteOrderEntry[] = [];
  */
 export function OperatorView(props: OperatorViewProps) {
   const { hymn, index, size, black, projector, setIndex, stepSize, setBlack, end, previousHymn, nextHymn, onCross, failed, retry, remoteOrder = NO_ORDER, onFirstSlide } = props;
+  const { previousPassage, nextPassage, onLeave } = props;
   // The hymn whose chorus was added after its last verse, for the rest of its presentation. Only the
   // index reaches the projector, so a view taking over at that index (after an unplug) finds it again.
   const [addedFor, setAddedFor] = useState(() => (openPlace(hymn, index).chorusAfterLast ? hymn.id : null));
   const place: Place = { hymn, index, chorusAfterLast: addedFor === hymn.id };
   const slides = useMemo(() => buildSlides(hymn, { chorusAfterLast: place.chorusAfterLast }), [hymn, place.chorusAfterLast]);
   const around: Neighbours = onCross ? { previous: previousHymn, next: nextHymn } : {};
+  const outside = { previous: onLeave !== undefined && previousPassage !== undefined, next: onLeave !== undefined && nextPassage !== undefined };
   const stage = projector ?? DEFAULT_PROJECTOR;
   const scale = previewScale(stage, PREVIEW_BOX);
   /**
@@ -75,6 +83,8 @@ export function OperatorView(props: OperatorViewProps) {
   };
   // What → would make live: the panel and the key cannot disagree.
   const upcoming = stepLive({ type: "next" });
+  // Past the last slide, the passage of the order after this hymn.
+  const beyond = upcoming === place && leavesHymn(place, { type: "next" }, outside) ? nextPassage : undefined;
   useFirstSlideShown(hymn, index, onFirstSlide);
 
   // The library beneath keeps its focused element (the present button), where Enter would
@@ -85,14 +95,18 @@ export function OperatorView(props: OperatorViewProps) {
 
   const move = (how: Move) => {
     const to = stepLive(how);
-    if (to === place) return;
+    if (to === place) {
+      const side = leavesHymn(place, how, outside);
+      if (side) onLeave?.(side);
+      return;
+    }
     setAddedFor(to.chorusAfterLast ? to.hymn.id : null);
     if (to.hymn !== hymn) onCross?.(to.hymn, to.index);
     else setIndex(to.index);
   };
 
   usePresentationKeys({ mode: "operator", parts: true, move, toggleBlack: () => setBlack(!black), end });
-  useRemoteRelay(relayLive(place, upcoming, black), remoteOrder);
+  useRemoteRelay(relayLive(place, upcoming, black, beyond && { passage: beyond }), remoteOrder);
 
   return (
     <div class="operator">
@@ -100,10 +114,17 @@ export function OperatorView(props: OperatorViewProps) {
         <div>
           <p>Hino {hymn.number}</p>
           <h1>{hymn.title}</h1>
-          {nextHymn && (
+          {nextHymn ? (
             <div class="operator-following">
               A seguir: <b>{nextHymn.number}</b> {nextHymn.title}
             </div>
+          ) : (
+            nextPassage &&
+            onLeave && (
+              <div class="operator-following">
+                A seguir: <b>{nextPassage.title}</b> {nextPassage.number}
+              </div>
+            )
           )}
         </div>
         <OperatorControls size={size} stepSize={stepSize} black={black} setBlack={setBlack} end={end} />
@@ -116,7 +137,7 @@ export function OperatorView(props: OperatorViewProps) {
           </LivePreview>
           <h2>A seguir</h2>
           <div class="operator-next" style={{ width: `${stage.width * scale}px` }}>
-            <NextSlide from={place} to={upcoming} />
+            <NextSlide from={place} to={upcoming} beyond={beyond} />
           </div>
         </section>
         <OperatorCards slides={slides} index={index} onPick={(i) => move({ type: "slide", index: i })} kind={(slide) => (slide.type === "chorus" ? "chorus" : undefined)}>
@@ -129,9 +150,22 @@ export function OperatorView(props: OperatorViewProps) {
 
 /**
  * The slide that → makes live: the next of this hymn, the first of the next hymn of the order
- * (under its number and title), or "Fim do hino" when nothing follows.
+ * (under its number and title), the passage of the order after it (under its reference and
+ * version, with its first verses), or "Fim do hino" when nothing follows.
  */
-function NextSlide({ from, to }: { from: Place; to: Place }) {
+function NextSlide({ from, to, beyond }: { from: Place; to: Place; beyond: PassagePreview | undefined }) {
+  if (to === from && beyond) {
+    return (
+      <>
+        <p class="operator-next-hymn">
+          Bíblia · {beyond.title} · {beyond.number}
+        </p>
+        {beyond.lines.map((line, i) => (
+          <span key={i}>{line}</span>
+        ))}
+      </>
+    );
+  }
   if (to === from) return <p class="operator-next-end">Fim do hino</p>;
   const slide = slideAt(buildSlides(to.hymn, { chorusAfterLast: to.chorusAfterLast }), to.index);
   return (

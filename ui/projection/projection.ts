@@ -54,11 +54,13 @@ function clip(text: string, max: number): string {
 export function livePassage(key: number, slide: PassageStageSlide): LivePassage {
   return {
     key,
-    verses: slide.verses.slice(0, LIMITS.liveVerses).map(({ label, text, continues, goesOn }) => ({
+    verses: slide.verses.slice(0, LIMITS.liveVerses).map(({ label, text, continues, goesOn, second, absent }) => ({
       label: clip(label, LIMITS.liveLabelChars),
       text: clip(text, LIMITS.liveVerseChars),
       continues,
       goesOn,
+      ...(second ? { second: true } : {}),
+      ...(absent ? { absent: true } : {}),
     })),
     foot: clip(slide.foot, LIMITS.liveFootChars),
   };

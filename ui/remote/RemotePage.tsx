@@ -1,4 +1,5 @@
 import { useState } from "preact/hooks";
+import { LIMITS } from "../../build/protocol/messages";
 import { LinkNotice } from "./LinkNotice";
 import { useLink, type Refusal } from "./useLink";
 
@@ -7,6 +8,8 @@ export function refusalText(refusal: Refusal): string | null {
   switch (refusal.reason) {
     case "no-hymn":
       return refusal.code ? `Não há hino ${refusal.code}` : "Esse hino já não está no portátil";
+    case "no-passage":
+      return refusal.why ?? "O portátil não pode mostrar essa passagem";
     case "unsaved":
       return "O portátil tem uma edição por guardar";
     case "nothing-open":
@@ -17,9 +20,10 @@ export function refusalText(refusal: Refusal): string | null {
 }
 
 /**
- * The Comando phone: the hymn and slide that are live, the big steps, chorus, black and end, and
- * the choice of the next hymn from the service order or by its number or code. Every button is
- * off while the link is down: a press is sent at once or not at all.
+ * The Comando phone: the hymn or passage and the slide that are live, the big steps, chorus,
+ * black and end, and the choice of what comes next from the service order (hymns and passages),
+ * or by what is typed: a hymn's number or code, or a reference, which the laptop reads. Every
+ * button is off while the link is down: a press is sent at once or not at all.
  */
 export function RemotePage() {
   const { state, role, live, order, refused, send } = useLink();
@@ -31,7 +35,7 @@ export function RemotePage() {
     event.preventDefault();
     const typed = code.trim();
     if (typed === "" || off) return;
-    send({ action: "pick", code: typed });
+    send({ action: "pick", text: typed });
     setCode("");
   };
 
@@ -102,22 +106,22 @@ export function RemotePage() {
           </button>
         </div>
       )}
-      <section class="pick" aria-label="Escolher hino">
+      <section class="pick" aria-label="Escolher hino ou passagem">
         <form onSubmit={pick}>
           <label>
-            <span>Número ou código do hino</span>
+            <span>Número ou código do hino, ou referência</span>
             <input
               type="text"
               inputMode="text"
               autoComplete="off"
-              autoCapitalize="characters"
-              maxLength={20}
-              placeholder="12 ou S12"
+              autoCapitalize="off"
+              maxLength={LIMITS.pickTextChars}
+              placeholder="12, S12 ou Jo 3:16"
               value={code}
               onInput={(event) => setCode(event.currentTarget.value)}
             />
           </label>
-          <button type="submit" aria-label="Projectar este hino" disabled={off || code.trim() === ""}>
+          <button type="submit" aria-label="Projectar o hino ou a passagem" disabled={off || code.trim() === ""}>
             Projectar
           </button>
         </form>

@@ -37,7 +37,8 @@ export function StagePage() {
             <>
               <span class="hymn-number">{live.number}</span>
               <h1>{live.title}</h1>
-              <span class="slide-label">{live.label}</span>
+              {/* A passage's slide that shows it whole is labelled by its reference, the title already. */}
+              {live.label !== live.title && <span class="slide-label">{live.label}</span>}
               {live.black && <span class="stage-black">Ecrã preto</span>}
             </>
           ) : (
@@ -71,7 +72,7 @@ export function StagePage() {
             </div>
           </>
         ) : (
-          live && <p class="slide-label">Fim do hino</p>
+          live && <p class="slide-label">{live.reference !== undefined ? "Fim da passagem" : "Fim do hino"}</p>
         )}
       </section>
     </main>

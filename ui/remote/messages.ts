@@ -8,9 +8,10 @@ export type { RemoteFit, RemoteLive, RemoteOrderEntry, RemoteRole, RemoteSlide, 
 
 /**
  * The slide as the phone gets it: the laptop may leave the hymn's id out, and a passage of the
- * Bible carries its reference ("João 3:16"), which the stream page shows under the words.
+ * Bible carries its reference and version(s) as at the slide's foot ("João 3:16–17 · WEB"), which
+ * the stream page shows under the words.
  */
-export type PhoneLive = Omit<RemoteLive, "hymnId" | "fit"> & { readonly hymnId?: number; readonly fit?: RemoteFit; readonly reference?: string };
+export type PhoneLive = Omit<RemoteLive, "hymnId" | "fit" | "reference"> & { readonly hymnId?: number; readonly fit?: RemoteFit; readonly reference?: string };
 
 /** Why the laptop did not take a press. */
 export type RefusedReason = RefusedFrame["reason"];
@@ -18,8 +19,8 @@ export type RefusedReason = RefusedFrame["reason"];
 export type ServerMessage =
   | { readonly type: "hello"; readonly role: RemoteRole; readonly name: string }
   | { readonly type: "state"; readonly live: PhoneLive | null; readonly order: readonly RemoteOrderEntry[] }
-  /** A press the laptop did not take, and why, with the number or code asked for. */
-  | { readonly type: "refused"; readonly reason: RefusedReason; readonly code?: string }
+  /** A press the laptop did not take, and why, with the number or code asked for, or the laptop's words for a passage. */
+  | { readonly type: "refused"; readonly reason: RefusedReason; readonly code?: string; readonly why?: string }
   /** The laptop is there. */
   | { readonly type: "beat" }
   /** How a Transmissão device draws the words over the camera. */
@@ -28,13 +29,16 @@ export type ServerMessage =
 const ROLES: readonly string[] = ["comando", "palco", "transmissao"] satisfies readonly RemoteRole[];
 
 
-const REASONS: readonly string[] = ["watch-only", "no-hymn", "unsaved", "nothing-open"] satisfies readonly RefusedReason[];
+const REASONS: readonly string[] = ["watch-only", "no-hymn", "no-passage", "unsaved", "nothing-open"] satisfies readonly RefusedReason[];
 
-/** A press sent to the laptop: the presentation's own moves, or a hymn to make live. */
+/**
+ * A press sent to the laptop: the presentation's own moves, or what to make live: an entry of the
+ * service order, or the field's text (a hymn's number or code, or a reference), which the laptop reads.
+ */
 export type PhoneAction =
   | { readonly action: "next" | "previous" | "chorus" | "black" | "end" | "present" }
   | { readonly action: "pick"; readonly hymnId: number }
-  | { readonly action: "pick"; readonly code: string };
+  | { readonly action: "pick"; readonly text: string };
 
 const isString = (value: unknown): value is string => typeof value === "string";
 const isRecord = (value: unknown): value is Record<string, unknown> => typeof value === "object" && value !== null && !Array.isArray(value);
@@ -95,7 +99,12 @@ export function readServerMessage(text: string): ServerMessage | null {
     }
     case "refused":
       if (!REASONS.includes(value.reason as string)) return null;
-      return { type: "refused", reason: value.reason as RefusedReason, ...(isString(value.code) ? { code: value.code } : {}) };
+      return {
+        type: "refused",
+        reason: value.reason as RefusedReason,
+        ...(isString(value.code) ? { code: value.code } : {}),
+        ...(isString(value.why) && value.why !== "" ? { why: value.why } : {}),
+      };
     case "beat":
       return { type: "beat" };
     case "look": {

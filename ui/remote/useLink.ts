@@ -6,6 +6,8 @@ import type { PhoneAction, PhoneLive, RefusedReason, RemoteOrderEntry, RemoteRol
 export interface Refusal {
   readonly reason: RefusedReason;
   readonly code?: string;
+  /** For a passage: why the laptop cannot show it, in its words ("João tem 21 capítulos"). */
+  readonly why?: string;
 }
 
 export interface LinkView {
@@ -34,7 +36,10 @@ export function useLink(): LinkView {
   useEffect(() => {
     const opened = openLink(socketUrl(), setState, (message) => {
       if (message.type === "hello") setRole(message.role);
-      else if (message.type === "refused") setRefused({ reason: message.reason, ...(message.code === undefined ? {} : { code: message.code }) });
+      else if (message.type === "refused") {
+        const { reason, code, why } = message;
+        setRefused({ reason, ...(code === undefined ? {} : { code }), ...(why === undefined ? {} : { why }) });
+      }
       else if (message.type === "state") {
         setLive(message.live);
         setOrder(message.order);

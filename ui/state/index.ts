@@ -51,3 +51,12 @@ export {
   toggleService,
 } from "./service";
 export type { Listed, ServiceOrder, StoredAbsent } from "./service";
+export {
+  DEFAULT_SERVICE_PASSAGES,
+  bibleNameFromStored,
+  keptPassages,
+  passageEntryId,
+  servicePassageFromStored,
+  servicePassagesFromStored,
+} from "./servicePassages";
+export type { BibleName, ServicePassage } from "./servicePassages";

@@ -39,7 +39,8 @@ function pointFromStored(value: unknown): { chapter: number; verse: number } | u
   return { chapter: point.chapter, verse: point.verse };
 }
 
-function rangeFromStored(value: unknown): VerseRange | undefined {
+/** A kept range of verses, or nothing when it is not one: within one book, its end not before its start. */
+export function rangeFromStored(value: unknown): VerseRange | undefined {
   const range = value as { book?: unknown; from?: unknown; to?: unknown } | null;
   if (typeof range !== "object" || range === null || typeof range.book !== "string" || range.book === "") return undefined;
   const from = pointFromStored(range.from);

@@ -26,6 +26,8 @@ describe("loadStoredValue", () => {
     bibleVersion: null,
     biblePassages: [],
     passageMinimum: 28,
+    servicePassages: [],
+    bibleSecond: null,
   };
   const read = (value: unknown) => () => value;
 

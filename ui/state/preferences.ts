@@ -7,6 +7,7 @@ import { DEFAULT_PASSAGE_MINIMUM, minimumFromStored, recentFromStored, versionFr
 import { favoritesFromStored, type Favorites } from "./favorites";
 import { DEFAULT_HISTORY, historyFromStored, type HistoryEntry } from "./history";
 import { DEFAULT_SERVICE, DEFAULT_SERVICE_ABSENT, absentFromStored, serviceFromStored, type ServiceOrder, type StoredAbsent } from "./service";
+import { DEFAULT_SERVICE_PASSAGES, servicePassagesFromStored, type ServicePassage } from "./servicePassages";
 
 /** The stored values as the shell holds them. A switch keeps the value as it was read. */
 export interface StoredValues {
@@ -27,6 +28,10 @@ export interface StoredValues {
   readonly biblePassages: readonly PassageId[];
   /** The smallest a passage is projected at, in px at a 1080-px-high stage. */
   readonly passageMinimum: number;
+  /** The Bible passages of the service order, each by the id that stands in its place there. */
+  readonly servicePassages: readonly ServicePassage[];
+  /** "Segunda versão": the Bible read beside "Versão", by its file; null for none. */
+  readonly bibleSecond: string | null;
 }
 
 /**
@@ -48,6 +53,8 @@ export const STORED_DEFAULTS: {
   readonly bibleVersion: null;
   readonly biblePassages: readonly PassageId[];
   readonly passageMinimum: number;
+  readonly servicePassages: readonly ServicePassage[];
+  readonly bibleSecond: null;
 } = Object.freeze({
   favorites: Object.freeze([1, 4]),
   history: DEFAULT_HISTORY,
@@ -60,6 +67,8 @@ export const STORED_DEFAULTS: {
   bibleVersion: null,
   biblePassages: Object.freeze([]),
   passageMinimum: DEFAULT_PASSAGE_MINIMUM,
+  servicePassages: DEFAULT_SERVICE_PASSAGES,
+  bibleSecond: null,
 });
 
 /** The keys in their reading and writing order. */
@@ -75,6 +84,8 @@ export const STORED_KEYS: readonly StoredKey[] = Object.freeze([
   "bibleVersion",
   "biblePassages",
   "passageMinimum",
+  "servicePassages",
+  "bibleSecond",
 ]);
 
 /** Reads one key with its default: the store's `loadStored`. */
@@ -117,6 +128,8 @@ export const STORED_KINDS: { readonly [K in StoredKey]: StoredKind<StoredValues[
   bibleVersion: { fallback: STORED_DEFAULTS.bibleVersion, fromStored: versionFromStored, writeAtStart: false },
   biblePassages: { fallback: STORED_DEFAULTS.biblePassages, fromStored: recentFromStored, writeAtStart: false },
   passageMinimum: { fallback: STORED_DEFAULTS.passageMinimum, fromStored: minimumFromStored, writeAtStart: false },
+  servicePassages: { fallback: STORED_DEFAULTS.servicePassages, fromStored: servicePassagesFromStored, writeAtStart: false },
+  bibleSecond: { fallback: STORED_DEFAULTS.bibleSecond, fromStored: versionFromStored, writeAtStart: false },
 });
 
 /** The stored projector: a monitor's name; anything else (absent, empty, not a string) is Automático. */
@@ -183,7 +196,8 @@ export function loadStoredValue<K extends StoredKey>(key: K, read: ReadStored, n
 
 /**
  * Reads the values in the order "favorites", "history", "searchReference", "searchLyrics", "service",
- * "projectorMonitor", "serviceAbsent", "usageLog", then the Bible's three.
+ * "projectorMonitor", "serviceAbsent", "usageLog", then the Bible's three, the order's passages and
+ * the second version.
  * `now` stamps the history's bare ids as they are converted.
  */
 export function loadPreferences(read: ReadStored, now: () => number): StoredValues {
@@ -198,5 +212,7 @@ export function loadPreferences(read: ReadStored, now: () => number): StoredValu
   const bibleVersion = loadStoredValue("bibleVersion", read, now);
   const biblePassages = loadStoredValue("biblePassages", read, now);
   const passageMinimum = loadStoredValue("passageMinimum", read, now);
-  return { favorites, history, searchReference, searchLyrics, service, projectorMonitor, serviceAbsent, usageLog, bibleVersion, biblePassages, passageMinimum };
+  const servicePassages = loadStoredValue("servicePassages", read, now);
+  const bibleSecond = loadStoredValue("bibleSecond", read, now);
+  return { favorites, history, searchReference, searchLyrics, service, projectorMonitor, serviceAbsent, usageLog, bibleVersion, biblePassages, passageMinimum, servicePassages, bibleSecond };
 }

@@ -1,7 +1,8 @@
 import type { ComponentChildren } from "preact";
 import { useRef, useState } from "preact/hooks";
 import type { HymnRecord, OwnHymn, OwnHymnList, Section } from "../catalogue";
-import type { HistoryEntry } from "../state";
+import type { BibleName, HistoryEntry } from "../state";
+import type { OrderPassages } from "./bible";
 import { MagnifyingGlass } from "../icons";
 import { sectionsPart } from "../parts";
 import { HymnRows } from "./HymnRows";
@@ -45,6 +46,10 @@ export interface HymnListPaneProps {
   onOpenService?: () => void;
   /** "Importar o hino" on an entry of the order this computer lacks. */
   onImportAbsent?: (words: OwnHymn) => void;
+  /** What the order's passages came to here (whose Bible is missing), once they have been read. */
+  passageStates?: OrderPassages | undefined;
+  /** Reads a passage of the order from another installed Bible, where its own is missing. */
+  onPassageBible?: (id: number, bible: BibleName) => void;
   /** Shown under the section's bar: the import's summary, an export's or the order file's outcome. */
   notes?: ComponentChildren;
   /** Whether letters and digits typed outside a text field go to the search (not while covered). */
@@ -67,21 +72,23 @@ export interface HymnListPaneProps {
 export function HymnListPane(props: HymnListPaneProps) {
   const { section, query, visibleHymns, hiddenCount, waitingRows, selectedId, selectedFile, history, service, clock, navCollapsed, resizing, typeToSearch } = props;
   const { ownList, onNewHymn, onRestore, onQuery, onOpen, onShow, onResizing, onListWidth } = props;
-  const { onImport, onExportAll, onSaveService, onOpenService, onImportAbsent, notes } = props;
+  const { onImport, onExportAll, onSaveService, onOpenService, onImportAbsent, passageStates, onPassageBible, notes } = props;
   const [importMenu, setImportMenu] = useState(false);
   const mine = section === "mine";
   const inService = section === "service";
   const list = useRef<HTMLDivElement>(null);
   const input = useRef<HTMLInputElement>(null);
-  const { drawn, placeholderHeight: later, reveal, onScroll } = useFirstFrameRows(visibleHymns, list);
+  // The order's rows are dragged among each other, all of them in the document.
+  const rows = useFirstFrameRows(visibleHymns, list, !inService);
+  const { reveal, onScroll } = rows;
   const closeOpen = () => {
     if (!importMenu) return false;
     setImportMenu(false);
     return true;
   };
-  // An entry of the order this computer lacks has nothing to open.
+  // An entry of the order this computer lacks has nothing to open; a passage whose Bible is missing opens to say so.
   const isOpenable = (hymn: HymnRecord) => !service.absent.has(hymn.id);
-  const keys = useListKeys({ list, input, visibleHymns, query, typeToSearch, isOpenable, closeOpen, reveal, onQuery, onOpen, onShow });
+  const keys = useListKeys({ list, input, visibleHymns, drawnFrom: rows.from, query, typeToSearch, isOpenable, closeOpen, reveal, onQuery, onOpen, onShow });
   const openRow = (hymn: HymnRecord) => {
     keys.opened();
     onOpen(hymn);
@@ -125,8 +132,11 @@ export function HymnListPane(props: HymnListPaneProps) {
       <div ref={list} class={drag?.moving ? "hymn-sidebar-list dragging-row" : "hymn-sidebar-list"} onKeyDown={keys.onListKeyDown} onScroll={onScroll}>
         <HymnRows
           section={section}
-          drawnHymns={drawn < visibleHymns.length ? visibleHymns.slice(0, drawn) : visibleHymns}
-          standInHeight={later + waitingRows * ROW_HEIGHT}
+          drawnHymns={rows.from === 0 && rows.to === visibleHymns.length ? visibleHymns : visibleHymns.slice(rows.from, rows.to)}
+          drawnFrom={rows.from}
+          windowOf={rows.windowed ? visibleHymns.length : undefined}
+          aboveHeight={rows.above}
+          standInHeight={rows.below + waitingRows * ROW_HEIGHT}
           selectedId={selectedId}
           selectedFile={selectedFile}
           history={history}
@@ -137,6 +147,8 @@ export function HymnListPane(props: HymnListPaneProps) {
           onMove={move}
           onPressRow={press}
           onImportAbsent={onImportAbsent}
+          passageStates={passageStates}
+          onPassageBible={onPassageBible}
         />
         <ListNotes
           section={section}

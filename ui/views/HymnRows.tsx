@@ -1,6 +1,7 @@
 import { useCallback, useLayoutEffect, useRef } from "preact/hooks";
 import type { HymnRecord, OwnHymn, Section } from "../catalogue";
-import { historyLabel, type HistoryEntry } from "../state";
+import { historyLabel, type BibleName, type HistoryEntry } from "../state";
+import type { OrderPassages } from "./bible";
 import { fileDate } from "./fileDate";
 import { sectionsPart } from "../parts";
 import { HymnRow } from "./HymnRow";
@@ -14,9 +15,16 @@ function copyLabel(hymn: HymnRecord): string | undefined {
 
 export interface HymnRowsProps {
   section: Exclude<Section, "settings">;
-  /** The rows drawn now: the first of the visible hymns (useFirstFrameRows). */
+  /** The rows drawn now: a run of the visible hymns (useFirstFrameRows), from `drawnFrom`. */
   drawnHymns: readonly HymnRecord[];
-  /** The height of the rows not drawn yet, held by a stand-in so that the scroll bar stays. */
+  drawnFrom: number;
+  /**
+   * The visible hymns' count where the list is drawn as a window of its rows, which then say
+   * their places in it; undefined where every row is drawn (or soon will be).
+   */
+  windowOf: number | undefined;
+  /** The heights of the rows not drawn above and below, held by stand-ins so that the scroll bar stays. */
+  aboveHeight: number;
   standInHeight: number;
   selectedId: number | undefined;
   /** The handle of the selected own hymn's file: two copies of one hymn share its number. */
@@ -33,14 +41,18 @@ export interface HymnRowsProps {
   onPressRow: (event: PointerEvent, id: number) => void;
   /** "Importar o hino" on an entry of the order this computer lacks. */
   onImportAbsent?: (words: OwnHymn) => void;
+  /** What the order's passages came to here, and the choice of another Bible for one whose Bible is missing. */
+  passageStates?: OrderPassages | undefined;
+  onPassageBible?: (id: number, bible: BibleName) => void;
 }
 
 /**
  * The rows of the list: under "Culto" the order's rows, which move and drag, and elsewhere one row
- * per hymn; then the stand-in for the rows still to come.
+ * per hymn; with stand-ins for the rows not drawn, above (a list drawn as a window) and below.
  */
 export function HymnRows(props: HymnRowsProps) {
-  const { section, drawnHymns, standInHeight, selectedId, selectedFile, history, clock, service, drag, onOpen, onMove, onPressRow, onImportAbsent } = props;
+  const { section, drawnHymns, drawnFrom, windowOf, aboveHeight, standInHeight, selectedId, selectedFile, history, clock, service, drag } = props;
+  const { onOpen, onMove, onPressRow, onImportAbsent, passageStates, onPassageBible } = props;
   // The shell hands a new onOpen at every render. The rows get one that stays and calls the latest,
   // so that a keystroke redraws only the rows that come, go or change (HymnRow skips the others).
   const onOpenRef = useRef(onOpen);
@@ -53,6 +65,7 @@ export function HymnRows(props: HymnRowsProps) {
 
   return (
     <>
+      {aboveHeight > 0 && <div class="hymn-sidebar-later" style={{ height: `${aboveHeight}px` }} />}
       {section === "service"
         ? sections &&
           drawnHymns.map((hymn) => (
@@ -70,14 +83,21 @@ export function HymnRows(props: HymnRowsProps) {
               absent={service.absent.get(hymn.id)}
               onImportAbsent={onImportAbsent}
               onRemove={service.remove}
+              passage={service.passages.has(hymn.id)}
+              missingBible={
+                passageStates?.states.get(hymn.id)?.state === "missing" && onPassageBible
+                  ? { installed: passageStates.installed, onChoose: (bible) => onPassageBible(hymn.id, bible) }
+                  : undefined
+              }
             />
           ))
-        : drawnHymns.map((hymn) => (
+        : drawnHymns.map((hymn, i) => (
             <HymnRow
               key={hymn.own ? `own-${hymn.own.handle}` : hymn.id}
               hymn={hymn}
               selected={hymn.id === selectedId && (hymn.own === undefined || selectedFile === undefined || hymn.own.handle === selectedFile)}
               timeLabel={section === "history" ? historyLabel(history, hymn.id, clock) : copyLabel(hymn)}
+              place={windowOf === undefined ? undefined : { at: drawnFrom + i + 1, of: windowOf }}
               onOpen={openRow}
             />
           ))}

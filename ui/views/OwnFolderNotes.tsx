@@ -10,7 +10,7 @@ export function OwnFolderNotes({ ownList, onRestore }: { ownList: OwnHymnList; o
         <div class="own-unreadable" role="note">
           <b>Ficheiros que não foi possível ler</b>
           {ownList.unreadable.map((file) => (
-            <small key={file.file}>
+            <small key={file.handle}>
               {file.file}: {file.reason}
             </small>
           ))}

@@ -1,7 +1,8 @@
 import type { ComponentChildren } from "preact";
 import type { HymnRecord } from "../catalogue";
-import { Heart, NumberedList, Pencil, Trash, Upload } from "../icons";
+import { Heart, Pencil, Trash, Upload } from "../icons";
 import { PresentFooter } from "./PresentFooter";
+import { ServiceToggle } from "./ServiceToggle";
 
 export interface ReadingViewProps {
   hymn: HymnRecord;
@@ -55,14 +56,7 @@ export function ReadingView({ hymn, favorite, onToggleFavorite, inService, onTog
               )}
             </>
           )}
-          <button
-            type="button"
-            class={inService ? "detail-service active" : "detail-service"}
-            aria-label={inService ? "Retirar do culto" : "Adicionar ao culto"}
-            onClick={onToggleService}
-          >
-            <NumberedList />
-          </button>
+          <ServiceToggle inService={inService} onToggle={onToggleService} />
           <button
             type="button"
             class={favorite ? "detail-favorite active" : "detail-favorite"}

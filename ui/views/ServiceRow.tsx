@@ -1,6 +1,9 @@
 import type { HymnRecord, OwnHymn } from "../catalogue";
-import { Cross } from "../icons";
+import { BookOpen } from "../icons";
 import { ChevronDown, ChevronUp } from "../icons/later";
+import type { BibleName } from "../state";
+import { BibleChoice, MISSING_BIBLE } from "./BibleChoice";
+import { RemoveFromService } from "./ServiceToggle";
 import { ABSENT_REASON, type AbsentEntry } from "./absentEntries";
 
 /** Where a dragged row would land: just before or just after this row. */
@@ -26,6 +29,10 @@ export interface ServiceRowProps {
   onImportAbsent?: (words: OwnHymn) => void;
   /** "Retirar do culto" on an absent entry, which has no page of its own to do it from. */
   onRemove?: (id: number) => void;
+  /** The row is a passage of the Bible: its version where a hymn has its number, its reference, its Bible's name. */
+  passage?: boolean;
+  /** A passage whose Bible is not on this computer: marked so, with the Bibles that are. */
+  missingBible?: { readonly installed: readonly BibleName[]; readonly onChoose: (bible: BibleName) => void } | undefined;
 }
 
 /**
@@ -33,14 +40,32 @@ export interface ServiceRowProps {
  * front, and two small buttons that move it up and down.
  */
 export function ServiceRow(props: ServiceRowProps) {
-  const { hymn, position, count, selected, dragging, drop, onOpen, onMove, onPressRow, absent, onImportAbsent, onRemove } = props;
+  const { hymn, position, count, selected, dragging, drop, onOpen, onMove, onPressRow, absent, onImportAbsent, onRemove, passage = false, missingBible } = props;
   let itemClass = "service-item";
   if (dragging) itemClass += " dragging";
   if (drop) itemClass += ` drop-${drop}`;
-  if (absent) itemClass += " absent";
+  if (absent || missingBible) itemClass += " absent";
+  if (passage) itemClass += " passage";
   return (
     <div class={itemClass} data-hymn-id={hymn.id}>
-      {absent ? (
+      {missingBible ? (
+        // Its Bible is not here: the row says so and offers the installed ones; pressed, the
+        // reading view says the same.
+        <div class={selected ? "hymn-sidebar-item selected" : "hymn-sidebar-item"} tabIndex={-1} onClick={() => onOpen(hymn)} onPointerDown={(event) => onPressRow(event, hymn.id)}>
+          <i class="service-position">{position}.</i>
+          <span>{hymn.number}</span>
+          <div>
+            <b>{hymn.title}</b>
+            <small class="absent-reason">
+              {MISSING_BIBLE} ({hymn.category})
+            </small>
+            <span class="absent-actions absent-bible" onClick={(event) => event.stopPropagation()} onPointerDown={(event) => event.stopPropagation()}>
+              <BibleChoice installed={missingBible.installed} onChoose={missingBible.onChoose} />
+              {onRemove && <RemoveFromService onRemove={() => onRemove(hymn.id)} />}
+            </span>
+          </div>
+        </div>
+      ) : absent ? (
         // Nothing here to open: the row says why, and offers what can be done. It takes the focus
         // as the other rows do, so that the arrow keys run through it.
         <div class="hymn-sidebar-item" tabIndex={-1} onPointerDown={(event) => onPressRow(event, hymn.id)}>
@@ -55,11 +80,7 @@ export function ServiceRow(props: ServiceRowProps) {
                   Importar o hino
                 </button>
               )}
-              {onRemove && (
-                <button type="button" class="absent-remove" aria-label="Retirar do culto" title="Retirar do culto" onClick={() => onRemove(hymn.id)}>
-                  <Cross />
-                </button>
-              )}
+              {onRemove && <RemoveFromService onRemove={() => onRemove(hymn.id)} />}
             </span>
           </div>
         </div>
@@ -71,10 +92,10 @@ export function ServiceRow(props: ServiceRowProps) {
           onPointerDown={(event) => onPressRow(event, hymn.id)}
         >
           <i class="service-position">{position}.</i>
-          <span>{hymn.number}</span>
+          <span>{passage ? <BookOpen /> : hymn.number}</span>
           <div>
             <b>{hymn.title}</b>
-            <small>{hymn.category}</small>
+            <small>{passage ? `${hymn.number} · ${hymn.category}` : hymn.category}</small>
           </div>
         </button>
       )}

@@ -1,10 +1,11 @@
 import { useCallback, useLayoutEffect, useMemo, useState } from "preact/hooks";
-import { hymns, type Section } from "../catalogue";
+import { hymns, type HymnRecord, type Section } from "../catalogue";
 import { saveOwnHymn, type OwnHymnFeed } from "../host/bridge";
+import type { Side } from "../presentation/entries";
 import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
 import { biblePart, editorPart, presentPart, sectionsPart, settingsPart, withPart, type Part } from "../parts";
 import { useProjection, type PassageStage } from "../projection/useProjection";
-import { favoriteCount, isFavorite, isSwitchOn, rememberPassage, toggleFavorite, type PassageId } from "../state";
+import { favoriteCount, isFavorite, isSwitchOn, passageEntryId, rememberPassage, toggleFavorite, type PassageId } from "../state";
 import type { BibleMemory, PresentedPassage } from "./bible";
 import { HymnListPane } from "./HymnListPane";
 import { FileNotice, type FileNoticeValue } from "./FileNotice";
@@ -18,6 +19,8 @@ import { RemoteAskedNotice } from "./RemoteAskedNotice";
 import { UndoBar } from "./UndoBar";
 import { useDropHint } from "./useDropHint";
 import { useEditorGuard } from "./useEditorGuard";
+import { useBibleChunk } from "./useBibleChunk";
+import { usePassageRemote } from "./usePassageRemote";
 import { useImport } from "./useImport";
 import { useLibraryRemote } from "./useLibraryRemote";
 import { useMinuteClock } from "./useMinuteClock";
@@ -27,9 +30,11 @@ import { usePreferences } from "./usePreferences";
 import { useRemoteSettings } from "./useRemoteSettings";
 import { useReveal } from "./useReveal";
 import { useSelection } from "./useSelection";
+import { useOrderEntries } from "./useOrderEntries";
 import { useServiceOrder } from "./useServiceOrder";
 import { useUsageLog } from "./useUsageLog";
 import { useVisibleHymns } from "./useVisibleHymns";
+import { WindowPresentation } from "./WindowPresentation";
 
 /** The hymn list pane's width at every start. */
 export const INITIAL_LIST_WIDTH = 260;
@@ -70,14 +75,14 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   const searchOptions = { searchReference: isSwitchOn(preferences.searchReference), searchLyrics: isSwitchOn(preferences.searchLyrics) };
   // A hymn just saved, imported or restored is selected, and shown in the list.
   const reveal = useReveal(allHymns, query, searchOptions, selection.show, () => setQuery(""));
-  // The Bible section's views, a part that comes before the section is first shown (ui/parts.ts);
-  // a passage handed to the stage, the operator's − and + on passages (carried over from one to
-  // the next), and its layout for the projector, which the audience is sent.
-  const bible = biblePart.module;
+  // A passage handed to the stage, the operator's − and + on passages (carried over from one to the
+  // next), and its layout for the projector, which the audience is sent.
   const [bibleMemory, setBibleMemory] = useState<BibleMemory | undefined>(undefined);
   const [presented, setPresented] = useState<PresentedPassage | undefined>(undefined);
   const [passageSteps, setPassageSteps] = useState(0);
   const [passageStage, setPassageStage] = useState<PassageStage | null>(null);
+  // Presenting stepped from one entry of the order into the next: the view it opened does not fade in.
+  const [stepped, setStepped] = useState(false);
   // Whether a hymn (or a passage) is projected, in this window or on the projector, and on which slide.
   const projection = useProjection(presented ? undefined : selected?.id, preferences.projectorMonitor, preferences.storeProjectorMonitor, presented ? passageStage : undefined);
   // A passage's presentation ends with the view's: back in the library, the next "Projectar" is anew.
@@ -85,13 +90,22 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     if (projection.view !== "library") return;
     setPresented(undefined);
     setPassageStage(null);
+    setStepped(false);
   }, [projection.view]);
-  const order = useServiceOrder(
-    { order: service, changeOrder: changeService, absent: preferences.serviceAbsent, changeAbsent: preferences.changeServiceAbsent },
-    allHymns,
-    own.waitingIds,
-  );
+  const { serviceAbsent, changeServiceAbsent, servicePassages, changeServicePassages } = preferences;
+  const storedOrder = { order: service, changeOrder: changeService, absent: serviceAbsent, changeAbsent: changeServiceAbsent, passages: servicePassages, changePassages: changeServicePassages };
+  const order = useServiceOrder(storedOrder, allHymns, own.waitingIds);
+  // The Bible's part (ui/parts.ts) runs with the section, and with an order holding passages where it is shown, presented
+  // or listed on the phones: its passages are read ahead, so that stepping into one (or a phone's pick of one) waits for nothing.
   const remote = useRemoteSettings();
+  const orderHasPassages = order.passages.size > 0;
+  const orderShown = section === "service" || projection.view !== "library" || remote.status?.listening === true;
+  const bible = useBibleChunk(section === "bible" || presented !== undefined || (orderHasPassages && orderShown));
+  const orderPassages = useMemo(() => [...order.passages.values()], [order.passages]);
+  const entries = useOrderEntries(order, allHymns, presented ? presented.entryId : selected?.id);
+  // The passage of "Culto" shown in the reading view, in place of the selected hymn.
+  const [selectedPassage, setSelectedPassage] = useState<number | undefined>(undefined);
+  const shownPassage = section === "service" && selectedPassage !== undefined ? order.passages.get(selectedPassage) : undefined;
   const dragging = useDropHint();
   const usageOn = isSwitchOn(preferences.usageLog);
   const usage = useUsageLog(usageOn);
@@ -100,7 +114,6 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   const songImport = useImport({
     hymns: allHymns,
     ownEntries: own.list.hymns,
-    refreshOwn: own.refresh,
     onStart: () => {
       if (!editing) showSection("mine");
     },
@@ -112,12 +125,10 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     order,
     hymns: allHymns,
     showService: () => showSection("service"),
-    refreshOwn: own.refresh,
     onImported: (ids) => reveal({ ids }),
     notify: (notice) => notify({ section: "service", ...notice }),
   };
-  // The service file's code, the editor, the Settings page, the Bible and the presenting views
-  // come with their first use (ui/parts.ts).
+  // The service file's code, the editor, the Settings page, the Bible and the presenting views come with their first use (ui/parts.ts).
   const serviceFile: ServiceFileActions = {
     save: () => withPart(sectionsPart, ({ serviceFileActions }) => serviceFileActions(serviceInputs).save()),
     open: () => withPart(sectionsPart, ({ serviceFileActions }) => serviceFileActions(serviceInputs).open()),
@@ -132,25 +143,50 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   };
   const presentViews = presentPart.module;
   const editorView = editorPart.module;
-  const settingsView = settingsPart.module;
-  const sectionViews = sectionsPart.module;
+  const [settingsView, sectionViews] = [settingsPart.module, sectionsPart.module] as const;
 
   const present = () => {
     setPresented(undefined);
     selection.recordShown();
     projection.present();
   };
+  // A passage of the order, wherever it is presented from, steps on to the entries around it.
   const presentPassage = (passage: PresentedPassage) => {
-    setPresented(passage);
+    const id = passageEntryId(passage.ranges);
+    setPresented(order.passages.has(id) ? { ...passage, entryId: id } : passage);
     setPassageStage(null);
     projection.present();
   };
   const { changeBiblePassages, changeBibleVersion } = preferences;
   const rememberShown = useCallback((passage: PassageId) => changeBiblePassages((recent) => rememberPassage(recent, passage)), [changeBiblePassages]);
   const presenting = projection.view !== "library" && (selected !== undefined || presented !== undefined);
+
+  /** Presenting steps out of the entry shown into the one on `side`: a hymn at its first slide (or last, going back), or a passage. */
+  const leave = (side: Side) => {
+    const to = entries.step(side);
+    if (!to) return;
+    setStepped(true);
+    setPassageStage(null);
+    setPresented("hymn" in to ? undefined : to.passage);
+    setSelectedPassage("hymn" in to ? undefined : to.id);
+    if ("hymn" in to) selection.open(to.hymn);
+    projection.cross(to.index);
+  };
+  const passageRemote = usePassageRemote({
+    bible,
+    version: preferences.bibleVersion,
+    second: preferences.bibleSecond,
+    ready: entries.ready,
+    unsaved: editor.unsaved,
+    closeEditor: editor.close,
+    present: (passage, id) => {
+      if (id !== undefined) setSelectedPassage(id);
+      presentPassage(passage);
+    },
+  });
   const { order: remoteOrder, asked: remoteAsked } = useLibraryRemote({
     hymns: allHymns,
-    listed: order.listed,
+    listed: entries.listed,
     selected,
     presenting,
     unsaved: editor.unsaved,
@@ -161,6 +197,8 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
       selection.open(hymn);
     },
     closeEditor: editor.close,
+    presentEntry: passageRemote.presentEntry,
+    presentTyped: passageRemote.presentTyped,
   });
   // "Culto" lists the entries this computer lacks too, in their places.
   const listedHymns = useMemo(
@@ -171,48 +209,45 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   // The hymn being edited has left the folder (deleted in another window): saved, it is a new file.
   const editedGone = editing?.handle != null && !own.list.hymns.some((entry) => entry.handle === editing.handle);
 
-  // Stepping past either end of a hymn of the order opens its neighbour, as a press on its row would.
-  const around = selected ? order.neighbours(selected.id) : undefined;
+  // Reads the order's passages ahead, wherever the shell stands, so that stepping into one waits for nothing.
+  const orderReader = bible && orderHasPassages && <bible.OrderPassagesReader passages={orderPassages} second={preferences.bibleSecond} onRead={entries.setRead} />;
   // The selected own hymn's file, which its buttons act on.
   const selectedEntry = selected?.own;
   const { deleted } = own;
-  if (projection.view === "window" && presented && bible) {
+  // A row of "Culto" opens its passage in the reading view, or its hymn.
+  const openRow = (hymn: HymnRecord, open: (hymn: HymnRecord) => void) => {
+    setSelectedPassage(order.passages.has(hymn.id) ? hymn.id : undefined);
+    if (!order.passages.has(hymn.id)) open(hymn);
+  };
+  if (projection.view === "window" && presentViews && (presented ? bible : selected)) {
     return (
-      <bible.PassagePresentation
-        presented={presented}
-        minimum={preferences.passageMinimum}
-        steps={passageSteps}
-        setSteps={setPassageSteps}
-        close={projection.end}
-        initialIndex={projection.index}
-        onIndex={projection.setIndex}
-        remoteOrder={remoteOrder}
-      />
-    );
-  }
-  if (projection.view === "window" && selected && !presented && presentViews) {
-    return (
-      <presentViews.PresentationView
-        hymn={selected}
-        size={presentationFontSize}
-        setSize={setPresentationFontSize}
-        close={projection.end}
-        initialIndex={projection.index}
-        onIndex={projection.setIndex}
-        previousHymn={around?.previous}
-        nextHymn={around?.next}
-        onCross={selection.open}
-        remoteOrder={remoteOrder}
-        onFirstSlide={usage.count}
-      />
+      <>
+        {orderReader}
+        <WindowPresentation
+          presented={presented}
+          bible={bible}
+          views={presentViews}
+          hymn={selected}
+          projection={projection}
+          entries={entries}
+          onLeave={leave}
+          stepped={stepped}
+          hymnSize={presentationFontSize}
+          setHymnSize={setPresentationFontSize}
+          passageMinimum={preferences.passageMinimum}
+          passageSteps={passageSteps}
+          setPassageSteps={setPassageSteps}
+          onCross={selection.open}
+          remoteOrder={remoteOrder}
+          onFirstSlide={usage.count}
+        />
+      </>
     );
   }
 
-  // The operator view covers the library, which stays in the document (hidden) so that Escape
-  // finds it exactly as it was left, down to the list's scroll offset.
+  // The operator view covers the library, which stays in the document (hidden) so that Escape finds it exactly as it was left.
   const operating = projection.view === "operator" && (presented ? bible !== undefined : selected !== undefined && presentViews !== undefined);
-  // What the content box says above the reading view (a file's notice, the undo of a deletion) and
-  // beside "Projectar", in every section that has them, the Bible's too.
+  // What the content box says above the reading view (a file's notice, the undo of a deletion) and beside "Projectar", the Bible's too.
   const contentNotices = (
     <>
       {notices.file && notices.file.section === section && (
@@ -265,6 +300,10 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
         <bible.BibleSection
           version={preferences.bibleVersion}
           onVersion={(file) => changeBibleVersion(() => file)}
+          second={preferences.bibleSecond}
+          onSecond={(file) => preferences.changeBibleSecond(() => file)}
+          inService={(passage) => order.includes(passage.id)}
+          onToggleService={order.togglePassage}
           recent={preferences.biblePassages}
           remember={rememberShown}
           memory={bibleMemory}
@@ -286,7 +325,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           visibleHymns={visible}
           hiddenCount={hidden}
           waitingRows={section === "library" && query.trim() === "" ? own.waitingIds.length : 0}
-          selectedId={selected?.id}
+          selectedId={shownPassage ? shownPassage.id : selected?.id}
           selectedFile={selected?.own?.handle}
           history={history}
           service={order}
@@ -316,8 +355,10 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           onRestore={(trash) => void own.restore(trash).then((handle) => handle !== undefined && reveal({ handle }))}
           typeToSearch={!operating && !editing && !editor.asking}
           onQuery={setQuery}
-          onOpen={(hymn) => editor.leave(() => selection.open(hymn))}
-          onShow={(hymn) => editor.leave(() => selection.show(hymn))}
+          onOpen={(hymn) => editor.leave(() => openRow(hymn, selection.open))}
+          onShow={(hymn) => editor.leave(() => openRow(hymn, selection.show))}
+          passageStates={entries.read}
+          onPassageBible={order.setPassageBible}
           onResizing={setResizing}
           onListWidth={setListWidth}
         />
@@ -335,9 +376,9 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
                 onCancel={editor.close}
                 gone={editedGone}
                 onSave={async (hymn) => {
+                  // The host's news of the save comes with its reply: the hymn shows as its record does.
                   const reply = await saveOwnHymn(editedGone ? null : editing.handle, hymn);
                   editor.close();
-                  await own.refresh();
                   reveal({ ids: [reply.id] });
                 }}
               />
@@ -358,6 +399,21 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
                 passageMinimum={preferences.passageMinimum}
                 setPassageMinimum={(minimum) => preferences.changePassageMinimum(() => minimum)}
               />
+            ) : shownPassage ? (
+              bible && (
+                <bible.OrderPassageView
+                  passage={shownPassage}
+                  state={entries.read?.states.get(shownPassage.id)}
+                  installed={entries.read?.installed ?? []}
+                  onChooseBible={(chosen) => order.setPassageBible(shownPassage.id, chosen)}
+                  onRemove={() => {
+                    order.remove(shownPassage.id);
+                    setSelectedPassage(undefined);
+                  }}
+                  onPresent={presentPassage}
+                  notice={footNotice}
+                />
+              )
             ) : (
               selected && (
                 <ReadingView
@@ -382,6 +438,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           </section>
         </main>
       )}
+      {orderReader}
       {editor.asking && <LeaveDialog onStay={editor.stay} onLeave={editor.leaveAnyway} />}
       {dragging && (
         <div class="drop-hint" aria-hidden="true">
@@ -404,6 +461,9 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           failed={projection.failed}
           retry={projection.retry}
           remoteOrder={remoteOrder}
+          previous={entries.previous}
+          next={entries.next}
+          onLeave={leave}
         />
       )}
       {operating && !presented && selected && presentViews && (
@@ -417,8 +477,11 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           stepSize={projection.stepSize}
           setBlack={projection.setBlack}
           end={projection.end}
-          previousHymn={around?.previous}
-          nextHymn={around?.next}
+          previousHymn={entries.previousHymn}
+          nextHymn={entries.nextHymn}
+          previousPassage={entries.previous?.passage}
+          nextPassage={entries.next?.passage}
+          onLeave={leave}
           onCross={(hymn, index) => {
             selection.open(hymn);
             projection.cross(index);

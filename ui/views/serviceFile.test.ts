@@ -1,8 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { deriveHymn, deriveOwnHymn, type OwnHymn } from "../catalogue";
 import { REFUSAL_TEXT } from "../host/bridge";
+import { servicePassageFromStored } from "../state";
 import { ABSENT_REASON, absentEntry, ownHymnProblem, storableAbsent } from "./absentEntries";
-import { absentFileEntry, openedService, readServiceFile, recordEntry, serviceFileText, storeNumber, type ServiceFileEntry } from "./serviceFile";
+import { absentFileEntry, openedService, readServiceFile, recordEntry, serviceFileText, storeNumber, type HymnFileEntry, type ServiceFileEntry } from "./serviceFile";
 
 const words: OwnHymn = {
   identity: "1b4e28ba-2fa1-41d2-883f-0016d3cca427",
@@ -18,6 +19,12 @@ const words: OwnHymn = {
 };
 const other: OwnHymn = { ...words, identity: "0b1e9a5c-3f2d-4e6a-9b7c-1d2e3f405162", title: "Outro", code: "S13" };
 const collection = [1, 2, 3].map((id) => deriveHymn({ id, title: `Hino ${id}`, reference: "", verses: [`Linha ${id}`], chorus: "" }));
+/** A passage as the file writes it. */
+const psalm = {
+  reference: "Salmos 23",
+  bible: { name: "Almeida Revista e Corrigida", abbreviation: "ARC" },
+  ranges: [{ book: "Ps", from: { chapter: 23, verse: 1 }, to: { chapter: 23, verse: 6 } }],
+};
 const own = deriveOwnHymn({ handle: 4, id: storeNumber(words.identity), file: "Rio da vida.xml", modified: 0, duplicate: false, hymn: words });
 
 /** A file's text with these entries. */
@@ -46,7 +53,7 @@ describe("the service order's file", () => {
       { identity: words.identity, number: "S12", title: "Rio da vida", words },
       { identity: "colecao:1", number: "1", title: "Hino 1" },
     ]);
-    expect(openedService(entries, [...collection, own])).toEqual({ order: [3, own.id, 1], absent: [], missing: [], unknown: [] });
+    expect(openedService(entries, [...collection, own])).toEqual({ order: [3, own.id, 1], absent: [], missing: [], unknown: [], passages: [] });
   });
 
   it("keeps every entry in its place on a computer that lacks it, and writes it again whole", () => {
@@ -73,15 +80,53 @@ describe("the service order's file", () => {
   it.each([
     ["not JSON", "culto", "não é JSON"],
     ["another JSON", '{"hymns": []}', "não é um ficheiro de culto"],
-    ["a later version", '{"format":"orvanel-culto","version":2,"hymns":[]}', "versão"],
+    ["a later version", '{"format":"orvanel-culto","version":3,"hymns":[]}', "versão"],
     ["no list", '{"format":"orvanel-culto","version":1,"hymns":{}}', "lista"],
     ["an entry that is no hymn", fileOf([3]), "mal escrito"],
     ["a collection number that is none", fileOf([{ identity: "colecao:0x1", number: "1", title: "a" }]), "mal escrito"],
     ["an identity that is neither", fileOf([{ identity: "S12", number: "S12", title: "a", words }]), "mal escrito"],
+    ["a passage of no verses", fileOf([{ passage: { ...psalm, ranges: [] } }]), "passagens está mal escrita"],
+    ["a passage whose range runs backwards", fileOf([{ passage: { ...psalm, ranges: [{ book: "Ps", from: { chapter: 23, verse: 6 }, to: { chapter: 23, verse: 1 } }] } }]), "mal escrita"],
+    ["a passage of no Bible", fileOf([{ passage: { ...psalm, bible: { name: "", abbreviation: "" } } }]), "mal escrita"],
+    ["a passage whose reference is a page", fileOf([{ passage: { ...psalm, reference: "a".repeat(201) } }]), "mal escrita"],
     ["too many hymns", fileOf(Array.from({ length: 201 }, () => ({ identity: "colecao:1", number: "1", title: "a" }))), "mais de 200"],
   ])("refuses %s, saying why", (_name, text, reason) => {
     const read = readServiceFile(text);
     expect("refused" in read && read.refused).toContain(reason);
+  });
+});
+
+describe("a passage of the Bible in the file", () => {
+  const text = (entries: ServiceFileEntry[]) => JSON.parse(serviceFileText(entries)) as { version: number; hymns: unknown[] };
+  const entry = servicePassageFromStored(psalm)!;
+  const john = servicePassageFromStored({ reference: "João 3:16", bible: { name: "King James Version", abbreviation: "" }, ranges: [{ book: "John", from: { chapter: 3, verse: 16 }, to: { chapter: 3, verse: 16 } }] })!;
+
+  it("is written as its reference, its Bible's name and abbreviation and its verses, in its place among the hymns", () => {
+    const written = text([recordEntry(collection[0]!), { passage: entry }, recordEntry(own)]);
+    expect(written.version).toBe(2);
+    expect(written.hymns[1]).toEqual({ passage: psalm });
+    // An order of hymns alone stays a file the builds before passages open.
+    expect(text([recordEntry(collection[0]!)]).version).toBe(1);
+  });
+
+  it("keeps its place and its Bible's name on a computer without that Bible, and is written again whole", () => {
+    const entries = entriesOf(serviceFileText([recordEntry(collection[0]!), { passage: entry }, { passage: john }, recordEntry(collection[1]!)]));
+    const opened = openedService(entries, collection);
+    expect(opened.order).toEqual([1, entry.id, john.id, 2]);
+    expect(opened.passages).toEqual([entry, john]);
+    expect(opened.absent).toEqual([]);
+    // Saved from there: the same entries, the missing Bible's passage as it came.
+    const again = opened.order.map((id) => {
+      const passage = opened.passages.find((p) => p.id === id);
+      return passage ? { passage } : recordEntry(collection.find((hymn) => hymn.id === id)!);
+    });
+    expect(entriesOf(serviceFileText(again))).toEqual(entries);
+  });
+
+  it("is one entry for the same verses, and its texts are one line", () => {
+    const entries = entriesOf(fileOf([{ passage: psalm }, { passage: { ...psalm, bible: { name: "Outra", abbreviation: "O" } } }, { passage: { ...psalm, reference: "Salmos\n23" } }]));
+    expect(openedService(entries, collection).order).toEqual([entry.id]);
+    expect(entries.map((e) => e.passage?.reference)).toEqual(["Salmos 23", "Salmos 23", "Salmos 23"]);
   });
 });
 
@@ -107,11 +152,12 @@ describe("what an entry may carry", () => {
     ["words of another identity", ownEntry(words, { words: other }), ABSENT_REASON.badWords],
   ])("an own hymn with %s keeps its place, marked, without its words, and is never offered", (_name, entry, reason) => {
     const entries = entriesOf(fileOf([{ identity: "colecao:1", number: "1", title: "Hino 1" }, entry, { identity: "colecao:2", number: "2", title: "Hino 2" }]));
-    expect(entries[1]).toMatchObject({ identity: words.identity, problem: reason });
-    expect(entries[1]!.words).toBeUndefined();
+    const marked = entries[1] as HymnFileEntry;
+    expect(marked).toMatchObject({ identity: words.identity, problem: reason });
+    expect(marked.words).toBeUndefined();
     // What the list shows of it is one line of a field's length at most.
-    expect([...entries[1]!.title].length).toBeLessThanOrEqual(200);
-    expect(entries[1]!.number).not.toMatch(/[\r\n]/);
+    expect([...marked.title].length).toBeLessThanOrEqual(200);
+    expect(marked.number).not.toMatch(/[\r\n]/);
     const opened = openedService(entries, collection);
     expect(opened.order).toEqual([1, storeNumber(words.identity), 2]);
     expect(opened.absent).toEqual([expect.objectContaining({ id: storeNumber(words.identity), reason })]);
@@ -120,7 +166,7 @@ describe("what an entry may carry", () => {
 
   it("takes a marked entry's hymn as it is here when this computer has it", () => {
     const entries = entriesOf(fileOf([ownEntry({ ...words, parts: parts(1000) as OwnHymn["parts"] })]));
-    expect(openedService(entries, [...collection, own])).toEqual({ order: [own.id], absent: [], missing: [], unknown: [] });
+    expect(openedService(entries, [...collection, own])).toEqual({ order: [own.id], absent: [], missing: [], unknown: [], passages: [] });
   });
 
   it("finds nothing to say of a hymn the editor would save", () => {

@@ -3,18 +3,36 @@
 // file"). Pure: the host writes and reads the bytes, the shell applies the order.
 //
 // Every entry of a file keeps its place on the computer that opens it, whatever that computer
-// lacks: a hymn it does not have stands in its place, marked, with what the file said of it.
+// lacks: a hymn it does not have stands in its place, marked, with what the file said of it, and
+// a passage of the Bible keeps its verses and its Bible's name whether that Bible is there or not.
 
 import type { HymnRecord, OwnHymn } from "../catalogue";
 import { LIMITS, ownHymn } from "../host/bridge";
+import { servicePassageFromStored, type ServicePassage } from "../state";
 import { ABSENT_REASON, COLLECTION_IDENTITY, characters, isOneLine, refused, wordsProblem, type AbsentEntry } from "./absentEntries";
 
 export const SERVICE_FILE_FORMAT = "orvanel-culto";
 export const SERVICE_FILE_VERSION = 1;
+/**
+ * The version of a file that holds a passage. One of hymns alone stays a version 1 file, which a
+ * build that knows no passages opens as it always did; that build refuses a version 2 file whole,
+ * saying it is of a later version, rather than opening the order with its readings gone.
+ */
+export const SERVICE_FILE_PASSAGES_VERSION = 2;
 /** An order of more hymns than this is no service order. */
 export const MAX_SERVICE_HYMNS = 200;
 
-export interface ServiceFileEntry {
+/** An entry of the file: a hymn, or a passage of the Bible. */
+export type ServiceFileEntry = HymnFileEntry | PassageFileEntry;
+
+/** A passage of the file: its verses, its reference as written, and its Bible by name and abbreviation. */
+export interface PassageFileEntry {
+  readonly passage: ServicePassage;
+  readonly identity?: undefined;
+}
+
+export interface HymnFileEntry {
+  readonly passage?: undefined;
   readonly identity: string;
   readonly number: string;
   readonly title: string;
@@ -33,21 +51,29 @@ function shownText(text: string): string {
 }
 
 /** The file's entry for a hymn here. */
-export function recordEntry(hymn: HymnRecord): ServiceFileEntry {
+export function recordEntry(hymn: HymnRecord): HymnFileEntry {
   if (hymn.own) return { identity: hymn.own.hymn.identity, number: hymn.own.hymn.code, title: hymn.title, words: hymn.own.hymn };
   return { identity: `${COLLECTION_IDENTITY}${hymn.id}`, number: String(hymn.id), title: hymn.title };
 }
 
 /** The file's entry for one this computer lacks: whole as it came, with its words if they were good. */
-export function absentFileEntry(entry: AbsentEntry): ServiceFileEntry {
+export function absentFileEntry(entry: AbsentEntry): HymnFileEntry {
   const { identity, number, title, words } = entry;
   return words ? { identity, number, title, words } : { identity, number, title };
 }
 
 /** The file's text for the order's entries, in their order. */
 export function serviceFileText(entries: readonly ServiceFileEntry[]): string {
-  const hymns = entries.map(({ identity, number, title, words }) => (words ? { identity, number, title, words } : { identity, number, title }));
-  return `${JSON.stringify({ format: SERVICE_FILE_FORMAT, version: SERVICE_FILE_VERSION, hymns }, null, 1)}\n`;
+  const hymns = entries.map((entry) => {
+    if (entry.passage) {
+      const { reference, bible, ranges } = entry.passage;
+      return { passage: { reference, bible: { name: bible.name, abbreviation: bible.abbreviation }, ranges } };
+    }
+    const { identity, number, title, words } = entry;
+    return words ? { identity, number, title, words } : { identity, number, title };
+  });
+  const version = entries.some((entry) => entry.passage) ? SERVICE_FILE_PASSAGES_VERSION : SERVICE_FILE_VERSION;
+  return `${JSON.stringify({ format: SERVICE_FILE_FORMAT, version, hymns }, null, 1)}\n`;
 }
 
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/;
@@ -67,12 +93,20 @@ export function readServiceFile(text: string): { entries: ServiceFileEntry[] } |
   }
   const file = value as { format?: unknown; version?: unknown; hymns?: unknown } | null;
   if (typeof file !== "object" || file === null || file.format !== SERVICE_FILE_FORMAT) return { refused: "não é um ficheiro de culto" };
-  if (file.version !== SERVICE_FILE_VERSION) return { refused: "é de uma versão do Orvanel que esta não lê" };
+  if (file.version !== SERVICE_FILE_VERSION && file.version !== SERVICE_FILE_PASSAGES_VERSION) return { refused: "é de uma versão do Orvanel que esta não lê" };
   if (!Array.isArray(file.hymns)) return { refused: "não tem a lista dos hinos" };
   if (file.hymns.length > MAX_SERVICE_HYMNS) return { refused: `tem mais de ${MAX_SERVICE_HYMNS} hinos` };
   const entries: ServiceFileEntry[] = [];
   for (const item of file.hymns) {
-    const e = item as { identity?: unknown; number?: unknown; title?: unknown; words?: unknown } | null;
+    const e = item as { identity?: unknown; number?: unknown; title?: unknown; words?: unknown; passage?: unknown } | null;
+    if (typeof e === "object" && e !== null && e.passage !== undefined && e.identity === undefined) {
+      // Its verses name it here; its texts are shown on one line, as a hymn's are.
+      const passage = servicePassageFromStored(e.passage);
+      if (!passage) return { refused: "uma das passagens está mal escrita" };
+      const bible = { name: shownText(passage.bible.name), abbreviation: shownText(passage.bible.abbreviation) };
+      entries.push({ passage: { ...passage, reference: shownText(passage.reference), bible } });
+      continue;
+    }
     if (typeof e !== "object" || e === null || typeof e.identity !== "string" || typeof e.number !== "string" || typeof e.title !== "string") {
       return { refused: "um dos hinos está mal escrito" };
     }
@@ -119,6 +153,8 @@ export interface OpenedService {
   readonly missing: OwnHymn[];
   /** Collection hymns whose number this collection does not have, named. */
   readonly unknown: string[];
+  /** The passages, each in its place by its id, read here from its Bible when that is installed. */
+  readonly passages: ServicePassage[];
 }
 
 export function openedService(entries: readonly ServiceFileEntry[], records: readonly HymnRecord[]): OpenedService {
@@ -126,7 +162,14 @@ export function openedService(entries: readonly ServiceFileEntry[], records: rea
   const absent: AbsentEntry[] = [];
   const missing: OwnHymn[] = [];
   const unknown: string[] = [];
+  const passages: ServicePassage[] = [];
   for (const entry of entries) {
+    if (entry.passage) {
+      if (order.includes(entry.passage.id)) continue;
+      order.push(entry.passage.id);
+      passages.push(entry.passage);
+      continue;
+    }
     const own = !entry.identity.startsWith(COLLECTION_IDENTITY);
     const id = own ? storeNumber(entry.identity) : Number(entry.identity.slice(COLLECTION_IDENTITY.length));
     if (order.includes(id)) continue;
@@ -144,5 +187,5 @@ export function openedService(entries: readonly ServiceFileEntry[], records: rea
       absent.push({ id, identity, number, title, reason: problem ?? ABSENT_REASON.noWords });
     }
   }
-  return { order, absent, missing, unknown };
+  return { order, absent, missing, unknown, passages };
 }

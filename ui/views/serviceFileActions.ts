@@ -20,8 +20,7 @@ export interface ServiceFileInputs {
   readonly hymns: readonly HymnRecord[];
   /** Shows the "Culto" section, once an order has been opened. */
   readonly showService: () => void;
-  readonly refreshOwn: () => Promise<void>;
-  /** The store numbers of the hymns just imported, once the own hymns have been asked for again. */
+  /** The store numbers of the hymns just imported, which the host's news of each save lists. */
   readonly onImported: (ids: readonly number[]) => void;
   readonly notify: (notice: FileNoticeValue) => void;
 }
@@ -30,14 +29,17 @@ export interface ServiceFileInputs {
  * The service order as a file where the user chooses; every outcome is a file notice. Made anew at
  * each render, over that render's order and hymns.
  */
-export function serviceFileActions({ order, hymns, showService, refreshOwn, onImported, notify }: ServiceFileInputs): ServiceFileActions {
+export function serviceFileActions({ order, hymns, showService, onImported, notify }: ServiceFileInputs): ServiceFileActions {
   const save = () => {
     // Every entry whole, those this computer lacks too, so that the file says what it said.
     const entries = order.listed.flatMap((id): ServiceFileEntry[] => {
       const hymn = hymns.find((record) => record.id === id);
       if (hymn) return [recordEntry(hymn)];
       const absent = order.absent.get(id);
-      return absent ? [absentFileEntry(absent)] : [];
+      if (absent) return [absentFileEntry(absent)];
+      // A passage whole, its Bible here or not.
+      const passage = order.passages.get(id);
+      return passage ? [{ passage }] : [];
     });
     saveServiceFile(serviceFileText(entries)).then(
       (reply) => reply.saved && notify({ text: `Culto guardado em ${reply.place}.` }),
@@ -67,7 +69,7 @@ export function serviceFileActions({ order, hymns, showService, refreshOwn, onIm
           return;
         }
         const opened = openedService(read.entries, hymns);
-        order.replace(opened.order, opened.absent);
+        order.replace(opened.order, opened.absent, opened.passages);
         showService();
         const unknown = opened.unknown.length > 0 ? ` Não estão nesta colecção: ${opened.unknown.join(", ")}.` : "";
         notify({ text: `Culto aberto de ${file.name}.${unknown}`, missing: opened.missing });
@@ -85,11 +87,10 @@ export function serviceFileActions({ order, hymns, showService, refreshOwn, onIm
         () => ({ failed: hymn.title }),
       ),
     );
-    void Promise.all(each).then(async (results) => {
+    void Promise.all(each).then((results) => {
       const failed = results.flatMap((result) => ("failed" in result ? [result.failed] : []));
       const imported = results.flatMap((result) => ("id" in result ? [result.id] : []));
       notify({ text: failed.length === 0 ? (imported.length === 1 ? "Hino do culto importado." : "Hinos do culto importados.") : `Não foi possível importar: ${failed.join(", ")}.` });
-      await refreshOwn();
       // Here now: what the file said of them is no longer needed, and their places show them.
       order.forget(missing.map((hymn) => storeNumber(hymn.identity)).filter((id) => imported.includes(id)));
       if (imported.length > 0) onImported(imported);

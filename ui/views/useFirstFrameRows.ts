@@ -26,6 +26,15 @@ export function rowsFillingWindow(windowHeight: number): number {
   return Math.max(1, Math.ceil(windowHeight / ROW_HEIGHT) + 1);
 }
 
+/**
+ * Lists longer than this are drawn as a window of their rows (a library of thousands of own
+ * hymns); up to it every row ends up in the document, named, as a screen reader reads them all.
+ */
+export const WINDOW_ABOVE = 500;
+
+/** How many rows a windowed list draws on either side of the rows in view. */
+export const WINDOW_MARGIN = 20;
+
 /** How many rows reach down to the list's bottom edge as it is scrolled now, with one more for a part-shown row. */
 function rowsInView(list: HTMLElement | null): number {
   if (!list) return rowsFillingWindow(window.innerHeight);
@@ -33,21 +42,25 @@ function rowsInView(list: HTMLElement | null): number {
 }
 
 /** The index in `rows` of the row of the previous list, `before`, that has the keyboard focus (-1 for none). */
-function focusedRow<T>(list: HTMLElement | null, before: readonly T[] | undefined, rows: readonly T[]): number {
+function focusedRow<T>(list: HTMLElement | null, before: readonly T[] | undefined, from: number, rows: readonly T[]): number {
   const focused = document.activeElement;
   if (!list || !before || !(focused instanceof HTMLElement) || !list.contains(focused)) return -1;
   const row = focused.closest(".hymn-sidebar-item");
   if (!row) return -1;
   const at = Array.from(list.querySelectorAll(".hymn-sidebar-item")).indexOf(row);
-  return at < 0 || at >= before.length ? -1 : rows.indexOf(before[at]!);
+  return at < 0 || from + at >= before.length ? -1 : rows.indexOf(before[from + at]!);
 }
 
 export interface DrawnRows {
-  /** How many rows, from the first, to draw now. */
-  drawn: number;
-  /** The height that the rows not drawn yet take, kept by a stand-in so that the scroll bar stays. */
-  placeholderHeight: number;
-  /** Draws the rows up to `index` in the next render, for a key that goes to a row not drawn yet. */
+  /** The first row drawn now, and one past the last: the rows from..to of the list are in the document. */
+  from: number;
+  to: number;
+  /** The heights of the rows not drawn above and below them, kept by stand-ins so that the scroll bar stays. */
+  above: number;
+  below: number;
+  /** Whether the list is drawn as a window of its rows: each row then says its place and the list's size. */
+  windowed: boolean;
+  /** Draws the row at `index` in the next render, for a key that goes to a row not drawn. */
   reveal: (index: number) => void;
   /** The list's scroll handler: the rows scrolled into view are drawn at once. */
   onScroll: () => void;
@@ -56,24 +69,66 @@ export interface DrawnRows {
 /** How far one list has been drawn: kept across renders, and changed by them as the list changes. */
 class ListFill<T> {
   private rows: readonly T[] | undefined;
-  drawn = 0;
+  from = 0;
+  to = 0;
   private changed = 0;
+  /** A row a key went to, which the window holds until the list scrolls. */
+  private wanted: number | undefined;
 
-  /** Takes the list of this render, and says how many of its rows to draw. */
-  listed(rows: readonly T[], list: HTMLElement | null): number {
-    if (this.rows === rows) return this.drawn;
-    // The rows of the previous list now in the document: a list no longer than those and the ones
-    // that fit is drawn whole, as its rows are mostly already there.
-    const present = this.rows === undefined ? 0 : this.drawn;
-    const fit = rowsInView(list);
-    this.drawn = rows.length <= present + fit ? rows.length : Math.min(rows.length, Math.max(fit, focusedRow(list, this.rows, rows) + 1));
+  /** Whether a long list may be drawn as a window (not the order's rows, which are dragged among each other). */
+  windowing = true;
+
+  get windowed(): boolean {
+    return this.windowing && (this.rows?.length ?? 0) > WINDOW_ABOVE;
+  }
+
+  /** Takes the list of this render, and says which of its rows to draw. */
+  listed(rows: readonly T[], list: HTMLElement | null, windowing: boolean): void {
+    if (this.rows === rows && this.windowing === windowing) return;
+    this.windowing = windowing;
+    const before = this.rows;
+    const focus = focusedRow(list, before, this.from, rows);
     this.rows = rows;
     this.changed = performance.now();
-    return this.drawn;
+    if (this.windowed) {
+      this.wanted = focus >= 0 ? focus : undefined;
+      this.place(list);
+      return;
+    }
+    this.wanted = undefined;
+    // The rows of the previous list now in the document: a list no longer than those and the ones
+    // that fit is drawn whole, as its rows are mostly already there.
+    const present = before === undefined || this.from > 0 ? 0 : this.to;
+    const fit = rowsInView(list);
+    this.from = 0;
+    this.to = rows.length <= present + fit ? rows.length : Math.min(rows.length, Math.max(fit, focus + 1));
+  }
+
+  /** A windowed list: the rows in view and a margin either side, and the row a key went to. */
+  private place(list: HTMLElement | null): boolean {
+    const count = this.rows?.length ?? 0;
+    const top = list?.scrollTop ?? 0;
+    const height = list?.clientHeight || window.innerHeight;
+    let from = Math.max(0, Math.floor(top / ROW_HEIGHT) - WINDOW_MARGIN);
+    let to = Math.min(count, Math.ceil((top + height) / ROW_HEIGHT) + WINDOW_MARGIN);
+    const wanted = this.wanted;
+    if (wanted !== undefined && (wanted < from || wanted >= to)) {
+      // A step past the window (an arrow) widens it as far as the row; a jump (End, a number and
+      // Enter) draws the rows around that row alone, where the list will scroll to.
+      const reach = Math.min(from, Math.max(0, wanted - WINDOW_MARGIN));
+      const end = Math.max(to, Math.min(count, wanted + WINDOW_MARGIN + 1));
+      const near = end - reach <= to - from + 2 * WINDOW_MARGIN;
+      from = near ? reach : Math.max(0, wanted - WINDOW_MARGIN);
+      to = near ? end : Math.min(count, wanted + WINDOW_MARGIN + 1);
+    }
+    if (from === this.from && to === this.to) return false;
+    this.from = from;
+    this.to = to;
+    return true;
   }
 
   get complete(): boolean {
-    return this.drawn >= (this.rows?.length ?? 0);
+    return this.windowed || this.to >= (this.rows?.length ?? 0);
   }
 
   /** How long until the list has stayed as it is for `FILL_AFTER_MS`. */
@@ -82,36 +137,52 @@ class ListFill<T> {
   }
 
   more(): void {
-    this.drawn = Math.min(this.rows?.length ?? 0, this.drawn + ROWS_PER_FRAME);
+    this.to = Math.min(this.rows?.length ?? 0, this.to + ROWS_PER_FRAME);
   }
 
-  /** Whether the rows up to `index` had to be added. */
-  reveal(index: number): boolean {
-    if (index < this.drawn) return false;
-    this.drawn = Math.min(this.rows?.length ?? 0, index + 1);
+  /** Whether the row at `index` had to be added. */
+  reveal(index: number, list: HTMLElement | null): boolean {
+    if (index >= this.from && index < this.to) return false;
+    if (this.windowed) {
+      this.wanted = index;
+      return this.place(list);
+    }
+    this.to = Math.min(this.rows?.length ?? 0, index + 1);
     return true;
+  }
+
+  /** The list scrolled: a window follows it, a list still filling draws down to its bottom edge. */
+  scrolled(list: HTMLElement | null): boolean {
+    if (this.windowed) {
+      this.wanted = undefined;
+      return this.place(list);
+    }
+    return this.reveal(rowsInView(list) - 1, list);
   }
 }
 
 /**
- * How many rows of the list to draw now. Styling and laying out a row takes about a tenth of a
+ * Which rows of the list to draw now. Styling and laying out a row takes about a tenth of a
  * millisecond, and a list that grows by hundreds at once (the document's first frame, a key that
  * widens the search back to every hymn, a section switch) would spend up to 130 ms on rows of
  * which only the first dozen or so can be seen. So when a list grows by more than the rows that
  * fit, the frame right after it draws the rows from the top down to the list's bottom edge (and
  * the one with the keyboard focus, if it stays in the list). Once the list has stayed as it is
  * for `FILL_AFTER_MS`, every frame adds `ROWS_PER_FRAME` more until all are drawn, and a scroll
- * draws at once the rows it brings into view; `placeholderHeight` keeps the list as tall
- * meanwhile, so that its scroll bar does not change. Every row ends up in the document, where a
- * screen reader reads them all.
+ * draws at once the rows it brings into view; the stand-in below keeps the list as tall
+ * meanwhile, so that its scroll bar does not change. Every row of such a list ends up in the
+ * document, where a screen reader reads them all, and the rows are drawn from the first on.
  *
- * The rows are drawn from the first on, so the n-th row in the document is the n-th of the list
- * throughout: the keys that run through the list count rows in the document.
+ * A list of more than `WINDOW_ABOVE` rows (thousands of own hymns) is never drawn whole: the rows
+ * in view and `WINDOW_MARGIN` either side are drawn, between stand-ins as tall as the rows above
+ * and below them; a scroll moves the window, and a key that goes to a row outside it moves the
+ * window there. The rows drawn are a run of the list, from `from` to `to`, so a row's place in
+ * the document, counted from `from`, is its place in the list.
  */
-export function useFirstFrameRows<T>(rows: readonly T[], list: RefObject<HTMLElement>): DrawnRows {
+export function useFirstFrameRows<T>(rows: readonly T[], list: RefObject<HTMLElement>, windowing = true): DrawnRows {
   const [, redraw] = useState(0);
   const [fill] = useState(() => new ListFill<T>());
-  const drawn = fill.listed(rows, list.current);
+  fill.listed(rows, list.current, windowing);
 
   // Preact runs effects after the frame that the render produced has been painted: each adds the
   // next rows, once the list has stayed as it is for a moment.
@@ -128,8 +199,11 @@ export function useFirstFrameRows<T>(rows: readonly T[], list: RefObject<HTMLEle
   });
 
   const reveal = (index: number) => {
-    if (fill.reveal(index)) redraw((n) => n + 1);
+    if (fill.reveal(index, list.current)) redraw((n) => n + 1);
   };
-  const onScroll = () => reveal(rowsInView(list.current) - 1);
-  return { drawn, placeholderHeight: (rows.length - drawn) * ROW_HEIGHT, reveal, onScroll };
+  const onScroll = () => {
+    if (fill.scrolled(list.current)) redraw((n) => n + 1);
+  };
+  const { from, to } = fill;
+  return { from, to, above: from * ROW_HEIGHT, below: (rows.length - to) * ROW_HEIGHT, windowed: fill.windowed, reveal, onScroll };
 }

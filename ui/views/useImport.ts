@@ -29,11 +29,9 @@ export interface SongImportInputs {
   readonly hymns: readonly HymnRecord[];
   /** The own hymns' entries, whose identities a song may share. */
   readonly ownEntries: readonly OwnHymnEntry[];
-  /** Asks the host for the own hymns again once songs are saved. */
-  readonly refreshOwn: () => Promise<void>;
   /** Called as an import starts, before its files are read: the shell shows "Meus hinos". */
   readonly onStart: () => void;
-  /** The store numbers of the songs just saved, once the own hymns have been asked for again. */
+  /** The store numbers of the songs just saved, which the host's news of each save lists. */
   readonly onImported: (ids: readonly number[]) => void;
   /** Whether files dropped on the window are songs; not while the Bible section takes them. */
   readonly takesDrops?: boolean;
@@ -46,7 +44,7 @@ export interface SongImportInputs {
  * window's thread only saves the songs. A drop is seen by the page, which asks the host for the
  * files it took from the drop itself. One import at a time.
  */
-export function useImport({ hymns, ownEntries, refreshOwn, onStart, onImported, notify, takesDrops = true }: SongImportInputs): SongImport {
+export function useImport({ hymns, ownEntries, onStart, onImported, notify, takesDrops = true }: SongImportInputs): SongImport {
   const [outcome, setOutcome] = useState<ImportOutcome | undefined>(undefined);
   const [running, setRunning] = useState<ImportJob | undefined>(undefined);
   // The drop handler is an earlier render's: it learns of an import under way from here.
@@ -61,6 +59,7 @@ export function useImport({ hymns, ownEntries, refreshOwn, onStart, onImported, 
       return;
     }
     onStart();
+    // Each song saved comes into the list with the host's news of it.
     const saved: number[] = [];
     const save = (handle: number | null, hymn: OwnHymn) =>
       saveOwnHymn(handle, hymn).then((made) => {
@@ -75,7 +74,6 @@ export function useImport({ hymns, ownEntries, refreshOwn, onStart, onImported, 
     underWayRef.current = undefined;
     setRunning(undefined);
     setOutcome(came);
-    await refreshOwn();
     if (saved.length > 0) onImported(saved);
   };
 
@@ -90,9 +88,8 @@ export function useImport({ hymns, ownEntries, refreshOwn, onStart, onImported, 
       conflicts: current.conflicts.filter((held) => held !== song),
     });
     saveOwnHymn(handle, hymn).then(
-      async ({ id }) => {
+      ({ id }) => {
         setOutcome((current) => current && { ...without(current), imported: current.imported + 1 });
-        await refreshOwn();
         onImported([id]);
       },
       (error: unknown) =>

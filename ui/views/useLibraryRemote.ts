@@ -1,15 +1,15 @@
 import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { hymnByCode, type HymnRecord } from "../catalogue";
 import { refuseRemotePress, sendRemoteLive, type RemoteAction, type RemoteOrderEntry } from "../host/bridge";
-import { relayOrder } from "../presentation/relay";
+import { relayOrder, type OrderListing } from "../presentation/relay";
 import { useRemoteActions } from "../presentation/useRemoteActions";
 import type { Projection } from "../projection/useProjection";
 
 export interface LibraryRemoteInputs {
   /** Every hymn here: what the order's ids and a phone's pick name. */
   readonly hymns: readonly HymnRecord[];
-  /** The ids of the service order, in its sequence. */
-  readonly listed: readonly number[];
+  /** The entries of the service order the phones list, hymns and passages, in its sequence. */
+  readonly listed: readonly OrderListing[];
   readonly selected: HymnRecord | undefined;
   /** Whether this window presents the selected hymn, on its own or on the projector. */
   readonly presenting: boolean;
@@ -20,6 +20,10 @@ export interface LibraryRemoteInputs {
   readonly present: () => void;
   readonly open: (hymn: HymnRecord) => void;
   readonly closeEditor: () => void;
+  /** Presents the passage of the order that `id` names; false when it is none, or cannot be read here. */
+  readonly presentEntry: (id: number) => boolean;
+  /** Reads a phone's text as a reference and presents the passage, or says why not; words when it is no reference. */
+  readonly presentTyped: (text: string) => Promise<{ readonly presented: true } | { readonly refused: string } | { readonly words: true }>;
 }
 
 export interface LibraryRemote {
@@ -33,18 +37,16 @@ export interface LibraryRemote {
  * The library window's side of the remote, and the service order as the remote lists it (which
  * the presenting views send with what is live). The presenting view relays what is live; once
  * this window stops presenting (or, never having presented, the order changes while it has the
- * focus) the remote learns that nothing is. A phone's "Projectar" and its pick of a hymn are
+ * focus) the remote learns that nothing is. A phone's "Projectar" and its pick of a hymn or a
+ * passage of the order, or of what it typed (a hymn's number or code, else a reference), are
  * answered here, and a press that cannot be taken goes back to the phone with its reason: no
- * hymn of that number, an unsaved edit (which a phone never takes the window out of; the window
- * says what was asked for instead), nothing open to project. The moves within a hymn are the
- * presenting view's.
+ * hymn of that number, a passage this Bible cannot show (in the section's words), an unsaved edit
+ * (which a phone never takes the window out of; the window says what was asked for instead),
+ * nothing open to project. The moves within a hymn or passage are the presenting view's.
  */
 export function useLibraryRemote(inputs: LibraryRemoteInputs): LibraryRemote {
-  const { hymns, listed, selected, presenting, unsaved, projection, present, open, closeEditor } = inputs;
-  const remoteOrder = useMemo(() => {
-    const byId = new Map(hymns.map((hymn) => [hymn.id, hymn]));
-    return relayOrder(listed.flatMap((id) => byId.get(id) ?? []));
-  }, [hymns, listed]);
+  const { hymns, listed, selected, presenting, unsaved, projection, present, open, closeEditor, presentEntry, presentTyped } = inputs;
+  const remoteOrder = useMemo(() => relayOrder(listed), [listed]);
 
   const presentedRef = useRef(false);
   const remoteOrderText = JSON.stringify(remoteOrder);
@@ -78,10 +80,23 @@ export function useLibraryRemote(inputs: LibraryRemoteInputs): LibraryRemote {
       present();
       return;
     }
-    const code = "code" in action ? action.code : undefined;
-    const hymn = "hymnId" in action ? hymns.find((item) => item.id === action.hymnId) : code === undefined ? undefined : hymnByCode(hymns, code);
+    const text = "text" in action ? action.text.trim() : undefined;
+    const hymn = "hymnId" in action ? hymns.find((item) => item.id === action.hymnId) : text === undefined ? undefined : hymnByCode(hymns, text);
+    // A passage of the order, or a reference typed: presented as the Bible section presents it.
+    if (!hymn && "hymnId" in action) {
+      if (unsaved) refuseRemotePress(action.press, "unsaved");
+      else if (!presentEntry(action.hymnId)) refuseRemotePress(action.press, "no-hymn");
+      return;
+    }
     if (!hymn) {
-      refuseRemotePress(action.press, "no-hymn", code?.trim());
+      const { press } = action;
+      void presentTyped(text ?? "").then(
+        (read) => {
+          if ("words" in read) refuseRemotePress(press, "no-hymn", text);
+          else if ("refused" in read) refuseRemotePress(press, "no-passage", undefined, read.refused);
+        },
+        () => refuseRemotePress(press, "no-passage", undefined, "Não foi possível ler a passagem."),
+      );
       return;
     }
     if (unsaved) {

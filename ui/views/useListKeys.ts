@@ -6,6 +6,8 @@ export interface ListKeysOptions {
   list: RefObject<HTMLDivElement>;
   input: RefObject<HTMLInputElement>;
   visibleHymns: readonly HymnRecord[];
+  /** The place in the list of the first row in the document: the rows drawn are a run of it. */
+  drawnFrom: number;
   query: string;
   /** Whether letters and digits typed outside a text field go to the search field, and Escape empties it. */
   typeToSearch: boolean;
@@ -49,7 +51,7 @@ const everyHymn = () => true;
  * keeps the text as it is; any other way into the field selects the text, to be typed over.
  */
 export function useListKeys(options: ListKeysOptions) {
-  const { list, input, visibleHymns, query, typeToSearch, reveal, onQuery, onOpen, onShow } = options;
+  const { list, input, visibleHymns, drawnFrom, query, typeToSearch, reveal, onQuery, onOpen, onShow } = options;
   const isOpenable = options.isOpenable ?? everyHymn;
   const closeOpenRef = useRef(options.closeOpen);
   useLayoutEffect(() => {
@@ -64,7 +66,7 @@ export function useListKeys(options: ListKeysOptions) {
   // once the render that draws it is in the document.
   const pendingRef = useRef<{ hymn: HymnRecord; index: number; focus: boolean } | undefined>(undefined);
 
-  const rowAt = (index: number) => list.current?.querySelectorAll<HTMLElement>(".hymn-sidebar-item")[index];
+  const rowAt = (index: number) => (index < drawnFrom ? undefined : list.current?.querySelectorAll<HTMLElement>(".hymn-sidebar-item")[index - drawnFrom]);
 
   /** Scrolls the list no more than needed to the row at `index`, and focuses it if asked. */
   const bringToView = (index: number, focus: boolean) => {
@@ -134,11 +136,12 @@ export function useListKeys(options: ListKeysOptions) {
 
   const onListKeyDown = (event: KeyboardEvent) => {
     if (withModifier(event) || event.shiftKey) return;
-    // The rows in the document are the list's first ones (the rest may still be coming), so a
-    // row's place among them is its place in the list.
+    // The rows in the document are a run of the list's, from `drawnFrom` (the rest may still be
+    // coming, or be outside the window drawn), so a row's place among them gives its place in the list.
     const rows = Array.from(list.current?.querySelectorAll<HTMLElement>(".hymn-sidebar-item") ?? []);
-    const at = rows.indexOf(event.target as HTMLElement);
-    if (at < 0) return;
+    const drawnAt = rows.indexOf(event.target as HTMLElement);
+    if (drawnAt < 0) return;
+    const at = drawnFrom + drawnAt;
     const last = visibleHymns.length - 1;
     let next: number;
     switch (event.key) {

@@ -20,6 +20,8 @@ export interface Preferences extends StoredValues {
   readonly changeBibleVersion: Change<StoredValues["bibleVersion"]>;
   readonly changeBiblePassages: Change<StoredValues["biblePassages"]>;
   readonly changePassageMinimum: Change<StoredValues["passageMinimum"]>;
+  readonly changeServicePassages: Change<StoredValues["servicePassages"]>;
+  readonly changeBibleSecond: Change<StoredValues["bibleSecond"]>;
 }
 
 /**
@@ -40,6 +42,8 @@ export function usePreferences(): Preferences {
   const [bibleVersion, changeBibleVersion] = useStored("bibleVersion", loaded.bibleVersion);
   const [biblePassages, changeBiblePassages] = useStored("biblePassages", loaded.biblePassages);
   const [passageMinimum, changePassageMinimum] = useStored("passageMinimum", loaded.passageMinimum);
+  const [servicePassages, changeServicePassages] = useStored("servicePassages", loaded.servicePassages);
+  const [bibleSecond, changeBibleSecond] = useStored("bibleSecond", loaded.bibleSecond);
   return {
     favorites,
     changeFavorites,
@@ -63,5 +67,9 @@ export function usePreferences(): Preferences {
     changeBiblePassages,
     passageMinimum,
     changePassageMinimum,
+    servicePassages,
+    changeServicePassages,
+    bibleSecond,
+    changeBibleSecond,
   };
 }

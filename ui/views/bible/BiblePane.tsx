@@ -33,6 +33,9 @@ export interface BiblePaneProps {
   /** Enter in the field: keeps the passage shown, or opens the first result. */
   onEnter: () => void;
   onVersion: (file: string) => void;
+  /** "Segunda versão": another installed Bible read beside the chosen one, or none. */
+  second: string | null;
+  onSecond: (file: string | null) => void;
   onBrowse: (at: BrowseLevel) => void;
   onChapter: (book: string, chapter: number, verse?: number) => void;
   onVerse: (book: string, chapter: number, verse: number) => void;
@@ -60,6 +63,7 @@ function resultsHeading(results: SearchResults): string {
  */
 export function BiblePane(props: BiblePaneProps) {
   const { input, list, chosen, shape, failure, entry, reason, results, isReference, recent, browse, importing } = props;
+  const { second, onSecond } = props;
   const { onEntry, onEnter, onVersion, onBrowse, onChapter, onVerse, onRecent, onImport, onCancelImport, onAnswer, onDismissImport, onRemove, onResizing } = props;
   const [removing, setRemoving] = useState<string | undefined>(undefined);
   const bibles = list?.bibles ?? [];
@@ -110,6 +114,23 @@ export function BiblePane(props: BiblePaneProps) {
                 {bible.name}
               </option>
             ))}
+          </select>
+        )}
+        {bibles.length > 1 && (
+          <select
+            class="settings-select"
+            aria-label="Segunda versão"
+            value={second !== null && second !== chosen && bibles.some((bible) => bible.file === second) ? second : ""}
+            onChange={(event) => onSecond(event.currentTarget.value === "" ? null : event.currentTarget.value)}
+          >
+            <option value="">Sem segunda versão</option>
+            {bibles
+              .filter((bible) => bible.file !== chosen)
+              .map((bible) => (
+                <option key={bible.file} value={bible.file}>
+                  {bible.name}
+                </option>
+              ))}
           </select>
         )}
         <button type="button" class="own-new" disabled={importing.running} onClick={onImport}>

@@ -1,14 +1,16 @@
 import type { ComponentChildren } from "preact";
-import { useLayoutEffect, useRef, useState } from "preact/hooks";
+import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import type { VerseRange } from "../../bible";
-import type { PassageId } from "../../state";
+import type { PassageId, ServicePassage } from "../../state";
 import { usePaneResize } from "../usePaneResize";
 import { BiblePane } from "./BiblePane";
 import type { BrowseLevel } from "./BibleBrowse";
 import { BibleHelp } from "./BibleHelp";
 import { bibleImport } from "./importStore";
 import { PassageReading } from "./PassageReading";
-import type { BibleMemory, PresentedPassage } from "./types";
+import type { BibleMemory, PresentedPassage, SecondShown } from "./types";
+import { secondVersion, servicePassage } from "./readings";
+import { shortName } from "./bibleData";
 import { useFileDrops } from "../useFileDrops";
 import { useBibleEntry } from "./useBibleEntry";
 import { useBibles } from "./useBibles";
@@ -19,6 +21,12 @@ export interface BibleSectionProps {
   /** The kept choice of Bible ("Versão"), and the change that keeps another. */
   version: string | null;
   onVersion: (file: string) => void;
+  /** "Segunda versão", by its file (null for none), and the change that keeps another. */
+  second: string | null;
+  onSecond: (file: string | null) => void;
+  /** Whether the service order holds a passage of these verses, and the order's button on the passage shown. */
+  inService: (passage: ServicePassage) => boolean;
+  onToggleService: (passage: ServicePassage) => void;
   /** The passages shown last, newest first, and the change that puts one first. */
   recent: readonly PassageId[];
   remember: (passage: PassageId) => void;
@@ -53,7 +61,7 @@ function isTextField(element: Element | null): boolean {
  * list, and takes files dropped on the window as Bibles to import.
  */
 export function BibleSection(props: BibleSectionProps) {
-  const { version, onVersion, recent, remember, memory, onMemory, onPresent, typeToSearch, notices, footNotice } = props;
+  const { version, onVersion, second, onSecond, inService, onToggleService, recent, remember, memory, onMemory, onPresent, typeToSearch, notices, footNotice } = props;
   const { navCollapsed, resizing, onResizing, onListWidth } = props;
   const bibles = useBibles(version);
   const { chosen, shape } = bibles;
@@ -67,15 +75,36 @@ export function BibleSection(props: BibleSectionProps) {
   const startImport = () => bibleImport.chooseFiles(afterImport);
   useFileDrops(true, () => bibleImport.dropped(afterImport));
 
+  // The second version of the passage shown, asked for when either changes.
+  const chosenEntry = bibles.list?.bibles.find((bible) => bible.file === chosen);
+  const [other, setOther] = useState<SecondShown | undefined>(undefined);
+  const shownRanges = entry.shown ? JSON.stringify(entry.shown.ranges) : "";
+  useEffect(() => {
+    const ranges = entry.shown?.ranges;
+    if (!ranges || !chosen || !bibles.list || second === null) {
+      setOther(undefined);
+      return undefined;
+    }
+    let current = true;
+    secondVersion(bibles.list.bibles, chosen, second, ranges).then(
+      (got) => current && setOther(got),
+      () => current && setOther(undefined),
+    );
+    return () => {
+      current = false;
+    };
+  }, [shownRanges, chosen, second, bibles.list]); // eslint-disable-line react-hooks/exhaustive-deps
+  const shown = entry.shown && other && entry.shown.bible === chosen ? { ...entry.shown, second: other } : entry.shown;
+
   const keep = (ranges: readonly VerseRange[]) => {
     if (chosen) remember({ bible: chosen, ranges });
   };
   const present = () => {
-    const shown = entry.shown;
-    if (!shown || !shape) return;
+    if (!shown || !shape || !chosenEntry) return;
     keep(shown.ranges);
-    onPresent({ ...shown, shape });
+    onPresent({ ...shown, shape, name: shortName(chosenEntry) });
   };
+  const asEntry = shown && shape && chosenEntry ? servicePassage(chosenEntry, { ranges: shown.ranges, shape }) : undefined;
 
   // Anywhere in the section but a text field, a letter or digit goes on the end of the field.
   useLayoutEffect(() => {
@@ -119,6 +148,8 @@ export function BibleSection(props: BibleSectionProps) {
           else if (first) entry.showChapter(first.book, first.chapter, first.verse);
         }}
         onVersion={onVersion}
+        second={second}
+        onSecond={onSecond}
         onBrowse={setBrowse}
         onChapter={(book, chapter, verse) => entry.showChapter(book, chapter, verse)}
         onVerse={(book, chapter, verse) => {
@@ -143,7 +174,14 @@ export function BibleSection(props: BibleSectionProps) {
         <section class="content">
           {notices}
           {bibles.list === undefined ? null : installed ? (
-            <PassageReading shown={entry.shown} shape={shape} onPresent={present} notice={footNotice} />
+            <PassageReading
+              shown={shown}
+              shape={shape}
+              onPresent={present}
+              inService={asEntry !== undefined && inService(asEntry)}
+              onToggleService={asEntry && (() => onToggleService(asEntry))}
+              notice={footNotice}
+            />
           ) : (
             <BibleHelp onImport={importing.running ? undefined : startImport} />
           )}

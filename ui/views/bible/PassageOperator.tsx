@@ -1,6 +1,9 @@
 import { useLayoutEffect, useMemo } from "preact/hooks";
 import { formatReference } from "../../bible";
-import { sendRemoteLive, type RemoteOrderEntry } from "../../host/bridge";
+import type { RemoteOrderEntry } from "../../host/bridge";
+import type { Neighbour, Side } from "../../presentation/entries";
+import { buildSlides } from "../../presentation/slides";
+import { useRemoteRelay } from "../../presentation/useRemoteRelay";
 import type { PassageStageSlide } from "../../presentation/slides";
 import type { Move } from "../../presentation/step";
 import { AudienceStage } from "../../projection/AudienceStage";
@@ -8,7 +11,8 @@ import { LivePreview, OperatorCards, OperatorControls, OperatorFailed } from "..
 import { previewScale } from "../../projection/operator";
 import { PREVIEW_BOX } from "../../projection/OperatorView";
 import type { PassageStage } from "../../projection/projection";
-import { movePassage } from "./passageMoves";
+import { leavesPassage, movePassage } from "./passageMoves";
+import { passageLive } from "./passageRelay";
 import type { PresentedPassage } from "./types";
 import { usePassageLayout } from "./usePassageLayout";
 import { usePresentationKeys } from "../../presentation/usePresentationKeys";
@@ -30,6 +34,11 @@ export interface PassageOperatorProps {
   failed?: boolean;
   retry?: () => void;
   remoteOrder?: readonly RemoteOrderEntry[];
+  /** The entries of the service order before and after this passage, when it is the order's. */
+  previous?: Neighbour | undefined;
+  next?: Neighbour | undefined;
+  /** Makes the entry on that side the one projected: stepping past an end of this passage. */
+  onLeave?: (side: Side) => void;
 }
 
 /** The audience's size when the host has not said (a 16:9 projector). */
@@ -44,7 +53,7 @@ const NO_ORDER: readonly RemoteOrderEntry[] = [];
  * for the projector here, and handed up for the audience to be sent its slides.
  */
 export function PassageOperator(props: PassageOperatorProps) {
-  const { presented, projector, index, black, setIndex, setBlack, end, minimum, steps, setSteps, onStage, failed, retry, remoteOrder = NO_ORDER } = props;
+  const { presented, projector, index, black, setIndex, setBlack, end, minimum, steps, setSteps, onStage, failed, retry, remoteOrder = NO_ORDER, previous, next: after, onLeave } = props;
   const stage = projector ?? DEFAULT_PROJECTOR;
   const { layout, stepSize } = usePassageLayout(presented, stage, minimum, steps, setSteps);
   const slides = useMemo(() => layout?.slides ?? [], [layout]);
@@ -60,13 +69,15 @@ export function PassageOperator(props: PassageOperatorProps) {
     if (slides.length > 0 && index > slides.length - 1) setIndex(slides.length - 1);
   }, [slides, index, setIndex]);
 
+  const outside = { previous: onLeave !== undefined && previous !== undefined, next: onLeave !== undefined && after !== undefined };
   const move = (how: Move) => {
     const to = movePassage(index, slides.length, how);
-    if (to !== index) setIndex(to);
+    const side = to === index && layout ? leavesPassage(index, slides.length, how, outside) : undefined;
+    if (side) onLeave?.(side);
+    else if (to !== index) setIndex(to);
   };
   usePresentationKeys({ mode: "operator", parts: false, move, toggleBlack: () => setBlack(!black), end });
-  // The phones show hymns only, for now: nothing is live there while a passage is.
-  useLayoutEffect(() => sendRemoteLive(null, remoteOrder), []); // eslint-disable-line react-hooks/exhaustive-deps
+  useRemoteRelay(passageLive(presented, slides, index, black, outside.next ? after : undefined), remoteOrder);
 
   const live = slides[index];
   const next = slides[index + 1];
@@ -74,8 +85,13 @@ export function PassageOperator(props: PassageOperatorProps) {
     <div class="operator">
       <header class="operator-header">
         <div>
-          <p>Bíblia · {presented.shape.name}</p>
+          <p>Bíblia · {presented.second ? `${presented.shape.name} · ${presented.second.shape.name}` : presented.shape.name}</p>
           <h1>{title}</h1>
+          {outside.next && after && (
+            <div class="operator-following">
+              A seguir: <b>{after.hymn ? after.hymn.number : after.passage.title}</b> {after.hymn ? after.hymn.title : after.passage.number}
+            </div>
+          )}
         </div>
         <OperatorControls size={layout?.size ?? ""} stepSize={stepSize} black={black} setBlack={setBlack} end={end} />
       </header>
@@ -87,7 +103,7 @@ export function PassageOperator(props: PassageOperatorProps) {
           </LivePreview>
           <h2>A seguir</h2>
           <div class="operator-next" style={{ width: `${stage.width * scale}px` }}>
-            {next ? <SlideText slide={next} lines={next.lines.length} /> : <p class="operator-next-end">Fim da passagem</p>}
+            {next ? <SlideText slide={next} lines={next.lines.length} /> : outside.next && after ? <NextEntry entry={after} /> : <p class="operator-next-end">Fim da passagem</p>}
           </div>
         </section>
         <OperatorCards slides={slides} index={index} onPick={(i) => move({ type: "slide", index: i })}>
@@ -95,6 +111,20 @@ export function PassageOperator(props: PassageOperatorProps) {
         </OperatorCards>
       </div>
     </div>
+  );
+}
+
+/** The first slide of the order's next entry, under its name: a hymn's first verse, a passage's first verses. */
+function NextEntry({ entry }: { entry: Neighbour }) {
+  const heading = entry.hymn ? `Hino ${entry.hymn.number} · ${entry.hymn.title}` : `Bíblia · ${entry.passage.title} · ${entry.passage.number}`;
+  const lines = entry.hymn ? (buildSlides(entry.hymn)[0]?.lines ?? []) : entry.passage.lines;
+  return (
+    <>
+      <p class="operator-next-hymn">{heading}</p>
+      {lines.map((line, i) => (
+        <span key={i}>{line}</span>
+      ))}
+    </>
   );
 }
 

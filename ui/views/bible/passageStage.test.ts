@@ -12,6 +12,7 @@ const words = (n: number, from = 0) => Array.from({ length: n }, (_, i) => `pala
 const passage = (texts: readonly string[]): PresentedPassage => ({
   bible: "almeida.sqlite",
   shape: ALMEIDA,
+  name: "ARC",
   ranges: [{ book: "John", from: { chapter: 3, verse: 16 }, to: { chapter: 3, verse: 15 + texts.length } }],
   verses: texts.map((text, i) => ({ book: "John", chapter: 3, verse: 16 + i, text })),
 });
@@ -40,5 +41,19 @@ describe("a passage laid out on a stage", () => {
     expect(passageOnStage(shown, measure, stage, 28, -1).key).not.toBe(first.key);
     expect(passageOnStage(shown, measure, { width: 1280, height: 720 }, 28, 0).key).not.toBe(first.key);
     expect(passageOnStage({ ...shown, bible: "kjv.sqlite" }, measure, stage, 28, 0).key).not.toBe(first.key);
+  });
+
+  it("lays a second version out with the first, both named short at the foot, under another key", () => {
+    const one = passage([words(20), words(20)]);
+    const two: PresentedPassage = {
+      ...one,
+      second: { bible: "kjv.sqlite", shape: { ...ALMEIDA, name: "King James Version" }, name: "KJV", verses: one.verses.map((verse) => ({ ...verse, text: words(25, 50) })) },
+    };
+    const alone = passageOnStage(one, measure, stage, 28, 0);
+    const both = passageOnStage(two, measure, stage, 28, 0);
+    expect(both.key).not.toBe(alone.key);
+    expect(both.size).toBeLessThanOrEqual(alone.size);
+    expect(both.slides[0]!.foot).toMatch(/^João 3:16(–17)? · ARC · KJV$/);
+    expect(both.slides[0]!.verses.map((verse) => verse.second === true).slice(0, 2)).toEqual([false, true]);
   });
 });

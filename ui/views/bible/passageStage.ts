@@ -31,7 +31,14 @@ export function stageSlide(slide: PassageSlide): PassageStageSlide {
     type: "passage",
     number: slide.number,
     lines: slide.lines,
-    verses: slide.verses.map(({ label, text, continues, goesOn }) => ({ label: continues ? "" : label, text, continues, goesOn })),
+    verses: slide.verses.map(({ label, text, continues, goesOn, second, absent }) => ({
+      label: continues ? "" : label,
+      text,
+      continues,
+      goesOn,
+      ...(second ? { second } : {}),
+      ...(absent ? { absent } : {}),
+    })),
     foot: slide.foot,
     reference: slide.reference,
   };
@@ -39,13 +46,17 @@ export function stageSlide(slide: PassageSlide): PassageStageSlide {
 
 /**
  * `presented` laid out on `stage`: fitted within the limits of a stage its height (the minimum a
- * setting), moved by the operator's `steps`, every slide at that one size.
+ * setting), moved by the operator's `steps`, every slide at that one size; with its second
+ * version, each verse from both.
  */
 export function passageOnStage(presented: PresentedPassage, measure: TextMeasure, stage: StageBox, minimum: number, steps: number): PassageOnStage {
   const limits = sizeLimits(stage.height, minimum);
-  const fitted = fitPassage(presented.verses, measure, stage, limits);
+  const second = presented.second && { verses: presented.second.verses, name: presented.second.name };
+  const fitted = fitPassage(presented.verses, measure, stage, limits, second);
   const size = passageSize(fitted, steps, limits);
-  const { slides } = layoutPassage(presented.verses, presented.shape, measure, stage, size);
-  const key = layoutKey(JSON.stringify([presented.bible, presented.ranges, size, stage.width, stage.height]));
+  // Beside a second version the first is named short at the foot, as the second is.
+  const shape = second ? { ...presented.shape, name: presented.name } : presented.shape;
+  const { slides } = layoutPassage(presented.verses, shape, measure, stage, size, second);
+  const key = layoutKey(JSON.stringify([presented.bible, presented.second?.bible ?? "", presented.ranges, size, stage.width, stage.height]));
   return { key, size, fitted, limits, slides: slides.map(stageSlide) };
 }

@@ -1,8 +1,9 @@
 import { useEffect, useState } from "preact/hooks";
 import type { BibleShape } from "../../bible";
-import { askBibleBooks, listBibles, type BibleList } from "../../host/bibles";
+import { listBibles, type BibleList } from "../../host/bibles";
 import { onHostEvent } from "../../host/bridge";
 import { chosenBible } from "../../state";
+import { bibleShape } from "./bibleData";
 
 /** The installed Bibles as the section sees them, and the one it reads. */
 export interface Bibles {
@@ -14,20 +15,6 @@ export interface Bibles {
   readonly shape: BibleShape | undefined;
   /** Why the chosen Bible's books could not be had. */
   readonly failure: string | undefined;
-}
-
-// A Bible's books never change while its file is installed; another Bible installed or removed
-// may reuse a file's name, so news of any change forgets them all.
-const shapes = new Map<string, Promise<BibleShape | null>>();
-
-function shapeOf(file: string): Promise<BibleShape | null> {
-  let shape = shapes.get(file);
-  if (!shape) {
-    shape = askBibleBooks(file);
-    shapes.set(file, shape);
-    shape.catch(() => shapes.delete(file));
-  }
-  return shape;
 }
 
 /**
@@ -48,7 +35,6 @@ export function useBibles(kept: string | null): Bibles {
     void ask();
     const stop = onHostEvent((event) => {
       if (event.type !== "bibles-changed") return;
-      shapes.clear();
       void ask();
     });
     return () => {
@@ -61,7 +47,9 @@ export function useBibles(kept: string | null): Bibles {
   useEffect(() => {
     if (chosen === undefined) return undefined;
     let current = true;
-    shapeOf(chosen).then(
+    // Its books come through bibleData, which forgets them all at the same news (another Bible
+    // installed or removed may reuse a file's name).
+    bibleShape(chosen).then(
       (shape) => current && setLoaded({ file: chosen, shape: shape ?? undefined, failure: shape ? undefined : "Não foi possível ler esta Bíblia." }),
       () => current && setLoaded({ file: chosen, shape: undefined, failure: "Não foi possível ler esta Bíblia." }),
     );

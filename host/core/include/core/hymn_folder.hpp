@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/atomic_file.hpp"
+#include "core/bounded_file.hpp"
 #include "core/openlyrics.hpp"
 #include "core/own_hymn.hpp"
 
@@ -27,45 +29,50 @@ enum class folder_place { hymns, trash };
 /// same file keeps its handle across scans; a handle is never given to another file.
 using file_handle = std::uint64_t;
 
-/// One file of a folder as a scan found it.
-struct folder_file {
-    file_handle handle = 0;
-    /// Shown beside the hymn (and in a notice about a file that cannot be read).
-    std::string file_name;
+/// One file of a folder as a read found it.
+struct file_reading {
+    /// The file's name as it is on disk: bytes, which need not be UTF-8 (a name copied from a
+    /// Latin-1 ZIP or USB stick). It is shown as text with the bad bytes replaced, never changed.
+    std::string name;
+    /// Nothing by that name was there when it was read.
+    bool gone = false;
+    file_stamp stamp;
     /// Last modification, in milliseconds since 1970-01-01 UTC.
     std::int64_t modified_ms = 0;
-    /// The hymn (its identity always set), or why the file cannot be read.
-    std::variant<own_hymn, unreadable_reason> content;
+    /// The hymn (its identity always set), or why the file cannot be read: a file over the
+    /// limits a hymn is held to anywhere else (over_limits) is one the editor could not save.
+    std::variant<own_hymn, unreadable_reason> content = unreadable_reason::unreadable;
     /// The identity is derived from the file name: the file carries none of ours.
     bool identity_from_name = false;
-    /// Other files of the folder with the same identity (copies a sync tool or a user made).
-    std::vector<file_handle> same_identity;
 };
 
-/// One file of a folder as it was read, before the folder gives it a handle.
-struct read_folder_file {
-    std::string file_name;
-    std::int64_t modified_ms = 0;
-    std::variant<own_hymn, unreadable_reason> content;
-    bool identity_from_name = false;
-};
+/// Reads the file `name` of `folder`. It touches nothing but that file, and no state of a
+/// hymn_folder, so it may run on another thread.
+file_reading read_folder_file(const std::filesystem::path& folder, const std::string& name);
 
-/// Reads every `*.xml` of `folder` (dot-files aside), by file name. It touches nothing but those
-/// files, and no state of a hymn_folder, so it may run on another thread while the program
-/// starts: 1,000 hymns take some 60 ms to read.
-std::vector<read_folder_file> read_folder(const std::filesystem::path& folder);
+/// Whether a file of that name is one of the folder's hymns: `*.xml`, no dot-file.
+bool names_a_hymn_file(std::string_view name) noexcept;
+
+/// The names of the hymn files of `folder` (names_a_hymn_file), in their bytes' order.
+std::vector<std::string> hymn_file_names(const std::filesystem::path& folder);
+
+/// Reads every hymn file of `folder`, by name; files gone between the listing and the read are
+/// left out. Like read_folder_file, it may run on another thread, and it reads on several
+/// (reading_threads): 5,000 hymns take some 150 ms on one.
+std::vector<file_reading> read_folder(const std::filesystem::path& folder);
 
 /// What an operation on the folder came to. `problem` is empty on success; otherwise a word for
 /// the page: "unknown-file" (no such handle, a handle of the other folder, or a file that is gone),
 /// "unreadable" (the file cannot be read as a hymn, so it is left alone), a word of
-/// hymn_problem(), or "io" (the system refused, with `error`).
+/// hymn_problem(), "disk-full" (no room left on the disk, or in the user's quota, with `error`),
+/// or "io" (the system refused otherwise, with `error`).
 struct folder_outcome {
     std::string problem;
     std::error_code error;
     /// The file written, or the file's handle where it was moved to.
     file_handle handle = 0;
     /// "Manter esta": the other copies, by their new handles in the trash (so each can be
-    /// restored).
+    /// restored); a save over another program's file: the copy of its original in the trash.
     std::vector<file_handle> moved;
 
     [[nodiscard]] bool ok() const noexcept { return problem.empty(); }
@@ -85,12 +92,23 @@ class hymn_folder {
     /// crash left in them. Returns the names removed.
     std::vector<std::string> prepare(std::error_code& error);
 
-    /// Every `*.xml` of the folder (dot-files and our temporaries aside), by file name.
-    std::vector<folder_file> scan(folder_place place);
+    /// The handle of the file `name` of `place`: the same for as long as the program runs, and
+    /// never another file's.
+    file_handle handle_of(folder_place place, const std::string& name);
 
-    /// What read_folder() found in the folder of `place`, as scan() lists it: with the files'
-    /// handles and their copies.
-    std::vector<folder_file> adopt(folder_place place, std::vector<read_folder_file> files);
+    /// The place and name of a handle's file; nothing for a handle never given.
+    [[nodiscard]] const std::pair<folder_place, std::string>* file_of(file_handle handle) const;
+
+    /// The handle given to the file `name` of `place`, if one was.
+    [[nodiscard]] std::optional<file_handle> known_handle(folder_place place, std::string_view name) const;
+
+    /// Every handle given to a file of `place`, in the order of the files' names (a file gone
+    /// keeps its handle).
+    [[nodiscard]] std::vector<file_handle> handles_in(folder_place place) const;
+
+    /// The hymn that the file of `handle` holds now (read again), when it is one of the hymns'
+    /// folder that can be read.
+    [[nodiscard]] std::optional<own_hymn> hymn_at(file_handle handle) const;
 
     /// Keeps a new hymn under a name derived from its title; gives it an identity when it has
     /// none.
@@ -109,19 +127,20 @@ class hymn_folder {
     /// "Desfazer").
     folder_outcome restore(file_handle trash_handle);
 
-    /// Moves every other file with the identity of `handle` to the trash ("Manter esta").
-    folder_outcome keep_only(file_handle handle);
+    /// Moves `copies`, the other files with the identity of `handle`, to the trash ("Manter
+    /// esta"). Whoever calls it knows the copies: the folder itself reads no file it need not.
+    folder_outcome keep_only(file_handle handle, const std::vector<file_handle>& copies);
 
   private:
     std::filesystem::path hymns_;
     std::filesystem::path trash_;
     file_operations& files_;
     std::string program_;
-    std::map<std::pair<folder_place, std::string>, file_handle> handles_;
     std::map<file_handle, std::pair<folder_place, std::string>> names_;
+    /// By place and name, the names those of names_: a library of thousands keeps each once.
+    std::map<std::pair<folder_place, std::string_view>, file_handle> handles_;
     file_handle next_handle_ = 1;
 
-    file_handle handle_for(folder_place place, const std::string& name);
     [[nodiscard]] const std::filesystem::path& folder_of(folder_place place) const noexcept;
     [[nodiscard]] std::vector<std::string> names_in(folder_place place) const;
     folder_outcome write_new(folder_place place, const std::string& name, std::string_view bytes);

@@ -37,6 +37,8 @@ enum class text_format : std::uint8_t {
     digits,
     /// Letters, digits, "-" and ".": a hymn's number or code.
     code,
+    /// One line of text: no control character (C0, DEL or C1), so no line break.
+    line,
     /// The JSON text of an object.
     json_object,
     /// A calendar day that exists, "2025-03-09" (parse_usage_day()).

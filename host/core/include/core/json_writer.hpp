@@ -8,8 +8,14 @@
 namespace orvanel {
 
 /// `value` as a JSON string literal, quotes included: control characters escaped, everything
-/// else (UTF-8 included) as it is.
+/// else (UTF-8 included) as it is, but bytes that are not UTF-8, each run replaced by U+FFFD.
 std::string json_string(std::string_view value);
+
+/// The JSON text `json` with every character beyond U+00FF written as a \u escape (a pair of them
+/// past U+FFFF), and nothing else changed. A web view keeps a text of Latin-1 characters in one
+/// byte each and one with a single character beyond in two: a list of thousands of hymns whose
+/// words hold an en dash here and there arrives half the size, and so do the texts parsed from it.
+std::string json_latin1(std::string_view json);
 
 /// `value` as JSON writes it: the shortest text that reads back as the same double, as
 /// JavaScript writes it ("38", "46.5"); "0" for a value JSON cannot hold.

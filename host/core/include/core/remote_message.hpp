@@ -24,16 +24,18 @@ std::string remote_live_json(const remote_live& live);
 struct remote_action {
     /// "next", "previous", "chorus", "black", "end", "present" or "pick".
     std::string action;
-    /// For "pick": the hymn of the service order...
+    /// For "pick": the entry of the service order (a hymn or a passage)...
     std::optional<std::int64_t> hymn_id;
-    /// ...or the number or code typed in.
+    /// ...or the number or code typed in, from a page of an earlier build...
     std::string code;
+    /// ...or the field's text, a number, a code or a reference, which the page reads.
+    std::string text;
 
     friend bool operator==(const remote_action&, const remote_action&) = default;
 };
 
 /// What a device's WebSocket message is: a beat (the page is there), an action, or neither (what
-/// the table's rows refuse, and a "pick" that names neither a hymn nor a code).
+/// the table's rows refuse, and a "pick" that names neither an entry, a code nor a text).
 struct phone_input {
     bool beat = false;
     std::optional<remote_action> action;
@@ -41,7 +43,7 @@ struct phone_input {
 phone_input read_phone_input(std::string_view json);
 
 /// A phone's WebSocket message as an action: nothing for a beat, for anything the table's row
-/// refuses, and for a "pick" that names neither a hymn nor a code.
+/// refuses, and for a "pick" that names neither an entry, a code nor a text.
 std::optional<remote_action> parse_phone_message(std::string_view json);
 
 /// POST /pair's body: the secret or else the code, and the name, sanitised.
@@ -57,8 +59,9 @@ std::string remote_action_event(const remote_action& action, std::int64_t press)
 std::string remote_hello_frame(remote_role role, std::string_view name);
 std::string remote_state_frame(const remote_live& live);
 /// A press not taken, and why: "watch-only" (a Palco device), or the page's reason, with the
-/// number or code asked for.
-std::string remote_refused_frame(std::string_view reason, std::string_view code = {});
+/// number or code asked for, or (for "no-passage") the page's words for why.
+std::string remote_refused_frame(std::string_view reason, std::string_view code = {},
+                                 std::string_view why = {});
 /// The laptop's heartbeat.
 std::string remote_beat_frame();
 
