@@ -8,26 +8,10 @@
 #include <unistd.h>
 
 #include "core/atomic_file.hpp"
+#include "core/file_names.hpp"
 
 namespace orvanel {
 namespace {
-
-bool ends_with_ascii_case(std::string_view name, std::string_view suffix) noexcept {
-    if (name.size() < suffix.size()) {
-        return false;
-    }
-    const std::string_view tail = name.substr(name.size() - suffix.size());
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        char c = tail[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != suffix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // A write in place shows as IN_MODIFY while it goes on and IN_CLOSE_WRITE once it is over;
 // IN_CREATE alone is all a hard link or a new FIFO gives; IN_ATTRIB can make a file unreadable.
@@ -45,12 +29,12 @@ bool ignored_by_watch(std::string_view name) noexcept {
     constexpr std::array<std::string_view, 7> partial{
         ".part", ".crdownload", ".partial", ".download", ".tmp", ".swp", "~"};
     for (const auto suffix : partial) {
-        if (ends_with_ascii_case(name, suffix)) {
+        if (has_extension(name, suffix)) {
             return true;
         }
     }
     // The folder holds hymns only as .xml files; a scan reads nothing else either.
-    return !ends_with_ascii_case(name, ".xml");
+    return !has_extension(name, ".xml");
 }
 
 folder_notifications::folder_notifications() : fd_{::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)} {

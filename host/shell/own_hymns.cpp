@@ -105,7 +105,9 @@ void own_hymns::watch_folders() {
         }
         std::error_code error;
         *watch = notifications_->watch(*folder, error);
-        if (error) {
+        // A folder that could not be made was said once already, at the start; it is watched
+        // when a whole reading finds it.
+        if (error && error != std::errc::no_such_file_or_directory) {
             g_warning("cannot watch %s: %s", folder->c_str(), error.message().c_str());
         }
     }

@@ -73,9 +73,14 @@ describe("import and export in the real window", () => {
     const hymns = join(session.dataHome, APP_ID, "hymns");
     expect(readdirSync(hymns).sort()).toEqual(["Luz do mundo.xml", "Noite de paz.xml"]);
 
-    // Export "Noite de paz" to a file of the user's choosing, then import that file back.
-    await driver.executeScript(
-      `[...document.querySelectorAll(".hymn-sidebar-item")].find((row) => row.textContent.includes("Noite de paz")).click();`,
+    // Export "Noite de paz" to a file of the user's choosing, then import that file back. The
+    // list hears of the new hymns from the folder's watch, which may come a moment after the summary.
+    await waitFor("the imported hymn's row", () =>
+      driver.executeScript<boolean | undefined>(
+        `const row = [...document.querySelectorAll(".hymn-sidebar-item")].find((row) => row.textContent.includes("Noite de paz"));
+         row?.click();
+         return row ? true : undefined;`,
+      ),
     );
     await waitForText("the hymn's page", ".hymn-detail-header h1", (text) => text === "Noite de paz");
     const out = join(session.root, "exportado.xml");

@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from "preact/hooks";
+import { LIMITS } from "../../build/protocol/messages";
 import { PAIR_ERRORS, pageOf, pairingCode, type PairAnswer } from "./pairing";
 import { post, takeLinkSecret } from "./pairRequests";
 import { StreamPairing } from "./StreamPairing";
@@ -92,7 +93,7 @@ function PairForm({ secret }: { secret: string | null }) {
       <form onSubmit={submit}>
         <label>
           <span>Nome deste dispositivo</span>
-          <input type="text" maxLength={40} autoComplete="off" value={name} onInput={(event) => setName(event.currentTarget.value)} />
+          <input type="text" maxLength={LIMITS.deviceNameChars} autoComplete="off" value={name} onInput={(event) => setName(event.currentTarget.value)} />
         </label>
         {!secret && (
           <label>
