@@ -2,13 +2,14 @@
 import { defineConfig } from "vite";
 import { corpusPlugin } from "./tools/vite/corpus.ts";
 import { exactIndexPlugin } from "./tools/vite/exact-index.ts";
+import { iconsPlugin } from "./tools/vite/icons.ts";
 import { protocolPlugin } from "./tools/vite/protocol.ts";
 
 // The bundle is four documents that the host embeds verbatim; see tools/vite/*.
 export default defineConfig({
   root: "ui",
   publicDir: false,
-  plugins: [protocolPlugin(), corpusPlugin(), exactIndexPlugin()],
+  plugins: [protocolPlugin(), corpusPlugin(), exactIndexPlugin(), iconsPlugin()],
   build: {
     outDir: "../dist",
     emptyOutDir: true,

@@ -3,7 +3,7 @@ import { libraryFacesLoaded } from "./faces-start";
 import { render } from "preact";
 import { hymns } from "./catalogue";
 import { followOwnHymns } from "./host/bridge";
-import { AudienceView } from "./projection/AudienceView";
+import { prepareParts, presentPart } from "./parts";
 import "./styles.css";
 import { Shell } from "./views/Shell";
 
@@ -20,11 +20,13 @@ const audience = new URLSearchParams(location.search).get("view") === "audience"
 if (audience) document.documentElement.classList.add("audience-document");
 const root = document.getElementById("root")!;
 if (audience) {
-  void libraryFacesLoaded.then(() => render(<AudienceView hymns={hymns} />, root));
+  // The stage is the presenting part's: asked for at once, beside the faces.
+  void Promise.all([libraryFacesLoaded, presentPart.load()]).then(([, views]) => render(<views.AudienceView hymns={hymns} />, root));
 } else {
   // Asked for while the faces load, so that the first frame already counts them and holds their rows' place.
   const ownHymnFeed = followOwnHymns(OWN_HYMNS_WAIT_MS);
-  void Promise.all([libraryFacesLoaded, ownHymnFeed.first]).then(([, initialIds]) =>
-    render(<Shell ownHymnFeed={ownHymnFeed} initialIds={initialIds} />, root),
-  );
+  void Promise.all([libraryFacesLoaded, ownHymnFeed.first]).then(([, initialIds]) => {
+    render(<Shell ownHymnFeed={ownHymnFeed} initialIds={initialIds} />, root);
+    prepareParts();
+  });
 }

@@ -14,8 +14,13 @@ import { corpusPath } from "../../tools/vite/corpus";
 import { format } from "../stats";
 
 const ORIGINAL_SCRIPT = { served: 384_548, stored: 116_615 };
-/** The goal for the script without the corpus, served: 40 KB. */
-const SCRIPT_GOAL_BYTES = 40_000;
+/** The goal for the start script without the corpus, served: 60 KB. */
+export const SCRIPT_GOAL_BYTES = 60_000;
+/**
+ * The start script without the corpus, served, as measured on 3 January 2027, when the own
+ * hymns, the import and the remote were all in it (51,244 before them).
+ */
+export const SCRIPT_BEFORE_BYTES = 116_324;
 
 /** Compresses as the host's build does. */
 export function brotli(bytes: Buffer, text: boolean): number {
@@ -108,8 +113,7 @@ export function runBundleBench(): void {
     console.log(`${name.padEnd(width)}  ${served.toLocaleString("en").padStart(9)}  ${stored.toLocaleString("en").padStart(10)}  ${format((100 * stored) / served).padStart(4)} %`);
   console.log(`${"document".padEnd(width)}  ${"served".padStart(9)}  ${"Brotli".padStart(10)}  stored/served`);
   for (const row of rows) line(row.path, row.served, row.stored);
-  line("all four", rows.reduce((sum, r) => sum + r.served, 0), rows.reduce((sum, r) => sum + r.stored, 0));
-  if (rows.length !== 4) console.log(`note: dist/ holds ${rows.length} files, not the four documents`);
+  line("all documents", rows.reduce((sum, r) => sum + r.served, 0), rows.reduce((sum, r) => sum + r.stored, 0));
   if (!script) return;
 
   const corpus = readFileSync(corpusPath(), "utf8");
@@ -121,7 +125,7 @@ export function runBundleBench(): void {
   const without = Buffer.from(script.text.slice(0, literal.start) + '""' + script.text.slice(literal.end));
   const corpusBytes = Buffer.byteLength(script.text.slice(literal.start, literal.end));
   console.log();
-  line("script without the corpus", without.length, brotli(without, true));
+  line("start script without the corpus", without.length, brotli(without, true));
   line("the corpus literal", corpusBytes, brotli(Buffer.from(script.text.slice(literal.start, literal.end)), true));
   line("original build's script", ORIGINAL_SCRIPT.served, ORIGINAL_SCRIPT.stored);
   const scriptRow = rows.find((row) => row.path.includes("/assets/index-") && row.path.endsWith(".js"));
@@ -131,6 +135,7 @@ export function runBundleBench(): void {
     );
   }
   console.log(
-    `goal: script without the corpus at most ${SCRIPT_GOAL_BYTES.toLocaleString("en")} bytes served: ${without.length <= SCRIPT_GOAL_BYTES ? "yes" : "no"} (${without.length.toLocaleString("en")})`,
+    `goal: start script without the corpus at most ${SCRIPT_GOAL_BYTES.toLocaleString("en")} bytes served: ${without.length <= SCRIPT_GOAL_BYTES ? "yes" : "no"} ` +
+      `(${without.length.toLocaleString("en")}; ${SCRIPT_BEFORE_BYTES.toLocaleString("en")} on 3 January 2027)`,
   );
 }

@@ -49,7 +49,7 @@ import {
   SEARCH_GOAL_P95_MS as PAINTED_SEARCH_GOAL_P95_MS,
   measureBibleWindow,
 } from "../bible-window/bible-window-bench";
-import { measureBundle } from "../bundle/bundle-bench";
+import { SCRIPT_BEFORE_BYTES, SCRIPT_GOAL_BYTES, measureBundle } from "../bundle/bundle-bench";
 import { measureKeystrokes } from "../keystroke/keystroke-bench";
 import { OWN_HYMN_COUNT, OWN_PSS_GOAL, measureLaunch } from "../launch/launch-bench";
 import { IMPORT_SONGS, SONG_IMPORT_FRAME_GOAL_MS, SONG_IMPORT_GOAL_MS, measureImport, saveTenths } from "../import/import-bench";
@@ -72,7 +72,7 @@ const GOALS = {
   paintChromium: 0.6,
   pssFloor: 1.15,
   pssChromium: 0.6,
-  scriptWithoutCorpus: 40_000,
+  scriptWithoutCorpus: SCRIPT_GOAL_BYTES,
   keystrokeP95: 16,
   frameMs: 33,
   /** The audience's entering frame may come this much later than the single window's (p95). */
@@ -283,6 +283,12 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
       `${x(ownHymns.pss, none.pss)} none; before ${OWN_BEFORE.pss}`,
       `${GOALS.ownPss}x none ${met(within(ownHymns.pss, none.pss, GOALS.ownPss))}`,
     ]);
+    table.push([
+      `own hymns: launch and PSS with ${library} against the empty page`,
+      `${format(ownHymns.paint)} ms / ${format(ownHymns.pss, 1)} MiB`, `${format(launch.empty.paint)} / ${format(launch.empty.pss, 1)}`, "", PEER,
+      `${x(ownHymns.paint, launch.empty.paint)} / ${x(ownHymns.pss, launch.empty.pss)} floor`,
+      `${GOALS.paintFloor}x floor ${met(within(ownHymns.paint, launch.empty.paint, GOALS.paintFloor))}, ${GOALS.pssFloor}x ${met(within(ownHymns.pss, launch.empty.pss, GOALS.pssFloor))}`,
+    ]);
   } else {
     table.push([`own hymns: launch and PSS with ${library}`, "not measured (see above)", "", "", PEER, "", ""]);
   }
@@ -436,8 +442,9 @@ export async function runHarness(runs: number, passes: number, steps: number, tr
   }
   const without = bundle.withoutCorpus;
   table.push([
-    "script without the corpus, bytes",
-    without ? `${bytes(without.served)} / ${bytes(without.stored)}` : "corpus not found in the script", "", "", "", "",
+    "start script without the corpus, bytes",
+    without ? `${bytes(without.served)} / ${bytes(without.stored)}` : "corpus not found in the script", "", "", "",
+    without ? `${x(without.served, SCRIPT_BEFORE_BYTES)} of 3 January 2027's ${bytes(SCRIPT_BEFORE_BYTES)}` : "",
     `${GOALS.scriptWithoutCorpus.toLocaleString("en")} served ${met(without ? without.served <= GOALS.scriptWithoutCorpus : undefined)}`,
   ]);
 

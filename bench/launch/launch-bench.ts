@@ -313,6 +313,7 @@ export async function runLaunchBench(runs: number): Promise<void> {
   console.log(`orvanel / empty page:          painted ${ratio(own.paint, empty.paint)}, PSS ${ratio(own.pss, empty.pss)}`);
   console.log(`orvanel / chromium:            painted ${ratio(own.paint, chromium.paint)}, PSS ${ratio(own.pss, chromium.pss)}`);
   console.log(`${ownHymns.name} / none: painted ${ratio(ownHymns.paint, own.paint)}, PSS ${ratio(ownHymns.pss, own.pss)}`);
+  console.log(`${ownHymns.name} / empty page: painted ${ratio(ownHymns.paint, empty.paint)}, PSS ${ratio(ownHymns.pss, empty.pss)}`);
   for (const other of compared) {
     console.log(`orvanel / ${other.name}: painted ${ratio(own.paint, other.paint)}, PSS ${ratio(own.pss, other.pss)}`);
   }
@@ -320,6 +321,8 @@ export async function runLaunchBench(runs: number): Promise<void> {
     `goals: painted within ${PAINT_GOAL}x of the empty page: ${within(own.paint, empty.paint, PAINT_GOAL)};` +
       ` PSS within ${PSS_GOAL}x: ${within(own.pss, empty.pss, PSS_GOAL)};` +
       ` with ${OWN_HYMN_COUNT.toLocaleString("en")} own hymns painted within ${PAINT_GOAL}x of none: ${within(ownHymns.paint, own.paint, PAINT_GOAL)},` +
-      ` PSS within ${OWN_PSS_GOAL}x of none: ${within(ownHymns.pss, own.pss, OWN_PSS_GOAL)}`,
+      ` PSS within ${OWN_PSS_GOAL}x of none: ${within(ownHymns.pss, own.pss, OWN_PSS_GOAL)};` +
+      ` with them painted within ${PAINT_GOAL}x of the empty page: ${within(ownHymns.paint, empty.paint, PAINT_GOAL)},` +
+      ` PSS within ${PSS_GOAL}x of it: ${within(ownHymns.pss, empty.pss, PSS_GOAL)}`,
   );
 }

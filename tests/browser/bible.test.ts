@@ -4,6 +4,7 @@ import { useApp } from "./browser";
 import { installFakeBibles, fakeBibles, planImport, testBible, type FakeBible } from "./fake-bibles";
 import { dropFiles, fakeHost, hostEvent, installFakeHost, lastLive, LAPTOP, sent } from "./fake-host";
 import type { BibleUnreadable } from "../../ui/host/bibles";
+import { cameMark, ranMark } from "../../ui/partMarks";
 
 const app = useApp();
 
@@ -23,18 +24,16 @@ async function openBible(bibles: readonly FakeBible[] = [testBible()], options: 
 }
 
 describe("the Bible section, loaded on demand", () => {
-  it("asks the host for nothing of the Bibles, and loads none of their code, before it is first shown", async () => {
+  it("asks the host for nothing of the Bibles, and runs none of their code, before it is first shown", async () => {
     const page = await app().open({ initScript: installFakeHost + installFakeBibles([testBible()]) });
-    const scripts: string[] = [];
-    page.on("request", (request) => {
-      if (request.url().endsWith(".js")) scripts.push(new URL(request.url()).pathname);
-    });
-    await page.locator(".hymn-sidebar-item").first().waitFor();
+    const marks = (name: string) => page.evaluate((mark) => performance.getEntriesByName(mark).length, name);
+    // The section's script is fetched once the window is idle (ui/parts.ts), and nothing of it runs.
+    await expect.poll(() => marks(cameMark("bible")), { timeout: 10_000 }).toBe(1);
+    expect(await marks(ranMark("bible"))).toBe(0);
     expect((await fakeHost(page)).sent.filter((message) => message.type.startsWith("bible"))).toEqual([]);
-    expect(scripts).toEqual([]);
     await page.getByRole("button", { name: "Bíblia" }).click();
     await expect.poll(() => field(page).isEnabled()).toBe(true);
-    expect(scripts).toEqual([expect.stringMatching(/^\/assets\/bible-[\w-]{8}\.js$/)]);
+    expect(await marks(ranMark("bible"))).toBe(1);
     expect((await fakeHost(page)).sent.map((message) => message.type).filter((type) => type.startsWith("bible"))).toEqual(["bibles", "bible-books"]);
   });
 

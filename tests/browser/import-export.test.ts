@@ -174,6 +174,8 @@ describe("exporting", () => {
       { handle: 2, id: 0, file: "Outro.xml", modified: 0, duplicate: false, hymn: { ...RIO, identity: "0b1e9a5c-3f2d-4e6a-9b7c-1d2e3f405162", title: "Outro", code: "S4" } },
     ]);
     await sectionButton(page, "Meus hinos").click();
+    // The section shows with its part (ui/parts.ts): until then the list is the whole library's.
+    await page.locator(".own-bar").waitFor();
     await page.locator(".hymn-sidebar-item", { hasText: "Rio da vida" }).click();
     await expect.poll(() => title(page)).toBe("Rio da vida");
     // A cancelled dialog says nothing.
@@ -207,7 +209,7 @@ describe("the lines about files", () => {
       expect(await notice(page).count(), other).toBe(0);
     }
     await sectionButton(page, "Meus hinos").click();
-    expect(await notice(page).count()).toBe(1);
+    await expect.poll(() => notice(page).count()).toBe(1);
 
     await chooseFiles(page, [{ name: "luz.txt", text: "Luz do mundo\n\nTu és a luz\n" }]);
     await importChosen(page, "Ficheiros…");
@@ -226,7 +228,7 @@ describe("the lines about files", () => {
     await sectionButton(page, "Hinos").click();
     expect(await notice(page).count()).toBe(0);
     await sectionButton(page, "Culto").click();
-    expect(await notice(page).count()).toBe(1);
+    await expect.poll(() => notice(page).count()).toBe(1);
   });
 });
 
@@ -245,6 +247,8 @@ describe("the service order as a file", () => {
     await setOwnHymns(page, [{ handle: 1, id: 0, file: "Rio da vida.xml", modified: 0, duplicate: false, hymn: RIO }]);
     await addToService(page, 3, 1);
     await sectionButton(page, "Meus hinos").click();
+    // The section shows with its part (ui/parts.ts): until then the list is the whole library's.
+    await page.locator(".own-bar").waitFor();
     await page.locator(".hymn-sidebar-item", { hasText: "Rio da vida" }).click();
     await page.getByRole("button", { name: "Adicionar ao culto" }).click();
     await sectionButton(page, "Culto").click();

@@ -140,6 +140,8 @@ describe("geometry and colours", () => {
   it("draws the settings page and its switches", async () => {
     const page = await app().open({ stored: { searchLyrics: "false" } });
     await page.locator(".aside-bottom button").click();
+    // Pressed at once: the page comes with its rows, a part that may still be on its way.
+    await page.locator(".settings-page").waitFor();
     const on = await measure(page, ".settings-switch.on", ["background-color", "border-radius"]);
     const off = await measure(page, ".settings-switch:not(.on)", ["background-color"]);
     expect(on).toMatchObject({ width: 42, height: 24, style: { "border-radius": "99px" } });
@@ -273,6 +275,8 @@ describe("navigation sidebar", () => {
   it("animates the columns when collapsing, also in the settings section", async () => {
     const page = await app().open();
     await page.locator(".aside-bottom button").click();
+    // Pressed at once: the page comes with its rows, a part that may still be on its way.
+    await page.locator(".settings-page").waitFor();
     expect((await measure(page, ".shell", ["grid-template-columns"])).style["grid-template-columns"]).toBe("240px 1200px");
     await toggle(page).click();
     // Part-way through the 0.3 s transition the column is between its two widths.

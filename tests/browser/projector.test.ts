@@ -363,6 +363,8 @@ describe("black, and a new hymn", () => {
   it("starts the single-window presentation visible after it was ended in black", async () => {
     const page = await app().open();
     await page.locator("button.present").click();
+    // Pressed at once: the presentation comes with its part, which may still be on its way.
+    await page.locator(".presentation").waitFor();
     await page.keyboard.press("b");
     await expect.poll(() => page.locator(".presentation-black").count()).toBe(1);
     await page.keyboard.press("Escape");

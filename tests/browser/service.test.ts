@@ -57,13 +57,14 @@ describe("adding and taking out", () => {
     await page.getByRole("button", { name: "Adicionar ao culto" }).click();
     await expect.poll(() => stored(page)).toBe("[3,7,2]");
 
+    // "Culto" shows with its part, which a press soon after the start waits for.
     await sectionButton(page, "Culto").click();
-    expect(await serviceRows(page)).toEqual(["1.3", "2.7", "3.2"]);
+    await expect.poll(() => serviceRows(page)).toEqual(["1.3", "2.7", "3.2"]);
 
     await page.reload();
     await expect.poll(() => badge(page).textContent()).toBe("3");
     await sectionButton(page, "Culto").click();
-    expect(await serviceRows(page)).toEqual(["1.3", "2.7", "3.2"]);
+    await expect.poll(() => serviceRows(page)).toEqual(["1.3", "2.7", "3.2"]);
     await openHymn(page, 7);
     expect(await page.locator(".detail-service").getAttribute("aria-label")).toBe("Retirar do culto");
   });
@@ -79,7 +80,7 @@ describe("adding and taking out", () => {
     expect(await badge(page).count()).toBe(count === null ? 0 : 1);
     if (count !== null) expect(await badge(page).textContent()).toBe(count);
     await sectionButton(page, "Culto").click();
-    expect(await serviceRows(page)).toEqual(rows);
+    await expect.poll(() => serviceRows(page)).toEqual(rows);
   });
 });
 
@@ -87,7 +88,7 @@ describe("the Culto section", () => {
   it("says how to add hymns while empty, and filters by the search field in the order's sequence", async () => {
     const page = await app().open();
     await sectionButton(page, "Culto").click();
-    expect(await sectionButton(page, "Culto").getAttribute("class")).toBe("active");
+    await expect.poll(() => sectionButton(page, "Culto").getAttribute("class")).toBe("active");
     expect(await page.locator(".hymn-sidebar-empty").textContent()).toContain("Abra um hino");
 
     const filtered = await app().open({ stored: { service: "[130, 2, 13, 40]", searchReference: "false", searchLyrics: "false" } });
@@ -118,7 +119,7 @@ describe("reordering", () => {
   it("moves a row with Subir and Descer, disabled at the ends, stepping over ids of no hymn", async () => {
     const page = await app().open({ stored: { service: "[1, 79, 2, 3, 4]" } });
     await sectionButton(page, "Culto").click();
-    expect(await serviceRows(page)).toEqual(["1.1", "2.2", "3.3", "4.4"]);
+    await expect.poll(() => serviceRows(page)).toEqual(["1.1", "2.2", "3.3", "4.4"]);
     expect(await serviceItem(page, 1).getByRole("button", { name: "Subir" }).isDisabled()).toBe(true);
     expect(await serviceItem(page, 4).getByRole("button", { name: "Descer" }).isDisabled()).toBe(true);
 
@@ -136,7 +137,7 @@ describe("reordering", () => {
 
     await page.reload();
     await sectionButton(page, "Culto").click();
-    expect(await serviceRows(page)).toEqual(["1.2", "2.3", "3.4", "4.1"]);
+    await expect.poll(() => serviceRows(page)).toEqual(["1.2", "2.3", "3.4", "4.1"]);
     expect(await stored(page)).toBe("[2,79,3,4,1]");
   });
 
@@ -202,7 +203,7 @@ describe("reordering", () => {
 
     await page.reload();
     await sectionButton(page, "Culto").click();
-    expect(await serviceRows(page)).toEqual(["1.1", "2.2", "3.4", "4.3"]);
+    await expect.poll(() => serviceRows(page)).toEqual(["1.1", "2.2", "3.4", "4.3"]);
   });
 });
 
@@ -229,7 +230,7 @@ describe("emptying", () => {
     await row(page, 5).click();
     await page.getByRole("button", { name: "Adicionar ao culto" }).click();
     await sectionButton(page, "Culto").click();
-    expect(await serviceRows(page)).toEqual(["1.5"]);
+    await expect.poll(() => serviceRows(page)).toEqual(["1.5"]);
     expect(await page.getByRole("button", { name: "Desfazer" }).count()).toBe(0);
     expect(await stored(page)).toBe("[5]");
   });

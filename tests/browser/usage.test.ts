@@ -255,6 +255,7 @@ describe("Settings → Relatório de utilização", () => {
     const page = await app().open();
     await page.locator(".aside-bottom button").click();
     await page.getByRole("switch", { name: "Registar utilização" }).waitFor();
-    expect(await page.locator(".usage-report").count()).toBe(0);
+    // The report asks for the host's log as the page is first drawn, and finds none.
+    await expect.poll(() => page.locator(".usage-report").count()).toBe(0);
   });
 });

@@ -33,7 +33,7 @@ std::vector<std::uint8_t> read_dist_file(std::string_view table_path) {
 
 TEST(bundled_assets, holds_the_page_three_hashed_documents_and_the_faces) {
     const auto entries = bundled_assets().entries();
-    const std::vector<std::regex> patterns{
+    std::vector<std::regex> patterns{
         std::regex{"/index\\.html"},
         std::regex{"/assets/index-[A-Za-z0-9_-]{8}\\.js"},
         std::regex{"/assets/index-[A-Za-z0-9_-]{8}\\.css"},

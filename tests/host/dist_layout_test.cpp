@@ -22,8 +22,17 @@ const std::vector<std::string> complete{
     "assets/inter-latin-opsz-normal-CZVxXo2R.woff2",
     "assets/playfair-display-latin-600-normal-CkGdCq3m.woff2",
     "assets/playfair-display-latin-600-italic-BqWr3Nm7.woff2",
+    // The scripts loaded on demand, in the order of the build's list.
     "assets/import-Dk3_a9Zq.js",
     "assets/bible-x7_Qe0Lm.js",
+    "assets/present-Qm2-x8Kt.js",
+    "assets/sections-b3Ns0pQw.js",
+    "assets/settings-Zr4Lp_9a.js",
+    "assets/editor-Hn4_c2Vd.js",
+    "assets/monitors-Wc0p_7Rt.js",
+    "assets/stage-Tp8_vR2a.js",
+    "assets/icons-Lc5_Tq0e.js",
+    "assets/choice-Rb7_Xk2m.js",
 };
 
 std::vector<std::string> with(std::vector<std::string> files, const std::string& extra) {
@@ -108,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "dist: no bible script assets/bible-*.js"},
         layout_case{"a_lazy_chunk_twice", with(complete, "assets/bible-AAAAAAAA.js"),
                     "dist/assets/bible-x7_Qe0Lm.js: unexpected document"},
-        layout_case{"a_chunk_of_no_name_listed", with(complete, "assets/settings-AAAAAAAA.js"),
-                    "dist/assets/settings-AAAAAAAA.js: unexpected document"},
+        layout_case{"a_chunk_of_no_name_listed", with(complete, "assets/later-AAAAAAAA.js"),
+                    "dist/assets/later-AAAAAAAA.js: unexpected document"},
         layout_case{"a_chunk_named_by_its_module", with(without(complete, "assets/bible-x7_Qe0Lm.js"), "assets/index-Bq2bq_Ls.js"),
                     "dist/assets/index-CATKA8Bj.js: unexpected document"},
         layout_case{"empty", {}, "dist: no page index.html"}),

@@ -28,14 +28,22 @@ describe("import and export in the real window", () => {
     return app;
   }
 
-  /** Presses the button whose text starts with `label`, inside `scope`. */
+  /**
+   * Presses the button whose text starts with `label`, inside `scope`, once it is there: a section
+   * pressed before its part has come (ui/parts.ts) shows its buttons when the part comes.
+   */
   const press = (label: string, scope = "body") =>
-    app!.driver.executeScript(
-      `const button = [...document.querySelectorAll(arguments[1] + " button")].find((b) => b.textContent.trim().startsWith(arguments[0]));
-       if (!button) throw new Error("no button " + arguments[0]);
-       button.click();`,
-      label,
-      scope,
+    waitFor(`a button ${label}`, async () =>
+      (await app!.driver.executeScript<boolean>(
+        `const button = [...document.querySelectorAll(arguments[1] + " button")].find((b) => b.textContent.trim().startsWith(arguments[0]));
+         if (!button) return false;
+         button.click();
+         return true;`,
+        label,
+        scope,
+      ))
+        ? true
+        : undefined,
     );
   const textOf = (selector: string) =>
     app!.driver.executeScript<string | null>("return document.querySelector(arguments[0])?.textContent ?? null", selector);

@@ -7,6 +7,7 @@ import { useDrivenLibrary } from "../webdriver/driven-library";
 import { type Box, boxes, runningTransitions, transitionsAfterClick } from "../webdriver/geometry";
 import { HYMN_COUNT, openHymn, waitForView } from "../webdriver/library-page";
 import { waitFor } from "./support/wait";
+import { cameMark } from "../../ui/partMarks";
 
 const box = (x: number, y: number, width: number, height: number): Box => ({ x, y, width, height });
 
@@ -158,6 +159,11 @@ describe("the library window's geometry in WebKitGTK", () => {
 
   it("switches to two columns at once for the settings page", async () => {
     const driver = await library();
+    // The check reads the microtask after the press, so the press has to find the page's part come,
+    // as it has once the window is idle.
+    await waitFor("the Settings page's part", async () =>
+      (await driver.executeScript<number>((mark: string) => performance.getEntriesByName(mark).length, cameMark("settings"))) > 0 ? true : undefined,
+    );
     expect(await transitionsAfterClick(driver, ".aside-bottom button", "div.shell"), "no column animation when the column count changes").toEqual([]);
 
     expect(

@@ -1,9 +1,11 @@
 import { mkdtemp, readdir, readFile, rm, writeFile, mkdir } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { dirname, join, relative, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
 import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { exactIndexPlugin, findPageDocuments, type BundleEntry } from "./exact-index";
+import { RUN_PART } from "../../ui/partMarks";
+import { exactIndexPlugin, findPageDocuments, lazyChunks, type BundleEntry } from "./exact-index";
 
 const repo = resolve(import.meta.dirname, "../..");
 const suffix = "[A-Za-z0-9_-]{8}";
@@ -87,6 +89,8 @@ describe("findPageDocuments", () => {
 describe("build with the repository's configuration", () => {
   let outDir = "";
   let files: string[] = [];
+  /** Each script the build wrote, by file name: its modules, as paths from the repository. */
+  const modules = new Map<string, string[]>();
 
   beforeAll(async () => {
     outDir = await mkdtemp(join(tmpdir(), "orvanel-dist-"));
@@ -94,6 +98,16 @@ describe("build with the repository's configuration", () => {
       configFile: join(repo, "vite.config.ts"),
       logLevel: "silent",
       build: { outDir, emptyOutDir: true },
+      plugins: [
+        {
+          name: "record-modules",
+          generateBundle(_options, bundle) {
+            for (const chunk of Object.values(bundle)) {
+              if (chunk.type === "chunk") modules.set(chunk.fileName, chunk.moduleIds.map((id) => relative(repo, id)));
+            }
+          },
+        },
+      ],
     });
     files = await listFiles(outDir);
   }, 60_000);
@@ -102,7 +116,7 @@ describe("build with the repository's configuration", () => {
     if (outDir) await rm(outDir, { recursive: true, force: true });
   });
 
-  it("writes the page, one script, one stylesheet, the logo, the seven faces, the import's worker and the Bible's chunk, and nothing else", () => {
+  it("writes the page, one script, one stylesheet, the logo, the seven faces and the chunks loaded on demand, and nothing else", () => {
     const faces = [
       "dm-sans-latin-400-normal",
       "dm-sans-latin-500-normal",
@@ -112,14 +126,56 @@ describe("build with the repository's configuration", () => {
       "playfair-display-latin-600-normal",
       "playfair-display-latin-600-italic",
     ];
-    expect(files).toHaveLength(6 + faces.length);
-    pick(files, new RegExp(`^assets/import-${suffix}\\.js$`));
-    pick(files, new RegExp(`^assets/bible-${suffix}\\.js$`));
+    const chunks = Object.keys(lazyChunks());
+    expect(files).toHaveLength(4 + faces.length + chunks.length);
+    for (const chunk of chunks) pick(files, new RegExp(`^assets/${chunk}-${suffix}\\.js$`));
     expect(files).toContain("index.html");
     pick(files, new RegExp(`^assets/index-${suffix}\\.js$`));
     pick(files, new RegExp(`^assets/index-${suffix}\\.css$`));
     pick(files, new RegExp(`^assets/logo-${suffix}\\.png$`));
     for (const face of faces) pick(files, new RegExp(`^assets/${face}-${suffix}\\.woff2$`));
+  });
+
+  // What the library's first frame has no use for comes with its first use: a static import of any
+  // of it from the start's code would carry it, and what it imports, into the start script.
+  it.each<[string, string[]]>([
+    ["editor", ["ui/views/HymnEditor.tsx"]],
+    ["settings", ["ui/views/SettingsPage.tsx", "ui/views/SettingsRow.tsx", "ui/views/SettingsSwitch.tsx", "ui/views/PassageSizeRow.tsx", "ui/views/ProjectorRow.tsx", "ui/views/RemoteRow.tsx", "ui/views/RemotePairingPanel.tsx", "ui/views/RemoteDevices.tsx", "ui/views/qr.ts", "node_modules/uqr/dist/index.mjs"]],
+    ["present", ["ui/presentation/PresentationView.tsx", "ui/projection/ProjectorFit.tsx", "ui/projection/ProjectionStatus.tsx", "ui/projection/AudienceView.tsx", "ui/projection/projection.ts"]],
+    ["bible", ["ui/views/bible/index.ts", "ui/bible/index.ts", "node_modules/bible-passage-reference-parser/esm/bcv_parser.js"]],
+    // What two parts share: the choice of a projector (present, settings); the stage, the
+    // operator's pieces and the presentation's head (present, bible). A slide's steps are the
+    // start's: the order's entries step across with them (ui/presentation/entries.ts).
+    ["monitors", ["ui/projection/projector.ts"]],
+    ["stage", ["ui/presentation/stage.ts", "ui/projection/OperatorView.tsx", "ui/presentation/PresentationHead.tsx"]],
+    [
+      "sections",
+      [
+        "ui/views/sectionViews.ts",
+        "ui/views/ServiceRow.tsx",
+        "ui/views/ServiceBar.tsx",
+        "ui/views/ServiceFileBar.tsx",
+        "ui/views/serviceFileActions.ts",
+        "ui/views/serviceFile.ts",
+        "ui/views/OwnBar.tsx",
+        "ui/views/OwnFolderNotes.tsx",
+        "ui/views/ImportProgress.tsx",
+        "ui/views/ImportSummary.tsx",
+        "ui/views/importer.ts",
+        "ui/views/importWorkerClient.ts",
+        "ui/catalogue/imported.ts",
+      ],
+    ],
+  ])("keeps the %s part's modules in its own script, none in the start's", (part, parts) => {
+    const start = modules.get(pick(files, /^assets\/index-.*\.js$/))!;
+    const own = modules.get(pick(files, new RegExp(`^assets/${part}-${suffix}\\.js$`)))!;
+    expect(parts.filter((module) => !own.includes(module))).toEqual([]);
+    expect(parts.filter((module) => start.includes(module))).toEqual([]);
+  });
+
+  it("keeps the song readers in the import's worker, none in the start script", () => {
+    const start = modules.get(pick(files, /^assets\/index-.*\.js$/))!;
+    expect(start.filter((module) => module.startsWith("song-files/") || module.includes("fast-xml-parser"))).toEqual([]);
   });
 
   it("writes the page as exactly three lines naming the real script and stylesheet", async () => {
@@ -155,7 +211,7 @@ describe("build of a small app with only this plugin", () => {
    * Builds an app made of the given source files, in memory, and lists what it would write;
    * `chunks` names the app's lazy chunks by their modules' paths in it.
    */
-  async function buildApp(sources: Record<string, string>, chunks: Record<string, string> = {}): Promise<string[]> {
+  async function buildApp(sources: Record<string, string>, chunks: Record<string, string> = {}, outDir?: (root: string) => string): Promise<string[]> {
     const root = await mkdtemp(join(tmpdir(), "orvanel-app-"));
     roots.push(root);
     for (const [path, text] of Object.entries(sources)) {
@@ -168,7 +224,7 @@ describe("build of a small app with only this plugin", () => {
       logLevel: "silent",
       publicDir: false,
       plugins: [exactIndexPlugin(Object.fromEntries(Object.entries(chunks).map(([name, module]) => [name, join(root, module)])))],
-      build: { write: false },
+      build: outDir ? { outDir: outDir(root) } : { write: false },
     });
     const [result] = Array.isArray(output) ? output : [output];
     return (result as { output: BundleEntry[] }).output.map((entry) => entry.fileName).sort();
@@ -193,6 +249,46 @@ describe("build of a small app with only this plugin", () => {
     pick(names, new RegExp(`^assets/index-${suffix}\\.css$`));
     pick(names, new RegExp(`^assets/soon-${suffix}\\.js$`));
     pick(names, new RegExp(`^assets/other-${suffix}\\.js$`));
+  });
+
+  it("writes a part's script so that loading it runs none of its code, and its first use all of it, once", async () => {
+    let dist = "";
+    const names = await buildApp(
+      {
+        "index.html": page,
+        "src/main.js": 'import "./look.css";\nimport { log } from "./log.js";\nlog.push("start");\nglobalThis.partLog = log;\nglobalThis.soon = import("./later.js");\n',
+        "src/later.js": 'import { log } from "./log.js";\nlog.push("later");\nexport const later = () => log.length;\n',
+        "src/log.js": "export const log = [];\n",
+        "src/look.css": "body { color: red; }\n",
+      },
+      { soon: "src/later.js" },
+      (root) => (dist = join(root, "dist")),
+    );
+    await writeFile(join(dist, "package.json"), '{"type":"module"}\n');
+    const part = (await import(/* @vite-ignore */ pathToFileURL(join(dist, pick(names, /^assets\/soon-/))).href)) as Record<string, () => { later: () => number }>;
+    const log = (globalThis as unknown as { partLog: string[] }).partLog;
+    expect(Object.keys(part)).toEqual([RUN_PART]);
+    expect(log).toEqual(["start"]);
+    expect(part[RUN_PART]!().later()).toBe(2);
+    part[RUN_PART]!();
+    expect(log).toEqual(["start", "later"]);
+  });
+
+  it("puts what two parts share and the start does not in a chunk of the listed name of a module in it, or stops", async () => {
+    const sharing = {
+      "index.html": page,
+      "src/main.js": 'import "./look.css";\nimport("./later.js").then((m) => m.run());\nimport("./other.js").then((m) => m.go());\n',
+      "src/later.js": "import { common } from './common.js';\nexport function run() { common(); }\n",
+      "src/other.js": "import { common } from './common.js';\nexport function go() { common(); }\n",
+      "src/common.js": "export function common() { document.title = 'common'; }\n",
+      "src/look.css": "body { color: red; }\n",
+    };
+    const names = await buildApp(sharing, { soon: "src/later.js", other: "src/other.js", common: "src/common.js" });
+    expect(names).toHaveLength(6);
+    pick(names, new RegExp(`^assets/common-${suffix}\\.js$`));
+    await expect(buildApp(sharing, { soon: "src/later.js", other: "src/other.js" })).rejects.toThrow(
+      /code shared by parts loaded on demand and not by the start \(.*common\.js\) is in no chunk of tools\/vite\/lazy-chunks\.json/,
+    );
   });
 
   it("stops at a module loaded on demand that the list does not name", async () => {

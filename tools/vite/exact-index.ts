@@ -1,6 +1,7 @@
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import type { Plugin } from "vite";
+import { deferredPartsPlugin } from "./deferred-parts.ts";
 
 /** Name of the page in the build output; the main window opens it by this name. */
 const PAGE = "index.html";
@@ -101,17 +102,23 @@ interface ChunkInfo {
 
 /**
  * The file name of a chunk split off the entry: the listed name of the module whose `import()`
- * makes it. Any other split (a module no list names, or code shared by two lazy chunks and none
- * of the start's) stops the build with what it holds, since the host would not embed its file.
+ * makes it, or, for the code that two parts share and the start does not (which the bundler puts
+ * in a chunk of its own), the listed name of a module in it. Any other split stops the build with
+ * what it holds, since the host would not embed its file.
  */
 export function lazyChunkFileName(chunk: ChunkInfo, chunks: LazyChunks): string {
-  const name = Object.keys(chunks).find((listed) => chunks[listed] === chunk.facadeModuleId);
+  const name = Object.keys(chunks).find((listed) =>
+    chunk.facadeModuleId === null ? chunk.moduleIds.includes(chunks[listed]!) : chunks[listed] === chunk.facadeModuleId,
+  );
   // Rolldown names its runtime's chunk even when it ends up empty and is never written: the
   // bundle's check (findPageDocuments) still refuses any chunk that is.
   if (name === undefined && chunk.facadeModuleId === null && chunk.moduleIds.length === 0) return "assets/empty-[hash].js";
   if (name === undefined) {
-    const what = chunk.facadeModuleId ?? `code shared by lazy chunks (${chunk.moduleIds.slice(0, 3).join(", ")})`;
-    throw new Error(`${what} is loaded on demand but is no chunk of tools/vite/lazy-chunks.json`);
+    if (chunk.facadeModuleId !== null) throw new Error(`${chunk.facadeModuleId} is loaded on demand but is no chunk of tools/vite/lazy-chunks.json`);
+    throw new Error(
+      `code shared by parts loaded on demand and not by the start (${chunk.moduleIds.join(", ")}) is in no chunk of tools/vite/lazy-chunks.json: ` +
+        "name one of its modules there, as a chunk of its own, or keep the code to one part or give it to the start's",
+    );
   }
   return `assets/${name}-[hash].js`;
 }
@@ -119,25 +126,37 @@ export function lazyChunkFileName(chunk: ChunkInfo, chunks: LazyChunks): string 
 /**
  * Makes the build write exactly the documents the host embeds: the page, one module script, one
  * stylesheet, the logo and the fonts, and one script for each entry of the list of parts loaded
- * on demand (the song import's worker, the Bible section). It turns off what would add files or
- * inline the logo (the module-preload polyfill, source maps, asset inlining), then replaces the
- * page Vite wrote with the three-line page, named from the bundle's real file names.
+ * on demand (the song import's worker, the Bible section, the editor, ...), each part's written
+ * so that loading it runs nothing of it (tools/vite/deferred-parts.ts). It turns off what would add files or inline the logo
+ * (the module-preload polyfill, source maps, asset inlining), then replaces the page Vite wrote
+ * with the three-line page, named from the bundle's real file names.
  */
-export function exactIndexPlugin(chunks: LazyChunks = lazyChunks()): Plugin {
-  return {
+export function exactIndexPlugin(chunks: LazyChunks = lazyChunks()): Plugin[] {
+  const plugin: Plugin = {
     name: "orvanel:exact-index",
     apply: "build",
+    enforce: "pre",
+    // Vite wraps every dynamic import in its preloading helper even with nothing to preload; the
+    // helper's 2 KB in the start script would only call the import.
+    load: {
+      filter: { id: /^\0vite\/preload-helper\.js$/ },
+      handler: () => "export const __vitePreload = (load) => load();\n",
+    },
     config: () => ({
       build: {
         assetsInlineLimit: 0,
         sourcemap: false,
         manifest: false,
         ssrManifest: false,
-        modulePreload: { polyfill: false },
-        // Each dynamic import of a listed module is a chunk of its name beside the entry.
-        rolldownOptions: { output: { chunkFileNames: (chunk: ChunkInfo) => lazyChunkFileName(chunk, chunks) } },
+        // The page fetches its parts itself once the window is idle (ui/parts.ts): Vite's
+        // preloading of a chunk's imports has nothing to do (its helper: `load` below).
+        modulePreload: false,
+        rolldownOptions: {
+          // Each dynamic import of a listed module is a chunk of its name beside the entry.
+          output: { chunkFileNames: (chunk: ChunkInfo) => lazyChunkFileName(chunk, chunks) },
+        },
       },
-      // A worker is built on its own, whole, under its listed name: the song import's worker.
+      // A worker is built on its own, whole, under its part's name: the song import's worker.
       worker: {
         format: "es" as const,
         rolldownOptions: {
@@ -163,4 +182,5 @@ export function exactIndexPlugin(chunks: LazyChunks = lazyChunks()): Plugin {
       },
     },
   };
+  return [plugin, deferredPartsPlugin()];
 }

@@ -1,4 +1,4 @@
-import { ChevronLeft, ChevronRight } from "../icons";
+import { ChevronLeft, ChevronRight } from "../icons/later";
 import { SlideIndicators } from "./SlideIndicators";
 import type { Slide } from "./slides";
 import type { Move } from "./step";

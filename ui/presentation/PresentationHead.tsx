@@ -1,5 +1,6 @@
 import logoUrl from "../assets/logo.png";
-import { Cross, Minus, Plus } from "../icons";
+import { Cross } from "../icons";
+import { Minus, Plus } from "../icons/later";
 
 interface PresentationHeadProps {
   /** The size's − and +: a hymn's bounded steps, or a passage's steps from its fitted size. */

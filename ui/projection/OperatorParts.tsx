@@ -1,6 +1,7 @@
 import type { ComponentChildren } from "preact";
 import { useEffect, useRef } from "preact/hooks";
-import { Cross, Minus, MonitorOff, Plus } from "../icons";
+import { Cross } from "../icons";
+import { Minus, MonitorOff, Plus } from "../icons/later";
 
 /**
  * The parts of the operator view that a hymn and a Bible passage share: the size with − and +,

@@ -1,4 +1,5 @@
-import { Cross, MonitorOff, Projector } from "../icons";
+import { Cross } from "../icons";
+import { MonitorOff, Projector } from "../icons/later";
 
 export interface ProjectionStatusProps {
   /** Whether the projector is blacked out between hymns. */

@@ -7,11 +7,13 @@ import {
   livePassageFor,
   liveSize,
   projectionReducer,
+  replayProjection,
   type ProjectionEffect,
   type ProjectionEvent,
   type PassageStage,
   type ProjectionState,
 } from "./projection";
+import { beforeProjecting, startsProjecting } from "./idle";
 
 function monitor(name: string, x: number, width: number, height: number, window = false): Monitor {
   return { name, x, y: 0, width, height, scale: 1, primary: window, window };
@@ -165,5 +167,30 @@ describe("the projector's size", () => {
     ["the smallest size is the host's bound", [fitted(1, 10), step(-1), step(-1)], 8],
   ])("%s", (_name, events, size) => {
     expect(liveSize(run(events).state)).toBe(size);
+  });
+});
+
+// The window's start keeps these events and shows what beforeProjecting makes of them, until the
+// reducer takes over by replaying them (useProjection): both must say the same.
+describe("before anything is projected", () => {
+  const listed = (...monitors: Monitor[]): ProjectionEvent => ({ type: "monitors-listed", monitors });
+  it.each<[string, ProjectionEvent[]]>([
+    ["the host's first list", [listed(LAPTOP)]],
+    ["a projector plugged in and out, and another window's choice", [listed(LAPTOP), changed(...BOTH), { type: "stored", name: "DUMMY1" }, changed(LAPTOP)]],
+    ["this window's choice in Settings, then the same choice read back from the store", [listed(...BOTH), { type: "chosen", name: "HDMI-1" }, { type: "stored", name: "HDMI-1" }, changed(...BOTH, HDMI)]],
+  ])("%s: the start shows what the reducer's state says, and nothing needs the reducer", (_case, events) => {
+    const shown = events.reduce(beforeProjecting, initialProjection(null));
+    expect(shown).toEqual(run(events).state);
+    expect(replayProjection(null, events)).toEqual(run(events));
+    expect(run(events).effects).toEqual([]);
+    expect(events.filter(startsProjecting)).toEqual([]);
+  });
+
+  it("hands the reducer \"Projectar\" and a list that marks this window's audience open, which it replays from the start", () => {
+    const reloaded = listed(LAPTOP, { ...PROJECTOR, audience: true });
+    expect([present, { type: "present", host: false } as const, reloaded].every(startsProjecting)).toBe(true);
+    const events = [listed(...BOTH), { type: "chosen", name: "DUMMY1" } as const, present];
+    expect(replayProjection(null, events)).toEqual(run(events));
+    expect(replayProjection(null, events).effects).toEqual([list]);
   });
 });

@@ -5,116 +5,16 @@
 import { SIZE_STEP } from "../fit/fit";
 import { LIMITS, type LivePassage, type LiveState, type Monitor } from "../host/bridge";
 import type { PassageStageSlide } from "../presentation/slides";
+import { initialProjection, UNFITTED_SIZE } from "./idle";
 import { chooseProjector } from "./projector";
+import type { OpenPurpose, ProjectionEffect, ProjectionEvent, ProjectionState, Transition } from "./states";
 
-/**
- * What the main window shows of a projected hymn: nothing (the library), the single-window
- * presentation, or the operator view while the audience window shows the hymn.
- */
-export type ProjectionView = "library" | "window" | "operator";
-
-/** Why the audience window is being opened (or moved), which decides what its answer does. */
-export type OpenPurpose =
-  /** "Projectar": the operator view if it opens, else the single-window presentation. */
-  | "present"
-  /** The projector is back under the single-window presentation that its unplugging started. */
-  | "resume"
-  /** The projector is back while the library said the projection was on: the idle screen again. */
-  | "idle"
-  /** The choice of monitor changed, or the operator tries again after the audience failed. */
-  | "move";
-
-/** The host's work that a transition asks for; the adapter does it and reports back. */
-export type ProjectionEffect =
-  | { readonly type: "list-monitors" }
-  | { readonly type: "open-audience"; readonly monitor: Monitor; readonly purpose: OpenPurpose }
-  | { readonly type: "close-audience" };
+export type { OpenPurpose, ProjectionEffect, ProjectionEvent, ProjectionState, ProjectionView, Transition } from "./states";
 
 /** The smallest and largest lyric size the audience is sent, in CSS pixels: the host's bounds. */
 export const MIN_LIVE_SIZE: number = LIMITS.liveSizeMin;
 export const MAX_LIVE_SIZE: number = LIMITS.liveSizeMax;
-/** The size the audience draws before any hymn was fitted (the idle screen draws no words). */
-export const UNFITTED_SIZE = 38;
-
-export interface ProjectionState {
-  readonly view: ProjectionView;
-  /** The monitor the audience window is open on, showing a hymn or idle; undefined when closed. */
-  readonly audience: Monitor | undefined;
-  /** The connected monitors, as last listed by the host. */
-  readonly monitors: readonly Monitor[];
-  /** The stored choice of monitor: a name, or null for Automático. */
-  readonly storedMonitor: string | null;
-  /** The live slide of the projected hymn. */
-  readonly index: number;
-  readonly black: boolean;
-  /** The largest size at which the projected hymn fits the projector, once measured. */
-  readonly fitted: { readonly hymnId: number; readonly size: number } | null;
-  /** The operator's − and + presses: they carry over from hymn to hymn until changed. */
-  readonly sizeSteps: number;
-  /** The host gave up on the audience page after it died again and again. */
-  readonly failed: boolean;
-  /**
-   * Set when the audience window went away under the operator view or the library's "Projecção
-   * ligada": the monitor it was on, whether the host has since listed the monitors without it (only
-   * then was it unplugged, rather than taken over by another window), and what comes back when a
-   * monitor returns.
-   */
-  readonly lost: { readonly monitor: string; readonly gone: boolean; readonly into: "resume" | "idle" } | null;
-  /** "Projectar" waits for the host's list of monitors. */
-  readonly listing: boolean;
-}
-
-export type ProjectionEvent =
-  /** "Projectar"; `host` says whether there is a host that can open an audience window at all. */
-  | { readonly type: "present"; readonly host: boolean }
-  /** Escape or "Terminar": back to the library, the audience (if open) idle. */
-  | { readonly type: "end" }
-  /** The library's close button: the audience window goes. */
-  | { readonly type: "close" }
-  /** The host's reply to a request for the monitors. */
-  | { readonly type: "monitors-listed"; readonly monitors: readonly Monitor[] }
-  /** The host's news that the monitors changed. */
-  | { readonly type: "monitors-changed"; readonly monitors: readonly Monitor[] }
-  /** The host's reply to `open-audience`. */
-  | { readonly type: "audience-opened"; readonly monitor: Monitor; readonly purpose: OpenPurpose; readonly opened: boolean }
-  /** The host closed the audience window: its monitor went, or another window took it over. */
-  | { readonly type: "audience-closed" }
-  /** The host gave up reloading the audience page and draws the idle screen itself. */
-  | { readonly type: "audience-failed" }
-  /** "Tentar de novo": a fresh audience page on the same monitor. */
-  | { readonly type: "retry" }
-  /** A monitor chosen in the settings row of this window (null for Automático). */
-  | { readonly type: "chosen"; readonly name: string | null }
-  /** The stored choice as read from the store, which another window may have changed. */
-  | { readonly type: "stored"; readonly name: string | null }
-  | { readonly type: "index"; readonly index: number }
-  /** Steps into a neighbouring hymn of the service order, at `index`. */
-  | { readonly type: "cross"; readonly index: number }
-  | { readonly type: "black"; readonly black: boolean }
-  /** The projected hymn measured against the projector. */
-  | { readonly type: "fitted"; readonly hymnId: number; readonly size: number }
-  | { readonly type: "size-step"; readonly by: 1 | -1 };
-
-export interface Transition {
-  readonly state: ProjectionState;
-  readonly effects: readonly ProjectionEffect[];
-}
-
-export function initialProjection(storedMonitor: string | null): ProjectionState {
-  return {
-    view: "library",
-    audience: undefined,
-    monitors: [],
-    storedMonitor,
-    index: 0,
-    black: false,
-    fitted: null,
-    sizeSteps: 0,
-    failed: false,
-    lost: null,
-    listing: false,
-  };
-}
+export { initialProjection, UNFITTED_SIZE };
 
 /** The size the audience draws a hymn at: the fitted size moved by the operator's steps, bounded. */
 export function liveSize(state: Pick<ProjectionState, "fitted" | "sizeSteps">): number {
@@ -181,6 +81,22 @@ export function livePassageFor(state: ProjectionState, stage: PassageStage | nul
 }
 
 const none: readonly ProjectionEffect[] = [];
+
+/**
+ * The state that `events` lead to from the first state, with the host's work they asked for, in
+ * their order: the machine taking over from the window's start, which kept the events that came
+ * before anything was projected (useProjection).
+ */
+export function replayProjection(storedMonitor: string | null, events: readonly ProjectionEvent[]): Transition {
+  let state = initialProjection(storedMonitor);
+  const effects: ProjectionEffect[] = [];
+  for (const event of events) {
+    const next = projectionReducer(state, event);
+    state = next.state;
+    effects.push(...next.effects);
+  }
+  return { state, effects };
+}
 
 function open(state: ProjectionState, monitors: readonly Monitor[], purpose: OpenPurpose): ProjectionEffect[] {
   const monitor = chooseProjector(monitors, state.storedMonitor);

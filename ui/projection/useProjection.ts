@@ -8,19 +8,14 @@ import {
   sendLive,
   type Monitor,
 } from "../host/bridge";
-import {
-  initialProjection,
-  liveFor,
-  livePassageFor,
-  liveSize,
-  projectionReducer,
-  type PassageStage,
-  type ProjectionEffect,
-  type ProjectionEvent,
-  type ProjectionView,
-} from "./projection";
+import { presentPart, withPart } from "../parts";
+import { beforeProjecting, initialProjection, startsProjecting, UNFITTED_SIZE } from "./idle";
+import type * as Presenting from "./presenting";
+import type { PassageStage } from "./projection";
+import type { ProjectionEffect, ProjectionEvent, ProjectionState, ProjectionView } from "./states";
 
-export type { PassageStage, ProjectionView } from "./projection";
+export type { PassageStage } from "./projection";
+export type { ProjectionView } from "./states";
 
 export interface Projection {
   readonly view: ProjectionView;
@@ -63,6 +58,11 @@ export interface Projection {
  * host's work the reducer asks for, and sends the audience what is live in the same task as the
  * key or click that changed it.
  *
+ * The reducer comes with the presenting part (ui/parts.ts), and runs from the first "Projectar",
+ * or from the host's word that this window's projection is on. Until then the window keeps the
+ * events that came, and shows what they say of the monitors and the stored choice; the reducer
+ * then replays them from its first state, so that it takes over exactly where it would have been.
+ *
  * `storedMonitor` is the stored choice of monitor (shared by the windows through the store), and
  * `storeMonitor` stores a new one. While a Bible passage is presented, `passage` is its layout for
  * the projector (null until it is laid out), and the audience is sent its slides rather than the hymn's.
@@ -73,19 +73,41 @@ export function useProjection(
   storeMonitor: (name: string | null) => void,
   passage?: PassageStage | null,
 ): Projection {
-  const [state, setState] = useState(() => initialProjection(storedMonitor));
+  const [first] = useState(() => initialProjection(storedMonitor));
+  const [state, setState] = useState(first);
   // The reducer runs here, outside a state updater, so that each event's effects run once.
   const stateRef = useRef(state);
+  // The events before the reducer runs; undefined from then on.
+  const earlyRef = useRef<ProjectionEvent[] | undefined>([]);
+  const [running, setRunning] = useState(false);
 
   const dispatch = useMemo(() => {
-    const run = (event: ProjectionEvent) => {
-      const { state: next, effects } = projectionReducer(stateRef.current, event);
+    const commit = (next: ProjectionState, effects: readonly ProjectionEffect[]) => {
       stateRef.current = next;
       setState(next);
       for (const effect of effects) perform(effect, run);
     };
+    const takeOver = ({ replayProjection }: typeof Presenting) => {
+      const early = earlyRef.current;
+      if (!early) return;
+      earlyRef.current = undefined;
+      setRunning(true);
+      const { state: next, effects } = replayProjection(first.storedMonitor, early);
+      commit(next, effects);
+    };
+    const run = (event: ProjectionEvent) => {
+      const early = earlyRef.current;
+      if (early) {
+        early.push(event);
+        commit(beforeProjecting(stateRef.current, event), []);
+        if (startsProjecting(event)) withPart(presentPart, takeOver);
+        return;
+      }
+      const { state: next, effects } = presentPart.module!.projectionReducer(stateRef.current, event);
+      commit(next, effects);
+    };
     return run;
-  }, []);
+  }, [first]);
 
   useEffect(() => {
     perform({ type: "list-monitors" }, dispatch);
@@ -100,7 +122,8 @@ export function useProjection(
   // Another window's choice, read from the store, or this window's own coming back.
   useEffect(() => dispatch({ type: "stored", name: storedMonitor }), [dispatch, storedMonitor]);
 
-  const live = passage === undefined ? liveFor(state, hymnId) : livePassageFor(state, passage);
+  const machine = running ? presentPart.module : undefined;
+  const live = !machine ? null : passage === undefined ? machine.liveFor(state, hymnId) : machine.livePassageFor(state, passage);
   useLayoutEffect(() => {
     if (live) sendLive(live);
     // The audience object changes when the window moves: the new page is sent what is live.
@@ -108,7 +131,8 @@ export function useProjection(
 
   const actions = useMemo(
     () => ({
-      present: () => dispatch({ type: "present", host: hasHost() }),
+      // The presenting views and the reducer come with the first hymn presented (ui/parts.ts).
+      present: () => withPart(presentPart, () => dispatch({ type: "present", host: hasHost() })),
       end: () => dispatch({ type: "end" }),
       closeAudience: () => dispatch({ type: "close" }),
       setIndex: (index: number) => dispatch({ type: "index", index }),
@@ -136,7 +160,7 @@ export function useProjection(
     storedMonitor: state.storedMonitor,
     index: state.index,
     black: state.black,
-    size: liveSize(state),
+    size: machine ? machine.liveSize(state) : UNFITTED_SIZE,
     failed: state.failed,
     choose,
     ...actions,

@@ -1,8 +1,12 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import { partNames, splitPastedSong, type OwnHymn, type PartKind } from "../catalogue";
 import { LIMITS, REFUSAL_TEXT, savingRefusalText } from "../host/bridge";
-import { ArrowLeft, ChevronDown, ChevronUp, Cross, Plus } from "../icons";
+import { Cross } from "../icons";
+import { ArrowLeft, ChevronDown, ChevronUp, Plus } from "../icons/later";
+import { ranMark } from "../partMarks";
 import { ConfirmDialog } from "./ConfirmDialog";
+
+performance.mark(ranMark("editor"));
 
 /** A new hymn's starting point: one empty verse. */
 export const BLANK_HYMN: OwnHymn = Object.freeze({

@@ -4,11 +4,9 @@ import type { HymnRecord, OwnHymn, OwnHymnList, Section } from "../catalogue";
 import type { BibleName, HistoryEntry } from "../state";
 import type { OrderPassages } from "./bible";
 import { MagnifyingGlass } from "../icons";
+import { sectionsPart } from "../parts";
 import { HymnRows } from "./HymnRows";
 import { ListNotes } from "./ListNotes";
-import { OwnBar } from "./OwnBar";
-import { ServiceBar } from "./ServiceBar";
-import { ServiceFileBar } from "./ServiceFileBar";
 import { ROW_HEIGHT, useFirstFrameRows } from "./useFirstFrameRows";
 import { useListKeys } from "./useListKeys";
 import { usePaneResize } from "./usePaneResize";
@@ -98,6 +96,8 @@ export function HymnListPane(props: HymnListPaneProps) {
   const { drag, press } = useRowDrag(list, service.drop);
   const move = useServiceMoves(list, service, inService, selectedId);
   usePaneResize(resizing, navCollapsed, onListWidth, onResizing);
+  // The bars of "Culto" and "Meus hinos" are the part that either section is shown with.
+  const sections = sectionsPart.module;
 
   return (
     <aside class="hymn-sidebar">
@@ -115,12 +115,12 @@ export function HymnListPane(props: HymnListPaneProps) {
           />
         </div>
       </div>
-      {inService && <ServiceBar service={service} />}
-      {inService && (onSaveService || onOpenService) && (
-        <ServiceFileBar empty={service.listed.length === 0} onSave={onSaveService} onOpen={onOpenService} />
+      {inService && sections && <sections.ServiceBar service={service} />}
+      {inService && sections && (onSaveService || onOpenService) && (
+        <sections.ServiceFileBar empty={service.listed.length === 0} onSave={onSaveService} onOpen={onOpenService} />
       )}
-      {mine && (
-        <OwnBar
+      {mine && sections && (
+        <sections.OwnBar
           onNewHymn={onNewHymn}
           onImport={onImport}
           onExportAll={ownList.hymns.length > 0 ? onExportAll : undefined}

@@ -3,8 +3,8 @@ import type { HymnRecord, OwnHymn, Section } from "../catalogue";
 import { historyLabel, type BibleName, type HistoryEntry } from "../state";
 import type { OrderPassages } from "./bible";
 import { fileDate } from "./fileDate";
+import { sectionsPart } from "../parts";
 import { HymnRow } from "./HymnRow";
-import { ServiceRow } from "./ServiceRow";
 import type { RowDrag } from "./useRowDrag";
 import type { ServiceOrderControls } from "./useServiceOrder";
 
@@ -60,13 +60,16 @@ export function HymnRows(props: HymnRowsProps) {
     onOpenRef.current = onOpen;
   });
   const openRow = useCallback((hymn: HymnRecord) => onOpenRef.current(hymn), []);
+  // The order's rows are the part of the sections beyond "Hinos", which "Culto" is shown with.
+  const sections = sectionsPart.module;
 
   return (
     <>
       {aboveHeight > 0 && <div class="hymn-sidebar-later" style={{ height: `${aboveHeight}px` }} />}
       {section === "service"
-        ? drawnHymns.map((hymn) => (
-            <ServiceRow
+        ? sections &&
+          drawnHymns.map((hymn) => (
+            <sections.ServiceRow
               key={hymn.id}
               hymn={hymn}
               position={service.position(hymn.id)}

@@ -1,5 +1,5 @@
 import type { OwnHymnList, Section } from "../catalogue";
-import { OwnFolderNotes } from "./OwnFolderNotes";
+import { sectionsPart } from "../parts";
 
 /** What the "Culto" section says while the order lists no hymn. */
 export const EMPTY_SERVICE_TEXT =
@@ -35,6 +35,7 @@ export interface ListNotesProps {
  */
 export function ListNotes({ section, visibleCount, hidden, query, onClearQuery, serviceCount, ownList, onRestore }: ListNotesProps) {
   const mine = section === "mine";
+  const sections = sectionsPart.module;
   return (
     <>
       {section === "service" && serviceCount === 0 ? (
@@ -52,7 +53,7 @@ export function ListNotes({ section, visibleCount, hidden, query, onClearQuery, 
           </button>
         </p>
       )}
-      {mine && <OwnFolderNotes ownList={ownList} onRestore={onRestore} />}
+      {mine && sections && <sections.OwnFolderNotes ownList={ownList} onRestore={onRestore} />}
     </>
   );
 }

@@ -1,5 +1,6 @@
 import { useLayoutEffect, useRef, useState } from "preact/hooks";
-import { Download, Files, FolderOpen, Plus, Upload } from "../icons";
+import { Upload } from "../icons";
+import { Download, Files, FolderOpen, Plus } from "../icons/later";
 
 export interface OwnBarProps {
   onNewHymn: () => void;

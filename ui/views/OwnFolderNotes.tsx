@@ -1,5 +1,5 @@
 import type { OwnHymnList } from "../catalogue";
-import { Restore } from "../icons";
+import { Restore } from "../icons/later";
 import { fileDate } from "./fileDate";
 
 /** Under the own hymns: the files the host could not read, and the trash with its restore buttons. */

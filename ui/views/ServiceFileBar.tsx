@@ -1,4 +1,4 @@
-import { FolderOpen, Save } from "../icons";
+import { FolderOpen, Save } from "../icons/later";
 
 /** Under the order's bar in "Culto": "Guardar culto…" (while it lists a hymn) and "Abrir culto…". */
 export function ServiceFileBar({ empty, onSave, onOpen }: { empty: boolean; onSave?: () => void; onOpen?: () => void }) {

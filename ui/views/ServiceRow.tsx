@@ -1,9 +1,10 @@
 import type { HymnRecord, OwnHymn } from "../catalogue";
-import { BookOpen, ChevronDown, ChevronUp } from "../icons";
+import { BookOpen } from "../icons";
+import { ChevronDown, ChevronUp } from "../icons/later";
 import type { BibleName } from "../state";
 import { BibleChoice, MISSING_BIBLE } from "./BibleChoice";
 import { RemoveFromService } from "./ServiceToggle";
-import { ABSENT_REASON, type AbsentEntry } from "./serviceFile";
+import { ABSENT_REASON, type AbsentEntry } from "./absentEntries";
 
 /** Where a dragged row would land: just before or just after this row. */
 export type DropSide = "before" | "after";

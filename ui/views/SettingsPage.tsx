@@ -1,5 +1,6 @@
 import type { Monitor } from "../host/bridge";
-import { ArrowLeft } from "../icons";
+import { ArrowLeft } from "../icons/later";
+import { ranMark } from "../partMarks";
 import { PassageSizeRow } from "./PassageSizeRow";
 import { ProjectorRow } from "./ProjectorRow";
 import { RemoteRow } from "./RemoteRow";
@@ -7,6 +8,8 @@ import { SettingsRow } from "./SettingsRow";
 import { StreamLookRow } from "./StreamLookRow";
 import { UsageRow } from "./UsageRow";
 import type { RemoteSettings } from "./useRemoteSettings";
+
+performance.mark(ranMark("settings"));
 
 export interface SettingsPageProps {
   onBack: () => void;
@@ -30,7 +33,8 @@ export interface SettingsPageProps {
 /**
  * The two search switches, the projector's monitor, a passage's smallest size, the remote, the
  * stream's look and the usage report; a press only asks the shell (or, for the remote, the stream
- * and the report, the host), which draws the page again.
+ * and the report, the host), which draws the page again. The page is a part of its own, which the
+ * shell has in hand before it shows it (ui/parts.ts), since the library never needs it.
  */
 export function SettingsPage({
   onBack,

@@ -3,23 +3,17 @@ import { hymns, type HymnRecord, type Section } from "../catalogue";
 import { saveOwnHymn, type OwnHymnFeed } from "../host/bridge";
 import type { Side } from "../presentation/entries";
 import { INITIAL_PRESENTATION_FONT_SIZE } from "../presentation/fontSize";
-import { OperatorView } from "../projection/OperatorView";
-import { ProjectionStatus } from "../projection/ProjectionStatus";
-import { ProjectorFit } from "../projection/ProjectorFit";
+import { biblePart, editorPart, presentPart, sectionsPart, settingsPart, withPart, type Part } from "../parts";
 import { useProjection, type PassageStage } from "../projection/useProjection";
 import { favoriteCount, isFavorite, isSwitchOn, passageEntryId, rememberPassage, toggleFavorite, type PassageId } from "../state";
 import type { BibleMemory, PresentedPassage } from "./bible";
-import { BLANK_HYMN, HymnEditor } from "./HymnEditor";
 import { HymnListPane } from "./HymnListPane";
 import { FileNotice, type FileNoticeValue } from "./FileNotice";
-import { ImportProgress } from "./ImportProgress";
-import { ImportSummary } from "./ImportSummary";
 import { LeaveDialog } from "./LeaveDialog";
 import { columnTemplate } from "./layout";
 import { NavSidebar } from "./NavSidebar";
 import { ReadingView } from "./ReadingView";
-import { serviceFileActions } from "./serviceFileActions";
-import { SettingsPage } from "./SettingsPage";
+import type { ServiceFileActions, ServiceFileInputs } from "./serviceFileActions";
 import { StoreNotice } from "./StoreNotice";
 import { RemoteAskedNotice } from "./RemoteAskedNotice";
 import { UndoBar } from "./UndoBar";
@@ -81,9 +75,8 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   const searchOptions = { searchReference: isSwitchOn(preferences.searchReference), searchLyrics: isSwitchOn(preferences.searchLyrics) };
   // A hymn just saved, imported or restored is selected, and shown in the list.
   const reveal = useReveal(allHymns, query, searchOptions, selection.show, () => setQuery(""));
-  // The Bible section's views, loaded when it is first shown; a passage handed to the stage, the
-  // operator's − and + on passages (carried over from one to the next), and its layout for the
-  // projector, which the audience is sent.
+  // A passage handed to the stage, the operator's − and + on passages (carried over from one to the
+  // next), and its layout for the projector, which the audience is sent.
   const [bibleMemory, setBibleMemory] = useState<BibleMemory | undefined>(undefined);
   const [presented, setPresented] = useState<PresentedPassage | undefined>(undefined);
   const [passageSteps, setPassageSteps] = useState(0);
@@ -102,9 +95,8 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
   const { serviceAbsent, changeServiceAbsent, servicePassages, changeServicePassages } = preferences;
   const storedOrder = { order: service, changeOrder: changeService, absent: serviceAbsent, changeAbsent: changeServiceAbsent, passages: servicePassages, changePassages: changeServicePassages };
   const order = useServiceOrder(storedOrder, allHymns, own.waitingIds);
-  // The Bible's chunk comes with the section, and with an order that holds passages where the order
-  // is shown, presented or listed on the phones: its passages are read ahead, so that stepping into
-  // one (or a phone's pick of one) waits for nothing.
+  // The Bible's part (ui/parts.ts) runs with the section, and with an order holding passages where it is shown, presented
+  // or listed on the phones: its passages are read ahead, so that stepping into one (or a phone's pick of one) waits for nothing.
   const remote = useRemoteSettings();
   const orderHasPassages = order.passages.size > 0;
   const orderShown = section === "service" || projection.view !== "library" || remote.status?.listening === true;
@@ -123,19 +115,35 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     hymns: allHymns,
     ownEntries: own.list.hymns,
     onStart: () => {
-      if (!editing) setSection("mine");
+      if (!editing) showSection("mine");
     },
     onImported: (ids) => reveal({ ids }),
     notify: (notice) => notify({ section: "mine", ...notice }),
     takesDrops: section !== "bible",
   });
-  const serviceFile = serviceFileActions({
+  const serviceInputs: ServiceFileInputs = {
     order,
     hymns: allHymns,
-    showService: () => setSection("service"),
+    showService: () => showSection("service"),
     onImported: (ids) => reveal({ ids }),
     notify: (notice) => notify({ section: "service", ...notice }),
-  });
+  };
+  // The service file's code, the editor, the Settings page, the Bible and the presenting views come with their first use (ui/parts.ts).
+  const serviceFile: ServiceFileActions = {
+    save: () => withPart(sectionsPart, ({ serviceFileActions }) => serviceFileActions(serviceInputs).save()),
+    open: () => withPart(sectionsPart, ({ serviceFileActions }) => serviceFileActions(serviceInputs).open()),
+    importMissing: (missing) => withPart(sectionsPart, ({ serviceFileActions }) => serviceFileActions(serviceInputs).importMissing(missing)),
+  };
+  // A section that is a part of its own (ui/parts.ts) is shown with it, never without.
+  const showSection = (next: Section) => {
+    const part: Part<unknown> | undefined =
+      next === "settings" ? settingsPart : next === "bible" ? biblePart : next === "service" || next === "mine" ? sectionsPart : undefined;
+    if (part) withPart(part, () => setSection(next));
+    else setSection(next);
+  };
+  const presentViews = presentPart.module;
+  const editorView = editorPart.module;
+  const [settingsView, sectionViews] = [settingsPart.module, sectionsPart.module] as const;
 
   const present = () => {
     setPresented(undefined);
@@ -211,13 +219,14 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     setSelectedPassage(order.passages.has(hymn.id) ? hymn.id : undefined);
     if (!order.passages.has(hymn.id)) open(hymn);
   };
-  if (projection.view === "window" && (presented ? bible : selected)) {
+  if (projection.view === "window" && presentViews && (presented ? bible : selected)) {
     return (
       <>
         {orderReader}
         <WindowPresentation
           presented={presented}
           bible={bible}
+          views={presentViews}
           hymn={selected}
           projection={projection}
           entries={entries}
@@ -236,11 +245,9 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
     );
   }
 
-  // The operator view covers the library, which stays in the document (hidden) so that Escape
-  // finds it exactly as it was left, down to the list's scroll offset.
-  const operating = projection.view === "operator" && (presented ? bible !== undefined : selected !== undefined);
-  // What the content box says above the reading view (a file's notice, the undo of a deletion) and
-  // beside "Projectar", in every section that has them, the Bible's too.
+  // The operator view covers the library, which stays in the document (hidden) so that Escape finds it exactly as it was left.
+  const operating = projection.view === "operator" && (presented ? bible !== undefined : selected !== undefined && presentViews !== undefined);
+  // What the content box says above the reading view (a file's notice, the undo of a deletion) and beside "Projectar", the Bible's too.
   const contentNotices = (
     <>
       {notices.file && notices.file.section === section && (
@@ -274,11 +281,12 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
         favoriteCount={favoriteCount(favorites)}
         serviceCount={order.listed.length}
         ownCount={own.count}
-        onSection={(next) => editor.leave(() => setSection(next))}
+        onSection={(next) => editor.leave(() => showSection(next))}
         onToggleCollapsed={() => setNavCollapsed((collapsed) => !collapsed)}
         status={
-          projection.audience && (
-            <ProjectionStatus
+          projection.audience &&
+          presentViews && (
+            <presentViews.ProjectionStatus
               black={projection.black}
               setBlack={projection.setBlack}
               failed={projection.failed}
@@ -288,34 +296,28 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           )
         }
       />
-      {section === "bible" &&
-        (bible ? (
-          <bible.BibleSection
-            version={preferences.bibleVersion}
-            onVersion={(file) => changeBibleVersion(() => file)}
-            second={preferences.bibleSecond}
-            onSecond={(file) => preferences.changeBibleSecond(() => file)}
-            inService={(passage) => order.includes(passage.id)}
-            onToggleService={order.togglePassage}
-            recent={preferences.biblePassages}
-            remember={rememberShown}
-            memory={bibleMemory}
-            onMemory={setBibleMemory}
-            onPresent={presentPassage}
-            typeToSearch={!operating && !editor.asking}
-            notices={contentNotices}
-            footNotice={footNotice}
-            navCollapsed={navCollapsed}
-            resizing={resizing}
-            onResizing={setResizing}
-            onListWidth={setListWidth}
-          />
-        ) : (
-          <>
-            <aside class="hymn-sidebar" />
-            <main />
-          </>
-        ))}
+      {section === "bible" && bible && (
+        <bible.BibleSection
+          version={preferences.bibleVersion}
+          onVersion={(file) => changeBibleVersion(() => file)}
+          second={preferences.bibleSecond}
+          onSecond={(file) => preferences.changeBibleSecond(() => file)}
+          inService={(passage) => order.includes(passage.id)}
+          onToggleService={order.togglePassage}
+          recent={preferences.biblePassages}
+          remember={rememberShown}
+          memory={bibleMemory}
+          onMemory={setBibleMemory}
+          onPresent={presentPassage}
+          typeToSearch={!operating && !editor.asking}
+          notices={contentNotices}
+          footNotice={footNotice}
+          navCollapsed={navCollapsed}
+          resizing={resizing}
+          onResizing={setResizing}
+          onListWidth={setListWidth}
+        />
+      )}
       {section !== "settings" && section !== "bible" && (
         <HymnListPane
           section={section}
@@ -331,17 +333,17 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           navCollapsed={navCollapsed}
           resizing={resizing}
           ownList={own.list}
-          onNewHymn={() => editor.leave(() => editor.edit({ handle: null, hymn: BLANK_HYMN }))}
+          onNewHymn={() => editor.leave(() => withPart(editorPart, ({ BLANK_HYMN }) => editor.edit({ handle: null, hymn: BLANK_HYMN })))}
           onImport={songImport.choose}
           onExportAll={own.exportAll}
           onSaveService={serviceFile.save}
           onOpenService={serviceFile.open}
           onImportAbsent={(words) => serviceFile.importMissing([words])}
           notes={
-            section === "mine" && songImport.running ? (
-              <ImportProgress job={songImport.running} />
-            ) : section === "mine" && songImport.outcome ? (
-              <ImportSummary
+            section === "mine" && sectionViews && songImport.running ? (
+              <sectionViews.ImportProgress job={songImport.running} />
+            ) : section === "mine" && sectionViews && songImport.outcome ? (
+              <sectionViews.ImportSummary
                 outcome={songImport.outcome}
                 onImportAnyway={songImport.importAnyway}
                 onReplace={songImport.replace}
@@ -365,8 +367,8 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
         <main>
           <section class="content">
             {contentNotices}
-            {editing ? (
-              <HymnEditor
+            {editing && editorView ? (
+              <editorView.HymnEditor
                 key={editing.handle ?? "new"}
                 initial={editing.hymn}
                 isNew={editing.handle === null}
@@ -380,8 +382,8 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
                   reveal({ ids: [reply.id] });
                 }}
               />
-            ) : section === "settings" ? (
-              <SettingsPage
+            ) : section === "settings" && settingsView ? (
+              <settingsView.SettingsPage
                 onBack={() => setSection("library")}
                 searchReference={isSwitchOn(preferences.searchReference)}
                 setSearchReference={(on) => preferences.changeSearchReference(() => on)}
@@ -423,7 +425,7 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
                   onPresent={present}
                   own={
                     selectedEntry && {
-                      onEdit: () => editor.edit({ handle: selectedEntry.handle, hymn: selectedEntry.hymn }),
+                      onEdit: () => withPart(editorPart, () => editor.edit({ handle: selectedEntry.handle, hymn: selectedEntry.hymn })),
                       onDelete: () => own.remove(selectedEntry),
                       onExport: () => own.exportOne(selectedEntry),
                       onKeep: selectedEntry.duplicate ? () => own.keep(selectedEntry) : undefined,
@@ -464,8 +466,8 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           onLeave={leave}
         />
       )}
-      {operating && !presented && selected && (
-        <OperatorView
+      {operating && !presented && selected && presentViews && (
+        <presentViews.OperatorView
           hymn={selected}
           index={projection.index}
           size={projection.size}
@@ -490,8 +492,8 @@ export function Shell({ ownHymnFeed, initialIds }: ShellProps) {
           onFirstSlide={usage.count}
         />
       )}
-      {operating && !presented && selected && projection.audience && (
-        <ProjectorFit hymn={selected} projector={projection.audience} onFitted={projection.fitted} />
+      {operating && !presented && selected && presentViews && projection.audience && (
+        <presentViews.ProjectorFit hymn={selected} projector={projection.audience} onFitted={projection.fitted} />
       )}
     </div>
   );

@@ -1,7 +1,7 @@
 import type { HymnRecord, Presented } from "../catalogue";
 import type { RemoteOrderEntry } from "../host/bridge";
 import type { Side } from "../presentation/entries";
-import { PresentationView } from "../presentation/PresentationView";
+import type * as Presenting from "../projection/presenting";
 import type { Projection } from "../projection/useProjection";
 import type { PresentedPassage } from "./bible";
 import type { BibleChunk } from "./useBibleChunk";
@@ -11,6 +11,8 @@ export interface WindowPresentationProps {
   /** The passage presented, which the Bible's chunk draws; else the hymn. */
   presented: PresentedPassage | undefined;
   bible: BibleChunk | undefined;
+  /** The presenting part (ui/parts.ts), which the projection's machine came with. */
+  views: typeof Presenting;
   hymn: HymnRecord | undefined;
   projection: Projection;
   entries: OrderEntries;
@@ -33,7 +35,7 @@ export interface WindowPresentationProps {
  * here) or a hymn, each stepping into the entries around it past its ends.
  */
 export function WindowPresentation(props: WindowPresentationProps) {
-  const { presented, bible, hymn, projection, entries, onLeave, stepped, remoteOrder } = props;
+  const { presented, bible, views, hymn, projection, entries, onLeave, stepped, remoteOrder } = props;
   if (presented) {
     return bible ? (
       <bible.PassagePresentation
@@ -55,7 +57,7 @@ export function WindowPresentation(props: WindowPresentationProps) {
   }
   if (!hymn) return null;
   return (
-    <PresentationView
+    <views.PresentationView
       hymn={hymn}
       size={props.hymnSize}
       setSize={props.setHymnSize}

@@ -2,20 +2,8 @@ import { describe, expect, it } from "vitest";
 import { deriveHymn, deriveOwnHymn, type OwnHymn } from "../catalogue";
 import { REFUSAL_TEXT } from "../host/bridge";
 import { servicePassageFromStored } from "../state";
-import {
-  ABSENT_REASON,
-  absentEntry,
-  absentFileEntry,
-  openedService,
-  ownHymnProblem,
-  readServiceFile,
-  recordEntry,
-  serviceFileText,
-  storableAbsent,
-  storeNumber,
-  type HymnFileEntry,
-  type ServiceFileEntry,
-} from "./serviceFile";
+import { ABSENT_REASON, absentEntry, ownHymnProblem, storableAbsent } from "./absentEntries";
+import { absentFileEntry, openedService, readServiceFile, recordEntry, serviceFileText, storeNumber, type HymnFileEntry, type ServiceFileEntry } from "./serviceFile";
 
 const words: OwnHymn = {
   identity: "1b4e28ba-2fa1-41d2-883f-0016d3cca427",

@@ -5,6 +5,7 @@ import type { FileNoticeValue } from "./FileNotice";
 import { absentFileEntry, openedService, readServiceFile, recordEntry, serviceFileText, storeNumber, type ServiceFileEntry } from "./serviceFile";
 import type { ServiceOrderControls } from "./useServiceOrder";
 
+
 /** "Guardar culto…", "Abrir culto…", and the import of the own hymns an opened order lacks. */
 export interface ServiceFileActions {
   readonly save: () => void;

@@ -1,36 +1,32 @@
 import { useEffect, useState } from "preact/hooks";
+import { biblePart } from "../parts";
 import type * as BibleViews from "./bible";
 
-/** The Bible section's views, once their chunk has loaded. */
+/** The Bible section's views, once their part has come. */
 export type BibleChunk = typeof BibleViews;
 
-let loading: Promise<BibleChunk> | undefined;
-
-/** The Bible's chunk, fetched once: by the section, the order's passages, or a phone's reference. */
+/** The Bible's part (ui/parts.ts), asked for at once: by the section, the order's passages, or a phone's reference. */
 export function loadBibleChunk(): Promise<BibleChunk> {
-  loading ??= import("./bible").catch((error: unknown) => {
-    loading = undefined;
-    throw error;
-  });
-  return loading;
+  return biblePart.load();
 }
 
 /**
- * The Bible section's chunk (its views, the reference parser and the rest of ui/bible), loaded
- * the first time `wanted` is on, and kept from then on: the start script carries none of it.
+ * The Bible's part once it has come (it is fetched once the window is idle, none of it run), and
+ * asked for at once when `wanted` is on before then. Reading from it runs its code.
  */
 export function useBibleChunk(wanted: boolean): BibleChunk | undefined {
-  const [chunk, setChunk] = useState<BibleChunk | undefined>(undefined);
+  const [, setCame] = useState(false);
+  const { module } = biblePart;
   useEffect(() => {
-    if (!wanted || chunk) return;
+    if (!wanted || module) return;
     let current = true;
-    loadBibleChunk().then(
-      (loaded) => current && setChunk(() => loaded),
+    biblePart.load().then(
+      () => current && setCame(true),
       () => undefined,
     );
     return () => {
       current = false;
     };
-  }, [wanted, chunk]);
-  return chunk;
+  }, [wanted, module]);
+  return module;
 }

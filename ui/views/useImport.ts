@@ -1,9 +1,10 @@
 import { useRef, useState } from "preact/hooks";
 import type { HymnRecord, OwnHymn, OwnHymnEntry } from "../catalogue";
 import { chooseImport, importDropped, saveOwnHymn, savingRefusalText, type ChosenFiles } from "../host/bridge";
+import { sectionsPart } from "../parts";
 import type { FileNoticeValue } from "./FileNotice";
-import { startImport, type HeldSong, type ImportJob, type ImportOutcome } from "./importer";
-import { readInWorker } from "./importWorkerClient";
+import type { HeldSong, ImportJob, ImportOutcome } from "./importer";
+import type * as SectionViews from "./sectionViews";
 import { useFileDrops } from "./useFileDrops";
 
 /** The import of song files: what the last one came to, and how the user settles what it held back. */
@@ -49,7 +50,9 @@ export function useImport({ hymns, ownEntries, onStart, onImported, notify, take
   // The drop handler is an earlier render's: it learns of an import under way from here.
   const underWayRef = useRef<ImportJob | undefined>(undefined);
 
-  const run = async (chosen: ChosenFiles) => {
+  // The import's own code comes with the part that "Meus hinos", where it shows, is drawn with.
+  const run = (chosen: ChosenFiles) => sectionsPart.load().then((views) => runWith(views, chosen));
+  const runWith = async ({ startImport, readInWorker }: typeof SectionViews, chosen: ChosenFiles) => {
     if (chosen.files.length === 0 && chosen.skipped.length === 0) return;
     if (underWayRef.current) {
       notify({ text: "Já está a decorrer uma importação: espere que acabe, ou cancele-a." });

@@ -13,7 +13,7 @@ import {
   type ServicePassage,
   type StoredAbsent,
 } from "../state";
-import { absentEntry, storableAbsent, type AbsentEntry } from "./serviceFile";
+import { absentEntry, storableAbsent, type AbsentEntry } from "./absentEntries";
 
 /** An entry of the order as presenting steps into it: a hymn here, or a passage of the Bible. */
 export type OrderEntry = { readonly kind: "hymn"; readonly hymn: HymnRecord } | { readonly kind: "passage"; readonly passage: ServicePassage };

@@ -1,6 +1,6 @@
 import { useLayoutEffect, useRef } from "preact/hooks";
 import { bibleBook, bookName, lastVerse, type BibleShape } from "../../bible";
-import { ChevronLeft } from "../../icons";
+import { ChevronLeft } from "../../icons/later";
 
 /** Where the browsing stands: the books, a book's chapters, or a chapter's verses. */
 export type BrowseLevel =

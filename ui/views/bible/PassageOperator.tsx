@@ -10,7 +10,7 @@ import { AudienceStage } from "../../projection/AudienceStage";
 import { LivePreview, OperatorCards, OperatorControls, OperatorFailed } from "../../projection/OperatorParts";
 import { previewScale } from "../../projection/operator";
 import { PREVIEW_BOX } from "../../projection/OperatorView";
-import type { PassageStage } from "../../projection/useProjection";
+import type { PassageStage } from "../../projection/projection";
 import { leavesPassage, movePassage } from "./passageMoves";
 import { passageLive } from "./passageRelay";
 import type { PresentedPassage } from "./types";

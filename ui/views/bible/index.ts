@@ -1,6 +1,10 @@
-// The Bible section and the passage on the stage: the chunk `bible` (tools/vite/lazy-chunks.json),
-// loaded with `import("./bible")` the first time the section is shown, with the reference parser
-// and the rest of ui/bible. Nothing the start script loads imports it but by `import type`.
+// The Bible section and the passage on the stage: the part `bible` (ui/parts.ts), fetched once the
+// window is idle and run the first time the section is shown, with the reference parser and the
+// rest of ui/bible. Nothing the start script loads imports it but by `import type`.
+import { ranMark } from "../../partMarks";
+
+performance.mark(ranMark("bible"));
+
 export { BibleSection } from "./BibleSection";
 export type { BibleSectionProps } from "./BibleSection";
 export { PassageOperator } from "./PassageOperator";
