@@ -121,6 +121,16 @@ exec_name=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.orvanel.Orvan
 explained_tags='spelling-error-in-binary Autor Author [usr/bin/orvanel]'
 tags=$(lintian --display-info --pedantic --display-experimental --no-tag-display-limit "$deb" 2>&1 |
     grep -E '^[EWIPXO]: ' || true)
+# Lintian's spelling check reads every run of letters in the executable, which holds the page's
+# document Brotli-compressed: those bytes spell a listed word by chance now and then ("ObAy" once),
+# so that any change to the page could fail the package. A word the host's sources do not hold
+# came from those bytes; a misspelling in the host's own texts is still reported.
+sources=$(cd "$(dirname "$0")/../.." && pwd)/host
+chance=$(printf '%s\n' "$tags" | sed -n 's/^.*: spelling-error-in-binary \([^ ]*\) .*\[usr\/bin\/orvanel\]$/\1/p')
+for word in $chance; do
+    grep -rqiwF -- "$word" "$sources" ||
+        tags=$(printf '%s\n' "$tags" | grep -v -F ": spelling-error-in-binary $word " || true)
+done
 while IFS= read -r tag; do
     [ -z "$tag" ] || tags=$(printf '%s\n' "$tags" | grep -v -F ": $tag" || true)
 done <<EXPLAINED
