@@ -9,7 +9,9 @@ namespace orvanel {
 namespace {
 
 asset_response with_policy(int status, std::string content_type, std::vector<std::uint8_t> body) {
-    return {status, std::move(content_type), std::move(body),
+    return {status,
+            std::move(content_type),
+            std::move(body),
             {{"Content-Security-Policy", std::string{content_security_policy}}}};
 }
 

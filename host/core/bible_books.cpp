@@ -1,11 +1,12 @@
 #include "core/bible_books.hpp"
-#include "core/ascii.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "core/ascii.hpp"
 
 namespace orvanel {
 namespace {
@@ -295,9 +296,10 @@ const known_book* book_by_name(std::string_view name) {
 }
 
 std::string_view book_default_name(const known_book& book, std::string_view language) noexcept {
-    const bool portuguese = equal_ascii_case(language, "pt") || equal_ascii_case(language, "por") ||
-                            (language.size() > 3 && equal_ascii_case(language.substr(0, 3), "pt-")) ||
-                            (language.size() > 3 && equal_ascii_case(language.substr(0, 3), "pt_"));
+    const bool portuguese =
+        equal_ascii_case(language, "pt") || equal_ascii_case(language, "por") ||
+        (language.size() > 3 && equal_ascii_case(language.substr(0, 3), "pt-")) ||
+        (language.size() > 3 && equal_ascii_case(language.substr(0, 3), "pt_"));
     return portuguese ? book.portuguese : book.english;
 }
 

@@ -5,9 +5,8 @@
 
 #include <sqlite3.h>
 
-#include "sqlite_handles.hpp"
-
 #include "core/bible_store.hpp"
+#include "sqlite_handles.hpp"
 
 namespace orvanel {
 namespace {

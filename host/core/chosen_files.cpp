@@ -14,13 +14,15 @@
 namespace orvanel {
 namespace {
 
-constexpr std::array<std::string_view, 7> song_extensions = {".xml", ".cho",  ".chordpro", ".chopro",
-                                                              ".crd", ".pro", ".txt"};
+constexpr std::array<std::string_view, 7> song_extensions = {".xml", ".cho", ".chordpro", ".chopro",
+                                                             ".crd", ".pro", ".txt"};
 
 class reader {
   public:
     chosen_files take() { return std::move(result_); }
-    void skip(std::string name, std::string reason) { result_.skipped.push_back({std::move(name), std::move(reason)}); }
+    void skip(std::string name, std::string reason) {
+        result_.skipped.push_back({std::move(name), std::move(reason)});
+    }
 
     void file(const std::filesystem::path& path, const std::string& name) {
         if (result_.files.size() >= max_chosen_files) {
@@ -51,11 +53,13 @@ class reader {
             entries.push_back(*item);
         }
         if (error) {
-            result_.skipped.push_back({prefix.empty() ? path.filename().string() : prefix, "unreadable"});
+            result_.skipped.push_back(
+                {prefix.empty() ? path.filename().string() : prefix, "unreadable"});
             return;
         }
-        std::sort(entries.begin(), entries.end(),
-                  [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+            return a.path().filename() < b.path().filename();
+        });
         for (const auto& entry : entries) {
             const std::string leaf = entry.path().filename().string();
             if (leaf.starts_with('.')) {
@@ -99,8 +103,9 @@ std::string program_stamp_name(std::string_view program) {
 }  // namespace
 
 bool has_song_extension(std::string_view name) noexcept {
-    return std::any_of(song_extensions.begin(), song_extensions.end(),
-                       [name](std::string_view extension) { return has_extension(name, extension); });
+    return std::any_of(
+        song_extensions.begin(), song_extensions.end(),
+        [name](std::string_view extension) { return has_extension(name, extension); });
 }
 
 chosen_files read_chosen(const std::vector<std::filesystem::path>& paths) {

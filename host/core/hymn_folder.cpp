@@ -6,8 +6,8 @@
 #include <map>
 #include <optional>
 
-#include "core/bounded_file.hpp"
 #include "core/ascii.hpp"
+#include "core/bounded_file.hpp"
 #include "core/file_names.hpp"
 #include "core/own_hymn_message.hpp"
 #include "core/parallel.hpp"
@@ -32,8 +32,9 @@ file_song read_song(const std::filesystem::path& path) {
     out.stamp = contents.stamp;
     out.missing = contents.result == bounded_read_result::missing;
     if (contents.result != bounded_read_result::read) {
-        out.reason = contents.result == bounded_read_result::too_large ? unreadable_reason::too_large
-                                                                       : unreadable_reason::unreadable;
+        out.reason = contents.result == bounded_read_result::too_large
+                         ? unreadable_reason::too_large
+                         : unreadable_reason::unreadable;
         return out;
     }
     out.bytes = std::move(contents.bytes);
@@ -69,8 +70,9 @@ folder_outcome write_failure(std::error_code error) {
 /// not have put there) is still that file's name in the trash and back.
 std::string kept_name(const std::string& name, const std::vector<std::string>& taken) {
     const auto is_taken = [&](const std::string& candidate) {
-        return std::any_of(taken.begin(), taken.end(),
-                           [&](const std::string& other) { return equal_ascii_case(candidate, other); });
+        return std::any_of(taken.begin(), taken.end(), [&](const std::string& other) {
+            return equal_ascii_case(candidate, other);
+        });
     };
     if (!is_taken(name)) {
         return name;
@@ -115,20 +117,22 @@ file_handle hymn_folder::handle_of(folder_place place, const std::string& name) 
         return known->second;
     }
     const auto handle = next_handle_++;
-    const auto& [kept_place, kept_name] = names_.emplace(handle, std::make_pair(place, name)).first->second;
+    const auto& [kept_place, kept_name] =
+        names_.emplace(handle, std::make_pair(place, name)).first->second;
     handles_.emplace(std::make_pair(kept_place, std::string_view{kept_name}), handle);
     return handle;
 }
 
-std::optional<file_handle> hymn_folder::known_handle(folder_place place, std::string_view name) const {
+std::optional<file_handle> hymn_folder::known_handle(folder_place place,
+                                                     std::string_view name) const {
     const auto found = handles_.find({place, name});
     return found == handles_.end() ? std::nullopt : std::optional{found->second};
 }
 
 std::vector<file_handle> hymn_folder::handles_in(folder_place place) const {
     std::vector<file_handle> out;
-    for (auto it = handles_.lower_bound({place, std::string_view{}}); it != handles_.end() && it->first.first == place;
-         ++it) {
+    for (auto it = handles_.lower_bound({place, std::string_view{}});
+         it != handles_.end() && it->first.first == place; ++it) {
         out.push_back(it->second);
     }
     return out;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/utf8.hpp"
 #include "core/usage_day.hpp"
 #include "core/usage_log.hpp"
+#include "core/utf8.hpp"
 
 namespace orvanel {
 namespace {

@@ -64,7 +64,8 @@ std::string json_latin1(std::string_view json) {
     };
     while (!json.empty()) {
         const auto run = static_cast<std::size_t>(
-            std::find_if(json.begin(), json.end(), [](char c) { return static_cast<unsigned char>(c) >= first_beyond; }) -
+            std::find_if(json.begin(), json.end(),
+                         [](char c) { return static_cast<unsigned char>(c) >= first_beyond; }) -
             json.begin());
         out.append(json.substr(0, run));
         json.remove_prefix(run);

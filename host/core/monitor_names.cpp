@@ -21,9 +21,10 @@ std::vector<std::string> name_monitors(const std::vector<monitor_identity>& moni
             continue;
         }
         const auto& monitor = monitors[i];
-        const std::string base = !monitor.model.empty()          ? monitor.model
-                                 : !monitor.manufacturer.empty() ? monitor.manufacturer
-                                                                 : "Monitor " + std::to_string(i + 1);
+        const std::string base = !monitor.model.empty() ? monitor.model
+                                 : !monitor.manufacturer.empty()
+                                     ? monitor.manufacturer
+                                     : "Monitor " + std::to_string(i + 1);
         std::string name = base;
         for (int n = 2; taken(name); ++n) {
             name = base + " (" + std::to_string(n) + ")";

@@ -90,7 +90,8 @@ bool is_release_date(std::string_view text) noexcept {
     const auto digits_at = [&](std::size_t from, std::size_t count) {
         return text.size() >= from + count &&
                std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from),
-                           text.begin() + static_cast<std::ptrdiff_t>(from + count), is_ascii_digit);
+                           text.begin() + static_cast<std::ptrdiff_t>(from + count),
+                           is_ascii_digit);
     };
     if (!digits_at(0, 4)) {
         return false;

@@ -49,8 +49,9 @@ void folder_words::take(std::vector<indexed_reading>& readings) {
 }
 
 std::vector<folder_words::words>::iterator folder_words::place_of(const std::string& name) {
-    return std::lower_bound(words_.begin(), words_.end(), name,
-                            [](const words& kept, const std::string& wanted) { return kept.name < wanted; });
+    return std::lower_bound(
+        words_.begin(), words_.end(), name,
+        [](const words& kept, const std::string& wanted) { return kept.name < wanted; });
 }
 
 void folder_words::put(const std::string& name, const file_stamp& stamp, std::string json) {
@@ -65,7 +66,8 @@ void folder_words::put(const std::string& name, const file_stamp& stamp, std::st
 
 std::string* folder_words::of(const std::string& name, const file_stamp& stamp) {
     const auto found = place_of(name);
-    return found != words_.end() && found->name == name && found->stamp == stamp ? &found->json : nullptr;
+    return found != words_.end() && found->name == name && found->stamp == stamp ? &found->json
+                                                                                 : nullptr;
 }
 
 own_hymn_index::own_hymn_index(hymn_folder& folder, reader read)
@@ -131,7 +133,8 @@ void own_hymn_index::forget(file_handle handle, std::set<std::string>& touched) 
 
 void own_hymn_index::list(file_handle handle, std::string hymn_json, own_hymn_changes& changes) {
     auto& entry = entries_.at(handle);
-    entry.listed_duplicate = entry.place == folder_place::hymns && !entry.unreadable && is_copy(entry);
+    entry.listed_duplicate =
+        entry.place == folder_place::hymns && !entry.unreadable && is_copy(entry);
     if (!changes.told()) {
         return;
     }

@@ -40,7 +40,8 @@ std::string free_name(char letter, const std::set<std::string>& taken) {
 
 std::string_view page_kind_of(const hymn_part& part) {
     for (const auto& kind : page_kinds) {
-        if (kind.kind == part.kind && (part.kind != part_kind::other || part.name.starts_with(kind.letter))) {
+        if (kind.kind == part.kind &&
+            (part.kind != part_kind::other || part.name.starts_with(kind.letter))) {
             return kind.word;
         }
     }
@@ -116,7 +117,8 @@ void write_page_hymn(json_writer& out, const own_hymn& hymn) {
         .strings_member("otherTitles", hymn.other_titles)
         .string_member("code", hymn.number)
         .string_member("reference", hymn.reference)
-        .key("parts").begin_array();
+        .key("parts")
+        .begin_array();
     for (const auto& part : hymn.parts) {
         out.begin_object()
             .string_member("kind", page_kind_of(part))
@@ -124,7 +126,10 @@ void write_page_hymn(json_writer& out, const own_hymn& hymn) {
             .strings_member("lines", part.lines)
             .end_object();
     }
-    out.end_array().string_member("order", format_part_order(hymn.order)).key("authors").begin_array();
+    out.end_array()
+        .string_member("order", format_part_order(hymn.order))
+        .key("authors")
+        .begin_array();
     for (const auto& author : hymn.authors) {
         out.string(author.name);
     }
@@ -183,11 +188,16 @@ std::string listed_hymn_json(const own_hymn& hymn) {
 }
 
 bool within_page_limits(const own_hymn& hymn) {
-    const auto field = [](std::string_view text) { return utf8_length(text) <= limits::hymn_field_chars; };
-    const auto fields = [&](const std::vector<std::string>& texts) { return std::ranges::all_of(texts, field); };
-    if (!field(hymn.identity) || !field(hymn.title) || !fields(hymn.other_titles) || !field(hymn.number) ||
-        !field(hymn.reference) || !field(format_part_order(hymn.order)) || !field(hymn.copyright) ||
-        !field(hymn.ccli) || !std::ranges::all_of(hymn.authors, [&](const hymn_author& a) { return field(a.name); })) {
+    const auto field = [](std::string_view text) {
+        return utf8_length(text) <= limits::hymn_field_chars;
+    };
+    const auto fields = [&](const std::vector<std::string>& texts) {
+        return std::ranges::all_of(texts, field);
+    };
+    if (!field(hymn.identity) || !field(hymn.title) || !fields(hymn.other_titles) ||
+        !field(hymn.number) || !field(hymn.reference) || !field(format_part_order(hymn.order)) ||
+        !field(hymn.copyright) || !field(hymn.ccli) ||
+        !std::ranges::all_of(hymn.authors, [&](const hymn_author& a) { return field(a.name); })) {
         return false;
     }
     if (hymn.parts.size() > limits::hymn_parts) {
@@ -195,12 +205,15 @@ bool within_page_limits(const own_hymn& hymn) {
     }
     for (const auto& part : hymn.parts) {
         if (part.lines.size() > limits::hymn_part_lines ||
-            !std::ranges::all_of(part.lines, [](const std::string& line) { return utf8_length(line) <= limits::hymn_line_chars; })) {
+            !std::ranges::all_of(part.lines, [](const std::string& line) {
+                return utf8_length(line) <= limits::hymn_line_chars;
+            })) {
             return false;
         }
     }
     // What a page posts to keep it: {"type":"save-hymn","handle":<at most 16 digits>,"hymn":…}.
-    constexpr std::size_t envelope = std::string_view{R"({"type":"save-hymn","handle":9007199254740991,"hymn":})"}.size();
+    constexpr std::size_t envelope =
+        std::string_view{R"({"type":"save-hymn","handle":9007199254740991,"hymn":})"}.size();
     return page_hymn_json(hymn).size() + envelope <= limits::page_message_bytes;
 }
 

@@ -11,11 +11,11 @@ namespace orvanel {
 namespace {
 
 bool is_local_ipv4(std::span<const std::uint8_t> a) noexcept {
-    return a[0] == 127 ||                                 // loopback
-           a[0] == 10 ||                                  // 10/8
-           (a[0] == 172 && (a[1] & 0xF0) == 16) ||        // 172.16/12
-           (a[0] == 192 && a[1] == 168) ||                // 192.168/16
-           (a[0] == 169 && a[1] == 254);                  // link-local
+    return a[0] == 127 ||                           // loopback
+           a[0] == 10 ||                            // 10/8
+           (a[0] == 172 && (a[1] & 0xF0) == 16) ||  // 172.16/12
+           (a[0] == 192 && a[1] == 168) ||          // 192.168/16
+           (a[0] == 169 && a[1] == 254);            // link-local
 }
 
 std::vector<std::string_view> fields_of(std::string_view line) {
@@ -47,8 +47,9 @@ std::optional<unsigned long> hex_field(std::string_view field) {
 std::string remote_peer_key(std::span<const std::uint8_t> bytes) {
     constexpr std::size_t prefix_bytes = 8;
     if (bytes.size() == 16) {
-        const bool mapped = std::all_of(bytes.begin(), bytes.begin() + 10, [](auto b) { return b == 0; }) &&
-                            bytes[10] == 0xFF && bytes[11] == 0xFF;
+        const bool mapped =
+            std::all_of(bytes.begin(), bytes.begin() + 10, [](auto b) { return b == 0; }) &&
+            bytes[10] == 0xFF && bytes[11] == 0xFF;
         bytes = mapped ? bytes.subspan(12) : bytes.first(prefix_bytes);
     }
     return {bytes.begin(), bytes.end()};
@@ -61,7 +62,8 @@ bool is_local_peer(std::span<const std::uint8_t> bytes) noexcept {
     if (bytes.size() != 16) {
         return false;
     }
-    const bool zero_prefix = std::all_of(bytes.begin(), bytes.begin() + 10, [](auto b) { return b == 0; });
+    const bool zero_prefix =
+        std::all_of(bytes.begin(), bytes.begin() + 10, [](auto b) { return b == 0; });
     if (zero_prefix && bytes[10] == 0xFF && bytes[11] == 0xFF) {
         return is_local_ipv4(bytes.subspan(12));
     }
@@ -69,8 +71,8 @@ bool is_local_peer(std::span<const std::uint8_t> bytes) noexcept {
         bytes[14] == 0 && bytes[15] == 1) {
         return true;  // ::1
     }
-    return (bytes[0] & 0xFE) == 0xFC ||                         // fc00::/7
-           (bytes[0] == 0xFE && (bytes[1] & 0xC0) == 0x80);     // fe80::/10
+    return (bytes[0] & 0xFE) == 0xFC ||                      // fc00::/7
+           (bytes[0] == 0xFE && (bytes[1] & 0xC0) == 0x80);  // fe80::/10
 }
 
 bool is_own_host(std::string_view host, const std::vector<std::string>& addresses,
@@ -110,8 +112,8 @@ std::string url_host(std::string_view address) {
 
 bool is_virtual_interface(std::string_view name) noexcept {
     constexpr std::array<std::string_view, 17> prefixes{
-        "lo",     "docker", "veth",  "virbr", "br-",       "tun",  "tap",  "wg",   "vpn",
-        "vboxnet", "vmnet", "lxc",  "lxd",   "tailscale", "zt",   "ppp",  "podman"};
+        "lo",      "docker", "veth", "virbr", "br-",       "tun", "tap", "wg",    "vpn",
+        "vboxnet", "vmnet",  "lxc",  "lxd",   "tailscale", "zt",  "ppp", "podman"};
     return name.empty() ||
            std::ranges::any_of(prefixes, [&](std::string_view p) { return name.starts_with(p); });
 }

@@ -108,20 +108,22 @@ remote_settings read_remote_settings(std::string_view text) {
     if (!value || value->as_object() == nullptr) {
         return settings;
     }
-    if (const json_value* enabled = value->member("enabled"); enabled != nullptr && enabled->as_bool() != nullptr) {
+    if (const json_value* enabled = value->member("enabled");
+        enabled != nullptr && enabled->as_bool() != nullptr) {
         settings.enabled = *enabled->as_bool();
     }
     // The page's remote-set has the same bounds: a port a page could not choose is not kept.
-    if (std::int64_t port = 0; !read_whole(value->member("port"), static_cast<double>(limits::port_min),
-                                           static_cast<double>(limits::port_max), port)) {
+    if (std::int64_t port = 0;
+        !read_whole(value->member("port"), static_cast<double>(limits::port_min),
+                    static_cast<double>(limits::port_max), port)) {
         settings.port = static_cast<std::uint16_t>(port);
     }
     return settings;
 }
 
 std::string remote_settings_json(const remote_settings& settings) {
-    return std::string{R"({"enabled":)"} + (settings.enabled ? "true" : "false") +
-           R"(,"port":)" + std::to_string(settings.port) + "}\n";
+    return std::string{R"({"enabled":)"} + (settings.enabled ? "true" : "false") + R"(,"port":)" +
+           std::to_string(settings.port) + "}\n";
 }
 
 std::vector<remote_device> read_remote_devices(std::string_view text) {
@@ -151,8 +153,8 @@ std::string remote_devices_json(const std::vector<remote_device>& devices) {
         }
         out += "\n  {\"id\":" + json_string(d.id) + ",\"hash\":" + json_string(d.hash) +
                ",\"role\":" + json_string(role_name(d.role)) + ",\"name\":" + json_string(d.name) +
-               ",\"lastSeen\":" + std::to_string(d.last_seen) + ",\"address\":" +
-               json_string(d.address) + "}";
+               ",\"lastSeen\":" + std::to_string(d.last_seen) +
+               ",\"address\":" + json_string(d.address) + "}";
     }
     return out + "\n]}\n";
 }
@@ -164,8 +166,8 @@ std::string device_registry::add(remote_role role, const std::string& name, std:
         id = random_hex(random_, device_id_bytes);
     } while (std::ranges::any_of(devices_, [&](const remote_device& d) { return d.id == id; }));
     std::string token = new_token(random_);
-    devices_.push_back(
-        {std::move(id), token_hash(token), role, sanitise_device_name(name), now, std::move(address)});
+    devices_.push_back({std::move(id), token_hash(token), role, sanitise_device_name(name), now,
+                        std::move(address)});
     return token;
 }
 
@@ -174,9 +176,8 @@ const remote_device* device_registry::find(std::string_view token) const {
         return nullptr;
     }
     const std::string hash = token_hash(token);
-    const auto found = std::ranges::find_if(devices_, [&](const remote_device& d) {
-        return equal_in_constant_time(d.hash, hash);
-    });
+    const auto found = std::ranges::find_if(
+        devices_, [&](const remote_device& d) { return equal_in_constant_time(d.hash, hash); });
     return found != devices_.end() ? &*found : nullptr;
 }
 
@@ -185,7 +186,8 @@ bool device_registry::revoke(std::string_view id) {
 }
 
 bool device_registry::seen(std::string_view id, std::int64_t now) {
-    const auto found = std::ranges::find_if(devices_, [&](const remote_device& d) { return d.id == id; });
+    const auto found =
+        std::ranges::find_if(devices_, [&](const remote_device& d) { return d.id == id; });
     if (found == devices_.end()) {
         return false;
     }

@@ -179,7 +179,9 @@ std::optional<std::string> parse_wait_body(std::string_view json) {
 
 std::string remote_action_event(const remote_action& action, std::int64_t press) {
     json_writer out;
-    out.begin_object().string_member("type", "remote-action").string_member("action", action.action);
+    out.begin_object()
+        .string_member("type", "remote-action")
+        .string_member("action", action.action);
     if (action.hymn_id) {
         out.integer_member("hymnId", *action.hymn_id);
     } else if (!action.text.empty()) {

@@ -6,12 +6,12 @@ namespace orvanel {
 namespace {
 
 bool is_dropped(char32_t c) noexcept {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) ||   // C0, DEL, C1
-           c == 0x2028 || c == 0x2029 ||             // line and paragraph separators
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) ||       // C0, DEL, C1
+           c == 0x2028 || c == 0x2029 ||                 // line and paragraph separators
            c == 0x061C || c == 0x200E || c == 0x200F ||  // the direction marks
-           (c >= 0x202A && c <= 0x202E) ||           // embeddings and overrides
-           (c >= 0x2066 && c <= 0x2069) ||           // isolates
-           c == 0xFEFF;                              // a byte-order mark inside a name
+           (c >= 0x202A && c <= 0x202E) ||               // embeddings and overrides
+           (c >= 0x2066 && c <= 0x2069) ||               // isolates
+           c == 0xFEFF;                                  // a byte-order mark inside a name
 }
 
 }  // namespace

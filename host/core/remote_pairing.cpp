@@ -23,8 +23,14 @@ std::string pairing_desk::digits(std::size_t count) {
 const pairing_view& pairing_desk::start(remote_role role) {
     constexpr std::size_t secret_bytes = 16;
     constexpr std::size_t code_digits = 6;
-    running_ = pairing_view{role, random_hex(random_, secret_bytes), digits(code_digits),
-                            clock_() + pairing_lifetime_ms, "", "", 0, 0};
+    running_ = pairing_view{role,
+                            random_hex(random_, secret_bytes),
+                            digits(code_digits),
+                            clock_() + pairing_lifetime_ms,
+                            "",
+                            "",
+                            0,
+                            0};
     wrong_by_peer_.clear();
     claimed_ = false;
     accepted_ = false;
@@ -49,8 +55,9 @@ pairing_answer pairing_desk::offer(const pairing_offer& offer) {
         answer.result = pairing_answer::state::refused;
         return answer;
     }
-    const bool right = (!offer.secret.empty() && equal_in_constant_time(offer.secret, running_->secret)) ||
-                       (!offer.code.empty() && equal_in_constant_time(offer.code, running_->code));
+    const bool right =
+        (!offer.secret.empty() && equal_in_constant_time(offer.secret, running_->secret)) ||
+        (!offer.code.empty() && equal_in_constant_time(offer.code, running_->code));
     if (!right) {
         ++peer_wrong;
         ++running_->wrong_tries;

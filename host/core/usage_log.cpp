@@ -233,7 +233,8 @@ class usage_log::state {
             return lasting_;
         }
         const sqlite_file_reading header = read_sqlite_file_header(file_, orvanel_application_id);
-        if ((header.kind == sqlite_file_kind::absent || header.kind == sqlite_file_kind::empty) && !create) {
+        if ((header.kind == sqlite_file_kind::absent || header.kind == sqlite_file_kind::empty) &&
+            !create) {
             return {};
         }
         if (header.kind == sqlite_file_kind::absent) {

@@ -64,7 +64,8 @@ void add_actions_and_keys(GtkApplication* application, shell_state& state) {
         {quit_action, {"<Control>q", nullptr}},
     }};
     for (const auto& [action, keys] : accelerators) {
-        gtk_application_set_accels_for_action(application, std::string{action}.c_str(), keys.data());
+        gtk_application_set_accels_for_action(application, std::string{action}.c_str(),
+                                              keys.data());
     }
 }
 
@@ -150,7 +151,8 @@ run_result application_builder::run(const application_context& context) {
             case instance_lock::outcome::failed:
                 // A folder that cannot hold the lock (a read-only file system) is no reason to
                 // leave the user without their hymnal minutes before a service: run unguarded.
-                std::fprintf(stderr, "Orvanel is running without its instance lock: %s\n", lock_error.c_str());
+                std::fprintf(stderr, "Orvanel is running without its instance lock: %s\n",
+                             lock_error.c_str());
                 break;
         }
         // Other users have no business reading a user's favourites and history. Tightened at

@@ -101,8 +101,8 @@ void audience_window::show_page() {
     // stage's teal there, rather than a white flash in front of the congregation.
     const GdkRGBA stage_teal{6.0 / 255, 77.0 / 255, 89.0 / 255, 1.0};
     webkit_web_view_set_background_color(view, &stage_teal);
-    gtk_widget_add_events(GTK_WIDGET(view), GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK |
-                                                GDK_LEAVE_NOTIFY_MASK);
+    gtk_widget_add_events(GTK_WIDGET(view),
+                          GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
     g_signal_connect(view, "event", G_CALLBACK(on_audience_pointer), nullptr);
     g_signal_connect_after(view, "realize", G_CALLBACK(on_audience_view_realized), nullptr);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view));

@@ -52,7 +52,8 @@ void on_drag_data_received(GtkWidget* view, GdkDragContext* /*context*/, gint /*
 gboolean on_drag_drop(GtkWidget* view, GdkDragContext* /*context*/, gint /*x*/, gint /*y*/,
                       guint /*time*/, gpointer /*unused*/) noexcept {
     const auto* uris = static_cast<const gchar*>(g_object_get_data(G_OBJECT(view), drag_uris_key));
-    g_object_set_data_full(G_OBJECT(view), dropped_key, g_strdup(uris != nullptr ? uris : ""), g_free);
+    g_object_set_data_full(G_OBJECT(view), dropped_key, g_strdup(uris != nullptr ? uris : ""),
+                           g_free);
     auto* at = g_new(gint64, 1);
     *at = g_get_monotonic_time();
     g_object_set_data_full(G_OBJECT(view), dropped_at_key, at, g_free);
@@ -63,8 +64,8 @@ gboolean on_drag_drop(GtkWidget* view, GdkDragContext* /*context*/, gint /*x*/, 
 }  // namespace
 
 struct file_dialogs::request {
-    request(const char* kind_, const char* title_, GtkFileChooserAction action_, const char* accept_,
-            bool multiple_ = false)
+    request(const char* kind_, const char* title_, GtkFileChooserAction action_,
+            const char* accept_, bool multiple_ = false)
         : kind{kind_}, title{title_}, action{action_}, accept{accept_}, multiple{multiple_} {}
 
     const char* kind;
@@ -132,34 +133,35 @@ void file_dialogs::ask(GtkWindow* parent, const request& how,
     auto* waiting = new pending{this, std::move(chosen)};
     g_object_set_data_full(G_OBJECT(native), "orvanel-pending", waiting,
                            [](gpointer data) { delete static_cast<pending*>(data); });
-    g_signal_connect(native, "response",
-                     G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer) noexcept {
-                         auto* p = static_cast<pending*>(g_object_get_data(G_OBJECT(dialog), "orvanel-pending"));
-                         p->self->open_ = false;
-                         std::optional<std::vector<std::string>> paths;
-                         if (response == GTK_RESPONSE_ACCEPT) {
-                             paths.emplace();
-                             GSList* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog));
-                             for (GSList* item = files; item != nullptr; item = item->next) {
-                                 const gchar_ptr path{g_file_get_path(G_FILE(item->data))};
-                                 if (path != nullptr) {
-                                     paths->emplace_back(path.get());
-                                 }
-                             }
-                             g_slist_free_full(files, g_object_unref);
-                             if (!paths->empty()) {
-                                 const gchar_ptr folder{g_path_get_dirname(paths->front().c_str())};
-                                 p->self->last_folder_ = folder.get();
-                             }
-                         }
-                         try {
-                             p->chosen(std::move(paths));
-                         } catch (const std::exception& e) {
-                             g_warning("a file dialog's answer failed: %s", e.what());
-                         }
-                         g_object_unref(dialog);
-                     }),
-                     nullptr);
+    g_signal_connect(
+        native, "response",
+        G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer) noexcept {
+            auto* p = static_cast<pending*>(g_object_get_data(G_OBJECT(dialog), "orvanel-pending"));
+            p->self->open_ = false;
+            std::optional<std::vector<std::string>> paths;
+            if (response == GTK_RESPONSE_ACCEPT) {
+                paths.emplace();
+                GSList* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog));
+                for (GSList* item = files; item != nullptr; item = item->next) {
+                    const gchar_ptr path{g_file_get_path(G_FILE(item->data))};
+                    if (path != nullptr) {
+                        paths->emplace_back(path.get());
+                    }
+                }
+                g_slist_free_full(files, g_object_unref);
+                if (!paths->empty()) {
+                    const gchar_ptr folder{g_path_get_dirname(paths->front().c_str())};
+                    p->self->last_folder_ = folder.get();
+                }
+            }
+            try {
+                p->chosen(std::move(paths));
+            } catch (const std::exception& e) {
+                g_warning("a file dialog's answer failed: %s", e.what());
+            }
+            g_object_unref(dialog);
+        }),
+        nullptr);
     open_ = true;
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
 }
@@ -171,7 +173,8 @@ void file_dialogs::choose_import(GtkWindow* parent, bool folder, answer done) {
                 "Importar", !folder};
     if (!folder) {
         how.filter_name = "Cânticos (OpenLyrics, ChordPro, texto)";
-        how.patterns = {"*.xml", "*.XML", "*.cho", "*.chordpro", "*.chopro", "*.crd", "*.pro", "*.txt", "*.TXT"};
+        how.patterns = {"*.xml", "*.XML", "*.cho", "*.chordpro", "*.chopro",
+                        "*.crd", "*.pro", "*.txt", "*.TXT"};
     }
     ask(parent, how, [done = std::move(done)](auto paths) {
         std::vector<std::filesystem::path> chosen;
@@ -195,7 +198,8 @@ void file_dialogs::export_hymn(GtkWindow* parent, const own_hymn& hymn, answer d
         export_outcome outcome;
         outcome.place = shown(paths->front());
         // The dialog asked before a file was replaced.
-        if (write_file_atomically(system_file_operations(), paths->front(), exported_openlyrics(hymn, program_))) {
+        if (write_file_atomically(system_file_operations(), paths->front(),
+                                  exported_openlyrics(hymn, program_))) {
             outcome.failed.push_back(hymn.title);
         } else {
             outcome.written = 1;
@@ -204,15 +208,17 @@ void file_dialogs::export_hymn(GtkWindow* parent, const own_hymn& hymn, answer d
     });
 }
 
-void file_dialogs::export_hymns(GtkWindow* parent, std::function<std::vector<own_hymn>()> hymns, answer done) {
-    request how{"export-hymns", "Exportar os hinos para uma pasta", GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
-                "Exportar"};
+void file_dialogs::export_hymns(GtkWindow* parent, std::function<std::vector<own_hymn>()> hymns,
+                                answer done) {
+    request how{"export-hymns", "Exportar os hinos para uma pasta",
+                GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Exportar"};
     ask(parent, how, [this, hymns = std::move(hymns), done = std::move(done)](auto paths) {
         if (!paths || paths->empty()) {
             done(exported_reply({}));
             return;
         }
-        auto outcome = export_into_folder(system_file_operations(), paths->front(), hymns(), program_);
+        auto outcome =
+            export_into_folder(system_file_operations(), paths->front(), hymns(), program_);
         outcome.place = shown(paths->front());
         done(exported_reply(outcome));
     });
@@ -327,7 +333,8 @@ void file_dialogs::handle(const export_hymn_request& message, page_call_ptr call
 void file_dialogs::handle(const export_hymns_request& /*message*/, page_call_ptr call) {
     GtkWindow* parent = call->window();
     // Read from their files once the folder is chosen: the host keeps no hymn's words.
-    export_hymns(parent, [this] { return hymns_.hymns(); }, to(std::move(call)));
+    export_hymns(
+        parent, [this] { return hymns_.hymns(); }, to(std::move(call)));
 }
 
 void file_dialogs::handle(const save_service_request& message, page_call_ptr call) {

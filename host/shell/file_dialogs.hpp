@@ -62,7 +62,8 @@ class file_dialogs : public file_dialogs_handler<page_call_ptr> {
     void export_usage(GtkWindow* parent, usage_period period, answer done);
     /// "Importar Bíblia…": several Bible files, which the Bibles' import reads itself (a Bible is
     /// far larger than a song file); answers with their paths, none when the user cancelled.
-    void choose_bibles(GtkWindow* parent, std::function<void(const std::vector<std::string>&)> chosen);
+    void choose_bibles(GtkWindow* parent,
+                       std::function<void(const std::vector<std::string>&)> chosen);
 
     /// Keeps the files of each drop on `view`'s window, from the drop itself, for the page's
     /// `import-dropped` that follows it.
@@ -86,7 +87,8 @@ class file_dialogs : public file_dialogs_handler<page_call_ptr> {
     std::string last_folder_;
 
     struct request;
-    void ask(GtkWindow* parent, const request& how, std::function<void(std::optional<std::vector<std::string>>)> chosen);
+    void ask(GtkWindow* parent, const request& how,
+             std::function<void(std::optional<std::vector<std::string>>)> chosen);
 };
 
 }  // namespace orvanel

@@ -86,8 +86,9 @@ void ask_to_close(GtkWidget* window) {
         return;
     }
     if (g_object_get_data(G_OBJECT(window), fallback_key) == nullptr) {
-        g_object_set_data(G_OBJECT(window), fallback_key,
-                          GUINT_TO_POINTER(g_timeout_add(unanswered_close_ms, on_unanswered_close, window)));
+        g_object_set_data(
+            G_OBJECT(window), fallback_key,
+            GUINT_TO_POINTER(g_timeout_add(unanswered_close_ms, on_unanswered_close, window)));
     }
     webkit_web_view_try_close(view);
 }
@@ -123,7 +124,8 @@ void on_close(WebKitWebView* view, gpointer state_pointer) noexcept {
 const char* const script_dialog_key = "orvanel-script-dialog";
 
 void on_unsaved_answer(GtkDialog* prompt, gint response, gpointer state) noexcept {
-    auto* dialog = static_cast<WebKitScriptDialog*>(g_object_get_data(G_OBJECT(prompt), script_dialog_key));
+    auto* dialog =
+        static_cast<WebKitScriptDialog*>(g_object_get_data(G_OBJECT(prompt), script_dialog_key));
     const bool close = response == GTK_RESPONSE_ACCEPT;
     webkit_script_dialog_confirm_set_confirmed(dialog, static_cast<gboolean>(close));
     webkit_script_dialog_close(dialog);
@@ -140,14 +142,17 @@ void on_unsaved_answer(GtkDialog* prompt, gint response, gpointer state) noexcep
     gtk_widget_destroy(GTK_WIDGET(prompt));
 }
 
-gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer state) noexcept {
-    if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog,
+                          gpointer state) noexcept {
+    if (webkit_script_dialog_get_dialog_type(dialog) !=
+        WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
         return FALSE;
     }
     GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
     stop_fallback(window);
     GtkWidget* prompt = gtk_message_dialog_new(
-        GTK_WINDOW(window), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+        GTK_WINDOW(window),
+        static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
         GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s",
         "Há alterações por guardar neste hino. Fechar sem guardar?");
     gtk_window_set_title(GTK_WINDOW(prompt), "Orvanel");

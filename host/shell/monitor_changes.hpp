@@ -23,7 +23,8 @@ class monitor_changes {
     gulong added_handler_ = 0;
     gulong removed_handler_ = 0;
 
-    static void on_monitors_changed(GdkDisplay* display, GdkMonitor* monitor, gpointer self) noexcept;
+    static void on_monitors_changed(GdkDisplay* display, GdkMonitor* monitor,
+                                    gpointer self) noexcept;
     static gboolean on_monitors_settled(gpointer self) noexcept;
 };
 

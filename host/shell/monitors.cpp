@@ -39,8 +39,9 @@ std::vector<std::pair<GdkMonitor*, std::string>> monitor_list::named() {
 
     std::vector<monitor_identity> identities;
     for (GdkMonitor* monitor : monitors) {
-        const auto kept = std::find_if(names_.begin(), names_.end(),
-                                       [monitor](const auto& entry) { return entry.first.get() == monitor; });
+        const auto kept = std::find_if(names_.begin(), names_.end(), [monitor](const auto& entry) {
+            return entry.first.get() == monitor;
+        });
         identities.push_back({valid_text(gdk_monitor_get_model(monitor)),
                               valid_text(gdk_monitor_get_manufacturer(monitor)),
                               kept != names_.end() ? kept->second : std::string{}});
@@ -50,7 +51,8 @@ std::vector<std::pair<GdkMonitor*, std::string>> monitor_list::named() {
     std::vector<std::pair<GdkMonitor*, std::string>> result;
     for (std::size_t i = 0; i < monitors.size(); ++i) {
         if (identities[i].kept_name.empty()) {
-            names_.emplace_back(gobject_ptr<GdkMonitor>{GDK_MONITOR(g_object_ref(monitors[i]))}, names[i]);
+            names_.emplace_back(gobject_ptr<GdkMonitor>{GDK_MONITOR(g_object_ref(monitors[i]))},
+                                names[i]);
         }
         result.emplace_back(monitors[i], names[i]);
     }
@@ -59,16 +61,17 @@ std::vector<std::pair<GdkMonitor*, std::string>> monitor_list::named() {
 
 std::vector<monitor_info> monitor_list::describe(GtkWidget* toplevel, GdkMonitor* audience) {
     GdkWindow* surface = toplevel != nullptr ? gtk_widget_get_window(toplevel) : nullptr;
-    GdkMonitor* window_monitor =
-        surface != nullptr ? gdk_display_get_monitor_at_window(gdk_window_get_display(surface), surface)
-                           : nullptr;
+    GdkMonitor* window_monitor = surface != nullptr ? gdk_display_get_monitor_at_window(
+                                                          gdk_window_get_display(surface), surface)
+                                                    : nullptr;
     std::vector<monitor_info> list;
     for (const auto& [monitor, name] : named()) {
         GdkRectangle geometry{};
         gdk_monitor_get_geometry(monitor, &geometry);
         list.push_back({name, geometry.x, geometry.y, geometry.width, geometry.height,
-                        gdk_monitor_get_scale_factor(monitor), gdk_monitor_is_primary(monitor) != FALSE,
-                        monitor == window_monitor, monitor == audience});
+                        gdk_monitor_get_scale_factor(monitor),
+                        gdk_monitor_is_primary(monitor) != FALSE, monitor == window_monitor,
+                        monitor == audience});
     }
     return list;
 }

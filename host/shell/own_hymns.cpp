@@ -1,12 +1,12 @@
 #include "own_hymns.hpp"
 
 #include <cstdio>
-#include <malloc.h>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <utility>
 
 #include <glib-unix.h>
+#include <malloc.h>
+#include <sys/stat.h>
 
 #include "core/own_hymn_message.hpp"
 
@@ -51,7 +51,8 @@ struct own_hymns::job {
 
 own_hymns::own_hymns(const std::string& data_folder, announcer announce)
     : folder_{data_folder, system_file_operations(), program_name()},
-      index_{folder_, [this](folder_place place, const std::string& name) { return read_now(place, name); }},
+      index_{folder_,
+             [this](folder_place place, const std::string& name) { return read_now(place, name); }},
       announce_{std::move(announce)},
       cancel_{adopt(g_cancellable_new())} {
     keep_big_blocks_apart();
@@ -121,7 +122,8 @@ gboolean own_hymns::on_notified(gint /*fd*/, GIOCondition /*condition*/, gpointe
             if (ignored_by_watch(name) || (wd != me.hymns_watch_ && wd != me.trash_watch_)) {
                 continue;
             }
-            me.noticed_.emplace(wd == me.hymns_watch_ ? folder_place::hymns : folder_place::trash, std::move(name));
+            me.noticed_.emplace(wd == me.hymns_watch_ ? folder_place::hymns : folder_place::trash,
+                                std::move(name));
         }
         for (const int wd : batch.ended) {
             // The folder went (or was moved away): what is at its path now is read in full, and
@@ -183,29 +185,32 @@ void own_hymns::next_job() {
 void own_hymns::start(job_kind kind, std::vector<place_name> names) {
     busy_ = true;
     auto* task = g_task_new(nullptr, cancel_.get(), on_job_done, this);
-    g_task_set_task_data(task,
-                         new job{kind, folder_.hymns_path(), folder_.trash_path(), std::move(names), {}, {}},
-                         [](gpointer data) { delete static_cast<job*>(data); });
+    g_task_set_task_data(
+        task, new job{kind, folder_.hymns_path(), folder_.trash_path(), std::move(names), {}, {}},
+        [](gpointer data) { delete static_cast<job*>(data); });
     g_task_run_in_thread(task, run_job);
     g_object_unref(task);
 }
 
 // Reading 1,000 hymns takes some 60 ms, which the main thread would spend before the window is
 // even made, and which would hold up every page's answer while it ran.
-void own_hymns::run_job(GTask* task, gpointer /*source*/, gpointer data, GCancellable* /*cancellable*/) noexcept {
+void own_hymns::run_job(GTask* task, gpointer /*source*/, gpointer data,
+                        GCancellable* /*cancellable*/) noexcept {
     // Only the paths and the files: nothing the main thread holds.
     auto& work = *static_cast<job*>(data);
     try {
         if (work.kind == job_kind::names) {
             for (const auto& [place, name] : work.names) {
                 auto& into = place == folder_place::hymns ? work.hymn_files : work.trash_files;
-                into.push_back(
-                    for_index(read_folder_file(place == folder_place::hymns ? work.hymns : work.trash, name), place));
+                into.push_back(for_index(
+                    read_folder_file(place == folder_place::hymns ? work.hymns : work.trash, name),
+                    place));
             }
         } else {
             // At start, only what the index and the first frame's numbers need: the words for the
             // whole list are read when a page asks for it, after that frame.
-            work.hymn_files = read_folder_for_index(work.hymns, folder_place::hymns, work.kind != job_kind::first);
+            work.hymn_files = read_folder_for_index(work.hymns, folder_place::hymns,
+                                                    work.kind != job_kind::first);
             if (work.kind != job_kind::list) {
                 work.trash_files = read_folder_for_index(work.trash, folder_place::trash);
             }
@@ -251,7 +256,8 @@ void own_hymns::on_job_done(GObject* /*source*/, GAsyncResult* result, gpointer 
     me.next_job();
 }
 
-std::vector<indexed_reading> own_hymns::as_now(folder_place place, std::vector<indexed_reading> readings) const {
+std::vector<indexed_reading> own_hymns::as_now(folder_place place,
+                                               std::vector<indexed_reading> readings) const {
     const auto& folder = place == folder_place::hymns ? folder_.hymns_path() : folder_.trash_path();
     for (auto& reading : readings) {
         const auto now = stamp_at(folder / reading.name);
@@ -275,8 +281,10 @@ void own_hymns::finish(job& done) {
             return;
         }
         case job_kind::whole:
-            index_.take_all(folder_place::hymns, as_now(folder_place::hymns, std::move(done.hymn_files)), changes);
-            index_.take_all(folder_place::trash, as_now(folder_place::trash, std::move(done.trash_files)), changes);
+            index_.take_all(folder_place::hymns,
+                            as_now(folder_place::hymns, std::move(done.hymn_files)), changes);
+            index_.take_all(folder_place::trash,
+                            as_now(folder_place::trash, std::move(done.trash_files)), changes);
             break;
         case job_kind::names:
             for (auto& reading : as_now(folder_place::hymns, std::move(done.hymn_files))) {
@@ -323,13 +331,14 @@ void own_hymns::answer_listing() {
     announce(changes);
     std::string reply;
     try {
-        reply = own_hymns_reply(index_.listing([this](file_handle handle, const index_entry& entry) {
-            auto* json = words_.of(index_.name_of(handle), entry.stamp);
-            if (json == nullptr) {
-                throw std::runtime_error{"a hymn's words could not be read again"};
-            }
-            return std::move(*json);
-        }));
+        reply =
+            own_hymns_reply(index_.listing([this](file_handle handle, const index_entry& entry) {
+                auto* json = words_.of(index_.name_of(handle), entry.stamp);
+                if (json == nullptr) {
+                    throw std::runtime_error{"a hymn's words could not be read again"};
+                }
+                return std::move(*json);
+            }));
     } catch (const std::exception& e) {
         for (auto& call : listing_) {
             call->refuse(refusal_code::host_failed, e.what());

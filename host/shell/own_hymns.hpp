@@ -118,12 +118,14 @@ class own_hymns : public own_hymns_handler<page_call_ptr> {
     void start(job_kind kind, std::vector<place_name> names = {});
     /// Starts the next job there is to do, unless one runs.
     void next_job();
-    static void run_job(GTask* task, gpointer source, gpointer data, GCancellable* cancellable) noexcept;
+    static void run_job(GTask* task, gpointer source, gpointer data,
+                        GCancellable* cancellable) noexcept;
     static void on_job_done(GObject* source, GAsyncResult* result, gpointer self) noexcept;
     void finish(job& done);
     /// The readings of a job, each taken only if its file is still as it was read, and read again
     /// here otherwise: a save may have changed it meanwhile.
-    [[nodiscard]] std::vector<indexed_reading> as_now(folder_place place, std::vector<indexed_reading> readings) const;
+    [[nodiscard]] std::vector<indexed_reading> as_now(folder_place place,
+                                                      std::vector<indexed_reading> readings) const;
     void answer_listing();
 };
 

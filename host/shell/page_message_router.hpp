@@ -9,8 +9,8 @@
 #include "file_dialogs.hpp"
 #include "own_hymns.hpp"
 #include "page_call.hpp"
-#include "projector.hpp"
 #include "page_remote.hpp"
+#include "projector.hpp"
 #include "usage_recorder.hpp"
 
 namespace orvanel {
@@ -20,9 +20,9 @@ struct shell_state;
 /// The "orvanel" message handler of every page: it reads each message once, by its row of the
 /// message table, refuses what the asking page may not send, and hands the rest to the
 /// subsystem the row names (the projector, the own hymns, the file dialogs, the remote, the usage
-/// log, the Bibles), which answers it now or later. It owns those subsystems, one each for the whole process: a hymn
-/// saved in one window shows in all, and two remotes would fight over the port. Made once, at the
-/// first activation.
+/// log, the Bibles), which answers it now or later. It owns those subsystems, one each for the
+/// whole process: a hymn saved in one window shows in all, and two remotes would fight over the
+/// port. Made once, at the first activation.
 class page_message_router {
   public:
     explicit page_message_router(shell_state& state);

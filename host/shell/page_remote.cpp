@@ -108,7 +108,7 @@ void page_remote::act(const std::string& event_json) {
 }
 
 void page_remote::on_window_removed(GtkApplication* /*application*/, GtkWindow* window,
-                                        gpointer self) noexcept {
+                                    gpointer self) noexcept {
     auto& me = *static_cast<page_remote*>(self);
     if (me.presenting_ != nullptr && view_in(GTK_WIDGET(window)) == me.presenting_) {
         me.presenting_ = nullptr;

@@ -15,8 +15,9 @@ live_relay::page_id id_of(WebKitWebView* view) {
 
 projector::projector(shell_state& state)
     : state_{state},
-      audience_{state, {[this](GtkWidget* owner, bool tell) { audience_gone(owner, tell); },
-                        [](GtkWidget* owner) { post_event(view_in(owner), audience_failed_event()); }}},
+      audience_{state,
+                {[this](GtkWidget* owner, bool tell) { audience_gone(owner, tell); },
+                 [](GtkWidget* owner) { post_event(view_in(owner), audience_failed_event()); }}},
       window_removed_handler_{g_signal_connect(state.application.get(), "window-removed",
                                                G_CALLBACK(on_window_removed), this)},
       monitor_changes_{[this] { monitors_settled(); }} {}

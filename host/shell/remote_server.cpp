@@ -11,7 +11,8 @@ remote_server::remote_server(remote_server_options options)
     : options_{std::move(options)},
       devices_{options_.random},
       desk_{options_.clock, options_.random},
-      server_{adopt(SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "server-header", nullptr, nullptr)))} {
+      server_{
+          adopt(SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "server-header", nullptr, nullptr)))} {
     if (!options_.addresses) {
         options_.addresses = system_network_addresses;
     }

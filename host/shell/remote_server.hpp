@@ -244,7 +244,8 @@ class remote_server {
     void connected(SoupServerMessage* message, SoupWebsocketConnection* connection);
     void received(socket_entry& entry, GBytes* bytes);
     /// The open WebSockets of a device, or of every device for an empty id.
-    [[nodiscard]] std::vector<SoupWebsocketConnection*> open_sockets(const std::string& device_id) const;
+    [[nodiscard]] std::vector<SoupWebsocketConnection*> open_sockets(
+        const std::string& device_id) const;
     void close_sockets_of(const std::string& device_id);
     /// Tells every open stream page how to draw the words now.
     void send_look();

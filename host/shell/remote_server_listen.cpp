@@ -90,7 +90,8 @@ bool remote_server::make_room() {
     }
     connection_entry* oldest = nullptr;
     for (const auto& [connection, entry] : connections_) {
-        if (!entry->closing && !entry->trusted && (oldest == nullptr || entry->order < oldest->order)) {
+        if (!entry->closing && !entry->trusted &&
+            (oldest == nullptr || entry->order < oldest->order)) {
             oldest = entry.get();
         }
     }
@@ -160,9 +161,10 @@ gboolean remote_server::on_incoming(GSocketService* /*service*/, GSocketConnecti
                                                    ? me.options_.peer_address(connection)
                                                    : socket_peer(connection);
         const std::string key{peer.begin(), peer.end()};
-        const auto same_peer = static_cast<std::size_t>(std::ranges::count_if(
-            me.connections_,
-            [&](const auto& entry) { return !entry.second->closing && entry.second->peer == key; }));
+        const auto same_peer =
+            static_cast<std::size_t>(std::ranges::count_if(me.connections_, [&](const auto& entry) {
+                return !entry.second->closing && entry.second->peer == key;
+            }));
         const bool local = is_local_peer(peer);
         if (!local || same_peer >= max_connections_per_peer || !me.make_room()) {
             g_debug("the remote refused a connection: %s",
@@ -179,7 +181,8 @@ gboolean remote_server::on_incoming(GSocketService* /*service*/, GSocketConnecti
         entry->peer = key;
         entry->order = ++me.accepted_;
         entry->remote = adopt(g_socket_connection_get_remote_address(connection, nullptr));
-        const auto local_address = adopt(g_socket_connection_get_local_address(connection, nullptr));
+        const auto local_address =
+            adopt(g_socket_connection_get_local_address(connection, nullptr));
         // libsoup reads through a stream that counts a WebSocket's messages; the stream keeps the
         // connection (and so its socket) alive for as long as libsoup holds it.
         const auto counted = adopt(counted_stream_new(G_IO_STREAM(connection), max_message_bytes));

@@ -16,7 +16,9 @@ std::string page_policy(std::string_view path, std::string_view host) {
     const std::string socket = "ws://" + std::string{host};
     if (path == "/stream.html") {
         return "default-src 'none'; script-src 'self'; style-src 'self'; font-src 'self'; "
-               "connect-src " + socket + "; frame-ancestors 'none'; base-uri 'none'; "
+               "connect-src " +
+               socket +
+               "; frame-ancestors 'none'; base-uri 'none'; "
                "form-action 'none'";
     }
     return "default-src 'self'; connect-src 'self' " + socket +
@@ -48,7 +50,8 @@ void remote_server::serve(SoupServerMessage* message, const char* raw_path) {
     }
     const holder by = holder_of(message);
     if (path == "/") {
-        redirect(message, by.device != nullptr ? std::string{role_page(by.device->role)}.c_str() : "/pair");
+        redirect(message,
+                 by.device != nullptr ? std::string{role_page(by.device->role)}.c_str() : "/pair");
         return;
     }
     std::string file{path};

@@ -33,7 +33,8 @@ void remote_server::pair(SoupServerMessage* message) {
     }
     if (const connection_entry* connection = connection_of(message)) {
         const std::string& peer = connection->peer;
-        offer->peer = remote_peer_key({reinterpret_cast<const std::uint8_t*>(peer.data()), peer.size()});
+        offer->peer =
+            remote_peer_key({reinterpret_cast<const std::uint8_t*>(peer.data()), peer.size()});
     }
     const pairing_answer answer = desk_.offer(*offer);
     switch (answer.result) {

@@ -53,7 +53,8 @@ bool target_names_host(SoupServerMessage* message, std::string_view host) {
         return false;
     }
     const std::size_t colon = host.rfind(':');
-    const bool has_port = colon != std::string_view::npos && host.find(']', colon) == std::string_view::npos;
+    const bool has_port =
+        colon != std::string_view::npos && host.find(']', colon) == std::string_view::npos;
     const std::string name{has_port ? host.substr(0, colon) : host};
     if (g_ascii_strcasecmp(url_host(target_host).c_str(), name.c_str()) != 0) {
         return false;

@@ -105,7 +105,6 @@ void remote_server::received(socket_entry& entry, GBytes* bytes) {
     }
 }
 
-
 void remote_server::on_socket_closed(SoupWebsocketConnection* connection, gpointer raw) noexcept {
     auto* entry = static_cast<socket_entry*>(raw);
     remote_server& me = *entry->server;
@@ -130,11 +129,13 @@ bool remote_server::within_rate(const std::string& device_id) {
     // A clock that went back fills nothing; one that jumped on fills the bucket, no more.
     const auto elapsed = static_cast<double>(std::max<std::int64_t>(now - bucket.at_ms, 0));
     bucket.at_ms = std::max(bucket.at_ms, now);
-    bucket.tokens = std::min(static_cast<double>(limits::phone_press_burst),
-                             bucket.tokens + elapsed * static_cast<double>(limits::phone_presses_per_second) / 1000.0);
+    bucket.tokens = std::min(
+        static_cast<double>(limits::phone_press_burst),
+        bucket.tokens + elapsed * static_cast<double>(limits::phone_presses_per_second) / 1000.0);
     if (bucket.tokens < 1.0) {
         if (dropped_++ == 0 || (dropped_ & (dropped_ - 1)) == 0) {
-            g_message("the remote dropped %" G_GUINT64_FORMAT " messages of paired devices that came too fast",
+            g_message("the remote dropped %" G_GUINT64_FORMAT
+                      " messages of paired devices that came too fast",
                       dropped_);
         }
         return false;
@@ -145,8 +146,8 @@ bool remote_server::within_rate(const std::string& device_id) {
 
 void remote_server::refuse_press(std::int64_t press, std::string_view reason, std::string_view code,
                                  std::string_view why) {
-    const auto found = std::ranges::find(recent_presses_, press,
-                                         &std::pair<std::int64_t, std::string>::first);
+    const auto found =
+        std::ranges::find(recent_presses_, press, &std::pair<std::int64_t, std::string>::first);
     if (found == recent_presses_.end()) {
         return;
     }

@@ -109,7 +109,8 @@ void post_report(std::string_view url, std::string_view body) {
                                     std::to_string(body.size()) + "\r\n\r\n" + std::string{body};
         std::size_t sent = 0;
         while (sent < request.size()) {
-            const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+            const ssize_t n =
+                ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
             if (n <= 0) {
                 break;
             }
@@ -156,9 +157,12 @@ orvanel::shell_hooks hooks_from_environment() {
     // address of the inspector server it will connect to in this variable.
     hooks.automation = !environment("WEBKIT_INSPECTOR_SERVER").empty();
     if (const std::string_view file = environment("ORVANEL_TEST_CHOOSER"); !file.empty()) {
-        hooks.choose_paths = [file = std::string{file}](std::string_view) { return chosen_in(file); };
+        hooks.choose_paths = [file = std::string{file}](std::string_view) {
+            return chosen_in(file);
+        };
     }
-    if (const std::string_view address = environment("ORVANEL_TEST_REMOTE_ADDRESS"); !address.empty()) {
+    if (const std::string_view address = environment("ORVANEL_TEST_REMOTE_ADDRESS");
+        !address.empty()) {
         hooks.remote_address = std::string{address};
     }
     return hooks;

@@ -34,7 +34,8 @@ const std::vector<document_kind>& kinds() {
             {"font", "assets/playfair-display-latin-600-italic", ".woff2", true},
         };
         for (const std::string_view name : lazy_chunk_names) {
-            out.push_back({std::string{name} + " script", "assets/" + std::string{name}, ".js", true});
+            out.push_back(
+                {std::string{name} + " script", "assets/" + std::string{name}, ".js", true});
         }
         return out;
     }();
@@ -77,7 +78,8 @@ dist_layout check_dist_layout(std::string_view folder_name, std::vector<std::str
 
     const auto& all = kinds();
     for (const auto& file : files) {
-        const auto kind = std::ranges::find_if(all, [&](const auto& k) { return matches(k, file); });
+        const auto kind =
+            std::ranges::find_if(all, [&](const auto& k) { return matches(k, file); });
         const auto index = static_cast<std::size_t>(kind - all.begin());
         if (kind == all.end() || !layout.documents.at(index).empty()) {
             layout.error = folder;

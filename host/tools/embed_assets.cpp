@@ -239,7 +239,7 @@ int run(const std::vector<std::string_view>& args) {
     }
     const fs::path input{args[1]};
     const fs::path output{args[2]};
-    write_if_changed(output, args[0] == "bundle"   ? generate_bundle(input)
+    write_if_changed(output, args[0] == "bundle" ? generate_bundle(input)
                              : args[0] == "icon" ? generate_icon(input)
                                                  : generate_remote(input));
     return 0;

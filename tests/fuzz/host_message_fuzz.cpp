@@ -28,11 +28,13 @@ void check(bool holds) {
 }
 
 void check_live(const orvanel::live_state& state) {
-    check(!state.hymn_id || (*state.hymn_id >= 1 && *state.hymn_id <= orvanel::limits::max_safe_integer));
+    check(!state.hymn_id ||
+          (*state.hymn_id >= 1 && *state.hymn_id <= orvanel::limits::max_safe_integer));
     check(state.index >= 0 && state.index <= orvanel::limits::live_index_max);
-    check(state.size >= orvanel::limits::live_size_min && state.size <= orvanel::limits::live_size_max);
-    const auto again =
-        orvanel::parse_host_message(R"({"type":"live","state":)" + orvanel::live_state_json(state) + "}");
+    check(state.size >= orvanel::limits::live_size_min &&
+          state.size <= orvanel::limits::live_size_max);
+    const auto again = orvanel::parse_host_message(R"({"type":"live","state":)" +
+                                                   orvanel::live_state_json(state) + "}");
     check(again.message.has_value());
     check(std::get<orvanel::live_message>(*again.message).state == state);
 }
@@ -76,7 +78,8 @@ void check_frames(const std::uint8_t* data, std::size_t size) {
     orvanel::websocket_meter split{1000};
     const bool at_once = whole.take({data, size}) && whole.count_frames();
     const std::size_t half = size / 2;
-    const bool in_two = split.take({data, half}) && split.count_frames() && split.take({data + half, size - half});
+    const bool in_two =
+        split.take({data, half}) && split.count_frames() && split.take({data + half, size - half});
     check(at_once == !whole.over());
     check(in_two == !split.over());
     check(!whole.take({data, size}) == whole.over());

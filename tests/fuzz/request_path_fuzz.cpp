@@ -24,7 +24,9 @@ void check(bool holds) {
 bool valid_utf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto at = [&](std::size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(text[k])); };
+        const auto at = [&](std::size_t k) {
+            return static_cast<unsigned>(static_cast<unsigned char>(text[k]));
+        };
         const unsigned b0 = at(i);
         std::size_t length = 0;
         unsigned low = 0x80;
@@ -87,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const orvanel::asset* found = orvanel::resolve_request_path(table, path);
-    check(found != nullptr && found >= documents.data() && found < documents.data() + documents.size());
+    check(found != nullptr && found >= documents.data() &&
+          found < documents.data() + documents.size());
     if (const orvanel::asset* other = orvanel::resolve_request_path(without_page, path)) {
         check(other != &documents[0]);
     }

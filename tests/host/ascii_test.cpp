@@ -12,9 +12,12 @@ TEST(ascii, folds_the_case_of_ascii_letters_alone) {
         bool equal;
     };
     const case_pair cases[] = {
-        {"localhost", "LocalHost", true}, {".XML", ".xml", true},  {"", "", true},
-        {"abc", "abcd", false},           {"@[`{", "`{@[", false},  // the neighbours of the letters
-                                                                    // are no letters
+        {"localhost", "LocalHost", true},
+        {".XML", ".xml", true},
+        {"", "", true},
+        {"abc", "abcd", false},
+        {"@[`{", "`{@[", false},          // the neighbours of the letters
+                                          // are no letters
         {"\xc3\x87", "\xc3\xa7", false},  // "Ç" and "ç": not ASCII, so not folded
         {"\xc4\xb0", "i", false},         // "İ"
     };

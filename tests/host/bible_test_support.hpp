@@ -15,10 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include "temporary_folder.hpp"
-
 #include "core/bible_library.hpp"
 #include "core/bible_reader.hpp"
+#include "temporary_folder.hpp"
 
 namespace orvanel::testing_bible {
 

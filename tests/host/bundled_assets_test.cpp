@@ -67,7 +67,8 @@ TEST(bundled_assets, every_document_decompresses_to_its_dist_file_byte_for_byte)
         if (!document.content_type.starts_with("text/")) {
             EXPECT_LT(document.brotli.size(), expected.size() + 64) << document.path;
         } else {
-            EXPECT_LT(document.brotli.size(), expected.size()) << document.path << " is not compressed";
+            EXPECT_LT(document.brotli.size(), expected.size())
+                << document.path << " is not compressed";
         }
 
         const decode_result decoded = brotli_decompress(document.brotli, document.size);
@@ -115,7 +116,8 @@ TEST(bundled_assets, each_document_is_served_whole_with_the_type_the_web_view_ne
 TEST(bundled_remote_pages, are_the_phone_pages_decoded_with_only_the_pairing_page_open) {
     const remote_page_table pages = bundled_remote_pages();
     const auto find = [&](std::string_view path) {
-        const auto found = std::ranges::find_if(pages, [&](const remote_page& p) { return p.path == path; });
+        const auto found =
+            std::ranges::find_if(pages, [&](const remote_page& p) { return p.path == path; });
         return found != pages.end() ? &*found : nullptr;
     };
     for (const char* name : {"/pair.html", "/remote.html", "/stage.html", "/stream.html"}) {
@@ -139,7 +141,8 @@ TEST(bundled_remote_pages, are_the_phone_pages_decoded_with_only_the_pairing_pag
     EXPECT_GE(paired_only, 6U);
     // No inline script: the pages' policy allows only files of their own origin.
     for (const char* name : {"/pair.html", "/remote.html", "/stage.html", "/stream.html"}) {
-        const std::string html{reinterpret_cast<const char*>(find(name)->bytes.data()), find(name)->bytes.size()};
+        const std::string html{reinterpret_cast<const char*>(find(name)->bytes.data()),
+                               find(name)->bytes.size()};
         EXPECT_FALSE(std::regex_search(html, std::regex{"<script(?![^>]*\\bsrc=)[^>]*>"})) << name;
     }
 }
@@ -177,7 +180,8 @@ TEST(respond_to_request, every_answer_carries_a_policy_that_allows_only_the_apps
 TEST(find_logo, finds_the_bundles_png_logo_for_the_idle_screen) {
     const asset* logo = find_logo(bundled_assets());
     ASSERT_NE(logo, nullptr);
-    EXPECT_TRUE(std::regex_match(std::string{logo->path}, std::regex{"/assets/logo-[A-Za-z0-9_-]{8}\\.png"}));
+    EXPECT_TRUE(std::regex_match(std::string{logo->path},
+                                 std::regex{"/assets/logo-[A-Za-z0-9_-]{8}\\.png"}));
     EXPECT_EQ(find_logo(asset_table{}), nullptr);
 }
 

@@ -57,8 +57,9 @@ TEST_F(chosen_files_test, a_folder_gives_its_song_files_below_it_and_follows_no_
     fs::create_symlink(root / "Fora/segredo.txt", root / "Hinos/ligado.txt");
     fs::create_directory_symlink(root / "Fora", root / "Hinos/pasta-ligada");
     const auto chosen = read_chosen({root / "Hinos"});
-    EXPECT_EQ(names(chosen), (std::vector<std::string>{"Hinos/Natal/Fundo/z.chordpro", "Hinos/Natal/noite.txt",
-                                                       "Hinos/a.XML", "Hinos/b.cho"}));
+    EXPECT_EQ(names(chosen),
+              (std::vector<std::string>{"Hinos/Natal/Fundo/z.chordpro", "Hinos/Natal/noite.txt",
+                                        "Hinos/a.XML", "Hinos/b.cho"}));
     EXPECT_TRUE(chosen.skipped.empty());
     EXPECT_EQ(chosen.files[1].bytes, "Noite\n\nfeliz");
 }
@@ -73,8 +74,9 @@ TEST_F(chosen_files_test, a_chosen_file_is_read_whatever_its_name_but_not_a_link
                                      root / "ligado.txt", root / "sumido.txt"});
     // The page refuses a file of another format with its reason; the host only reads.
     EXPECT_EQ(names(chosen), (std::vector<std::string>{"notas.md", "justo.txt"}));
-    EXPECT_EQ(skipped(chosen), (std::vector<std::string>{"grande.txt: too-large", "ligado.txt: unreadable",
-                                                         "sumido.txt: unreadable"}));
+    EXPECT_EQ(skipped(chosen),
+              (std::vector<std::string>{"grande.txt: too-large", "ligado.txt: unreadable",
+                                        "sumido.txt: unreadable"}));
 }
 
 TEST_F(chosen_files_test, a_choice_past_the_bounds_is_read_up_to_them) {
@@ -97,7 +99,8 @@ TEST_F(chosen_files_test, a_choice_past_the_bounds_is_read_up_to_them) {
 }
 
 TEST(song_extensions, are_the_formats_the_page_reads_in_any_case) {
-    for (const char* name : {"a.xml", "A.XML", "b.cho", "c.chordpro", "d.chopro", "e.crd", "f.pro", "g.TXT"}) {
+    for (const char* name :
+         {"a.xml", "A.XML", "b.cho", "c.chordpro", "d.chopro", "e.crd", "f.pro", "g.TXT"}) {
         EXPECT_TRUE(has_song_extension(name)) << name;
     }
     for (const char* name : {"a.md", "xml", "a.xml.bak", "a.proc", ".txt~", "a.pdf"}) {
@@ -106,11 +109,12 @@ TEST(song_extensions, are_the_formats_the_page_reads_in_any_case) {
 }
 
 TEST(uri_lists, give_the_local_paths_only) {
-    EXPECT_EQ(local_paths_of_uri_list("# a comment\r\nfile:///home/ana/Hinos%20novos/a%C3%A7.cho\r\n"
-                                      "https://example.invalid/x.txt\r\nfile://localhost/tmp/b.txt\r\n"
-                                      "file://outro/c.txt\r\nfile:///bad%2\r\nfile:///nul%00.txt\r\n"
-                                      "file:///d.txt"),
-              (std::vector<fs::path>{"/home/ana/Hinos novos/aç.cho", "/tmp/b.txt", "/d.txt"}));
+    EXPECT_EQ(
+        local_paths_of_uri_list("# a comment\r\nfile:///home/ana/Hinos%20novos/a%C3%A7.cho\r\n"
+                                "https://example.invalid/x.txt\r\nfile://localhost/tmp/b.txt\r\n"
+                                "file://outro/c.txt\r\nfile:///bad%2\r\nfile:///nul%00.txt\r\n"
+                                "file:///d.txt"),
+        (std::vector<fs::path>{"/home/ana/Hinos novos/aç.cho", "/tmp/b.txt", "/d.txt"}));
     EXPECT_TRUE(local_paths_of_uri_list("").empty());
 }
 
@@ -138,10 +142,11 @@ own_hymn exported_hymn(std::string title) {
 
 TEST_F(chosen_files_test, an_export_into_a_folder_never_replaces_a_file) {
     put("Saida/Castelo forte.xml", "de outro programa");
-    const auto outcome = export_into_folder(system_file_operations(), root / "Saida",
-                                            {exported_hymn("Castelo forte"), exported_hymn("Castelo forte"),
-                                             exported_hymn("Rio/da vida")},
-                                            "Orvanel 0.1.0");
+    const auto outcome =
+        export_into_folder(system_file_operations(), root / "Saida",
+                           {exported_hymn("Castelo forte"), exported_hymn("Castelo forte"),
+                            exported_hymn("Rio/da vida")},
+                           "Orvanel 0.1.0");
     EXPECT_EQ(outcome.written, 3U);
     EXPECT_TRUE(outcome.failed.empty());
     EXPECT_EQ(contents(root / "Saida/Castelo forte.xml"), "de outro programa");
@@ -155,7 +160,8 @@ TEST_F(chosen_files_test, an_export_into_a_folder_never_replaces_a_file) {
     // What is written is the host's own OpenLyrics, identity and all.
     const auto read = read_openlyrics(contents(root / "Saida/Rio da vida.xml"));
     ASSERT_TRUE(std::holds_alternative<openlyrics_song>(read));
-    EXPECT_EQ(std::get<openlyrics_song>(read).hymn.identity, "0b1e9a5c-3f2d-4e6a-9b7c-1d2e3f405162");
+    EXPECT_EQ(std::get<openlyrics_song>(read).hymn.identity,
+              "0b1e9a5c-3f2d-4e6a-9b7c-1d2e3f405162");
     EXPECT_EQ(std::get<openlyrics_song>(read).hymn.title, "Rio/da vida");
 }
 

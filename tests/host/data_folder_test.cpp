@@ -19,8 +19,8 @@ fs::perms mode_of(const fs::path& path) {
 
 constexpr auto folder_0755 = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec;
-constexpr auto file_0644 = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                           fs::perms::others_read;
+constexpr auto file_0644 =
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
 constexpr auto private_folder = fs::perms::owner_all;
 constexpr auto private_file = fs::perms::owner_read | fs::perms::owner_write;
 

@@ -17,8 +17,7 @@ TEST(ignored_by_watch, passes_over_temporaries_and_partial_files_but_not_hymns) 
           std::string_view{"Hino.xml.crdownload"}, std::string_view{"Hino.xml.PARTIAL"},
           std::string_view{"Hino.xml.download"}, std::string_view{"Hino.xml~"},
           std::string_view{".#Hino.xml"}, std::string_view{"~$Hino.xml"},
-          std::string_view{".Hino.xml.swp"}, std::string_view{"notas.txt"},
-          std::string_view{""}}) {
+          std::string_view{".Hino.xml.swp"}, std::string_view{"notas.txt"}, std::string_view{""}}) {
         EXPECT_TRUE(ignored_by_watch(name)) << name;
     }
     for (const std::string_view name :

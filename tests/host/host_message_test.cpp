@@ -41,7 +41,8 @@ std::string to_json(const json_value& value) {
                 return data ? "true" : "false";
             } else if constexpr (std::is_same_v<type, double>) {
                 std::array<char, 32> buffer{};
-                const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), data).ptr;
+                const auto end =
+                    std::to_chars(buffer.data(), buffer.data() + buffer.size(), data).ptr;
                 return {buffer.data(), end};
             } else if constexpr (std::is_same_v<type, std::string>) {
                 return json_string(data);
@@ -87,7 +88,8 @@ std::vector<json_value> cases_of(std::string_view section) {
 
 std::string text_of(const json_value& value, std::string_view key) {
     const json_value* member = value.member(key);
-    return member != nullptr && member->as_string() != nullptr ? *member->as_string() : std::string{};
+    return member != nullptr && member->as_string() != nullptr ? *member->as_string()
+                                                               : std::string{};
 }
 
 /// The case's name as a test's name: letters and digits, the rest runs of "_".
@@ -163,13 +165,15 @@ TEST_P(message_case_test, is_read_or_refused_as_the_table_says) {
     // A page posts a value, which reaches the host as the web engine's JSON of it.
     const json_value* message = c.member("message");
     const std::string text = message != nullptr ? to_json(*message) : text_of(c, "text");
-    const asking_page from = text_of(c, "from") == "audience" ? asking_page::audience : asking_page::main_window;
+    const asking_page from =
+        text_of(c, "from") == "audience" ? asking_page::audience : asking_page::main_window;
     const parsed_message parsed = parse_host_message(text);
     const std::optional<refusal> refused =
         parsed.message ? refusal_for(from, *parsed.message) : std::optional{parsed.error};
     if (c.member("refused") != nullptr) {
         ASSERT_TRUE(refused.has_value()) << text;
-        EXPECT_EQ(code_name(refused->code), text_of(c, "refused")) << text << ": " << refused->text();
+        EXPECT_EQ(code_name(refused->code), text_of(c, "refused"))
+            << text << ": " << refused->text();
         return;
     }
     ASSERT_FALSE(refused.has_value()) << text << ": " << refused->text();
@@ -180,7 +184,8 @@ TEST_P(message_case_test, is_read_or_refused_as_the_table_says) {
     const parsed_message again = parse_host_message(message_json(*parsed.message));
     ASSERT_TRUE(again.message.has_value()) << again.error.text();
     EXPECT_EQ(*again.message, *parsed.message) << text;
-    EXPECT_EQ(replies_as_text(*parsed.message), table_replies_as_text(text_of(*expected, "type"))) << text;
+    EXPECT_EQ(replies_as_text(*parsed.message), table_replies_as_text(text_of(*expected, "type")))
+        << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(table, message_case_test, testing::ValuesIn(protocol_section("messages")),
@@ -218,10 +223,12 @@ std::optional<live_state> state_of(const json_value* state) {
 std::vector<monitor_info> monitors_of(const json_value& value) {
     std::vector<monitor_info> monitors;
     for (const auto& m : std::get<json_value::array>(value.member("monitors")->data)) {
-        const auto whole = [&m](std::string_view key) { return static_cast<int>(number_of(m, key)); };
-        monitors.push_back({text_of(m, "name"), whole("x"), whole("y"), whole("width"), whole("height"),
-                            whole("scale"), flag_of(m, "primary"), flag_of(m, "window"),
-                            flag_of(m, "audience")});
+        const auto whole = [&m](std::string_view key) {
+            return static_cast<int>(number_of(m, key));
+        };
+        monitors.push_back({text_of(m, "name"), whole("x"), whole("y"), whole("width"),
+                            whole("height"), whole("scale"), flag_of(m, "primary"),
+                            flag_of(m, "window"), flag_of(m, "audience")});
     }
     return monitors;
 }
@@ -268,12 +275,17 @@ own_hymn listed_from(const json_value& value) {
     hymn.copyright = text_of(value, "copyright");
     hymn.ccli = text_of(value, "ccli");
     const std::string words = text_of(value, "words");
-    for (const auto& packed : words.empty() ? std::vector<std::string>{} : split_at(words, '\x1e')) {
+    for (const auto& packed :
+         words.empty() ? std::vector<std::string>{} : split_at(words, '\x1e')) {
         auto fields = split_at(packed, '\x1f');
         const std::string& kind = fields.at(0);
-        hymn_part part{kind == "chorus" ? part_kind::chorus : kind == "bridge" ? part_kind::bridge
-                       : kind == "verse"  ? part_kind::verse : part_kind::other,
-                       fields.at(1), "", {fields.begin() + 2, fields.end()}};
+        hymn_part part{kind == "chorus"   ? part_kind::chorus
+                       : kind == "bridge" ? part_kind::bridge
+                       : kind == "verse"  ? part_kind::verse
+                                          : part_kind::other,
+                       fields.at(1),
+                       "",
+                       {fields.begin() + 2, fields.end()}};
         hymn.parts.push_back(std::move(part));
     }
     return hymn;
@@ -288,15 +300,17 @@ own_hymn_listing listing_from(const json_value& value) {
         listing.hymns.push_back({static_cast<file_handle>(number_of(e, "handle")),
                                  static_cast<std::int64_t>(number_of(e, "id")), text_of(e, "file"),
                                  static_cast<std::int64_t>(number_of(e, "modified")),
-                                 flag_of(e, "duplicate"), listed_hymn_json(listed_from(*e.member("hymn")))});
+                                 flag_of(e, "duplicate"),
+                                 listed_hymn_json(listed_from(*e.member("hymn")))});
     }
     for (const auto& t : list_of(value, "trash")) {
-        listing.trash.push_back({static_cast<file_handle>(number_of(t, "trash")), text_of(t, "title"),
-                                 text_of(t, "file"), static_cast<std::int64_t>(number_of(t, "deleted"))});
+        listing.trash.push_back({static_cast<file_handle>(number_of(t, "trash")),
+                                 text_of(t, "title"), text_of(t, "file"),
+                                 static_cast<std::int64_t>(number_of(t, "deleted"))});
     }
     for (const auto& u : list_of(value, "unreadable")) {
-        listing.unreadable.push_back(
-            {static_cast<file_handle>(number_of(u, "handle")), text_of(u, "file"), text_of(u, "reason")});
+        listing.unreadable.push_back({static_cast<file_handle>(number_of(u, "handle")),
+                                      text_of(u, "file"), text_of(u, "reason")});
     }
     return listing;
 }
@@ -323,7 +337,8 @@ own_hymn_changes changes_from(const json_value& value) {
 /// The remote's status as the host's values.
 remote_status remote_status_from(const json_value& value) {
     remote_status status;
-    status.settings = {flag_of(value, "enabled"), static_cast<std::uint16_t>(number_of(value, "port"))};
+    status.settings = {flag_of(value, "enabled"),
+                       static_cast<std::uint16_t>(number_of(value, "port"))};
     status.listening = flag_of(value, "listening");
     status.error = text_of(value, "error");
     status.address = text_of(value, "address");
@@ -338,9 +353,10 @@ remote_status remote_status_from(const json_value& value) {
                                       static_cast<int>(number_of(*p, "refusedAddresses"))};
     }
     for (const auto& d : list_of(value, "devices")) {
-        status.devices.push_back({text_of(d, "id"), "", role_named(text_of(d, "role")).value_or(remote_role::palco),
-                                  text_of(d, "name"), static_cast<std::int64_t>(number_of(d, "lastSeen")),
-                                  text_of(d, "address")});
+        status.devices.push_back(
+            {text_of(d, "id"), "", role_named(text_of(d, "role")).value_or(remote_role::palco),
+             text_of(d, "name"), static_cast<std::int64_t>(number_of(d, "lastSeen")),
+             text_of(d, "address")});
     }
     if (const json_value* s = value.member("stream"); s != nullptr) {
         status.stream = {text_of(*s, "place"), static_cast<std::int64_t>(number_of(*s, "band")),
@@ -480,17 +496,19 @@ TEST_P(reply_case_test, is_the_text_the_host_builds_from_its_values) {
     } else if (reply == "bible-verses") {
         verses_result result;
         for (const auto& v : list_of(*value, "verses")) {
-            result.verses.push_back({text_of(v, "book"), "", static_cast<int>(number_of(v, "chapter")),
-                                     static_cast<int>(number_of(v, "verse")), text_of(v, "label"),
-                                     text_of(v, "text")});
+            result.verses.push_back(
+                {text_of(v, "book"), "", static_cast<int>(number_of(v, "chapter")),
+                 static_cast<int>(number_of(v, "verse")), text_of(v, "label"), text_of(v, "text")});
         }
         result.more = flag_of(*value, "more");
         EXPECT_EQ(bible_verses_reply(result), json);
     } else if (reply == "bible-imported") {
         std::vector<bible_import_file> files;
         for (const auto& f : list_of(*value, "files")) {
-            bible_import_file file{text_of(f, "file"), text_of(f, "problem"), text_of(f, "name"), {}};
-            if (const json_value* pending = f.member("pending"); pending != nullptr && !pending->is_null()) {
+            bible_import_file file{
+                text_of(f, "file"), text_of(f, "problem"), text_of(f, "name"), {}};
+            if (const json_value* pending = f.member("pending");
+                pending != nullptr && !pending->is_null()) {
                 file.pending = static_cast<std::uint64_t>(*pending->as_number());
             }
             files.push_back(std::move(file));
@@ -506,7 +524,8 @@ TEST_P(reply_case_test, is_the_text_the_host_builds_from_its_values) {
         usage_report report{usage_status_named(text_of(*value, "problem")), {}};
         for (const auto& r : list_of(*value, "rows")) {
             report.rows.push_back({text_of(r, "hymn"), text_of(r, "number"), text_of(r, "title"),
-                                   text_of(r, "authors"), text_of(r, "copyright"), text_of(r, "ccli"),
+                                   text_of(r, "authors"), text_of(r, "copyright"),
+                                   text_of(r, "ccli"),
                                    static_cast<std::int64_t>(number_of(r, "days"))});
         }
         EXPECT_EQ(usage_report_reply(*period, report), json);
@@ -540,21 +559,26 @@ TEST_P(event_case_test, is_the_text_the_host_builds_from_its_values) {
     } else if (type == "audience-failed") {
         EXPECT_EQ(audience_failed_event(), json);
     } else if (type == "own-hymns-changed") {
-        EXPECT_EQ(changes_from(*value).event(static_cast<std::uint64_t>(number_of(*value, "version"))), json);
+        EXPECT_EQ(
+            changes_from(*value).event(static_cast<std::uint64_t>(number_of(*value, "version"))),
+            json);
     } else if (type == "remote-status") {
         EXPECT_EQ(remote_status_event(remote_status_from(*value)), json);
     } else if (type == "remote-action") {
-        remote_action action{text_of(*value, "action"), std::nullopt, text_of(*value, "code"), text_of(*value, "text")};
+        remote_action action{text_of(*value, "action"), std::nullopt, text_of(*value, "code"),
+                             text_of(*value, "text")};
         if (value->member("hymnId") != nullptr) {
             action.hymn_id = static_cast<std::int64_t>(number_of(*value, "hymnId"));
         }
-        EXPECT_EQ(remote_action_event(action, static_cast<std::int64_t>(number_of(*value, "press"))), json);
+        EXPECT_EQ(
+            remote_action_event(action, static_cast<std::int64_t>(number_of(*value, "press"))),
+            json);
     } else if (type == "bible-import-progress") {
-        EXPECT_EQ(bible_import_progress_event(text_of(*value, "file"),
-                                              static_cast<std::int64_t>(number_of(*value, "done")),
-                                              static_cast<std::int64_t>(number_of(*value, "files")),
-                                              static_cast<std::uint64_t>(number_of(*value, "read")),
-                                              static_cast<std::uint64_t>(number_of(*value, "total"))),
+        EXPECT_EQ(bible_import_progress_event(
+                      text_of(*value, "file"), static_cast<std::int64_t>(number_of(*value, "done")),
+                      static_cast<std::int64_t>(number_of(*value, "files")),
+                      static_cast<std::uint64_t>(number_of(*value, "read")),
+                      static_cast<std::uint64_t>(number_of(*value, "total"))),
                   json);
     } else if (type == "bibles-changed") {
         EXPECT_EQ(bibles_changed_event(), json);
@@ -563,21 +587,24 @@ TEST_P(event_case_test, is_the_text_the_host_builds_from_its_values) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(table, event_case_test, testing::ValuesIn(protocol_section("events", true)),
-                         case_name);
+INSTANTIATE_TEST_SUITE_P(table, event_case_test,
+                         testing::ValuesIn(protocol_section("events", true)), case_name);
 
 TEST(host_message, a_live_state_round_trips_through_the_json_the_host_sends) {
     // A passage's slide travels as its text, split verse and all, a second version's paragraphs
     // (one standing for a verse that version lacks) marked as such.
-    const live_passage passage{12345,
-                               {{"16", "Porque Deus amou o mundo de tal maneira", false, true, std::nullopt, std::nullopt},
-                                {"", "que deu o seu Filho", true, false, std::nullopt, std::nullopt},
-                                {"16", "For God so loved the world", false, false, true, std::nullopt},
-                                {"17", "—", false, false, true, true}},
-                               "João 3:16 · ARC · KJV"};
-    for (const live_state& state : {live_state{7, 2, 38, false, {}}, live_state{std::nullopt, 0, 46.5, true, {}},
-                                    live_state{193, 10, 88, true, {}}, live_state{std::nullopt, 4, 61, false, passage}}) {
-        const auto parsed = parse_host_message(R"({"type":"live","state":)" + live_state_json(state) + "}");
+    const live_passage passage{
+        12345,
+        {{"16", "Porque Deus amou o mundo de tal maneira", false, true, std::nullopt, std::nullopt},
+         {"", "que deu o seu Filho", true, false, std::nullopt, std::nullopt},
+         {"16", "For God so loved the world", false, false, true, std::nullopt},
+         {"17", "—", false, false, true, true}},
+        "João 3:16 · ARC · KJV"};
+    for (const live_state& state :
+         {live_state{7, 2, 38, false, {}}, live_state{std::nullopt, 0, 46.5, true, {}},
+          live_state{193, 10, 88, true, {}}, live_state{std::nullopt, 4, 61, false, passage}}) {
+        const auto parsed =
+            parse_host_message(R"({"type":"live","state":)" + live_state_json(state) + "}");
         ASSERT_TRUE(parsed.message.has_value()) << live_state_json(state);
         EXPECT_EQ(std::get<live_message>(*parsed.message).state, state);
     }
@@ -588,19 +615,24 @@ TEST(host_message, replies_and_events_are_json_a_page_can_read) {
         {"DUMMY0", 0, 0, 1440, 900, 1, true, true, false},
         {"Sala \"grande\"\n\\", 1440, -10, 1920, 1080, 2, false, false, true},
     };
-    EXPECT_EQ(monitors_reply(monitors),
-              R"({"monitors":[{"name":"DUMMY0","x":0,"y":0,"width":1440,"height":900,"scale":1,"primary":true,"window":true,"audience":false},)"
-              R"({"name":"Sala \"grande\"\n\\","x":1440,"y":-10,"width":1920,"height":1080,"scale":2,"primary":false,"window":false,"audience":true}]})");
+    EXPECT_EQ(
+        monitors_reply(monitors),
+        R"({"monitors":[{"name":"DUMMY0","x":0,"y":0,"width":1440,"height":900,"scale":1,"primary":true,"window":true,"audience":false},)"
+        R"({"name":"Sala \"grande\"\n\\","x":1440,"y":-10,"width":1920,"height":1080,"scale":2,"primary":false,"window":false,"audience":true}]})");
     EXPECT_EQ(monitors_event({}), R"({"type":"monitors","monitors":[]})");
     EXPECT_EQ(ready_reply(std::nullopt), R"({"state":null})");
-    EXPECT_EQ(live_event({3, 1, 42, true, {}}), R"({"type":"live","state":{"hymnId":3,"index":1,"size":42,"black":true}})");
+    EXPECT_EQ(live_event({3, 1, 42, true, {}}),
+              R"({"type":"live","state":{"hymnId":3,"index":1,"size":42,"black":true}})");
     EXPECT_EQ(audience_failed_event(), R"({"type":"audience-failed"})");
 
     // Every text the host builds must parse, control characters in a monitor's name included.
-    const std::string odd_name{"a\x01" "b\x1f"};
+    const std::string odd_name{
+        "a\x01"
+        "b\x1f"};
     for (const std::string& json :
-         {monitors_reply({{odd_name, 0, 0, 1, 1, 1, false, false}}), opened_reply(true), opened_reply(false),
-          closed_reply(), audience_closed_event(), audience_failed_event(), ready_reply(live_state{1, 0, 26, false, {}})}) {
+         {monitors_reply({{odd_name, 0, 0, 1, 1, 1, false, false}}), opened_reply(true),
+          opened_reply(false), closed_reply(), audience_closed_event(), audience_failed_event(),
+          ready_reply(live_state{1, 0, 26, false, {}})}) {
         const auto value = parse_json(json);
         ASSERT_TRUE(value.has_value()) << json;
         EXPECT_NE(value->as_object(), nullptr) << json;
@@ -613,7 +645,8 @@ TEST(host_message, replies_and_events_are_json_a_page_can_read) {
     // Past Latin-1, a character is escaped, and the text reads back the same.
     const std::string wide = "{\"t\":\"Senhor \xe2\x80\x93 Deus \xf0\x9f\x8e\xb5 \xc3\xa9\"}";
     EXPECT_EQ(json_latin1(wide), "{\"t\":\"Senhor \\u2013 Deus \\ud83c\\udfb5 \xc3\xa9\"}");
-    EXPECT_EQ(*parse_json(json_latin1(wide))->member("t")->as_string(), *parse_json(wide)->member("t")->as_string());
+    EXPECT_EQ(*parse_json(json_latin1(wide))->member("t")->as_string(),
+              *parse_json(wide)->member("t")->as_string());
 
     // Bytes that are no UTF-8 (a Latin-1 file name) come out replaced, in a text that parses.
     const auto latin1 = parse_json(json_string("Cora\xe7\xe3o.xml"));
@@ -622,7 +655,8 @@ TEST(host_message, replies_and_events_are_json_a_page_can_read) {
 }
 
 TEST(json_reader, reads_json_as_a_browser_writes_it_and_nothing_looser) {
-    const auto value = parse_json(R"({"a":[1,-2.5e3,true,false,null],"s":"\ud83c\udfb5 \ud800x \/","a2":{}})");
+    const auto value =
+        parse_json(R"({"a":[1,-2.5e3,true,false,null],"s":"\ud83c\udfb5 \ud800x \/","a2":{}})");
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(*value->member("s")->as_string(), "\xf0\x9f\x8e\xb5 \xef\xbf\xbdx /");
     const auto& list = std::get<json_value::array>(value->member("a")->data);
@@ -630,10 +664,11 @@ TEST(json_reader, reads_json_as_a_browser_writes_it_and_nothing_looser) {
     EXPECT_EQ(*list[1].as_number(), -2500);
     EXPECT_TRUE(list[4].is_null());
 
-    for (const std::string_view bad : {"01", "1.", ".5", "+1", "-", "1e", "[1,]", "{\"a\":1,}", "\"\t\"",
-                                       "\"\\x\"", "\"\\u12\"", "nul", "[1 2]", "{\"a\" 1}", "\"open",
-                                       // JSON is UTF-8: a Latin-1 byte in a string is no JSON text.
-                                       "\"Cora\xe7\xe3o\""}) {
+    for (const std::string_view bad :
+         {"01", "1.", ".5", "+1", "-", "1e", "[1,]", "{\"a\":1,}", "\"\t\"", "\"\\x\"", "\"\\u12\"",
+          "nul", "[1 2]", "{\"a\" 1}", "\"open",
+          // JSON is UTF-8: a Latin-1 byte in a string is no JSON text.
+          "\"Cora\xe7\xe3o\""}) {
         EXPECT_FALSE(parse_json(bad).has_value()) << bad;
     }
 }

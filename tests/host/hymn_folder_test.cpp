@@ -66,7 +66,8 @@ struct listed_file {
 
 std::vector<listed_file> scan(hymn_folder& folder, folder_place place) {
     std::vector<listed_file> out;
-    for (auto& file : read_folder(place == folder_place::hymns ? folder.hymns_path() : folder.trash_path())) {
+    for (auto& file :
+         read_folder(place == folder_place::hymns ? folder.hymns_path() : folder.trash_path())) {
         const auto handle = folder.handle_of(place, file.name);
         out.push_back({handle, std::move(file)});
     }
@@ -148,7 +149,8 @@ TEST_F(hymn_folder_test, keeps_another_programs_original_in_the_trash_before_wri
     const auto saved = folder.save(foreign->handle, hymn);
     ASSERT_TRUE(saved.ok());
     EXPECT_EQ(tree(), (std::vector<std::string>{"hymns/grace.xml", "trash/grace.xml"}));
-    EXPECT_EQ(saved.moved, std::vector<file_handle>{folder.handle_of(folder_place::trash, "grace.xml")})
+    EXPECT_EQ(saved.moved,
+              std::vector<file_handle>{folder.handle_of(folder_place::trash, "grace.xml")})
         << "the copy of the original is named, for the pages to be told of it";
     EXPECT_EQ(contents(folder.trash_path() / "grace.xml"), original);
 
@@ -177,7 +179,8 @@ TEST_F(hymn_folder_test, files_it_cannot_read_are_reported_and_never_touched) {
         {"other.xml", "<html><body>not a song</body></html>"},
         // Past what the editor or an import could keep: read, listed as such, never touched.
         {"title.xml", foreign_song(std::string(201, 't'))},
-        {"line.xml", foreign_song("x").replace(foreign_song("x").find("Linha"), 5, std::string(900'000, 'l'))},
+        {"line.xml",
+         foreign_song("x").replace(foreign_song("x").find("Linha"), 5, std::string(900'000, 'l'))},
     };
     for (const auto& [name, bytes] : unreadable) {
         put(folder.hymns_path() / name, bytes);
@@ -192,7 +195,8 @@ TEST_F(hymn_folder_test, files_it_cannot_read_are_reported_and_never_touched) {
     std::vector<std::pair<std::string, std::string>> reasons;
     for (const auto& [handle, file] : files) {
         const auto* reason = std::get_if<unreadable_reason>(&file.content);
-        reasons.emplace_back(file.name, reason == nullptr ? "read" : std::string{reason_code(*reason)});
+        reasons.emplace_back(file.name,
+                             reason == nullptr ? "read" : std::string{reason_code(*reason)});
     }
     EXPECT_EQ(reasons, (std::vector<std::pair<std::string, std::string>>{
                            {"doctype.xml", "doctype"},
@@ -238,9 +242,10 @@ TEST_F(hymn_folder_test, a_name_that_is_no_utf8_keeps_its_bytes_through_a_save_t
     ASSERT_TRUE(trashed.ok()) << trashed.problem;
     const auto restored = folder.restore(trashed.handle);
     ASSERT_TRUE(restored.ok()) << restored.problem;
-    EXPECT_EQ(tree(), (std::vector<std::string>{"hymns/Cora\xe7\xe3o (3).xml", "trash/Cora\xe7\xe3o (2).xml",
-                                                "trash/" + latin1}))
-        << "the original kept before the first save, and the names free in the trash, keep its bytes too";
+    EXPECT_EQ(tree(), (std::vector<std::string>{"hymns/Cora\xe7\xe3o (3).xml",
+                                                "trash/Cora\xe7\xe3o (2).xml", "trash/" + latin1}))
+        << "the original kept before the first save, and the names free in the trash, keep its "
+           "bytes too";
     EXPECT_EQ(folder.hymn_at(restored.handle)->title, "Coração, revisto");
 }
 
@@ -354,7 +359,8 @@ TEST_F(hymn_folder_test, a_failed_write_reports_the_system_error_and_leaves_the_
         EXPECT_EQ(saved.problem, problem) << error.message();
         EXPECT_EQ(saved.error, error);
         EXPECT_EQ(folder.create(hymn_titled("Novo")).problem, problem) << error.message();
-        EXPECT_EQ(folder_refusal(saved).code(), problem == "io" ? refusal_code::io : refusal_code::disk_full);
+        EXPECT_EQ(folder_refusal(saved).code(),
+                  problem == "io" ? refusal_code::io : refusal_code::disk_full);
         EXPECT_EQ(contents(good.hymns_path() / "Castelo forte.xml"), before);
         EXPECT_EQ(tree(), std::vector<std::string>{"hymns/Castelo forte.xml"});
     }

@@ -32,7 +32,8 @@ TEST(apply_page_edit, keeps_what_the_page_does_not_show_and_takes_what_it_does) 
     edit.parts = {{part_kind::verse, "v1", "", {"Santo"}}, {part_kind::verse, "v2", "", {"Bom"}}};
     edit.authors = {{"Rui", author_role::unspecified, ""}, {"Eva", author_role::unspecified, ""}};
     const own_hymn after = apply_page_edit(before, edit);
-    EXPECT_EQ(after.identity, before.identity) << "a page's hymn without an identity keeps the file's";
+    EXPECT_EQ(after.identity, before.identity)
+        << "a page's hymn without an identity keeps the file's";
     EXPECT_EQ(after.title, "Hino novo");
     EXPECT_EQ(after.themes, before.themes);
     EXPECT_EQ(after.songbooks, before.songbooks);
@@ -57,7 +58,8 @@ TEST(within_page_limits, holds_a_hymn_to_what_a_page_may_send) {
         return out;
     };
     const auto part_of = [](std::size_t lines, std::string line) {
-        return hymn_part{part_kind::verse, "", "", std::vector<std::string>(lines, std::move(line))};
+        return hymn_part{part_kind::verse, "", "",
+                         std::vector<std::string>(lines, std::move(line))};
     };
     const auto with = [&](auto change) {
         own_hymn hymn = kept_hymn();
@@ -82,11 +84,15 @@ TEST(within_page_limits, holds_a_hymn_to_what_a_page_may_send) {
         {"a title of 201", with([&](own_hymn& h) { h.title = text(201); }), false},
         {"an other title of 201", with([&](own_hymn& h) { h.other_titles = {text(201)}; }), false},
         {"a code of 201", with([&](own_hymn& h) { h.number = text(201); }), false},
-        {"an author of 201", with([&](own_hymn& h) { h.authors = {{text(201), author_role::unspecified, ""}}; }), false},
+        {"an author of 201", with([&](own_hymn& h) {
+             h.authors = {{text(201), author_role::unspecified, ""}};
+         }),
+         false},
         {"a copyright of 201", with([&](own_hymn& h) { h.copyright = text(201); }), false},
         {"a line of 500", with([&](own_hymn& h) { h.parts[0].lines = {text(500)}; }), true},
         {"a line of 501", with([&](own_hymn& h) { h.parts[0].lines = {text(501)}; }), false},
-        {"a line of 900,000", with([&](own_hymn& h) { h.parts[0].lines = {std::string(900'000, 'a')}; }), false},
+        {"a line of 900,000",
+         with([&](own_hymn& h) { h.parts[0].lines = {std::string(900'000, 'a')}; }), false},
         {"100 parts of 200 lines", parts(100, 200, "a"), true},
         {"101 parts", parts(101, 1, "a"), false},
         {"a part of 201 lines", parts(1, 201, "a"), false},
@@ -100,8 +106,10 @@ TEST(within_page_limits, holds_a_hymn_to_what_a_page_may_send) {
 
 TEST(page_hymn_json, reads_back_as_the_same_hymn_for_every_kind_of_part) {
     own_hymn hymn = kept_hymn();
-    hymn.parts = {{part_kind::verse, "v1", "", {"a", ""}}, {part_kind::chorus, "c", "", {"b"}},
-                  {part_kind::bridge, "b2", "", {"c"}}, {part_kind::other, "p", "", {"d"}},
+    hymn.parts = {{part_kind::verse, "v1", "", {"a", ""}},
+                  {part_kind::chorus, "c", "", {"b"}},
+                  {part_kind::bridge, "b2", "", {"c"}},
+                  {part_kind::other, "p", "", {"d"}},
                   {part_kind::other, "e", "", {R"(e "x" \)"}}};
     hymn.order = {"v1", "p", "c", "b2", "e"};
     hymn.authors = {{"Ana", author_role::unspecified, ""}};

@@ -21,8 +21,10 @@ TEST(refusal_for, lets_the_audience_page_ask_only_for_the_live_state_and_the_own
         ++rows;
         const bool audience = !row.from || *row.from == asking_page::audience;
         const bool main_window = !row.from || *row.from == asking_page::main_window;
-        EXPECT_EQ(audience, audience_may.contains(row.type)) << row.type << " from the audience page";
-        EXPECT_EQ(main_window, !main_window_may_not.contains(row.type)) << row.type << " from a main window";
+        EXPECT_EQ(audience, audience_may.contains(row.type))
+            << row.type << " from the audience page";
+        EXPECT_EQ(main_window, !main_window_may_not.contains(row.type))
+            << row.type << " from a main window";
     }
     EXPECT_EQ(rows, std::variant_size_v<host_message>);
 }

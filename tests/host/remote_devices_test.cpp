@@ -15,18 +15,22 @@ namespace {
 TEST(remote_settings, are_off_on_8741_unless_the_file_says_otherwise) {
     EXPECT_EQ(read_remote_settings(""), (remote_settings{false, 8741}));
     EXPECT_EQ(read_remote_settings("not json"), (remote_settings{false, 8741}));
-    EXPECT_EQ(read_remote_settings(R"({"enabled":true,"port":9000})"), (remote_settings{true, 9000}));
-    EXPECT_EQ(read_remote_settings(R"({"enabled":"yes","port":80})"), (remote_settings{false, 8741}));
-    EXPECT_EQ(read_remote_settings(R"({"enabled":true,"port":65536})"), (remote_settings{true, 8741}));
-    EXPECT_EQ(read_remote_settings(R"({"enabled":true,"port":9000.5})"), (remote_settings{true, 8741}));
+    EXPECT_EQ(read_remote_settings(R"({"enabled":true,"port":9000})"),
+              (remote_settings{true, 9000}));
+    EXPECT_EQ(read_remote_settings(R"({"enabled":"yes","port":80})"),
+              (remote_settings{false, 8741}));
+    EXPECT_EQ(read_remote_settings(R"({"enabled":true,"port":65536})"),
+              (remote_settings{true, 8741}));
+    EXPECT_EQ(read_remote_settings(R"({"enabled":true,"port":9000.5})"),
+              (remote_settings{true, 8741}));
     const remote_settings settings{true, 1024};
     EXPECT_EQ(read_remote_settings(remote_settings_json(settings)), settings);
 }
 
-const remote_device phone{"0123456789abcdef",
-                          "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad",
-                          remote_role::comando, "Telemóvel \"do\" Pedro", 1'700'000'000'000,
-                          "192.168.1.20"};
+const remote_device phone{
+    "0123456789abcdef",   "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad",
+    remote_role::comando, "Telemóvel \"do\" Pedro",
+    1'700'000'000'000,    "192.168.1.20"};
 
 TEST(remote_roles, each_kind_opens_its_own_pages_presses_or_watches_and_pairs_by_its_link) {
     struct row {
@@ -84,13 +88,16 @@ TEST(remote_devices, a_file_that_cannot_be_read_means_no_devices) {
     }
     // A damaged entry is left out; the others stay. So is a second entry of one id or token.
     const std::string good = remote_devices_json({phone});
-    const std::string entry = good.substr(good.find('{', 1), good.rfind('}', good.rfind(']')) - good.find('{', 1) + 1);
-    const std::string mixed = R"({"devices":[{"id":"short","hash":"x"},)" + entry + "," + entry +
-                              R"(,{"id":"0123456789abcdee","hash":"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD","role":"palco","name":"x","lastSeen":0,"address":""}]})";
+    const std::string entry =
+        good.substr(good.find('{', 1), good.rfind('}', good.rfind(']')) - good.find('{', 1) + 1);
+    const std::string mixed =
+        R"({"devices":[{"id":"short","hash":"x"},)" + entry + "," + entry +
+        R"(,{"id":"0123456789abcdee","hash":"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD","role":"palco","name":"x","lastSeen":0,"address":""}]})";
     EXPECT_EQ(read_remote_devices(mixed), std::vector<remote_device>{phone});
     // A name the file holds is drawn through the same rule as a phone's.
     std::string hostile = good;
-    hostile.replace(hostile.find("Telemóvel"), std::string_view{"Telemóvel"}.size(), "\\u202eTelemóvel");
+    hostile.replace(hostile.find("Telemóvel"), std::string_view{"Telemóvel"}.size(),
+                    "\\u202eTelemóvel");
     EXPECT_EQ(read_remote_devices(hostile).at(0).name, phone.name);
 }
 
@@ -150,10 +157,13 @@ TEST(parse_phone_message, reads_the_actions_and_nothing_else) {
         {R"({"type":"action","action":"pick","hymnId":12})", remote_action{"pick", 12, {}, {}}},
         {R"({"type":"action","action":"pick","code":"S12"})", remote_action{"pick", {}, "S12", {}}},
         // The field's text, a reference as typed: spaces, a colon, accents, up to 60 characters.
-        {R"({"type":"action","action":"pick","text":"João 3:16-18"})", remote_action{"pick", {}, {}, "João 3:16-18"}},
+        {R"({"type":"action","action":"pick","text":"João 3:16-18"})",
+         remote_action{"pick", {}, {}, "João 3:16-18"}},
         {R"({"type":"action","action":"pick","text":"1 Coríntios 13:4-7; Romanos 8:28, 31-39; Salmos 23:1-6 e 100"})",
-         remote_action{"pick", {}, {}, "1 Coríntios 13:4-7; Romanos 8:28, 31-39; Salmos 23:1-6 e 100"}},
-        {R"({"type":"action","action":"pick","text":"1 Coríntios 13:4-7; Romanos 8:28, 31-39; Salmos 23:1-6 e 1000"})", std::nullopt},
+         remote_action{
+             "pick", {}, {}, "1 Coríntios 13:4-7; Romanos 8:28, 31-39; Salmos 23:1-6 e 100"}},
+        {R"({"type":"action","action":"pick","text":"1 Coríntios 13:4-7; Romanos 8:28, 31-39; Salmos 23:1-6 e 1000"})",
+         std::nullopt},
         {R"({"type":"action","action":"pick","text":"Jo 3\n16"})", std::nullopt},
         {R"({"type":"action","action":"pick","text":"Jo 3\u008516"})", std::nullopt},
         {R"({"type":"action","action":"pick","text":""})", std::nullopt},
@@ -180,7 +190,8 @@ TEST(parse_phone_message, reads_the_actions_and_nothing_else) {
 }
 
 TEST(parse_pair_body, takes_a_secret_or_a_code_and_a_sanitised_name) {
-    const auto by_secret = parse_pair_body(R"({"secret":"00112233445566778899aabbccddeeff","name":"Tab\u202Elet"})");
+    const auto by_secret =
+        parse_pair_body(R"({"secret":"00112233445566778899aabbccddeeff","name":"Tab\u202Elet"})");
     ASSERT_TRUE(by_secret.has_value());
     EXPECT_EQ(by_secret->secret, "00112233445566778899aabbccddeeff");
     EXPECT_EQ(by_secret->name, "Tablet");
@@ -202,17 +213,24 @@ TEST(remote_status_json, gives_the_row_everything_and_the_pairing_link) {
     status.settings = {true, 8741};
     status.listening = true;
     status.address = "192.168.1.20";
-    status.pairing = pairing_view{remote_role::comando, "00112233445566778899aabbccddeeff",
-                                  "123456", 1000, "4821", "Telemóvel", 7, 1};
+    status.pairing = pairing_view{remote_role::comando,
+                                  "00112233445566778899aabbccddeeff",
+                                  "123456",
+                                  1000,
+                                  "4821",
+                                  "Telemóvel",
+                                  7,
+                                  1};
     status.devices = {phone};
-    EXPECT_EQ(remote_status_json(status),
-              R"({"enabled":true,"port":8741,"listening":true,"error":"","address":"192.168.1.20",)"
-              R"("url":"http://192.168.1.20:8741","pairing":{"role":"comando",)"
-              R"("url":"http://192.168.1.20:8741/pair#00112233445566778899aabbccddeeff",)"
-              R"("code":"123456","expires":1000,"check":"4821","device":"Telemóvel","wrongTries":7,"refusedAddresses":1},)"
-              R"("devices":[{"id":"0123456789abcdef","role":"comando",)"
-              R"("name":"Telemóvel \"do\" Pedro","lastSeen":1700000000000,"address":"192.168.1.20"}],)"
-              R"("stream":{"place":"foot","band":30,"backdrop":false,"mark":false}})");
+    EXPECT_EQ(
+        remote_status_json(status),
+        R"({"enabled":true,"port":8741,"listening":true,"error":"","address":"192.168.1.20",)"
+        R"("url":"http://192.168.1.20:8741","pairing":{"role":"comando",)"
+        R"("url":"http://192.168.1.20:8741/pair#00112233445566778899aabbccddeeff",)"
+        R"("code":"123456","expires":1000,"check":"4821","device":"Telemóvel","wrongTries":7,"refusedAddresses":1},)"
+        R"("devices":[{"id":"0123456789abcdef","role":"comando",)"
+        R"("name":"Telemóvel \"do\" Pedro","lastSeen":1700000000000,"address":"192.168.1.20"}],)"
+        R"("stream":{"place":"foot","band":30,"backdrop":false,"mark":false}})");
     // The hash never leaves the host.
     EXPECT_EQ(remote_status_json(status).find(phone.hash), std::string::npos);
     remote_status off;
@@ -223,7 +241,8 @@ TEST(remote_status_json, gives_the_row_everything_and_the_pairing_link) {
 }
 
 TEST(pairing_link, leads_a_browser_source_to_the_stream_page_and_is_none_without_an_address) {
-    pairing_view pairing{remote_role::transmissao, "00112233445566778899aabbccddeeff", "123456", 1000, "", "", 0, 0};
+    pairing_view pairing{
+        remote_role::transmissao, "00112233445566778899aabbccddeeff", "123456", 1000, "", "", 0, 0};
     EXPECT_EQ(pairing_link("http://192.168.1.20:8741", pairing),
               "http://192.168.1.20:8741/stream#00112233445566778899aabbccddeeff");
     pairing.role = remote_role::palco;
@@ -251,7 +270,8 @@ TEST(stream_look, keeps_what_it_can_read_of_the_file_member_by_member) {
     }
     const stream_look chosen{"top", 45, true, false};
     EXPECT_EQ(read_stream_look(stream_look_json(chosen)), chosen);
-    EXPECT_EQ(stream_look_frame(chosen), R"({"type":"look","place":"top","band":45,"backdrop":true,"mark":false})");
+    EXPECT_EQ(stream_look_frame(chosen),
+              R"({"type":"look","place":"top","band":45,"backdrop":true,"mark":false})");
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ TEST_F(desk_fixture, five_wrong_codes_shut_out_their_address_not_the_pairing) {
         EXPECT_EQ(from("stranger", code(wrong)), pairing_answer::state::wrong) << i;
     }
     // A wrong secret counts as a wrong try too; the fifth shuts the stranger out...
-    EXPECT_EQ(from("stranger", secret("ffffffffffffffffffffffffffffffff")), pairing_answer::state::refused);
+    EXPECT_EQ(from("stranger", secret("ffffffffffffffffffffffffffffffff")),
+              pairing_answer::state::refused);
     // ...even with the right code, which it is not allowed to try any more.
     EXPECT_EQ(from("stranger", code(view.code)), pairing_answer::state::refused);
     ASSERT_TRUE(desk.current().has_value());
@@ -80,7 +81,8 @@ TEST_F(desk_fixture, fifty_wrong_codes_from_many_addresses_end_the_pairing) {
     const std::string wrong = view.code == "000000" ? "111111" : "000000";
     int tries = 0;
     for (int peer = 0; tries < pairing_attempts - 1; ++peer) {
-        for (int i = 0; i < pairing_attempts_per_peer - 1 && tries < pairing_attempts - 1; ++i, ++tries) {
+        for (int i = 0; i < pairing_attempts_per_peer - 1 && tries < pairing_attempts - 1;
+             ++i, ++tries) {
             pairing_offer offer = code(wrong);
             offer.peer = std::to_string(peer);
             EXPECT_EQ(desk.offer(offer).result, pairing_answer::state::wrong) << tries;
@@ -124,7 +126,8 @@ TEST_F(desk_fixture, a_comando_phone_waits_for_the_operator_and_only_it_collects
     EXPECT_EQ(desk.offer(code(view.code)).result, pairing_answer::state::ended);
     EXPECT_EQ(desk.offer(secret(view.secret)).result, pairing_answer::state::ended);
     EXPECT_EQ(desk.collect(waiting.claim).result, pairing_answer::state::waiting);
-    EXPECT_EQ(desk.collect("ffffffffffffffffffffffffffffffff").result, pairing_answer::state::ended);
+    EXPECT_EQ(desk.collect("ffffffffffffffffffffffffffffffff").result,
+              pairing_answer::state::ended);
     EXPECT_TRUE(desk.accept());
     const pairing_answer paired = desk.collect(waiting.claim);
     EXPECT_EQ(paired.result, pairing_answer::state::paired);

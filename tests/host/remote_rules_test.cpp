@@ -1,11 +1,10 @@
-#include <arpa/inet.h>
-
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include "core/remote_address.hpp"
@@ -32,17 +31,36 @@ TEST(is_local_peer, admits_loopback_private_and_link_local_and_nothing_else) {
         const char* address;
         bool local;
     } cases[] = {
-        {"127.0.0.1", true},         {"127.200.1.9", true},      {"10.0.0.1", true},
-        {"10.255.255.255", true},    {"172.16.0.1", true},       {"172.31.255.254", true},
-        {"172.15.255.255", false},   {"172.32.0.1", false},      {"192.168.1.20", true},
-        {"192.169.0.1", false},      {"169.254.3.4", true},      {"169.253.0.1", false},
-        {"8.8.8.8", false},          {"100.64.0.1", false},      {"0.0.0.0", false},
-        {"255.255.255.255", false},  {"::1", true},              {"::", false},
-        {"fc00::1", true},           {"fd12:3456::1", true},     {"fe80::1", true},
-        {"febf::1", true},           {"fec0::1", false},         {"2001:db8::1", false},
-        {"ff02::1", false},          {"::ffff:192.168.1.5", true}, {"::ffff:127.0.0.1", true},
+        {"127.0.0.1", true},
+        {"127.200.1.9", true},
+        {"10.0.0.1", true},
+        {"10.255.255.255", true},
+        {"172.16.0.1", true},
+        {"172.31.255.254", true},
+        {"172.15.255.255", false},
+        {"172.32.0.1", false},
+        {"192.168.1.20", true},
+        {"192.169.0.1", false},
+        {"169.254.3.4", true},
+        {"169.253.0.1", false},
+        {"8.8.8.8", false},
+        {"100.64.0.1", false},
+        {"0.0.0.0", false},
+        {"255.255.255.255", false},
+        {"::1", true},
+        {"::", false},
+        {"fc00::1", true},
+        {"fd12:3456::1", true},
+        {"fe80::1", true},
+        {"febf::1", true},
+        {"fec0::1", false},
+        {"2001:db8::1", false},
+        {"ff02::1", false},
+        {"::ffff:192.168.1.5", true},
+        {"::ffff:127.0.0.1", true},
         // A mapped public address is the public address, however local the IPv6 form looks.
-        {"::ffff:8.8.8.8", false},   {"::ffff:172.32.0.1", false},
+        {"::ffff:8.8.8.8", false},
+        {"::ffff:172.32.0.1", false},
         // An IPv4-compatible (not mapped) address is no IPv4 address at all.
         {"::192.168.1.5", false},
     };
@@ -109,13 +127,23 @@ TEST(websocket_meter, bounds_a_message_by_its_frames_summed) {
     } cases[] = {
         {"one message at the bound", {frame(true, 1, limit)}, true},
         {"one frame over it", {frame(true, 1, limit + 1)}, false},
-        {"a frame that claims 2^63 bytes", {{0x81, 0x7F, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}, false},
+        {"a frame that claims 2^63 bytes",
+         {{0x81, 0x7F, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+         false},
         {"many messages, each within it", frames(20, frame(true, 1, 900)), true},
-        {"a message in pieces at the bound", {frame(false, 1, 400), frame(false, 0, 400), frame(true, 0, 200)}, true},
-        {"a message in pieces over it", {frame(false, 1, 400), frame(false, 0, 400), frame(true, 0, 201)}, false},
+        {"a message in pieces at the bound",
+         {frame(false, 1, 400), frame(false, 0, 400), frame(true, 0, 200)},
+         true},
+        {"a message in pieces over it",
+         {frame(false, 1, 400), frame(false, 0, 400), frame(true, 0, 201)},
+         false},
         {"pieces without end", frames(30, frame(false, 0, 100)), false},
-        {"pings between the pieces do not count", {frame(false, 2, 500), frame(true, 9, 125), frame(true, 10, 125), frame(true, 0, 500)}, true},
-        {"after a message ends the next starts from nothing", {frame(false, 1, 600), frame(true, 0, 400), frame(false, 1, 600), frame(true, 0, 400)}, true},
+        {"pings between the pieces do not count",
+         {frame(false, 2, 500), frame(true, 9, 125), frame(true, 10, 125), frame(true, 0, 500)},
+         true},
+        {"after a message ends the next starts from nothing",
+         {frame(false, 1, 600), frame(true, 0, 400), frame(false, 1, 600), frame(true, 0, 400)},
+         true},
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> stream{request.begin(), request.end()};
@@ -128,8 +156,11 @@ TEST(websocket_meter, bounds_a_message_by_its_frames_summed) {
             bool within = true;
             bool counting = false;
             for (std::size_t at = 0; at < stream.size(); at += step) {
-                within = meter.take(std::span{stream}.subspan(at, std::min(step, stream.size() - at))) && within;
-                // The upgrade is known once the headers are read, with frames perhaps read past them.
+                within =
+                    meter.take(std::span{stream}.subspan(at, std::min(step, stream.size() - at))) &&
+                    within;
+                // The upgrade is known once the headers are read, with frames perhaps read past
+                // them.
                 if (!counting && at + step >= request.size()) {
                     counting = true;
                     within = meter.count_frames() && within;
@@ -142,9 +173,11 @@ TEST(websocket_meter, bounds_a_message_by_its_frames_summed) {
 }
 
 TEST(websocket_meter, reads_no_frames_in_a_request_that_is_not_an_upgrade) {
-    const std::string request = "POST /pair HTTP/1.1\nHost: a:1\nContent-Length: 3000\n\n" + std::string(3000, '\x81');
+    const std::string request =
+        "POST /pair HTTP/1.1\nHost: a:1\nContent-Length: 3000\n\n" + std::string(3000, '\x81');
     websocket_meter meter{1000};
-    EXPECT_TRUE(meter.take({reinterpret_cast<const std::uint8_t*>(request.data()), request.size()}));
+    EXPECT_TRUE(
+        meter.take({reinterpret_cast<const std::uint8_t*>(request.data()), request.size()}));
     EXPECT_FALSE(meter.over());
 }
 
@@ -154,12 +187,22 @@ TEST(is_own_host, names_this_server_by_an_address_of_it_and_the_port_only) {
         std::string_view host;
         bool own;
     } cases[] = {
-        {"192.168.1.20:8741", true}, {"127.0.0.1:8741", true},   {"[::1]:8741", true},
-        {"localhost:8741", true},    {"LocalHost:8741", true},   {"[fe80::1]:8741", true},
-        {"192.168.1.20", false},     {"192.168.1.20:80", false}, {"192.168.1.21:8741", false},
+        {"192.168.1.20:8741", true},
+        {"127.0.0.1:8741", true},
+        {"[::1]:8741", true},
+        {"localhost:8741", true},
+        {"LocalHost:8741", true},
+        {"[fe80::1]:8741", true},
+        {"192.168.1.20", false},
+        {"192.168.1.20:80", false},
+        {"192.168.1.21:8741", false},
         // DNS rebinding: a name of the attacker's that resolves to the laptop.
-        {"evil.example:8741", false}, {"localhost.:8741", false}, {"fe80::1:8741", false},
-        {"127.0.0.1:8741 ", false},  {":8741", false},          {"", false},
+        {"evil.example:8741", false},
+        {"localhost.:8741", false},
+        {"fe80::1:8741", false},
+        {"127.0.0.1:8741 ", false},
+        {":8741", false},
+        {"", false},
         {"192.168.1.20:08741", false},
     };
     for (const auto& c : cases) {
@@ -194,15 +237,16 @@ TEST(default_route_interface, picks_the_lowest_metric_default_over_a_real_interf
         "wlp2s0\t0001A8C0\t00000000\t0001\t0\t0\t600\t00FFFFFF\t0\t0\t0\n";
     EXPECT_EQ(default_route_interface(table), "enp1s0");
     // A route that is down does not count, nor a line that is no route.
-    EXPECT_EQ(default_route_interface(
-                  "Iface\tDestination\n"
-                  "enp1s0\t00000000\t0100000A\t0002\t0\t0\t100\t00000000\t0\t0\t0\n"
-                  "garbage\n"
-                  "wlp2s0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"),
-              "wlp2s0");
-    EXPECT_EQ(default_route_interface("Iface\tDestination\n"
-                                      "tun0\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n"),
-              std::nullopt);
+    EXPECT_EQ(
+        default_route_interface("Iface\tDestination\n"
+                                "enp1s0\t00000000\t0100000A\t0002\t0\t0\t100\t00000000\t0\t0\t0\n"
+                                "garbage\n"
+                                "wlp2s0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"),
+        "wlp2s0");
+    EXPECT_EQ(
+        default_route_interface("Iface\tDestination\n"
+                                "tun0\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n"),
+        std::nullopt);
     EXPECT_EQ(default_route_interface(""), std::nullopt);
 }
 
@@ -232,8 +276,11 @@ TEST(sanitise_device_name, keeps_40_characters_of_plain_text) {
         {"C1\u0085\u009b", "C1"},
         {"sep\u2028ar\u2029ado", "separado"},
         // Invalid UTF-8 is dropped byte by byte; what is valid around it stays.
-        {"ok\xff\xc3(\xed\xa0\x80" "fim", "ok(fim"},
-        {"1234567890123456789012345678901234567890EXTRA", "1234567890123456789012345678901234567890"},
+        {"ok\xff\xc3(\xed\xa0\x80"
+         "fim",
+         "ok(fim"},
+        {"1234567890123456789012345678901234567890EXTRA",
+         "1234567890123456789012345678901234567890"},
         // Forty characters, not bytes.
         {"ééééééééééééééééééééééééééééééééééééééééé", "éééééééééééééééééééééééééééééééééééééééé"},
         {"🎹🎹", "🎹🎹"},
@@ -259,7 +306,8 @@ TEST(tokens, are_43_base64url_characters_and_kept_only_as_a_sha256) {
     EXPECT_FALSE(is_token_form(token + "A"));
     EXPECT_FALSE(is_token_form(token.substr(0, 42) + "+"));
     // The known SHA-256 of "abc".
-    EXPECT_EQ(token_hash("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(token_hash("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(random_hex(counting, 2), "4041");
     std::array<std::uint8_t, 64> a{};
     std::array<std::uint8_t, 64> b{};

@@ -2,26 +2,25 @@
 // every request runs the main loop until its answer comes, so no test sleeps.
 #include "remote_server.hpp"
 
-#include <malloc.h>
-#include <sched.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
-#include <future>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/remote_token.hpp"
 #include "temporary_folder.hpp"
@@ -93,8 +92,8 @@ void send_async(SoupSession* session, SoupMessage* message, pending_fetch& pendi
         session, message, G_PRIORITY_DEFAULT, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             auto& p = *static_cast<pending_fetch*>(data);
-            p.bytes.reset(
-                soup_session_send_and_read_finish(SOUP_SESSION(source), result, out_param(p.error)));
+            p.bytes.reset(soup_session_send_and_read_finish(SOUP_SESSION(source), result,
+                                                            out_param(p.error)));
             p.done = true;
         },
         &pending);
@@ -140,7 +139,9 @@ struct remote_server_test : testing::Test {
 
     void enable(bool on = true) { server->answer(remote_set_request{on, 0}); }
 
-    [[nodiscard]] std::string base() const { return "http://127.0.0.1:" + std::to_string(server->port()); }
+    [[nodiscard]] std::string base() const {
+        return "http://127.0.0.1:" + std::to_string(server->port());
+    }
     [[nodiscard]] std::string own_origin() const { return base(); }
 
     gobject_ptr<SoupMessage> message_for(const request& r) {
@@ -181,7 +182,8 @@ struct remote_server_test : testing::Test {
         out.status = soup_message_get_status(message);
         if (pending.bytes) {
             gsize size = 0;
-            const auto* data = static_cast<const char*>(g_bytes_get_data(pending.bytes.get(), &size));
+            const auto* data =
+                static_cast<const char*>(g_bytes_get_data(pending.bytes.get(), &size));
             out.body.assign(data != nullptr ? data : "", size);
         }
         SoupMessageHeaders* headers = soup_message_get_response_headers(message);
@@ -201,7 +203,8 @@ struct remote_server_test : testing::Test {
         return out;
     }
 
-    response post(const std::string& path, const std::string& body, const std::string& cookie = {}) {
+    response post(const std::string& path, const std::string& body,
+                  const std::string& cookie = {}) {
         return fetch({"POST", path, cookie, own_origin(), std::nullopt, body});
     }
 
@@ -268,18 +271,20 @@ struct remote_server_test : testing::Test {
             &ctx);
         EXPECT_TRUE(run_until([&] { return done; }));
         if (client->connection) {
-            g_signal_connect(client->connection.get(), "message",
-                             G_CALLBACK(+[](SoupWebsocketConnection*, gint, GBytes* bytes, gpointer data) {
-                                 gsize size = 0;
-                                 const auto* text = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-                                 static_cast<socket_client*>(data)->received.emplace_back(text, size);
-                             }),
-                             client.get());
+            g_signal_connect(
+                client->connection.get(), "message",
+                G_CALLBACK(+[](SoupWebsocketConnection*, gint, GBytes* bytes, gpointer data) {
+                    gsize size = 0;
+                    const auto* text = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+                    static_cast<socket_client*>(data)->received.emplace_back(text, size);
+                }),
+                client.get());
             g_signal_connect(client->connection.get(), "closed",
                              G_CALLBACK(+[](SoupWebsocketConnection* connection, gpointer data) {
                                  auto& c = *static_cast<socket_client*>(data);
                                  c.closed = true;
-                                 c.close_code = soup_websocket_connection_get_close_code(connection);
+                                 c.close_code =
+                                     soup_websocket_connection_get_close_code(connection);
                              }),
                              client.get());
         }
@@ -291,7 +296,8 @@ std::string path_of(const remote_route& route) {
     return route.prefix ? std::string{route.path} + "remote-2.js" : std::string{route.path};
 }
 
-TEST_F(remote_server_test, every_route_that_needs_a_device_refuses_the_unpaired_the_bad_and_the_revoked) {
+TEST_F(remote_server_test,
+       every_route_that_needs_a_device_refuses_the_unpaired_the_bad_and_the_revoked) {
     const std::string revoked = pair(remote_role::comando);
     const std::string id = server->status().devices.at(0).id;
     server->answer(remote_revoke_request{id});
@@ -310,8 +316,8 @@ TEST_F(remote_server_test, every_route_that_needs_a_device_refuses_the_unpaired_
         }
         ++closed_routes;
         for (const auto& [what, cookie] : holders) {
-            const response r = fetch({std::string{route.method}, path_of(route), cookie, own_origin(),
-                                      std::nullopt, ""});
+            const response r = fetch({std::string{route.method}, path_of(route), cookie,
+                                      own_origin(), std::nullopt, ""});
             if (route.page) {
                 // A browser source's link names the stream page: its pairing pairs by itself.
                 const std::string pairing = route.path == "/stream" ? "/pair?stream" : "/pair";
@@ -343,7 +349,8 @@ TEST_F(remote_server_test, a_palco_tablet_pairs_by_the_secret_and_only_watches) 
     ASSERT_EQ(paired.status, 200U) << paired.body;
     EXPECT_EQ(paired.body, R"({"state":"paired","role":"palco"})");
     ASSERT_EQ(paired.cookies.size(), 1U);
-    EXPECT_TRUE(paired.cookies[0].ends_with("; HttpOnly; SameSite=Strict; Path=/; Max-Age=31536000"))
+    EXPECT_TRUE(
+        paired.cookies[0].ends_with("; HttpOnly; SameSite=Strict; Path=/; Max-Age=31536000"))
         << paired.cookies[0];
     const std::string cookie = cookie_of(paired);
     EXPECT_EQ(cookie.size(), 8U + 43U);
@@ -370,7 +377,8 @@ TEST_F(remote_server_test, a_palco_tablet_pairs_by_the_secret_and_only_watches) 
     ASSERT_TRUE(run_until([&] { return socket->received.size() >= 2; }));
     EXPECT_EQ(socket->received[0], R"({"type":"hello","role":"palco","name":"Tablet da banda"})");
     EXPECT_EQ(socket->received[1], R"({"type":"state","live":null,"order":[]})");
-    soup_websocket_connection_send_text(socket->connection.get(), R"({"type":"action","action":"next"})");
+    soup_websocket_connection_send_text(socket->connection.get(),
+                                        R"({"type":"action","action":"next"})");
     ASSERT_TRUE(run_until([&] { return socket->received.size() >= 3; }));
     EXPECT_EQ(socket->received[2], R"({"type":"refused","reason":"watch-only"})");
     EXPECT_TRUE(actions.empty());
@@ -382,13 +390,15 @@ TEST_F(remote_server_test, a_stream_pairs_by_its_link_once_opens_only_its_page_a
     server->answer(remote_pair_request{remote_role::transmissao});
     const std::string link = server->pairing_link();
     EXPECT_EQ(link, base().replace(7, 9, "192.168.1.20") + "/stream#" + pairing_secret());
-    EXPECT_NE(remote_status_json(server->status()).find(R"("url":")" + link + R"(")"), std::string::npos);
+    EXPECT_NE(remote_status_json(server->status()).find(R"("url":")" + link + R"(")"),
+              std::string::npos);
     // The browser source has no cookie yet: its page sends it to pair by itself.
     const response unpaired = fetch({"GET", "/stream"});
     EXPECT_EQ(unpaired.status, 303U);
     EXPECT_EQ(unpaired.location, "/pair?stream");
     const std::string secret = link.substr(link.find('#') + 1);
-    const response paired = post("/pair", R"({"secret":")" + secret + R"(","name":"Fonte de navegador"})");
+    const response paired =
+        post("/pair", R"({"secret":")" + secret + R"(","name":"Fonte de navegador"})");
     ASSERT_EQ(paired.status, 200U) << paired.body;
     EXPECT_EQ(paired.body, R"({"state":"paired","role":"transmissao"})");
     const std::string cookie = cookie_of(paired);
@@ -401,9 +411,11 @@ TEST_F(remote_server_test, a_stream_pairs_by_its_link_once_opens_only_its_page_a
     EXPECT_EQ(stream.status, 200U);
     EXPECT_EQ(stream.body, "<!doctype html>stream");
     // Its own policy: no picture, no frame, nothing fetched but its own files and its socket.
-    EXPECT_EQ(stream.csp, "default-src 'none'; script-src 'self'; style-src 'self'; font-src 'self'; "
-                          "connect-src ws://127.0.0.1:" + std::to_string(server->port()) +
-                          "; frame-ancestors 'none'; base-uri 'none'; form-action 'none'");
+    EXPECT_EQ(stream.csp,
+              "default-src 'none'; script-src 'self'; style-src 'self'; font-src 'self'; "
+              "connect-src ws://127.0.0.1:" +
+                  std::to_string(server->port()) +
+                  "; frame-ancestors 'none'; base-uri 'none'; form-action 'none'");
     EXPECT_EQ(cookie_of(stream), cookie);
     // Each kind opens its own pages: the others send it to its own.
     const std::string phone = pair(remote_role::comando);
@@ -413,8 +425,10 @@ TEST_F(remote_server_test, a_stream_pairs_by_its_link_once_opens_only_its_page_a
         const char* path;
         const char* to;
     } sent[] = {
-        {cookie, "/remote", "/stream"}, {cookie, "/stage", "/stream"},
-        {phone, "/stream", "/remote"},  {tablet, "/stream", "/stage"},
+        {cookie, "/remote", "/stream"},
+        {cookie, "/stage", "/stream"},
+        {phone, "/stream", "/remote"},
+        {tablet, "/stream", "/stage"},
     };
     for (const auto& c : sent) {
         const response r = fetch({"GET", c.path, c.cookie});
@@ -425,10 +439,13 @@ TEST_F(remote_server_test, a_stream_pairs_by_its_link_once_opens_only_its_page_a
     const auto socket = open_socket(cookie);
     ASSERT_TRUE(socket->connection) << socket->error;
     ASSERT_TRUE(run_until([&] { return socket->received.size() >= 3; }));
-    EXPECT_EQ(socket->received[0], R"({"type":"hello","role":"transmissao","name":"Fonte de navegador"})");
+    EXPECT_EQ(socket->received[0],
+              R"({"type":"hello","role":"transmissao","name":"Fonte de navegador"})");
     EXPECT_EQ(socket->received[1], R"({"type":"state","live":null,"order":[]})");
-    EXPECT_EQ(socket->received[2], R"({"type":"look","place":"foot","band":30,"backdrop":false,"mark":false})");
-    soup_websocket_connection_send_text(socket->connection.get(), R"({"type":"action","action":"black"})");
+    EXPECT_EQ(socket->received[2],
+              R"({"type":"look","place":"foot","band":30,"backdrop":false,"mark":false})");
+    soup_websocket_connection_send_text(socket->connection.get(),
+                                        R"({"type":"action","action":"black"})");
     ASSERT_TRUE(run_until([&] { return socket->received.size() >= 4; }));
     EXPECT_EQ(socket->received[3], R"({"type":"refused","reason":"watch-only"})");
     EXPECT_TRUE(actions.empty());
@@ -446,7 +463,8 @@ TEST_F(remote_server_test, a_stream_link_runs_out_with_the_pairings_code) {
     ASSERT_FALSE(link.empty());
     now += pairing_lifetime_ms;
     EXPECT_EQ(server->pairing_link(), "");
-    EXPECT_EQ(post("/pair", R"({"secret":")" + link.substr(link.find('#') + 1) + R"("})").status, 410U);
+    EXPECT_EQ(post("/pair", R"({"secret":")" + link.substr(link.find('#') + 1) + R"("})").status,
+              410U);
     EXPECT_TRUE(server->status().devices.empty());
     // Nor is there a link while the remote does not listen.
     server->answer(remote_pair_request{remote_role::transmissao});
@@ -457,12 +475,15 @@ TEST_F(remote_server_test, a_stream_link_runs_out_with_the_pairings_code) {
 TEST_F(remote_server_test, the_stream_look_reaches_the_stream_pages_at_once_and_is_kept) {
     const auto stream = open_socket(pair(remote_role::transmissao));
     const auto tablet = open_socket(pair(remote_role::palco));
-    ASSERT_TRUE(run_until([&] { return stream->received.size() >= 3 && tablet->received.size() >= 2; }));
+    ASSERT_TRUE(
+        run_until([&] { return stream->received.size() >= 3 && tablet->received.size() >= 2; }));
     events.clear();
     const std::string reply = server->answer(stream_look_set_request{{"top", 45, true, true}});
-    EXPECT_NE(reply.find(R"("stream":{"place":"top","band":45,"backdrop":true,"mark":true})"), std::string::npos);
+    EXPECT_NE(reply.find(R"("stream":{"place":"top","band":45,"backdrop":true,"mark":true})"),
+              std::string::npos);
     ASSERT_TRUE(run_until([&] { return stream->received.size() >= 4; }));
-    EXPECT_EQ(stream->received[3], R"({"type":"look","place":"top","band":45,"backdrop":true,"mark":true})");
+    EXPECT_EQ(stream->received[3],
+              R"({"type":"look","place":"top","band":45,"backdrop":true,"mark":true})");
     // Every window hears of it; only a stream page is told.
     ASSERT_FALSE(events.empty());
     EXPECT_NE(events.back().find(R"("place":"top")"), std::string::npos);
@@ -472,7 +493,7 @@ TEST_F(remote_server_test, the_stream_look_reaches_the_stream_pages_at_once_and_
     EXPECT_EQ(tablet->received.size(), 2U);
 
     // Kept across a restart, in a private file; a file that cannot be read is the default look.
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat((folder / "stream.json").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600U);
     server.reset();
@@ -517,14 +538,19 @@ TEST_F(remote_server_test, a_comando_phone_steps_the_presenting_page_and_sees_wh
     }
     ASSERT_TRUE(run_until([&] { return actions.size() >= 4; }));
     // Each press the page gets is numbered, for a refusal to name; what the table refuses is none.
-    EXPECT_EQ(actions, (std::vector<std::string>{
-                           R"({"type":"remote-action","action":"next","press":1})",
-                           R"({"type":"remote-action","action":"pick","code":"S12","press":2})",
-                           R"({"type":"remote-action","action":"pick","text":"João 3:16","press":3})",
-                           R"({"type":"remote-action","action":"black","press":4})"}));
+    EXPECT_EQ(actions,
+              (std::vector<std::string>{
+                  R"({"type":"remote-action","action":"next","press":1})",
+                  R"({"type":"remote-action","action":"pick","code":"S12","press":2})",
+                  R"({"type":"remote-action","action":"pick","text":"João 3:16","press":3})",
+                  R"({"type":"remote-action","action":"black","press":4})"}));
 
     remote_live live;
-    live.live = remote_live_slide{12, {"12", "Grandioso és Tu", "Verso 1", {"Senhor meu Deus"}}, false, std::nullopt, std::nullopt};
+    live.live = remote_live_slide{12,
+                                  {"12", "Grandioso és Tu", "Verso 1", {"Senhor meu Deus"}},
+                                  false,
+                                  std::nullopt,
+                                  std::nullopt};
     live.order = {{12, "12", "Grandioso és Tu"}};
     server->answer(remote_live_message{live});
     ASSERT_TRUE(run_until([&] { return socket->received.size() >= 3; }));
@@ -534,50 +560,66 @@ TEST_F(remote_server_test, a_comando_phone_steps_the_presenting_page_and_sees_wh
               R"("order":[{"id":12,"number":"12","title":"Grandioso és Tu"}]})");
 
     // A passage of the order: its version, its reference, its verses, and its foot for the stream.
-    live.live = remote_live_slide{std::nullopt, {"WEB", "Salmos 23", "Salmos 23:1–2", {"1 Yahweh is my shepherd;"}},
-                                  false, std::nullopt, "Salmos 23:1–2 · WEB"};
+    live.live =
+        remote_live_slide{std::nullopt,
+                          {"WEB", "Salmos 23", "Salmos 23:1–2", {"1 Yahweh is my shepherd;"}},
+                          false,
+                          std::nullopt,
+                          "Salmos 23:1–2 · WEB"};
     live.order = {{12, "12", "Grandioso és Tu"}, {1'234'567, "WEB", "Salmos 23"}};
     server->answer(remote_live_message{live});
     ASSERT_TRUE(run_until([&] { return socket->received.size() >= 4; }));
-    EXPECT_EQ(socket->received[3],
-              R"({"type":"state","live":{"hymnId":null,"number":"WEB","title":"Salmos 23",)"
-              R"("label":"Salmos 23:1–2","lines":["1 Yahweh is my shepherd;"],"black":false,"next":null,)"
-              R"("reference":"Salmos 23:1–2 · WEB"},)"
-              R"("order":[{"id":12,"number":"12","title":"Grandioso és Tu"},{"id":1234567,"number":"WEB","title":"Salmos 23"}]})");
+    EXPECT_EQ(
+        socket->received[3],
+        R"({"type":"state","live":{"hymnId":null,"number":"WEB","title":"Salmos 23",)"
+        R"("label":"Salmos 23:1–2","lines":["1 Yahweh is my shepherd;"],"black":false,"next":null,)"
+        R"("reference":"Salmos 23:1–2 · WEB"},)"
+        R"("order":[{"id":12,"number":"12","title":"Grandioso és Tu"},{"id":1234567,"number":"WEB","title":"Salmos 23"}]})");
 }
 
-TEST_F(remote_server_test, a_press_the_page_refuses_comes_back_with_its_reason_to_that_phone_alone) {
+TEST_F(remote_server_test,
+       a_press_the_page_refuses_comes_back_with_its_reason_to_that_phone_alone) {
     const auto phone = open_socket(pair(remote_role::comando));
     const auto other = open_socket(pair(remote_role::comando));
-    ASSERT_TRUE(run_until([&] { return phone->received.size() >= 2 && other->received.size() >= 2; }));
-    soup_websocket_connection_send_text(phone->connection.get(), R"({"type":"action","action":"pick","code":"999"})");
+    ASSERT_TRUE(
+        run_until([&] { return phone->received.size() >= 2 && other->received.size() >= 2; }));
+    soup_websocket_connection_send_text(phone->connection.get(),
+                                        R"({"type":"action","action":"pick","code":"999"})");
     ASSERT_TRUE(run_until([&] { return !actions.empty(); }));
     ASSERT_EQ(actions[0], R"({"type":"remote-action","action":"pick","code":"999","press":1})");
     // A refusal naming no press handed out is nobody's.
     server->answer(remote_refuse_message{2, "unsaved", std::nullopt, std::nullopt});
     server->answer(remote_refuse_message{1, "no-hymn", "999", std::nullopt});
     const auto refusals = [](const socket_client& c) {
-        return std::ranges::count_if(c.received, [](const std::string& f) { return f.find(R"("refused")") != std::string::npos; });
+        return std::ranges::count_if(c.received, [](const std::string& f) {
+            return f.find(R"("refused")") != std::string::npos;
+        });
     };
     ASSERT_TRUE(run_until([&] { return refusals(*phone) == 1; }));
-    EXPECT_NE(std::ranges::find(phone->received, std::string{R"({"type":"refused","reason":"no-hymn","code":"999"})"}),
-              phone->received.end());
+    EXPECT_NE(
+        std::ranges::find(phone->received,
+                          std::string{R"({"type":"refused","reason":"no-hymn","code":"999"})"}),
+        phone->received.end());
     // A reference the page cannot show comes back with the page's words for why.
-    soup_websocket_connection_send_text(phone->connection.get(), R"({"type":"action","action":"pick","text":"João 22"})");
+    soup_websocket_connection_send_text(phone->connection.get(),
+                                        R"({"type":"action","action":"pick","text":"João 22"})");
     ASSERT_TRUE(run_until([&] { return actions.size() >= 2; }));
     ASSERT_EQ(actions[1], R"({"type":"remote-action","action":"pick","text":"João 22","press":2})");
     server->answer(remote_refuse_message{2, "no-passage", std::nullopt, "João tem 21 capítulos"});
     ASSERT_TRUE(run_until([&] { return refusals(*phone) == 2; }));
-    EXPECT_EQ(phone->received.back(), R"({"type":"refused","reason":"no-passage","why":"João tem 21 capítulos"})");
+    EXPECT_EQ(phone->received.back(),
+              R"({"type":"refused","reason":"no-passage","why":"João tem 21 capítulos"})");
     EXPECT_EQ(refusals(*other), 0);
 }
 
 TEST_F(remote_server_test, a_comando_phone_waits_for_the_operator_with_the_check_code_both_show) {
     server->answer(remote_pair_request{remote_role::comando});
-    const response offered = post("/pair", R"({"code":")" + pairing_code() + R"(","name":"Pedro"})");
+    const response offered =
+        post("/pair", R"({"code":")" + pairing_code() + R"(","name":"Pedro"})");
     ASSERT_EQ(offered.status, 202U);
     const auto view = server->status().pairing.value();
-    EXPECT_NE(offered.body.find(R"("check":")" + view.check + "\""), std::string::npos) << offered.body;
+    EXPECT_NE(offered.body.find(R"("check":")" + view.check + "\""), std::string::npos)
+        << offered.body;
     EXPECT_EQ(view.device, "Pedro");
     const std::string claim = offered.body.substr(offered.body.find(R"("claim":")") + 9, 32);
     // Not accepted yet: the long poll ends in "waiting", and the phone asks again.
@@ -586,8 +628,8 @@ TEST_F(remote_server_test, a_comando_phone_waits_for_the_operator_with_the_check
     EXPECT_TRUE(waited.cookies.empty());
 
     // The operator accepts while the phone waits.
-    auto message = message_for({"POST", "/pair/wait", "", own_origin(), std::nullopt,
-                                R"({"claim":")" + claim + R"("})"});
+    auto message = message_for(
+        {"POST", "/pair/wait", "", own_origin(), std::nullopt, R"({"claim":")" + claim + R"("})"});
     pending_fetch pending;
     send_async(session.get(), message.get(), pending);
     for (int i = 0; i < 20; ++i) {
@@ -632,7 +674,8 @@ TEST_F(remote_server_test, codes_are_throttled_per_address_and_work_once) {
     ASSERT_TRUE(server->status().pairing.has_value());
     EXPECT_EQ(server->status().pairing->wrong_tries, pairing_attempts_per_peer);
     EXPECT_EQ(server->status().pairing->refused_peers, 1);
-    EXPECT_NE(events.back().find(R"("wrongTries":5,"refusedAddresses":1)"), std::string::npos) << events.back();
+    EXPECT_NE(events.back().find(R"("wrongTries":5,"refusedAddresses":1)"), std::string::npos)
+        << events.back();
     peer = {192, 168, 1, 5};
     EXPECT_EQ(post("/pair", R"({"code":")" + code + R"("})").status, 200U);
     EXPECT_EQ(server->status().devices.size(), 1U);
@@ -684,9 +727,10 @@ TEST_F(remote_server_test, a_foreign_host_or_origin_is_refused) {
     const std::string cookie = pair(remote_role::comando);
     const std::string port = std::to_string(server->port());
     for (const remote_route& route : remote_server::routes()) {
-        for (const std::string& host : std::vector<std::string>{"evil.example:" + port, "192.168.1.20", "10.9.9.9:" + port}) {
-            const response r = fetch({std::string{route.method}, path_of(route), cookie,
-                                      "http://" + host, host, "{}"});
+        for (const std::string& host :
+             std::vector<std::string>{"evil.example:" + port, "192.168.1.20", "10.9.9.9:" + port}) {
+            const response r = fetch(
+                {std::string{route.method}, path_of(route), cookie, "http://" + host, host, "{}"});
             EXPECT_EQ(r.status, 403U) << route.path << " as " << host;
         }
     }
@@ -736,7 +780,8 @@ struct raw_connection {
 raw_connection connect_raw(std::uint16_t port) {
     const auto client = adopt(g_socket_client_new());
     raw_connection raw;
-    raw.connection = adopt(g_socket_client_connect_to_host(client.get(), "127.0.0.1", port, nullptr, nullptr));
+    raw.connection =
+        adopt(g_socket_client_connect_to_host(client.get(), "127.0.0.1", port, nullptr, nullptr));
     return raw;
 }
 
@@ -746,7 +791,8 @@ raw_connection connect_raw_from(std::uint16_t port, const char* local) {
     const auto from = adopt(g_inet_socket_address_new_from_string(local, 0));
     g_socket_client_set_local_address(client.get(), from.get());
     raw_connection raw;
-    raw.connection = adopt(g_socket_client_connect_to_host(client.get(), "127.0.0.1", port, nullptr, nullptr));
+    raw.connection =
+        adopt(g_socket_client_connect_to_host(client.get(), "127.0.0.1", port, nullptr, nullptr));
     return raw;
 }
 
@@ -775,14 +821,15 @@ bool write_all(const raw_connection& raw, std::string_view bytes) {
 
 /// What the server sent, read until `done` holds for it or the connection ends (five seconds
 /// at most).
-std::string read_until(const raw_connection& raw, const std::function<bool(const std::string&)>& done) {
+std::string read_until(const raw_connection& raw,
+                       const std::function<bool(const std::string&)>& done) {
     std::string got;
     bool ended = false;
     run_until([&] {
         std::array<char, 4096> buffer{};
         while (!ended && g_socket_condition_check(socket_of(raw), G_IO_IN) != 0) {
-            const gssize n = g_socket_receive_with_blocking(socket_of(raw), buffer.data(), buffer.size(),
-                                                            FALSE, nullptr, nullptr);
+            const gssize n = g_socket_receive_with_blocking(socket_of(raw), buffer.data(),
+                                                            buffer.size(), FALSE, nullptr, nullptr);
             if (n <= 0) {
                 ended = true;
             } else {
@@ -795,7 +842,8 @@ std::string read_until(const raw_connection& raw, const std::function<bool(const
 }
 
 std::string read_head(const raw_connection& raw) {
-    return read_until(raw, [](const std::string& got) { return got.find("\r\n\r\n") != std::string::npos; });
+    return read_until(
+        raw, [](const std::string& got) { return got.find("\r\n\r\n") != std::string::npos; });
 }
 
 /// A client's frame, masked (with a zero key, so the payload stays as it is).
@@ -816,10 +864,11 @@ std::string client_frame(bool fin, std::uint8_t opcode, std::string_view payload
 
 /// The upgrade to the device's WebSocket, written by hand; true once the server agreed.
 bool raw_upgrade(const raw_connection& raw, const std::string& host, const std::string& cookie) {
-    const std::string request = "GET /ws HTTP/1.1\r\nHost: " + host + "\r\nOrigin: http://" + host +
-                                "\r\nCookie: " + cookie +
-                                "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    const std::string request =
+        "GET /ws HTTP/1.1\r\nHost: " + host + "\r\nOrigin: http://" + host +
+        "\r\nCookie: " + cookie +
+        "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
     return write_all(raw, request) && read_head(raw).starts_with("HTTP/1.1 101");
 }
 
@@ -859,12 +908,20 @@ TEST_F(remote_server_test, two_host_headers_or_an_absolute_target_naming_another
         const char* status;
     } cases[] = {
         {"one Host, ours", "GET /pair HTTP/1.1\r\nHost: " + own + "\r\n\r\n", "HTTP/1.1 200"},
-        {"two Host headers, the last ours", "GET /pair HTTP/1.1\r\nHost: evil.example:80\r\nHost: " + own + "\r\n\r\n", "HTTP/1.1 400"},
-        {"two Host headers, the first ours", "GET /pair HTTP/1.1\r\nHost: " + own + "\r\nHost: evil.example:80\r\n\r\n", "HTTP/1.1 400"},
-        {"two Host headers, both ours", "GET /pair HTTP/1.1\r\nHost: " + own + "\r\nHost: " + own + "\r\n\r\n", "HTTP/1.1 400"},
-        {"an absolute target naming another host", "GET http://evil.example/pair HTTP/1.1\r\nHost: " + own + "\r\n\r\n", "HTTP/1.1 400"},
-        {"an absolute target naming another port", "GET http://127.0.0.1:1/pair HTTP/1.1\r\nHost: " + own + "\r\n\r\n", "HTTP/1.1 400"},
-        {"an absolute target naming this server", "GET http://" + own + "/pair HTTP/1.1\r\nHost: " + own + "\r\n\r\n", "HTTP/1.1 200"},
+        {"two Host headers, the last ours",
+         "GET /pair HTTP/1.1\r\nHost: evil.example:80\r\nHost: " + own + "\r\n\r\n",
+         "HTTP/1.1 400"},
+        {"two Host headers, the first ours",
+         "GET /pair HTTP/1.1\r\nHost: " + own + "\r\nHost: evil.example:80\r\n\r\n",
+         "HTTP/1.1 400"},
+        {"two Host headers, both ours",
+         "GET /pair HTTP/1.1\r\nHost: " + own + "\r\nHost: " + own + "\r\n\r\n", "HTTP/1.1 400"},
+        {"an absolute target naming another host",
+         "GET http://evil.example/pair HTTP/1.1\r\nHost: " + own + "\r\n\r\n", "HTTP/1.1 400"},
+        {"an absolute target naming another port",
+         "GET http://127.0.0.1:1/pair HTTP/1.1\r\nHost: " + own + "\r\n\r\n", "HTTP/1.1 400"},
+        {"an absolute target naming this server",
+         "GET http://" + own + "/pair HTTP/1.1\r\nHost: " + own + "\r\n\r\n", "HTTP/1.1 200"},
     };
     for (const auto& c : cases) {
         const raw_connection raw = connect_raw(server->port());
@@ -920,9 +977,11 @@ TEST_F(remote_server_test, slow_peers_never_shut_out_new_phones_nor_a_paired_pho
     std::size_t closed = 0;
     ASSERT_TRUE(run_until([&] {
         drip();
-        closed = static_cast<std::size_t>(std::ranges::count_if(slow, [](const auto& s) { return s.closed_by_server(); }));
+        closed = static_cast<std::size_t>(
+            std::ranges::count_if(slow, [](const auto& s) { return s.closed_by_server(); }));
         return closed == slow.size();
-    })) << closed << " of " << slow.size() << " slow connections closed";
+    })) << closed
+        << " of " << slow.size() << " slow connections closed";
     // ...and the device's socket lives by its beats, past the deadlines of a request.
     ASSERT_TRUE(run_until([&] { return socket->received.size() >= 2 + 30; }));
     EXPECT_FALSE(socket->closed);
@@ -959,18 +1018,22 @@ TEST_F(remote_server_test, a_device_that_beats_keeps_its_socket_and_a_silent_one
     EXPECT_EQ(server->sockets(), 1U);
     // A beat is no press, and a tablet's beat is not refused.
     EXPECT_TRUE(actions.empty());
-    EXPECT_EQ(std::ranges::count(silent->received, std::string{R"({"type":"refused","reason":"watch-only"})"}), 0);
+    EXPECT_EQ(std::ranges::count(silent->received,
+                                 std::string{R"({"type":"refused","reason":"watch-only"})"}),
+              0);
     g_source_remove(beats);
 }
 
-TEST_F(remote_server_test, a_phones_presses_are_kept_to_a_persons_rate_and_the_rest_dropped_unanswered) {
+TEST_F(remote_server_test,
+       a_phones_presses_are_kept_to_a_persons_rate_and_the_rest_dropped_unanswered) {
     const std::string cookie = pair(remote_role::comando);
     const auto socket = open_socket(cookie);
     ASSERT_TRUE(socket->connection);
     ASSERT_TRUE(run_until([&] { return socket->received.size() >= 2; }));
     const auto send = [&](int count) {
         for (int i = 0; i < count; ++i) {
-            soup_websocket_connection_send_text(socket->connection.get(), R"({"type":"action","action":"next"})");
+            soup_websocket_connection_send_text(socket->connection.get(),
+                                                R"({"type":"action","action":"next"})");
         }
     };
     // A hundred at one instant: the burst passes, the rest is counted and dropped.
@@ -984,14 +1047,18 @@ TEST_F(remote_server_test, a_phones_presses_are_kept_to_a_persons_rate_and_the_r
     ASSERT_TRUE(run_until([&] { return actions.size() + server->dropped_messages() == 130; }));
     EXPECT_EQ(actions.size(), limits::phone_press_burst + limits::phone_presses_per_second);
     // Nothing dropped was answered.
-    EXPECT_TRUE(std::ranges::none_of(socket->received, [](const std::string& f) { return f.find("refused") != std::string::npos; }));
+    EXPECT_TRUE(std::ranges::none_of(socket->received, [](const std::string& f) {
+        return f.find("refused") != std::string::npos;
+    }));
     // Another device has its own rate.
     const auto other = open_socket(pair(remote_role::comando));
-    soup_websocket_connection_send_text(other->connection.get(), R"({"type":"action","action":"black"})");
+    soup_websocket_connection_send_text(other->connection.get(),
+                                        R"({"type":"action","action":"black"})");
     EXPECT_TRUE(run_until([&] { return actions.back().find("black") != std::string::npos; }));
 }
 
-TEST_F(remote_server_test, an_endless_websocket_message_closes_the_device_and_leaves_the_heap_flat) {
+TEST_F(remote_server_test,
+       an_endless_websocket_message_closes_the_device_and_leaves_the_heap_flat) {
     // The silence of a message that never ends would close the socket too, in its time: not here.
     server.reset();
     auto o = options();
@@ -1022,19 +1089,23 @@ TEST_F(remote_server_test, an_endless_websocket_message_closes_the_device_and_le
     EXPECT_LT(most - before, std::size_t{2} * 1024 * 1024) << "with " << sent << " bytes sent";
     // A message within the bound, in pieces, is read whole as before.
     const raw_connection phone = connect_raw(server->port());
-    ASSERT_TRUE(raw_upgrade(phone, "127.0.0.1:" + std::to_string(server->port()), pair(remote_role::comando)));
-    ASSERT_TRUE(write_all(phone, client_frame(false, 1, R"({"type":"action",)") + client_frame(true, 9, "ping") +
+    ASSERT_TRUE(raw_upgrade(phone, "127.0.0.1:" + std::to_string(server->port()),
+                            pair(remote_role::comando)));
+    ASSERT_TRUE(write_all(phone, client_frame(false, 1, R"({"type":"action",)") +
+                                     client_frame(true, 9, "ping") +
                                      client_frame(true, 0, R"("action":"next"})")));
     EXPECT_TRUE(run_until([&] { return !actions.empty(); }));
 }
 
-TEST_F(remote_server_test, at_most_8_connections_a_peer_and_64_in_all_the_oldest_stranger_making_room) {
+TEST_F(remote_server_test,
+       at_most_8_connections_a_peer_and_64_in_all_the_oldest_stranger_making_room) {
     std::vector<raw_connection> held;
     for (std::size_t i = 0; i < remote_server::max_connections_per_peer; ++i) {
         held.push_back(connect_raw(server->port()));
         ASSERT_TRUE(held.back().connection);
     }
-    ASSERT_TRUE(run_until([&] { return server->connections() == remote_server::max_connections_per_peer; }));
+    ASSERT_TRUE(run_until(
+        [&] { return server->connections() == remote_server::max_connections_per_peer; }));
     const raw_connection ninth = connect_raw(server->port());
     EXPECT_TRUE(run_until([&] { return ninth.closed_by_server(); }));
     for (const auto& h : held) {
@@ -1132,7 +1203,7 @@ TEST_F(remote_server_test, the_switch_and_the_pairings_survive_a_restart_in_priv
     server->answer(remote_set_request{true, 0});
     const std::string cookie = pair(remote_role::palco);
     const fs::path devices = folder / "devices.json";
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat(devices.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600U);
     ASSERT_EQ(::stat((folder / "remote.json").c_str(), &info), 0);
@@ -1149,7 +1220,8 @@ TEST_F(remote_server_test, the_switch_and_the_pairings_survive_a_restart_in_priv
     EXPECT_EQ(fetch({"GET", "/stage", cookie}).status, 200U);
 }
 
-TEST_F(remote_server_test, a_devices_file_that_cannot_be_read_means_no_devices_and_a_failed_save_says_so) {
+TEST_F(remote_server_test,
+       a_devices_file_that_cannot_be_read_means_no_devices_and_a_failed_save_says_so) {
     const std::string cookie = pair(remote_role::palco);
     server.reset();
     std::ofstream{folder / "devices.json"} << "{not json";
@@ -1175,7 +1247,8 @@ TEST_F(remote_server_test, the_status_tells_every_window_of_each_change) {
     events.clear();
     server->answer(remote_pair_request{remote_role::palco});
     ASSERT_FALSE(events.empty());
-    EXPECT_TRUE(events.back().starts_with(R"({"type":"remote-status","enabled":true,)")) << events.back();
+    EXPECT_TRUE(events.back().starts_with(R"({"type":"remote-status","enabled":true,)"))
+        << events.back();
     EXPECT_NE(events.back().find(R"("url":"http://192.168.1.20:)"), std::string::npos);
     EXPECT_NE(events.back().find("/pair#" + pairing_secret()), std::string::npos);
     const std::string code = pairing_code();
@@ -1214,7 +1287,8 @@ remote_server_options namespace_options(const testing_support::temporary_folder&
 response pair_comando_over(remote_server& server, SoupSession* session, const std::string& base) {
     const auto post = [&](const std::string& path, const std::string& body) {
         auto message = adopt(soup_message_new("POST", (base + path).c_str()));
-        soup_message_headers_replace(soup_message_get_request_headers(message.get()), "Origin", base.c_str());
+        soup_message_headers_replace(soup_message_get_request_headers(message.get()), "Origin",
+                                     base.c_str());
         const gbytes_ptr bytes{g_bytes_new(body.data(), body.size())};
         soup_message_set_request_body_from_bytes(message.get(), "application/json", bytes.get());
         pending_fetch pending;
@@ -1223,7 +1297,8 @@ response pair_comando_over(remote_server& server, SoupSession* session, const st
         return remote_server_test::read(message.get(), pending);
     };
     server.answer(remote_pair_request{remote_role::comando});
-    const response offered = post("/pair", R"({"code":")" + server.status().pairing.value().code + R"("})");
+    const response offered =
+        post("/pair", R"({"code":")" + server.status().pairing.value().code + R"("})");
     EXPECT_EQ(offered.status, 202U) << offered.error;
     server.answer(remote_pair_accept_request{});
     const std::string claim = offered.body.substr(offered.body.find(R"("claim":")") + 9, 32);
@@ -1247,8 +1322,8 @@ TEST(remote_server_network, is_reached_over_the_address_of_the_default_route) {
             "ip addr add 10.213.0.1/24 dev orv0; ip addr add 10.213.0.2/24 dev orv1; "
             "ip link set lo up; ip link set orv0 up; ip link set orv1 up; "
             "ip route add default via 10.213.0.2 dev orv0; "
-            "ORVANEL_REMOTE_NAMESPACE=1 exec /proc/" + std::to_string(::getpid()) +
-            "/exe --gtest_filter=remote_server_network.*'";
+            "ORVANEL_REMOTE_NAMESPACE=1 exec /proc/" +
+            std::to_string(::getpid()) + "/exe --gtest_filter=remote_server_network.*'";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return;
     }
@@ -1260,8 +1335,8 @@ TEST(remote_server_network, is_reached_over_the_address_of_the_default_route) {
         server.answer(remote_set_request{true, 0});
         const remote_status status = server.status();
         ASSERT_EQ(status.address, namespace_address);
-        const std::string base = "http://" + std::string{namespace_address} + ":" +
-                                 std::to_string(server.port());
+        const std::string base =
+            "http://" + std::string{namespace_address} + ":" + std::to_string(server.port());
 
         const auto session = adopt(soup_session_new());
         const response paired = pair_comando_over(server, session.get(), base);
@@ -1281,7 +1356,8 @@ TEST(remote_server_network, is_reached_over_the_address_of_the_default_route) {
             session.get(), message.get(), base.c_str(), nullptr, G_PRIORITY_DEFAULT, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
                 auto& c = *static_cast<context*>(data);
-                c.socket->reset(soup_session_websocket_connect_finish(SOUP_SESSION(source), result, nullptr));
+                c.socket->reset(
+                    soup_session_websocket_connect_finish(SOUP_SESSION(source), result, nullptr));
                 *c.done = true;
             },
             &ctx);
@@ -1300,15 +1376,18 @@ TEST(remote_server_silent_link, closes_the_devices_socket_and_takes_nothing_it_s
         if (::geteuid() != 0) {
             GTEST_SKIP() << "needs root to make network namespaces of its own (CI runs as root)";
         }
-        const std::string command = "unshare --net -- sh -ec 'ip link set lo up; "
-                                    "ORVANEL_REMOTE_NAMESPACE=1 exec /proc/" + std::to_string(::getpid()) +
-                                    "/exe --gtest_filter=remote_server_silent_link.*'";
+        const std::string command =
+            "unshare --net -- sh -ec 'ip link set lo up; "
+            "ORVANEL_REMOTE_NAMESPACE=1 exec /proc/" +
+            std::to_string(::getpid()) + "/exe --gtest_filter=remote_server_silent_link.*'";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return;
     }
-    ASSERT_EQ(std::system("ip link add orv2 type veth peer name orv3 && ip addr add 10.214.0.1/24 dev orv2 && "
-                          "ip link set orv2 up"),
-              0);
+    ASSERT_EQ(
+        std::system(
+            "ip link add orv2 type veth peer name orv3 && ip addr add 10.214.0.1/24 dev orv2 && "
+            "ip link set orv2 up"),
+        0);
     const testing_support::temporary_folder folder{"orvanel-remote"};
     std::vector<std::string> actions;
     remote_server_options o = namespace_options(folder, actions);
@@ -1335,10 +1414,12 @@ TEST(remote_server_silent_link, closes_the_devices_socket_and_takes_nothing_it_s
         moved_to.set_value(::gettid());
         moved.get_future().wait();
         // A child of this thread is in its namespace: the phone's end of the link, up.
-        const int set_up = std::system("ip link set lo up && ip addr add 10.214.0.2/24 dev orv3 && ip link set orv3 up");
+        const int set_up = std::system(
+            "ip link set lo up && ip addr add 10.214.0.2/24 dev orv3 && ip link set orv3 up");
         const auto client = adopt(g_socket_client_new());
         GSocketConnection* connection =
-            set_up == 0 ? g_socket_client_connect_to_host(client.get(), "10.214.0.1", server.port(), nullptr, nullptr)
+            set_up == 0 ? g_socket_client_connect_to_host(client.get(), "10.214.0.1", server.port(),
+                                                          nullptr, nullptr)
                         : nullptr;
         made.set_value(connection);
     }};
@@ -1348,7 +1429,8 @@ TEST(remote_server_silent_link, closes_the_devices_socket_and_takes_nothing_it_s
     moved.set_value();
     auto connecting = made.get_future();
     // The server accepts in this thread's loop.
-    ASSERT_TRUE(run_until([&] { return connecting.wait_for(std::chrono::seconds{0}) == std::future_status::ready; }));
+    ASSERT_TRUE(run_until(
+        [&] { return connecting.wait_for(std::chrono::seconds{0}) == std::future_status::ready; }));
     phone.join();
     raw_connection raw;
     raw.connection = adopt(connecting.get());

@@ -430,8 +430,8 @@ TEST_F(usage_log_files, a_read_only_folder_gives_the_error_and_keeps_the_log_as_
                  [&] {
                      usage_log log{file};
                      const usage_report report = log.report(day(2025, 2, 1), day(2025, 3, 31));
-                     return summary(report.status) + " " + std::to_string(report.rows.size()) + " " +
-                            summary(log.status());
+                     return summary(report.status) + " " + std::to_string(report.rows.size()) +
+                            " " + summary(log.status());
                  });
     EXPECT_EQ(first, " 2 unwritable") << "the rows read, the log said to be unwritable";
 }

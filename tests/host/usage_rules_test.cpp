@@ -177,15 +177,20 @@ TEST(usage_period, fills_the_days_a_page_leaves_out_from_the_hosts_today) {
     for (const auto& c : cases) {
         const auto period = usage_period_of(c.from, c.to, today);
         const std::optional<std::string> got =
-            period ? std::optional{format_usage_day(period->from) + " " + format_usage_day(period->to)}
-                   : std::nullopt;
+            period
+                ? std::optional{format_usage_day(period->from) + " " + format_usage_day(period->to)}
+                : std::nullopt;
         EXPECT_EQ(got, c.expected) << c.from.value_or("-") << " " << c.to.value_or("-");
     }
 }
 
 TEST(usage_entry, of_a_page_message_keeps_its_fields_and_puts_an_identity_in_lower_case) {
-    const usage_shown_request shown{"1B4E28BA-2FA1-41D2-883F-0016D3CCA427", "S12", "Grande é o Senhor",
-                                    {"Ana", "João"}, "© 2020", "1234567"};
+    const usage_shown_request shown{"1B4E28BA-2FA1-41D2-883F-0016D3CCA427",
+                                    "S12",
+                                    "Grande é o Senhor",
+                                    {"Ana", "João"},
+                                    "© 2020",
+                                    "1234567"};
     const usage_entry entry = usage_entry_of(shown);
     EXPECT_EQ(entry.hymn, "1b4e28ba-2fa1-41d2-883f-0016d3cca427");
     EXPECT_EQ(entry.number, "S12");

@@ -97,10 +97,14 @@ TEST(utf8, a_prefix_is_cut_at_a_characters_edge) {
     };
     // "é" is two bytes, "𝄞" four: a cut inside either keeps the characters before it.
     constexpr std::array cases{
-        prefix_case{"abc", 5, "abc"},          prefix_case{"abc", 3, "abc"},
-        prefix_case{"abc", 2, "ab"},           prefix_case{"a\xc3\xa9", 2, "a"},
-        prefix_case{"a\xc3\xa9", 3, "a\xc3\xa9"},  prefix_case{"\xf0\x9d\x84\x9e!", 3, ""},
-        prefix_case{"\xf0\x9d\x84\x9e!", 4, "\xf0\x9d\x84\x9e"}, prefix_case{"", 0, ""},
+        prefix_case{"abc", 5, "abc"},
+        prefix_case{"abc", 3, "abc"},
+        prefix_case{"abc", 2, "ab"},
+        prefix_case{"a\xc3\xa9", 2, "a"},
+        prefix_case{"a\xc3\xa9", 3, "a\xc3\xa9"},
+        prefix_case{"\xf0\x9d\x84\x9e!", 3, ""},
+        prefix_case{"\xf0\x9d\x84\x9e!", 4, "\xf0\x9d\x84\x9e"},
+        prefix_case{"", 0, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(utf8_prefix(c.text, c.max), c.kept) << c.text << " at " << c.max;

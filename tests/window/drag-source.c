@@ -36,7 +36,8 @@ static gboolean on_map(GtkWidget* widget, GdkEvent* event, gpointer user_data) {
 static gboolean on_input(GIOChannel* channel, GIOCondition condition, gpointer user_data) {
     (void)channel, (void)condition, (void)user_data;
     char buffer[256];
-    if (read(0, buffer, sizeof buffer) <= 0) gtk_main_quit();
+    if (read(0, buffer, sizeof buffer) <= 0)
+        gtk_main_quit();
     return TRUE;
 }
 
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
         {(gchar*)"text/plain", 0, 1},
         {(gchar*)"UTF8_STRING", 0, 1},
     };
-    gtk_drag_source_set(area, GDK_BUTTON1_MASK, targets, G_N_ELEMENTS(targets), GDK_ACTION_COPY | GDK_ACTION_LINK);
+    gtk_drag_source_set(area, GDK_BUTTON1_MASK, targets, G_N_ELEMENTS(targets),
+                        GDK_ACTION_COPY | GDK_ACTION_LINK);
     g_signal_connect(area, "drag-data-get", G_CALLBACK(on_drag_data_get), NULL);
     g_signal_connect(window, "map-event", G_CALLBACK(on_map), NULL);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);

@@ -43,10 +43,12 @@ int main(int argc, char** argv) {
         int status = 0;
         const pid_t ended = wait(&status);
         if (ended < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             break; /* ECHILD: nothing left below */
         }
-        if (ended == child) child_status = status;
+        if (ended == child)
+            child_status = status;
     }
     if (WIFSIGNALED(child_status)) {
         signal(WTERMSIG(child_status), SIG_DFL);

@@ -27,7 +27,7 @@
 #include <string.h>
 #include <unistd.h>
 
-static int close_window(Display *display, Window window) {
+static int close_window(Display* display, Window window) {
     XEvent event;
     memset(&event, 0, sizeof event);
     event.xclient.type = ClientMessage;
@@ -41,7 +41,7 @@ static int close_window(Display *display, Window window) {
     return 0;
 }
 
-static void report_maps(Display *display) {
+static void report_maps(Display* display) {
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
@@ -53,7 +53,7 @@ static void report_maps(Display *display) {
 }
 
 /* Waits until the X connection has events or standard input closes; returns 0 for the latter. */
-static int wait_for_events(Display *display) {
+static int wait_for_events(Display* display) {
     struct pollfd fds[2] = {
         {.fd = ConnectionNumber(display), .events = POLLIN},
         {.fd = STDIN_FILENO, .events = POLLIN},
@@ -73,7 +73,7 @@ static int wait_for_events(Display *display) {
     return 1;
 }
 
-static int watch_maps(Display *display) {
+static int watch_maps(Display* display) {
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
     puts("ready");
@@ -89,7 +89,8 @@ static int watch_maps(Display *display) {
     }
 }
 
-/* --- wm ---------------------------------------------------------------------------------------- */
+/* --- wm ----------------------------------------------------------------------------------------
+ */
 
 struct saved_geometry {
     Window window;
@@ -100,7 +101,7 @@ struct saved_geometry {
 enum { max_saved = 16 };
 static struct saved_geometry saved[max_saved];
 
-static struct saved_geometry *saved_for(Window window, int create) {
+static struct saved_geometry* saved_for(Window window, int create) {
     for (int i = 0; i < max_saved; i++) {
         if (saved[i].window == window) {
             return &saved[i];
@@ -115,23 +116,27 @@ static struct saved_geometry *saved_for(Window window, int create) {
     return NULL;
 }
 
-static void clamp_to_hints(Display *display, Window window, int *width, int *height) {
+static void clamp_to_hints(Display* display, Window window, int* width, int* height) {
     XSizeHints hints;
     long supplied = 0;
     if (!XGetWMNormalHints(display, window, &hints, &supplied)) {
         return;
     }
     if (hints.flags & PMinSize) {
-        if (*width < hints.min_width) *width = hints.min_width;
-        if (*height < hints.min_height) *height = hints.min_height;
+        if (*width < hints.min_width)
+            *width = hints.min_width;
+        if (*height < hints.min_height)
+            *height = hints.min_height;
     }
     if (hints.flags & PMaxSize) {
-        if (hints.max_width > 0 && *width > hints.max_width) *width = hints.max_width;
-        if (hints.max_height > 0 && *height > hints.max_height) *height = hints.max_height;
+        if (hints.max_width > 0 && *width > hints.max_width)
+            *width = hints.max_width;
+        if (hints.max_height > 0 && *height > hints.max_height)
+            *height = hints.max_height;
     }
 }
 
-static void configure_request(Display *display, const XConfigureRequestEvent *request) {
+static void configure_request(Display* display, const XConfigureRequestEvent* request) {
     XWindowChanges changes = {
         .x = request->x,
         .y = request->y,
@@ -145,8 +150,10 @@ static void configure_request(Display *display, const XConfigureRequestEvent *re
     if (mask & (CWWidth | CWHeight)) {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(display, request->window, &attributes)) {
-            if (!(mask & CWWidth)) changes.width = attributes.width;
-            if (!(mask & CWHeight)) changes.height = attributes.height;
+            if (!(mask & CWWidth))
+                changes.width = attributes.width;
+            if (!(mask & CWHeight))
+                changes.height = attributes.height;
         }
         clamp_to_hints(display, request->window, &changes.width, &changes.height);
         mask |= CWWidth | CWHeight;
@@ -154,10 +161,10 @@ static void configure_request(Display *display, const XConfigureRequestEvent *re
     XConfigureWindow(display, request->window, (unsigned)mask, &changes);
 }
 
-static void set_fullscreen(Display *display, Window window, int on) {
+static void set_fullscreen(Display* display, Window window, int on) {
     const Atom net_wm_state = XInternAtom(display, "_NET_WM_STATE", False);
     const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    struct saved_geometry *geometry = saved_for(window, on);
+    struct saved_geometry* geometry = saved_for(window, on);
     if (on) {
         if (geometry == NULL) {
             return;
@@ -170,7 +177,7 @@ static void set_fullscreen(Display *display, Window window, int on) {
         XMoveResizeWindow(display, window, 0, 0, (unsigned)DisplayWidth(display, screen),
                           (unsigned)DisplayHeight(display, screen));
         XChangeProperty(display, window, net_wm_state, XA_ATOM, 32, PropModeReplace,
-                        (const unsigned char *)&fullscreen, 1);
+                        (const unsigned char*)&fullscreen, 1);
     } else {
         if (geometry != NULL) {
             XMoveResizeWindow(display, window, geometry->x, geometry->y, geometry->width,
@@ -181,25 +188,25 @@ static void set_fullscreen(Display *display, Window window, int on) {
     }
 }
 
-static int is_fullscreen(Display *display, Window window) {
+static int is_fullscreen(Display* display, Window window) {
     const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     Atom type;
     int format;
     unsigned long count, after;
-    unsigned char *data = NULL;
+    unsigned char* data = NULL;
     int found = 0;
     if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64,
                            False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
         data != NULL) {
         for (unsigned long i = 0; i < count; i++) {
-            found |= ((Atom *)data)[i] == fullscreen;
+            found |= ((Atom*)data)[i] == fullscreen;
         }
         XFree(data);
     }
     return found;
 }
 
-static void state_request(Display *display, const XClientMessageEvent *message) {
+static void state_request(Display* display, const XClientMessageEvent* message) {
     const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     if ((Atom)message->data.l[1] != fullscreen && (Atom)message->data.l[2] != fullscreen) {
         return;
@@ -214,14 +221,14 @@ static void state_request(Display *display, const XClientMessageEvent *message) 
 
 static int redirect_refused = 0;
 
-static int on_redirect_error(Display *display, XErrorEvent *error) {
+static int on_redirect_error(Display* display, XErrorEvent* error) {
     (void)display;
     (void)error;
     redirect_refused = 1;
     return 0;
 }
 
-static int window_manager(Display *display) {
+static int window_manager(Display* display) {
     const Window root = DefaultRootWindow(display);
     XSetErrorHandler(on_redirect_error);
     XSelectInput(display, root, SubstructureRedirectMask | SubstructureNotifyMask);
@@ -239,14 +246,14 @@ static int window_manager(Display *display) {
     const Window check = XCreateSimpleWindow(display, root, -1, -1, 1, 1, 0, 0, 0);
     const Atom check_atom = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     XChangeProperty(display, root, check_atom, XA_WINDOW, 32, PropModeReplace,
-                    (const unsigned char *)&check, 1);
+                    (const unsigned char*)&check, 1);
     XChangeProperty(display, check, check_atom, XA_WINDOW, 32, PropModeReplace,
-                    (const unsigned char *)&check, 1);
+                    (const unsigned char*)&check, 1);
     XChangeProperty(display, check, XInternAtom(display, "_NET_WM_NAME", False),
                     XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                    (const unsigned char *)"xhelper", 7);
+                    (const unsigned char*)"xhelper", 7);
     XChangeProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM, 32,
-                    PropModeReplace, (const unsigned char *)supported,
+                    PropModeReplace, (const unsigned char*)supported,
                     (int)(sizeof supported / sizeof supported[0]));
     XSync(display, False);
     puts("ready");
@@ -261,8 +268,7 @@ static int window_manager(Display *display) {
                 XMapWindow(display, event.xmaprequest.window);
             } else if (event.type == ConfigureRequest) {
                 configure_request(display, &event.xconfigurerequest);
-            } else if (event.type == ClientMessage &&
-                       event.xclient.message_type == net_wm_state) {
+            } else if (event.type == ClientMessage && event.xclient.message_type == net_wm_state) {
                 state_request(display, &event.xclient);
             }
         }
@@ -274,8 +280,8 @@ static int window_manager(Display *display) {
     return 0;
 }
 
-int main(int argc, char **argv) {
-    Display *display = XOpenDisplay(NULL);
+int main(int argc, char** argv) {
+    Display* display = XOpenDisplay(NULL);
     if (display == NULL) {
         fprintf(stderr, "xhelper: cannot open display %s\n", XDisplayName(NULL));
         return 2;

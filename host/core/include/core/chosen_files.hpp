@@ -63,8 +63,9 @@ std::vector<std::filesystem::path> local_paths_of_uri_list(std::string_view uri_
 /// The standard base64 of `bytes`, with padding.
 std::string base64(std::string_view bytes);
 
-/// The reply to a choice: `{"files":[{"name":…,"data":base64}…],"skipped":[{"name":…,"reason":…}…]}`;
-/// a cancelled choice is an empty one.
+/// The reply to a choice:
+/// `{"files":[{"name":…,"data":base64}…],"skipped":[{"name":…,"reason":…}…]}`; a cancelled choice
+/// is an empty one.
 std::string chosen_files_reply(const chosen_files& chosen);
 
 /// What an export came to: how many files were written, where (a folder or a file, for the
@@ -81,10 +82,12 @@ export_outcome export_into_folder(file_operations& files, const std::filesystem:
                                   const std::vector<own_hymn>& hymns, std::string_view program);
 
 /// The hymn as the bytes of its exported file, stamped as written by `program` at `when`.
-std::string exported_openlyrics(const own_hymn& hymn, std::string_view program,
-                                std::chrono::system_clock::time_point when = std::chrono::system_clock::now());
+std::string exported_openlyrics(
+    const own_hymn& hymn, std::string_view program,
+    std::chrono::system_clock::time_point when = std::chrono::system_clock::now());
 
-/// `{"exported":N,"place":…,"failed":[…]}`; a cancelled export is `{"exported":0,"place":"","failed":[]}`.
+/// `{"exported":N,"place":…,"failed":[…]}`; a cancelled export is
+/// `{"exported":0,"place":"","failed":[]}`.
 std::string exported_reply(const export_outcome& outcome);
 
 /// `{"saved":true,"place":…}`, or `{"saved":false,"place":""}` when the user cancelled.

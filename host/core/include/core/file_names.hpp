@@ -7,8 +7,8 @@
 namespace orvanel {
 
 // The names of the files the program writes: an own hymn's in its folder, an exported hymn's where
-// the user chose, an installed Bible's. Every name is derived here from a title or a name found on disk, never taken as
-// the page gives it.
+// the user chose, an installed Bible's. Every name is derived here from a title or a name found on
+// disk, never taken as the page gives it.
 
 /// The extension of an own hymn's file, and of an exported one.
 inline constexpr std::string_view hymn_file_extension = ".xml";

@@ -100,7 +100,8 @@ class hymn_folder {
     [[nodiscard]] const std::pair<folder_place, std::string>* file_of(file_handle handle) const;
 
     /// The handle given to the file `name` of `place`, if one was.
-    [[nodiscard]] std::optional<file_handle> known_handle(folder_place place, std::string_view name) const;
+    [[nodiscard]] std::optional<file_handle> known_handle(folder_place place,
+                                                          std::string_view name) const;
 
     /// Every handle given to a file of `place`, in the order of the files' names (a file gone
     /// keeps its handle).

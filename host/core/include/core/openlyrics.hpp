@@ -26,8 +26,8 @@ enum class unreadable_reason {
     doctype,         // a document type declaration, refused before its contents are read
     malformed,       // not well-formed XML
     not_openlyrics,  // XML, but not an OpenLyrics song with a title and lyrics
-    over_limits,     // a song past the limits of a page's hymn (within_page_limits): read, not taken
-    unreadable,      // the file could not be opened or read, or is no regular file
+    over_limits,  // a song past the limits of a page's hymn (within_page_limits): read, not taken
+    unreadable,   // the file could not be opened or read, or is no regular file
 };
 
 /// The reason as a word ("too-large", "not-utf8", "doctype", "malformed", "not-openlyrics",

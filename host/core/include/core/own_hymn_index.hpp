@@ -40,8 +40,8 @@ indexed_reading for_index(file_reading reading, folder_place place, bool with_wo
 
 /// Reads every hymn file of `folder`, the folder of `place`, for the index, on several threads
 /// (read_folder's), the hymns' JSON made on them too. Files gone meanwhile are left out.
-std::vector<indexed_reading> read_folder_for_index(const std::filesystem::path& folder, folder_place place,
-                                                   bool with_words = true);
+std::vector<indexed_reading> read_folder_for_index(const std::filesystem::path& folder,
+                                                   folder_place place, bool with_words = true);
 
 /// The hymns' words as a reading of the whole folder found them, by file name, with the stamp each
 /// was read at: what a page's whole list is made from, kept only until it is.

@@ -77,7 +77,8 @@ class own_hymn_changes {
 
   private:
     struct gone {};
-    std::map<file_handle, std::variant<own_hymn_entry, trash_entry, unreadable_file, gone>> changes_;
+    std::map<file_handle, std::variant<own_hymn_entry, trash_entry, unreadable_file, gone>>
+        changes_;
     bool told_ = true;
 };
 

@@ -76,7 +76,8 @@ class device_registry {
     [[nodiscard]] const std::vector<remote_device>& devices() const noexcept { return devices_; }
 
     /// Pairs a new device; returns its token, which exists nowhere else from then on.
-    std::string add(remote_role role, const std::string& name, std::string address, std::int64_t now);
+    std::string add(remote_role role, const std::string& name, std::string address,
+                    std::int64_t now);
 
     /// The device holding `token`, or nullptr (a token of the wrong form included).
     [[nodiscard]] const remote_device* find(std::string_view token) const;

@@ -20,7 +20,8 @@ using clock_ms = std::function<std::int64_t()>;
 inline constexpr std::int64_t pairing_lifetime_ms = std::int64_t{2} * 60 * 1000;
 /// Wrong secrets or codes from one address after which that address is refused until the next
 /// pairing, and from all of them together after which the pairing ends.
-inline constexpr int pairing_attempts_per_peer = static_cast<int>(limits::pairing_tries_per_address);
+inline constexpr int pairing_attempts_per_peer =
+    static_cast<int>(limits::pairing_tries_per_address);
 inline constexpr int pairing_attempts = static_cast<int>(limits::pairing_tries);
 
 /// A running pairing as the Settings row shows it.
@@ -78,8 +79,9 @@ struct pairing_answer {
 /// secret and code work once: the first phone that offers either wins, and every later offer
 /// finds the pairing ended. A device that only watches (Palco, Transmissão) is paired at once; a
 /// Comando phone waits until the operator accepts the check code the phone shows, then collects
-/// its pairing with the claim it was given (which no other phone knows). Wrong tries are counted per address: five from one
-/// shut that one out and leave the pairing to everyone else; fifty from all of them end it.
+/// its pairing with the claim it was given (which no other phone knows). Wrong tries are counted
+/// per address: five from one shut that one out and leave the pairing to everyone else; fifty from
+/// all of them end it.
 class pairing_desk {
   public:
     pairing_desk(clock_ms clock, random_source random)

@@ -30,8 +30,8 @@ bool is_utf8(std::string_view text) noexcept;
 /// `bytes` as UTF-8, each maximal invalid subpart replaced by one U+FFFD, as a browser decodes.
 std::string to_utf8_lossy(std::string_view bytes);
 
-/// The longest start of `text` of at most `max_bytes` bytes that ends at a character's edge, so that
-/// a cut never leaves half a character.
+/// The longest start of `text` of at most `max_bytes` bytes that ends at a character's edge, so
+/// that a cut never leaves half a character.
 std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) noexcept;
 
 /// The number of characters (code points) of well-formed UTF-8 text.

@@ -22,7 +22,8 @@ inline constexpr std::size_t document_count = start_document_count + lazy_chunk_
 
 /// The documents of a front-end build, as paths relative to its output folder: the page, the
 /// script, the stylesheet and the logo, in that order, then the font faces (DM Sans 400, 500, 600
-/// and 700, Inter, Playfair Display upright and italic), then the lazy chunks in their list's order.
+/// and 700, Inter, Playfair Display upright and italic), then the lazy chunks in their list's
+/// order.
 struct dist_layout {
     std::array<std::string, document_count> documents;
     /// Empty when the folder holds exactly these documents; otherwise one line naming the
