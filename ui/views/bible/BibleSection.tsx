@@ -75,26 +75,30 @@ export function BibleSection(props: BibleSectionProps) {
   const startImport = () => bibleImport.chooseFiles(afterImport);
   useFileDrops(true, () => bibleImport.dropped(afterImport));
 
-  // The second version of the passage shown, asked for when either changes.
   const chosenEntry = bibles.list?.bibles.find((bible) => bible.file === chosen);
-  const [other, setOther] = useState<SecondShown | undefined>(undefined);
+  // A passage's first version comes before its second: until the second is there, the pair shown
+  // before stays, rather than the new verses beside the old ones' second version, which would
+  // mark as absent every verse it did not hold. The second version is asked for when the Bible,
+  // the second's choice or the passage's verses change.
+  type Shown = NonNullable<typeof entry.shown>;
+  const [paired, setPaired] = useState<{ key: string; shown: Shown } | undefined>(undefined);
   const shownRanges = entry.shown ? JSON.stringify(entry.shown.ranges) : "";
+  const pairKey = `${chosen ?? ""}\n${second ?? ""}\n${shownRanges}`;
   useEffect(() => {
-    const ranges = entry.shown?.ranges;
-    if (!ranges || !chosen || !bibles.list || second === null) {
-      setOther(undefined);
+    const first = entry.shown;
+    if (!first || !chosen || !bibles.list || second === null || first.bible !== chosen) {
+      setPaired(undefined);
       return undefined;
     }
     let current = true;
-    secondVersion(bibles.list.bibles, chosen, second, ranges).then(
-      (got) => current && setOther(got),
-      () => current && setOther(undefined),
-    );
+    const pair = (other: SecondShown | undefined) => current && setPaired({ key: pairKey, shown: other ? { ...first, second: other } : first });
+    secondVersion(bibles.list.bibles, chosen, second, first.ranges).then(pair, () => pair(undefined));
     return () => {
       current = false;
     };
-  }, [shownRanges, chosen, second, bibles.list]); // eslint-disable-line react-hooks/exhaustive-deps
-  const shown = entry.shown && other && entry.shown.bible === chosen ? { ...entry.shown, second: other } : entry.shown;
+  }, [pairKey, bibles.list]); // eslint-disable-line react-hooks/exhaustive-deps
+  const pairs = entry.shown !== undefined && entry.shown !== null && second !== null && entry.shown.bible === chosen;
+  const shown = pairs ? (paired?.key === pairKey ? paired.shown : (paired?.shown ?? entry.shown)) : entry.shown;
 
   const keep = (ranges: readonly VerseRange[]) => {
     if (chosen) remember({ bible: chosen, ranges });
