@@ -100,16 +100,24 @@ async function clickNth(driver: WebDriver, selector: string, index: number): Pro
   return target !== undefined;
 }
 
-/** Clicks the first element matching `selector` whose text contains `text` (any text when empty). */
+/**
+ * Clicks the first element matching `selector` whose text contains `text` (any text when empty),
+ * once there is one: a section or page pressed before its part has come (ui/parts.ts) draws its
+ * buttons when the part comes, a moment later on a busy machine.
+ */
 export async function press(driver: WebDriver, selector: string, text = ""): Promise<void> {
-  const index = await driver.executeScript<number>(
-    (selector: string, text: string) => [...document.querySelectorAll(selector)].findIndex((element) => element.textContent?.includes(text)),
-    selector,
-    text,
+  await waitFor(
+    `something to press: ${selector} with the text ${JSON.stringify(text)}`,
+    async () => {
+      const index = await driver.executeScript<number>(
+        (selector: string, text: string) => [...document.querySelectorAll(selector)].findIndex((element) => element.textContent?.includes(text)),
+        selector,
+        text,
+      );
+      return (await clickNth(driver, selector, index)) || undefined;
+    },
+    { timeoutMs: 10_000, intervalMs: 50 },
   );
-  if (!(await clickNth(driver, selector, index))) {
-    throw new Error(`nothing to press: no ${selector} with the text ${JSON.stringify(text)}`);
-  }
 }
 
 /**
