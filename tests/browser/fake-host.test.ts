@@ -6,7 +6,7 @@ import { describe, expect, it } from "vitest";
 import { postedValue, protocolCases } from "../protocol/cases";
 import { useApp } from "./browser";
 import type { OwnHymn, OwnHymnEntry } from "../../ui/host/bridge";
-import { fakeHost, installFakeHost, ownHymnFolder, setOwnHymns, type AskingPage, type HostRead } from "./fake-host";
+import { fakeHost, installFakeHost, ownHymnFolder, sent, setOwnHymns, type AskingPage, type HostRead } from "./fake-host";
 
 const app = useApp();
 
@@ -41,6 +41,9 @@ describe("the fake host", () => {
 
   it("rejects a refused message and keeps nothing of it; relays only the fields it checked", async () => {
     const page = await app().open({ initScript: installFakeHost });
+    // The page has listed the monitors first: an audience it found already open would make it send
+    // its own live state, at a moment of its own, among the test's.
+    await expect.poll(async () => (await sent(page, "monitors")).length).toBeGreaterThan(0);
     expect(await post(page, { type: "open-audience", monitor: "DUMMY1" })).toEqual({ resolved: { opened: true } });
     const slide = { hymnId: 7, index: 2, size: 38, black: false };
     expect(await post(page, { type: "live", state: { ...slide, title: "x" } })).toEqual({ resolved: null });
