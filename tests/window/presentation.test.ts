@@ -69,7 +69,9 @@ describe("the presentation in the real window", () => {
     // The keys go to the window as a keyboard sends them.
     await session.x11.focus(window);
     await session.x11.keys("Right");
-    const chorus = await waitForStage(driver, "the chorus after verse 1", (stage) => stage.current === "Go to chorus after verse 1");
+    // The indicator moves at the key; the words change once the verse has left, and between its
+    // leaving and the chorus's entrance no animation runs: the words are waited for as well.
+    const chorus = await waitForStage(driver, "the chorus after verse 1", (stage) => stage.current === "Go to chorus after verse 1" && stage.lines[0] !== verse.lines[0]);
     expect(chorus.chorus).toBe(true);
     expect(chorus.lines[0]).toBe("Cante a criação inteira,");
     await settledPicture(session, window, join(SHOTS, "presentation-chorus.png"));
