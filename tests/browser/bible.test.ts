@@ -126,7 +126,7 @@ describe("finding a passage", () => {
     const page = await openBible();
     await field(page).focus();
     await page.keyboard.press("ArrowDown");
-    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe("Génesis");
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toBe("Génesis");
     await page.keyboard.press("ArrowRight");
     await page.keyboard.press("Enter");
     await page.getByRole("group", { name: "Capítulos de Ester" }).waitFor();
@@ -141,9 +141,9 @@ describe("finding a passage", () => {
     await page.keyboard.press("Enter");
     await expect.poll(() => title(page).textContent()).toBe("Ester 8:9");
     await page.keyboard.press("Escape");
-    expect(await page.evaluate(() => (document.activeElement as HTMLElement).dataset.chapter)).toBe("8");
+    await expect.poll(() => page.evaluate(() => (document.activeElement as HTMLElement).dataset.chapter)).toBe("8");
     await page.keyboard.press("Escape");
-    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe("Ester");
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toBe("Ester");
   });
 
   it("takes letters typed anywhere in the section into the field", async () => {
